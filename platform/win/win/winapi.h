@@ -1,0 +1,9 @@
+#pragma once
+// The Windows-like core on Linux, in one include.
+
+#include "win/debug_output.h"
+#include "win/message_loop.h"
+#include "win/messages.h"
+#include "win/timer.h"
+#include "win/types.h"
+#include "win/window.h"
