@@ -1,5 +1,7 @@
 #include "win/debug_output.h"
 
+#include "win/codepage.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -40,30 +42,13 @@ void OutputDebugStringA(LPCSTR text)
 {
     if (text == nullptr)
         return;
-    // Narrow debugger text is UTF-8 here; widen it byte-safely through mbstowcs
-    // would depend on the locale, so decode it by hand.
-    std::wstring wide;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p != 0) {
-        unsigned c = *p;
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (c >= 0x80 && c < 0xC0) {
-            wide += L'\uFFFD';
-            ++p;
-            continue;
-        }
-        unsigned cp = extra == 0 ? c : (c & (0x3F >> extra));
-        ++p;
-        bool ok = true;
-        for (int i = 0; i < extra; ++i, ++p) {
-            if ((*p & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (*p & 0x3F);
-        }
-        wide += ok ? static_cast<wchar_t>(cp) : L'\uFFFD';
-    }
+    // Narrow debugger text is in the ANSI code page.
+    int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (length <= 0)
+        return;
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    if (MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length) != length)
+        return;
     OutputDebugStringW(wide.c_str());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The Windows-like core on Linux, in one include.
 
+#include "win/codepage.h"
 #include "win/debug_output.h"
 #include "win/message_loop.h"
 #include "win/messages.h"

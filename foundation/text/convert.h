@@ -1,0 +1,34 @@
+#pragma once
+// Conversions between wide text, UTF-8 and the process's ANSI and OEM code
+// pages. Each sees its input up to the first NUL and its result ends at the
+// first NUL. The bool forms leave `out` as it was when they fail; the value
+// forms give an empty text instead.
+
+#include <exception>
+#include <string>
+
+bool Utf8ToUnicode(const std::string& text, std::wstring& out);
+std::wstring Utf8ToUnicode(const std::string& text);
+
+bool UnicodeToUtf8(const std::wstring& text, std::string& out);
+std::string UnicodeToUtf8(const std::wstring& text);
+
+bool AnsiToUnicode(const std::string& text, std::wstring& out);
+std::wstring AnsiToUnicode(const std::string& text);
+
+// Gives out narrow text in the OEM code page (not the ANSI one).
+bool UnicodeToAnsi(const std::wstring& text, std::string& out);
+std::string UnicodeToAnsi(const std::wstring& text);
+
+// UTF-8 in, OEM code page out.
+bool Utf8ToAnsi(const std::string& text, std::string& out);
+std::string Utf8ToAnsi(const std::string& text);
+
+bool AnsiToUtf8(const std::string& text, std::string& out);
+std::string AnsiToUtf8(const std::string& text);
+
+std::wstring UnicodeToUnicode(const std::wstring& text);
+
+// The exception's message read as ANSI text, or as UTF-8.
+std::wstring GetExceptionText(const std::exception& e);
+std::wstring GetExceptionTextUtf8(const std::exception& e);

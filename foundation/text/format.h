@@ -1,0 +1,21 @@
+#pragma once
+// printf-style formatting into wide text, with the meanings the program's
+// formats were written for:
+// - %s and %c take wide arguments, %S and %C narrow ones (read as UTF-8);
+//   h, l and w choose narrow or wide explicitly (%hs, %ls, %ws);
+// - %I64d, %I64u, %I64x... take 64-bit integers, %I32d 32-bit ones and
+//   %Id, %Iu pointer-sized ones; %ld, %lu take 32-bit integers (long is 32
+//   bits there), %lf and %Lf a double;
+// - positional arguments (%1$s, %2$d) are allowed, all or none in a format;
+// - numbers are formatted in the C locale, whatever the global locale.
+// %n is refused, as are conversions the format does not know.
+
+#include <cstdint>
+#include <string>
+
+// The formatted text, ending at its first NUL; empty when the format is
+// refused or an argument cannot be formatted.
+std::wstring FormatWString(const wchar_t* format, ...);
+
+// "ErrorCode:<code>".
+std::wstring ErrorCodeText(std::uint32_t code);
