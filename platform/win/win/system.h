@@ -1,0 +1,10 @@
+#pragma once
+// Files, folders, drives, the registry, synchronisation objects and window
+// state: the system side of the Windows-like core.
+
+#include "win/drives.h"
+#include "win/errors.h"
+#include "win/file.h"
+#include "win/handles.h"
+#include "win/shell.h"
+#include "win/special_folders.h"
