@@ -15,6 +15,7 @@
 #include "text/convert.h"
 #include "win/codepage.h"
 #include "win/file.h"
+#include "win/utf16.h"
 
 namespace {
 
@@ -41,24 +42,6 @@ std::wstring DecodeChinese(const std::string& bytes)
         return {};
     std::wstring text(static_cast<std::size_t>(n), L'\0');
     MultiByteToWideChar(kChinesePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
-    return text;
-}
-
-std::wstring DecodeUtf16(const std::u16string& units)
-{
-    std::wstring text;
-    text.reserve(units.size());
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const char16_t u = units[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            text.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00)));
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            text.push_back(0xFFFD);
-        } else {
-            text.push_back(static_cast<wchar_t>(u));
-        }
-    }
     return text;
 }
 
@@ -137,7 +120,7 @@ bool ReadUtf16File(const std::wstring& path, std::wstring& out)
         return false;
     }
     const std::uint64_t size = (static_cast<std::uint64_t>(high) << 32) | low;
-    std::u16string units;
+    std::string kept; // each chunk's bytes up to its first NUL character
     std::uint64_t total = 0;
     unsigned char chunk[kUtf16Chunk + 2];
     while (total < size) {
@@ -152,15 +135,13 @@ bool ReadUtf16File(const std::wstring& path, std::wstring& out)
         total += read;
         chunk[read] = 0;
         chunk[read + 1] = 0;
-        for (DWORD i = 0; i < read; i += 2) {
-            const auto unit = static_cast<char16_t>(chunk[i] | (chunk[i + 1] << 8));
-            if (unit == 0)
-                break;
-            units.push_back(unit);
-        }
+        DWORD end = 0;
+        while (end < read && (chunk[end] != 0 || chunk[end + 1] != 0))
+            end += 2;
+        kept.append(reinterpret_cast<const char*>(chunk), end);
     }
     CloseHandle(file);
-    out = DecodeUtf16(units);
+    out = win::FromUtf16Le(kept.data(), kept.size());
     return true;
 }
 

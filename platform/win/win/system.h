@@ -7,4 +7,7 @@
 #include "win/file.h"
 #include "win/handles.h"
 #include "win/shell.h"
+#include "win/registry.h"
 #include "win/special_folders.h"
+#include "win/system_info.h"
+#include "win/utf16.h"
