@@ -9,6 +9,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "hex_text.h"
 #include "path_text.h"
 #include "registry_seed.h"
 #include "win/errors.h"
@@ -16,6 +17,9 @@
 #include "win/utf16.h"
 
 namespace {
+
+using win::detail::Hex;
+using win::detail::Unhex;
 
 struct Value {
     std::wstring name;
@@ -90,27 +94,6 @@ std::wstring RootName(HKEY key)
 }
 
 std::wstring RootOf(const std::wstring& path) { return path.substr(0, 4); }
-
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
-    return out.empty() ? "-" : out;
-}
-
-std::string Unhex(const std::string& text)
-{
-    std::string out;
-    if (text == "-")
-        return out;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-        out.push_back(static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16)));
-    return out;
-}
 
 Key& EnsureKeyLocked(Store& store, const std::wstring& fullPath)
 {
@@ -391,6 +374,9 @@ LSTATUS RegCloseKey(HKEY key)
 }
 
 namespace {
+
+using win::detail::Hex;
+using win::detail::Unhex;
 
 LSTATUS DeleteKey(HKEY key, LPCWSTR subKey, bool withSubKeys)
 {

@@ -4,19 +4,15 @@
 #include <unistd.h>
 
 #include "path/disk_space.h"
+#include "fake_drives.h"
 #include "temp_folder.h"
 #include "win/drives.h"
 
+using wintest::FakeDrives;
 using wintest::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Puts a drive table of the test's own in place of the mount table.
-struct FakeDrives {
-    explicit FakeDrives(std::vector<win::DriveInfo> drives) { win::SetDriveTable(std::move(drives)); }
-    ~FakeDrives() { win::SetDriveTable(std::nullopt); }
-};
 
 constexpr std::uint64_t MiB = 1 << 20;
 
