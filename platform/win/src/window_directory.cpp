@@ -140,10 +140,16 @@ void Serve(int listener)
     }
 }
 
-void RemoveOwnSocket()
+void RemoveOwnSocketLocked()
 {
     if (!g_ownSocket.empty())
         ::unlink(g_ownSocket.c_str());
+}
+
+void RemoveOwnSocket()
+{
+    std::lock_guard guard(g_lock);
+    RemoveOwnSocketLocked();
 }
 
 // One request to the process behind `socket`; its answer line.
@@ -170,31 +176,31 @@ std::optional<std::string> Ask(const std::string& socket, const std::string& req
 
 void PublishWindows()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const std::string folder = RuntimeFolder();
-        if (folder.empty())
-            return;
-        const std::string path = folder + "/" + kSocketPrefix + std::to_string(::getpid()) + ".sock";
-        bool fits = false;
-        sockaddr_un address = AddressOf(path, fits);
-        if (!fits)
-            return;
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            return;
-        ::unlink(path.c_str()); // left by an earlier process with our id
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
-            ::close(fd);
-            return;
-        }
-        {
-            std::lock_guard guard(g_lock);
-            g_ownSocket = path;
-        }
-        std::atexit(RemoveOwnSocket);
-        std::thread(Serve, fd).detach();
-    });
+    const std::string folder = RuntimeFolder();
+    if (folder.empty())
+        return;
+    const std::string path = folder + "/" + kSocketPrefix + std::to_string(::getpid()) + ".sock";
+    std::lock_guard guard(g_lock);
+    if (path == g_ownSocket)
+        return; // already answering there
+    bool fits = false;
+    sockaddr_un address = AddressOf(path, fits);
+    if (!fits)
+        return;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    ::unlink(path.c_str()); // left by an earlier process with our id
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return;
+    }
+    static std::once_flag cleanup;
+    std::call_once(cleanup, [] { std::atexit(RemoveOwnSocket); });
+    // A runtime folder that changed (tests do that) gets a socket of its own.
+    RemoveOwnSocketLocked();
+    g_ownSocket = path;
+    std::thread(Serve, fd).detach();
 }
 
 HWND FindRemoteWindow(LPCWSTR className, LPCWSTR title)
