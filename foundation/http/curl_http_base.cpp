@@ -65,10 +65,8 @@ bool CCurlHttpBase::perform()
     if (!initRequest() || !curSetOptPre() || !curSetOptPost() || !prePerform())
         return false;
 
-    m_performing = 1;
-    const CURLcode code = curl_easy_perform(m_handle);
-    curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &m_httpStatus);
-    const bool post = runPostPerform(code);
+    bool post = false;
+    const CURLcode code = transfer(post);
     if (code == CURLE_OK) {
         m_performing = 0;
         if (!post)
@@ -79,6 +77,15 @@ bool CCurlHttpBase::perform()
     failTransfer(code);
     m_performing = 0;
     return false;
+}
+
+CURLcode CCurlHttpBase::transfer(bool& postResult)
+{
+    m_performing = 1;
+    const CURLcode code = curl_easy_perform(m_handle);
+    curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &m_httpStatus);
+    postResult = runPostPerform(code);
+    return code;
 }
 
 bool CCurlHttpBase::runPostPerform(std::uint32_t code)

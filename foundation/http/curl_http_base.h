@@ -95,11 +95,13 @@ protected:
     void addError(const std::wstring& text);
     // The failure path of a transfer that libcurl ended with a non-zero code.
     void failTransfer(CURLcode code);
-    // postPerform with its exceptions turned into error text.
+    // Runs the transfer with performing set (the caller clears it) and then
+    // postPerform, whose exceptions become error text.
+    CURLcode transfer(bool& postResult);
     bool runPostPerform(std::uint32_t code);
     // Common start of perform: refuses a nested request while one runs.
     bool refuseNested() const { return m_performing != 0; }
-    void setPerforming(bool on) { m_performing = on ? 1 : 0; }
+    void endPerforming() { m_performing = 0; }
     void setDone() { m_done = 1; }
 
     CURL* m_handle = nullptr;
