@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +123,21 @@ TEST(FileIo, WriteFileDataReplacesWholeOrNotAtAll)
     CloseHandle(reader);
     EXPECT_EQ(tmp.Get("data.bin"), "via link");
     EXPECT_FALSE(WriteFileData(tmp.W(), "x", 1)); // a folder
+
+    // A write that fails half way (files may not grow past 16 bytes here)
+    // leaves the old content whole.
+    rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string big(100, 'b');
+    const bool written = WriteFileData(path, big.data(), static_cast<std::uint32_t>(big.size()));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(tmp.Get("data.bin"), "via link");
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(tmp.Path()))
         ++entries;
