@@ -7,4 +7,5 @@
 #include "win/messages.h"
 #include "win/timer.h"
 #include "win/types.h"
+#include "win/ui.h"
 #include "win/window.h"
