@@ -94,6 +94,9 @@ protected:
     // Applies the layout root's attributes, then builds the children. Window
     // bases override it to apply their styles before the children exist.
     virtual bool InitFromXml(pugi::xml_node root);
+    // Reads the window's own attributes of the layout root (size, flags, title).
+    void ReadWindowAttributes(pugi::xml_node root);
+    static bool IsWindowAttribute(const std::wstring& name);
     virtual int OnCreate();
     virtual void OnDestroy();
     // Keys nobody took (not the focused control, not an accelerator).
@@ -114,6 +117,7 @@ protected:
     static void ControlTimerProc(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
 
     std::wstring m_layoutId;
+    std::unique_ptr<pugi::xml_document> m_layout;
     SWindow m_root;
     SAutoRefPtr<SBitmap> m_surface;
     CRect m_dirty;

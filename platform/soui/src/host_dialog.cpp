@@ -22,6 +22,11 @@ INT_PTR SHostDialog::DoModal(HWND owner)
         ShowWindow(SW_SHOWNORMAL);
         Backend().SetFocus(m_hWnd);
         SMessageLoop loop;
+        // The tooltip filters the loop this window's messages run in.
+        if (m_tip != nullptr) {
+            SHostWnd::GetMsgLoop()->RemoveMessageFilter(m_tip);
+            loop.AddMessageFilter(m_tip);
+        }
         m_loop = &loop;
         PostMessageW(m_hWnd, UM_MODAL_STARTED, 0, 0);
         const int quitCode = loop.Run();

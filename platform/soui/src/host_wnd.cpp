@@ -42,18 +42,30 @@ HWND SHostWnd::CreateEx(HWND owner, DWORD flags, int x, int y, int cx, int cy)
 {
     if (IsWindow(m_hWnd))
         return m_hWnd;
-    RegisterHostClass(&SHostWnd::HostProc);
     m_flags = flags;
+    m_layout.reset();
+    if (!m_layoutId.empty()) {
+        // The window's own attributes (size, flags, title) are needed before it exists.
+        m_layout = std::make_unique<pugi::xml_document>();
+        if (!SApplication::getSingleton().LoadXmlDocument(*m_layout, m_layoutId)) {
+            OutputDebugStringW((L"soui: cannot load layout " + m_layoutId + L"\n").c_str());
+            m_layout.reset();
+            return nullptr;
+        }
+        ReadWindowAttributes(m_layout->document_element());
+    }
+    RegisterHostClass(&SHostWnd::HostProc);
     m_params = NativeWndParams{};
     m_params.owner = owner;
     m_params.className = kHostClass;
     m_params.rect = CRect(x, y, x + cx, y + cy);
-    m_params.flags = flags;
+    m_params.flags = m_flags | (m_translucent ? NWF_TRANSLUCENT : 0);
     HWND hwnd = CreateWindowExW(0, kHostClass, m_title.c_str(), 0, nullptr, this);
+    m_layout.reset();
     if (hwnd == nullptr)
         return nullptr;
     const CSize size(cx > 0 ? cx : m_size.cx, cy > 0 ? cy : m_size.cy);
-    Backend().SetWindowPos(hwnd, CRect(CPoint(x, y), size), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(CRect(CPoint(x, y), size), SWP_NOZORDER | SWP_NOACTIVATE);
     return hwnd;
 }
 
@@ -147,15 +159,8 @@ bool SHostWnd::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam
 int SHostWnd::OnCreate()
 {
     SApplication& app = SApplication::getSingleton();
-    if (!m_layoutId.empty()) {
-        pugi::xml_document doc;
-        if (!app.LoadXmlDocument(doc, m_layoutId)) {
-            OutputDebugStringW((L"soui: cannot load layout " + m_layoutId + L"\n").c_str());
-            return -1;
-        }
-        if (!InitFromXml(doc.document_element()))
-            return -1;
-    }
+    if (m_layout && !InitFromXml(m_layout->document_element()))
+        return -1;
     app.OnHostCreated(this);
     if (IToolTipFactory* factory = app.GetToolTipFactory()) {
         m_tip = factory->CreateToolTip(m_hWnd);
@@ -165,38 +170,52 @@ int SHostWnd::OnCreate()
     return 0;
 }
 
+bool SHostWnd::IsWindowAttribute(const std::wstring& name)
+{
+    static const wchar_t* kNames[] = {L"width",      L"height",     L"size",  L"minsize", L"translucent",
+                                      L"resizable", L"toolwindow", L"title", L"name"};
+    const std::wstring key = ToLower(name);
+    return std::any_of(std::begin(kNames), std::end(kNames), [&](const wchar_t* n) { return key == n; });
+}
+
+void SHostWnd::ReadWindowAttributes(pugi::xml_node xml)
+{
+    const auto flag = [this](DWORD bit, const std::wstring& value) {
+        m_flags = ParseBool(value) ? (m_flags | bit) : (m_flags & ~bit);
+    };
+    for (pugi::xml_attribute a = xml.first_attribute(); a; a = a.next_attribute()) {
+        const std::wstring name = ToLower(S_U82W(a.name()));
+        const std::wstring value = SObject::ResolveValue(S_U82W(a.value()));
+        SLayoutSize len;
+        std::vector<int> v;
+        if ((name == L"width" || name == L"height") && SLayoutSize::Parse(value, len) && !len.isSpecial()) {
+            (name == L"width" ? m_size.cx : m_size.cy) = len.toPixel(m_root.GetScale());
+        } else if (name == L"size" && ParseIntList(value, v) && v.size() == 2) {
+            m_size = CSize(v[0], v[1]);
+        } else if (name == L"minsize" && ParseIntList(value, v) && v.size() == 2) {
+            m_minSize = CSize(v[0], v[1]);
+        } else if (name == L"translucent") {
+            m_translucent = ParseBool(value);
+        } else if (name == L"resizable") {
+            flag(NWF_RESIZABLE, value);
+        } else if (name == L"toolwindow") {
+            flag(NWF_TOOLWINDOW, value);
+        } else if (name == L"title") {
+            m_title = m_root.tr(value);
+        }
+    }
+}
+
 bool SHostWnd::InitFromXml(pugi::xml_node xml)
 {
     if (!xml)
         return false;
+    // The window's own attributes were read before it was created; the rest
+    // describe the root: padding, margin, round, colours...
     for (pugi::xml_attribute a = xml.first_attribute(); a; a = a.next_attribute()) {
-        const std::wstring name = ToLower(S_U82W(a.name()));
-        const std::wstring value = SObject::ResolveValue(S_U82W(a.value()));
-        int n = 0;
-        if (name == L"width" && ParseInt(value, n)) {
-            m_size.cx = SLayoutSize{static_cast<float>(n), GetDefaultLayoutUnit()}.toPixel(m_root.GetScale());
-        } else if (name == L"height" && ParseInt(value, n)) {
-            m_size.cy = SLayoutSize{static_cast<float>(n), GetDefaultLayoutUnit()}.toPixel(m_root.GetScale());
-        } else if (name == L"size") {
-            std::vector<int> v;
-            if (ParseIntList(value, v) && v.size() == 2)
-                m_size = CSize(v[0], v[1]);
-        } else if (name == L"minsize") {
-            std::vector<int> v;
-            if (ParseIntList(value, v) && v.size() == 2)
-                m_minSize = CSize(v[0], v[1]);
-        } else if (name == L"translucent") {
-            m_translucent = ParseBool(value);
-        } else if (name == L"resizable") {
-            m_flags = ParseBool(value) ? (m_flags | NWF_RESIZABLE) : (m_flags & ~NWF_RESIZABLE);
-        } else if (name == L"toolwindow") {
-            m_flags = ParseBool(value) ? (m_flags | NWF_TOOLWINDOW) : (m_flags & ~NWF_TOOLWINDOW);
-        } else if (name == L"title") {
-            SetWindowText(m_root.tr(value));
-        } else if (name != L"name") {
-            // Everything else describes the root: padding, margin, round, colours...
-            m_root.SetAttribute(name, value, true);
-        }
+        const std::wstring name = S_U82W(a.name());
+        if (!IsWindowAttribute(name))
+            m_root.SetAttribute(name, S_U82W(a.value()), true);
     }
     pugi::xml_node root = xml.child("root");
     if (root)
