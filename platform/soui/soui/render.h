@@ -23,6 +23,12 @@ public:
     // From straight (not premultiplied) RGBA rows without padding.
     static SBitmap* FromRgba(int width, int height, const std::uint8_t* rgba);
     static SBitmap* Create(int width, int height);
+    // An icon at `size` x `size` pixels: from an ICO file the frame nearest in
+    // size (the smallest not below it, else the largest), scaled when it differs;
+    // other image data is decoded and scaled.
+    static SBitmap* LoadIcon(const std::string& data, int size);
+    // A copy scaled to the given size (smooth filtering).
+    SBitmap* Scaled(int width, int height) const;
 
     int Width() const;
     int Height() const;
