@@ -16,6 +16,7 @@
 #include <pugixml.hpp>
 
 #include "soui/backend.h"
+#include "soui/input_state.h"
 #include "soui/msg_loop.h"
 #include "soui/swnd.h"
 #include "soui/tooltip.h"
@@ -73,10 +74,10 @@ public:
     void OnInvalidateRect(const CRect& rect) override;
     void OnSetSwndCapture(SWND swnd) override;
     void OnReleaseSwndCapture() override;
-    SWND GetSwndCapture() override { return m_capture; }
+    SWND GetSwndCapture() override { return m_input.capture; }
     void OnSetSwndFocus(SWND swnd) override;
-    SWND GetSwndFocus() override { return m_focus; }
-    SWND GetSwndHover() override { return m_hover; }
+    SWND GetSwndFocus() override { return m_input.focus; }
+    SWND GetSwndHover() override { return m_input.hover; }
     bool OnFireEvent(EventArgs& evt) override;
     bool RegisterTimer(SWND swnd, UINT_PTR id, UINT elapseMs) override;
     void UnregisterTimer(SWND swnd, UINT_PTR id) override;
@@ -130,10 +131,7 @@ protected:
     std::wstring m_title;
     NativeWndParams m_params;
 
-    SWND m_capture = 0;
-    SWND m_focus = 0;
-    SWND m_focusSaved = 0;
-    SWND m_hover = 0;
+    SInputState m_input;
     DWORD m_modifiers = 0;
     std::map<DWORD, std::vector<SWND>> m_accels;
     struct ControlTimer {

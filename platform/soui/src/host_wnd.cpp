@@ -127,11 +127,11 @@ bool SHostWnd::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam
         result = SetWindowTextW(m_hWnd, m_title.c_str());
         return true;
     case WM_SETFOCUS:
-        if (m_focusSaved != 0 && FindSwnd(m_focusSaved) != nullptr)
-            OnSetSwndFocus(m_focusSaved);
+        if (m_input.focusSaved != 0 && FindSwnd(m_input.focusSaved) != nullptr)
+            OnSetSwndFocus(m_input.focusSaved);
         return true;
     case WM_KILLFOCUS:
-        m_focusSaved = m_focus;
+        m_input.focusSaved = m_input.focus;
         OnSetSwndFocus(0);
         m_modifiers = 0;
         return true;
@@ -139,7 +139,7 @@ bool SHostWnd::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam
         UpdateHover(nullptr, 0, 0);
         return true;
     case WM_CAPTURECHANGED:
-        m_capture = 0;
+        m_input.capture = 0;
         return true;
     case UM_SETSCALE:
         OnScaleChanged(static_cast<int>(wParam));
@@ -348,17 +348,11 @@ void SHostWnd::Paint()
 
 void SHostWnd::UpdateHover(SWindow* hit, WPARAM wParam, LPARAM lParam)
 {
-    SWindow* old = FindSwnd(m_hover);
-    if (old == hit)
+    if (!m_input.SetHover(hit, wParam, lParam))
         return;
-    m_hover = hit != nullptr ? hit->GetSwnd() : 0;
-    if (old != nullptr)
-        old->SSendMessage(WM_MOUSELEAVE);
-    if (m_tip != nullptr)
+    if (m_tip != nullptr) {
         m_tip->ClearTip();
-    if (hit != nullptr) {
-        hit->SSendMessage(WM_MOUSEHOVER, wParam, lParam);
-        if (m_tip != nullptr && !hit->GetToolTipText().empty())
+        if (hit != nullptr && !hit->GetToolTipText().empty())
             m_tip->UpdateTip(hit->GetWindowRect(), hit->GetToolTipText());
     }
 }
@@ -374,7 +368,7 @@ LRESULT SHostWnd::OnMouseEvent(UINT msg, WPARAM wParam, LPARAM lParam)
         m_root.UpdateLayout();
     }
     const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-    SWindow* target = FindSwnd(m_capture);
+    SWindow* target = FindSwnd(m_input.capture);
     SWindow* hit = m_root.SwndFromPoint(pt);
     if (target != nullptr) {
         // While captured, only the capturing control counts as hovered.
@@ -411,7 +405,7 @@ bool SHostWnd::OnKeyEvent(UINT msg, WPARAM wParam, LPARAM lParam)
             m_modifiers = (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) ? (m_modifiers | bit) : (m_modifiers & ~bit);
         }
     }
-    SWindow* focus = FindSwnd(m_focus);
+    SWindow* focus = FindSwnd(m_input.focus);
     if (focus != nullptr && focus->IsVisible(true) && !focus->IsDisabled(true)) {
         bool handled = false;
         focus->SSendMessage(msg, wParam, lParam, &handled);
@@ -436,28 +430,18 @@ bool SHostWnd::OnKeyUnhandled(UINT) { return false; }
 
 void SHostWnd::OnSetSwndCapture(SWND swnd)
 {
-    m_capture = swnd;
+    m_input.capture = swnd;
     Backend().SetCapture(m_hWnd);
 }
 
 void SHostWnd::OnReleaseSwndCapture()
 {
-    m_capture = 0;
+    m_input.capture = 0;
     if (Backend().GetCapture() == m_hWnd)
         Backend().ReleaseCapture();
 }
 
-void SHostWnd::OnSetSwndFocus(SWND swnd)
-{
-    if (swnd == m_focus)
-        return;
-    SWindow* old = FindSwnd(m_focus);
-    m_focus = swnd;
-    if (old != nullptr)
-        old->SSendMessage(WM_KILLFOCUS);
-    if (SWindow* now = FindSwnd(swnd))
-        now->SSendMessage(WM_SETFOCUS);
-}
+void SHostWnd::OnSetSwndFocus(SWND swnd) { m_input.SetFocus(swnd); }
 
 bool SHostWnd::OnFireEvent(EventArgs& evt) { return OnEvent(evt); }
 
@@ -520,14 +504,8 @@ void SHostWnd::UnregisterAccel(DWORD accel, SWND swnd)
 void SHostWnd::OnControlDestroyed(SWindow* ctrl)
 {
     const SWND swnd = ctrl->GetSwnd();
-    if (m_capture == swnd)
+    if (m_input.Forget(swnd))
         OnReleaseSwndCapture();
-    if (m_focus == swnd)
-        m_focus = 0;
-    if (m_focusSaved == swnd)
-        m_focusSaved = 0;
-    if (m_hover == swnd)
-        m_hover = 0;
     for (auto& [key, list] : m_accels)
         std::erase(list, swnd);
     for (auto it = m_timers.begin(); it != m_timers.end();) {
