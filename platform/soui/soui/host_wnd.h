@@ -59,6 +59,8 @@ public:
     // Centres on `parent` (or its owner, or the monitor's work area).
     void CenterWindow(HWND parent = nullptr);
     void SetWindowText(const std::wstring& title);
+    CPoint ClientToScreen(CPoint pt) const;
+    CPoint ScreenToClient(CPoint pt) const;
     CSize GetMinSize() const { return m_minSize; }
 
     // The loop this window's messages run in.

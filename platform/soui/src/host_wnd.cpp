@@ -518,10 +518,18 @@ void SHostWnd::OnControlDestroyed(SWindow* ctrl)
     }
 }
 
-CPoint SHostWnd::ContainerToScreen(CPoint pt)
+CPoint SHostWnd::ContainerToScreen(CPoint pt) { return ClientToScreen(pt); }
+
+CPoint SHostWnd::ClientToScreen(CPoint pt) const
 {
     const CRect r = GetWindowRect();
     return CPoint(pt.x + r.left, pt.y + r.top);
+}
+
+CPoint SHostWnd::ScreenToClient(CPoint pt) const
+{
+    const CRect r = GetWindowRect();
+    return CPoint(pt.x - r.left, pt.y - r.top);
 }
 
 } // namespace SOUI

@@ -13,7 +13,8 @@ void ApplyAttributes(SObject& obj, pugi::xml_node node, bool skipClassAndLayout)
         const std::wstring key = ToLower(name);
         if (skipClassAndLayout && (key == L"class" || key == L"layout"))
             continue;
-        const HRESULT hr = obj.SetAttribute(name, S_U82W(a.value()), true);
+        // References ("@string/x", ...) resolve here, whatever class takes the value.
+        const HRESULT hr = obj.SetAttribute(name, SObject::ResolveValue(S_U82W(a.value())), true);
         if (FAILED(hr))
             OutputDebugStringW((L"soui: <" + std::wstring(obj.GetObjectClass()) + L"> attribute " + name + L"=\"" +
                                 S_U82W(a.value()) + L"\" " + (hr == E_FAIL ? L"unknown\n" : L"invalid\n"))
