@@ -10,4 +10,5 @@
 #include "win/system.h"
 #include "win/timer.h"
 #include "win/types.h"
+#include "win/ui.h"
 #include "win/window.h"
