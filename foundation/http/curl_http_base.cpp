@@ -49,10 +49,11 @@ void CCurlHttpBase::init()
 
 bool CCurlHttpBase::doRequest()
 {
-    // A nested call must not clear the flag of the request that is running.
-    const std::uint8_t wasInCall = m_inCall.exchange(1);
+    // A call nested in a running transfer must not clear that request's flag.
+    const bool nested = m_performing != 0;
+    m_inCall = 1;
     const bool result = perform();
-    if (wasInCall == 0)
+    if (!nested)
         m_inCall = 0;
     return result;
 }
