@@ -1,13 +1,9 @@
 #include "http/url_support.h"
 
-#include <sys/time.h>
-
 #include <cctype>
 #include <cstring>
-#include <ctime>
 
 #include "text/convert.h"
-#include "text/format.h"
 #include "text/utf8_check.h"
 
 namespace http_support {
@@ -93,17 +89,6 @@ std::string NormalizeUrl(const std::string& url)
     if (!IsTextUtf8(decoded))
         decoded = AnsiToUtf8(decoded);
     return encodeKeepingUrl(decoded);
-}
-
-std::wstring LocalTimeText(const wchar_t* format)
-{
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    std::tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return FormatWString(format, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                         local.tm_hour, local.tm_min, local.tm_sec,
-                         static_cast<int>(now.tv_usec / 1000));
 }
 
 } // namespace http_support

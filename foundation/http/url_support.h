@@ -1,7 +1,6 @@
 #pragma once
-// Address and clock helpers of the HTTP client: the request address in one
-// well-formed ASCII shape, its decoded form, and the local time stamp of the
-// trace lines.
+// Address helpers of the HTTP client: the request address in one
+// well-formed ASCII shape, and its decoded form.
 
 #include <string>
 
@@ -13,8 +12,5 @@ std::string NormalizeUrl(const std::string& url);
 // Decodes escapes and plus signs, except the escapes of bytes that carry URL
 // structure (so a decoded %2F does not become a path separator).
 std::string DecodeUrl(const std::string& url);
-// The local time formatted with year, month, day, hour, minute, second and
-// millisecond as the seven integer arguments.
-std::wstring LocalTimeText(const wchar_t* format);
 
 } // namespace http_support
