@@ -348,7 +348,10 @@ std::uint64_t CCurlHttpFile::remoteFileSize(const std::string& url, const CCurlP
     const std::string address = http_support::NormalizeUrl(url);
     applyProbeOptions(handle, address, options);
     std::uint64_t size = 0;
-    if (curl_easy_perform(handle) == CURLE_OK) {
+    long status = 0;
+    // Only a success status announces the file; a redirect is not followed.
+    if (curl_easy_perform(handle) == CURLE_OK &&
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status / 100 == 2) {
         curl_off_t length = -1;
         curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         size = length < 0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(length);
