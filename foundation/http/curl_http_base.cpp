@@ -5,9 +5,9 @@
 #include "http/curl_global.h"
 #include "http/debug_str.h"
 #include "http/trace_filter.h"
-#include "http/url_support.h"
 #include "text/convert.h"
 #include "text/format.h"
+#include "url/url_code.h"
 
 CCurlHttpBase::CCurlHttpBase()
 {
@@ -191,7 +191,7 @@ bool CCurlHttpBase::cleanup(bool keep)
 bool CCurlHttpBase::curSetOptPre()
 {
     const bool verbose = m_verbose == 1;
-    const std::string address = http_support::NormalizeUrl(effectiveUrl());
+    const std::string address = UrlNormalize(effectiveUrl());
     if (!setOpt(CURLOPT_PROXY, m_proxy.empty() ? static_cast<const char*>(nullptr) : m_proxy.c_str()) ||
         !setOpt(CURLOPT_VERBOSE, verbose ? 1L : 0L) ||
         !setOpt(CURLOPT_DEBUGFUNCTION, verbose ? &CCurlHttpBase::debugCallback : static_cast<curl_debug_callback>(nullptr)) ||
