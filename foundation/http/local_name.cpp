@@ -32,11 +32,11 @@ std::string filenameParameter(const std::string& value)
             semicolon = value.find(';', closing + 1);
             quote = value.find('"', closing + 1);
         }
-        const std::string piece =
+        const std::string param =
             value.substr(pos, semicolon == std::string::npos ? std::string::npos : semicolon - pos);
-        const std::size_t equals = piece.find('=');
-        if (equals != std::string::npos && lower(trim(piece.substr(0, equals))) == "filename") {
-            std::string name = trim(piece.substr(equals + 1));
+        const std::size_t equals = param.find('=');
+        if (equals != std::string::npos && lower(trim(param.substr(0, equals))) == "filename") {
+            std::string name = trim(param.substr(equals + 1));
             if (!name.empty() && name.front() == '"') {
                 const std::size_t closing = name.find('"', 1);
                 name = name.substr(1, closing == std::string::npos ? std::string::npos : closing - 1);
