@@ -3,11 +3,13 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "engine_test_support.h"
 #include "image_fixtures.h"
 #include "job/convert_task.h"
+#include "task/task_pool.h"
 #include "test_window.h"
 
 using namespace enginetest;
@@ -240,6 +242,34 @@ TEST(ConvertTask, CancelBeforeTheJobStartsReportsOnce)
     // A second cancel of a running or finished job reports nothing either.
     task->Cancel();
     EXPECT_EQ(window.m_results.size(), 1u);
+}
+
+TEST(ConvertTask, StoppingAPoolReportsEveryFileExactlyOnce)
+{
+    TempDir dir;
+    constexpr int kFiles = 6;
+    for (int i = 0; i < kFiles; ++i)
+        WritePgm(dir.Path() / ("f" + std::to_string(i) + ".pgm"), 200, 150);
+    ResultWindow window;
+    CTaskPool pool(2);
+    for (int i = 0; i < kFiles; ++i) {
+        const fs::path source = dir.Path() / ("f" + std::to_string(i) + ".pgm");
+        pool.AddTask(W(source), MakeTask(window, source, FolderParam(dir.Path() / "out")));
+    }
+    // Stop while some run and some wait; never wait for workers on this thread.
+    pool.StopAll(false);
+    ASSERT_TRUE(window.WaitFor(kFiles));
+    ASSERT_TRUE(wintest::PumpUntil([&] { return !pool.IsBusy(); }, std::chrono::seconds(30)));
+    std::set<std::wstring> sources;
+    for (const auto& result : window.m_results) {
+        EXPECT_TRUE(sources.insert(result->m_sourcePath).second) << "reported twice";
+        EXPECT_EQ(result->m_cancelled, 1);
+    }
+    EXPECT_EQ(window.m_results.size(), static_cast<std::size_t>(kFiles));
+    // Cancelled jobs leave no output behind.
+    if (fs::exists(dir.Path() / "out")) {
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "out"), fs::directory_iterator()), 0);
+    }
 }
 
 TEST(ConvertTask, UnreservableOutputIsAnErrorNotAWrite)
