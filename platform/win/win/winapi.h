@@ -5,6 +5,7 @@
 #include "win/debug_output.h"
 #include "win/message_loop.h"
 #include "win/messages.h"
+#include "win/profile.h"
 #include "win/thread.h"
 #include "win/timer.h"
 #include "win/types.h"
