@@ -134,6 +134,13 @@ TEST(Orientation, PhotosComeOutUprightExactlyOnce) {
             const std::string orientation = ExifValue(out, "", "Orientation");
             EXPECT_TRUE(orientation.empty() || orientation == "1") << source << " to " << format << ": " << orientation;
         }
+    // The analysis reports the upright size too.
+    IImgConvert* object = CrceateImgConvert();
+    ImgConvertInfo info{};
+    object->ReadImageInfo(&info, (folder + "/phone.heic").c_str(), 0, 0);
+    EXPECT_EQ(info.width, 32u);
+    EXPECT_EQ(info.height, 64u);
+    ReleaseImgConvert(object);
     // The EXIF block itself survives the trip to JPG.
     EXPECT_EQ(ExifValue(ReadFile(folder + "/phone.heic.JPG"), "JPEG", "Orientation"), "1");
 }
