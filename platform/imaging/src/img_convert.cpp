@@ -384,12 +384,6 @@ void CImgConvert::ApplyDpi(Image* image) const {
 
 bool CImgConvert::Encode(std::vector<unsigned char>& out, std::string& reason) {
     const std::string coder = m_output->coder ? m_output->coder : "";
-    // The main road: HEIF straight into JPEG through YCbCr planes.
-    if (m_picture.heif && coder == "JPEG" && !DecodeHeif(m_picture, true, m_relay, reason))
-        return false;
-    if (m_picture.planes && coder == "JPEG")
-        return WriteJpegPlanes(*m_picture.planes, m_quality, m_dpi, m_picture.exif, m_picture.icc, m_relay, out,
-                               reason);
     if (!NeedImage(reason))
         return false;
     Image* image = m_picture.image.get();
@@ -455,6 +449,17 @@ bool CImgConvert::WriteImage(const char* path) {
     std::vector<unsigned char> out;
     std::string reason;
     m_mpcCache.clear();
+    // The main road: HEIF straight into JPEG through YCbCr planes, streamed
+    // into the file.
+    const bool jpeg = std::string(m_output->name) == "JPG" || std::string(m_output->name) == "JPEG";
+    if (jpeg && m_picture.heif && !DecodeHeif(m_picture, true, m_relay, reason))
+        return Fail(m_source, reason);
+    if (jpeg && m_picture.planes) {
+        if (!WriteJpegPlanes(*m_picture.planes, m_quality, m_dpi, m_picture.exif, m_picture.icc, m_relay, target,
+                             reason))
+            return Fail(reason.find("cancelled") != std::string::npos ? m_source : target, reason);
+        return true;
+    }
     if (!Encode(out, reason))
         return Fail(m_source, reason);
     if (out.empty())
