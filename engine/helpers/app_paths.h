@@ -1,0 +1,49 @@
+#pragma once
+// The program-data folder and what lies in it, the installation self-check,
+// and the user's special folders.
+//
+// The program-data folder is $BVHEIC_DATA_DIR when that is set, else
+// <common application-data folder>/BVHEICConverter, where the common
+// application-data folder is $XDG_DATA_HOME (default ~/.local/share). It is
+// per user: one user's batch never clears another user's temporary files.
+
+#include <ctime>
+#include <string>
+
+class CBLLAppSelfCheck {
+public:
+    virtual ~CBLLAppSelfCheck() = default;
+    // True when the program-data folder is a folder and "config.ini" exists in it.
+    virtual bool Check();
+};
+
+class CSrvProduct {
+public:
+    virtual ~CSrvProduct() = default;
+};
+extern CSrvProduct* g_SrvProduct;
+
+bool IsDataDirPresent();
+bool IsConfigIniPresent();
+
+// Without a trailing separator; empty when no home folder can be found.
+std::wstring GetCommonAppDataDir();
+// With a trailing separator; empty when no program-data folder can be named
+// (then nothing is written into the current folder by accident).
+std::wstring GetAppDataDir();
+std::wstring GetConfigIniPath();
+std::wstring GetConfigIniFilePath();
+std::wstring GetDataTempDir();
+std::wstring GetLogDir();
+// GetLogDir + "yyyymmddhhmmss.log" of the UTC time now.
+std::wstring GetLogFilePath();
+std::wstring GetLogFileName(const std::tm& utc);
+// Appends the text to the log file of this second (the "log" folder is not
+// created); fails silently.
+void WriteLogFile(const std::string& text);
+
+// The user's folders (XDG user directories), without a trailing separator.
+std::wstring GetDesktopDir();
+std::wstring GetCommonMusicDir();
+// "/" when it cannot be found.
+std::wstring GetCommonVideosDir();

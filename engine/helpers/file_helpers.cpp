@@ -1,0 +1,105 @@
+#include "helpers/file_helpers.h"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "helpers/path_parts.h"
+#include "text/convert.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Native(const std::wstring& path)
+{
+    return fs::path(UnicodeToUtf8(path));
+}
+
+} // namespace
+
+std::uint64_t GetFileSizeByFind(const std::wstring& path)
+{
+    struct stat st{};
+    if (path.empty() || stat(UnicodeToUtf8(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return 0;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool CopyFileReplacing(const std::wstring& source, const std::wstring& target)
+{
+    std::error_code error;
+    const fs::path to = Native(target);
+    if (!fs::is_regular_file(Native(source), error) || to.filename().empty())
+        return false;
+    fs::path temp = to;
+    temp += ".copy-" + std::to_string(getpid());
+    if (!fs::copy_file(Native(source), temp, fs::copy_options::none, error))
+        return false;
+    fs::rename(temp, to, error);
+    if (error) {
+        fs::remove(temp, error);
+        return false;
+    }
+    return true;
+}
+
+bool IsValidFileName(const std::wstring& /*folder*/, const std::wstring& name)
+{
+    if (name.empty() || name == L"." || name == L"..")
+        return false;
+    if (name.find(ENGINE_PATH_SEP) != std::wstring::npos || name.find(L'\0') != std::wstring::npos)
+        return false;
+    const std::string narrow = UnicodeToUtf8(name);
+    return !narrow.empty() && narrow.size() <= 255;
+}
+
+bool ClearFolderFiles(const std::wstring& folder)
+{
+    std::error_code error;
+    const fs::path dir = Native(folder);
+    if (!fs::is_directory(dir, error)) {
+        fs::create_directory(dir, error);
+        return true;
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
+        std::error_code entryError;
+        // A link is removed itself; what it points to is never followed.
+        if (!entry.is_directory(entryError) || entry.is_symlink(entryError))
+            fs::remove(entry.path(), entryError);
+    }
+    return true;
+}
+
+bool ShellDeletePath(std::wstring path)
+{
+    while (path.size() > 1 && path.back() == ENGINE_PATH_SEP)
+        path.pop_back();
+    if (path.empty() || path == std::wstring(1, ENGINE_PATH_SEP))
+        return false;
+    const std::string narrow = UnicodeToUtf8(path);
+    struct stat st{};
+    if (lstat(narrow.c_str(), &st) != 0)
+        return false;
+    return (S_ISDIR(st.st_mode) ? rmdir(narrow.c_str()) : unlink(narrow.c_str())) == 0;
+}
+
+std::wstring GetExeDir()
+{
+    std::error_code error;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    return Utf8ToUnicode(exe.parent_path().string());
+}
+
+std::uint64_t GetDiskFreeBytes(const std::wstring& path)
+{
+    struct statvfs st{};
+    if (path.empty() || statvfs(UnicodeToUtf8(path).c_str(), &st) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(st.f_bfree) * static_cast<std::uint64_t>(st.f_frsize);
+}

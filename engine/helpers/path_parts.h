@@ -1,0 +1,21 @@
+#pragma once
+// The parts of a file path from which the program names its files. Pure
+// functions of the text; the file system is not consulted.
+
+#include <string>
+
+// The separator of native paths.
+inline constexpr wchar_t ENGINE_PATH_SEP = L'/';
+
+// Up to and including the last separator; the whole text when there is none.
+std::wstring GetFolderOfPath(const std::wstring& path);
+// The name after the last separator, cut before its last '.'; empty when the
+// path holds no separator.
+std::wstring GetFileTitle(const std::wstring& path);
+// After the last '.' of the whole path, case kept; empty when there is none.
+std::wstring GetFileExt(const std::wstring& path);
+// Between the last separator (or the start) and the last '.' after it.
+std::wstring GetPathTitle(const std::wstring& path);
+
+// The text with one separator appended unless it already ends in one.
+std::wstring JoinFolder(const std::wstring& folder, const std::wstring& name);

@@ -1,0 +1,126 @@
+#include "output/check_output_dir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+
+#include "helpers/path_parts.h"
+#include "helpers/product.h"
+#include "output/drive_info.h"
+#include "output/output_paths.h"
+#include "params/img_param.h"
+#include "text/convert.h"
+#include "ui/engine_ui.h"
+
+namespace {
+
+struct DriveSpace {
+    std::wstring root;
+    std::uint64_t freeBytes = 0;
+};
+
+bool CanWriteInto(const std::wstring& folder)
+{
+    return IsFolder(folder) && access(UnicodeToUtf8(folder).c_str(), W_OK | X_OK) == 0;
+}
+
+// The local drive with the most free space that we can write into, or `fallback`.
+std::wstring RecommendDrive(const std::wstring& fallback)
+{
+    std::vector<DriveSpace> drives;
+    for (const std::wstring& root : DriveInfo().FixedDriveRoots())
+        drives.push_back({root, DriveInfo().FreeBytes(root)});
+    std::stable_sort(drives.begin(), drives.end(),
+                     [](const DriveSpace& a, const DriveSpace& b) { return a.freeBytes > b.freeBytes; });
+    for (const DriveSpace& drive : drives) {
+        if (PathExists(drive.root)) {
+            // A root such as "/" exists but is no place for a user's files.
+            if (CanWriteInto(drive.root))
+                return drive.root;
+            continue;
+        }
+        if (EnsureFolderPath(drive.root)) {
+            // Only the empty folder just made is removed, never a tree.
+            rmdir(UnicodeToUtf8(drive.root).c_str());
+            return drive.root;
+        }
+    }
+    return fallback;
+}
+
+bool WriteTest(const std::wstring& folder)
+{
+    const ReservedName test = ReserveFreeFilePath(JoinFolder(folder, L"test"));
+    if (!test.reserved)
+        return false;
+    RemoveOwnFile(test.path, test.identity);
+    return true;
+}
+
+} // namespace
+
+bool CheckOutputDir(std::wstring& folder, bool ask, bool subfolder)
+{
+    std::wstring w = folder;
+    if (subfolder)
+        w = JoinFolder(w, PRODUCT_DISPLAY_NAME);
+    if (w.size() > 1 && w.back() == ENGINE_PATH_SEP)
+        w.pop_back();
+
+    const bool created = EnsureFolderPath(w);
+    const bool writable = created && WriteTest(w);
+    const std::uint64_t freeBytes = DriveInfo().FreeBytes(w);
+    if (writable && freeBytes >= OUTPUT_MIN_FREE_BYTES)
+        return true;
+
+    const std::wstring rec = RecommendDrive(w);
+    if (rec == w)
+        return true;
+
+    std::wstring text = TrText(L"，推荐导出至") + rec;
+    if (subfolder)
+        text = JoinFolder(text, PRODUCT_DISPLAY_NAME);
+
+    TipRequest tip;
+    tip.owner = EngineUi().GetTopWindow();
+    tip.cancel = TrText(L"取消");
+    if (!writable) {
+        tip.title = TrText(L"提示");
+        tip.ok = TrText(L"确认");
+        tip.lines = {TrText(L"当前路径无法创建") + text};
+    } else {
+        if (!ask)
+            return false;
+        tip.title = TrText(L"磁盘空间不足");
+        tip.ok = TrText(L"更换到推荐目录");
+        tip.lines = {TrText(L"输出目录剩余空间不足，继续处理可能导致部分任务失败"), text};
+    }
+    if (EngineUi().ShowTip(tip) != TIP_END_OK)
+        return false;
+    folder = rec;
+    return true;
+}
+
+bool CheckOutputFolders(CImgParam& param, const std::vector<std::wstring>& sources, bool ask)
+{
+    if (param.m_outputMode == OUTPUT_MODE_FOLDER)
+        return CheckOutputDir(param.m_outputDir, ask, param.m_subfolder);
+    std::set<std::wstring> checked;
+    for (const std::wstring& source : sources) {
+        const std::size_t sep = source.rfind(ENGINE_PATH_SEP);
+        std::wstring folder = sep == std::wstring::npos ? source : source.substr(0, sep + 1);
+        if (!checked.insert(folder).second)
+            continue;
+        const std::wstring before = folder;
+        if (!CheckOutputDir(folder, ask, param.m_subfolder))
+            return false;
+        if (folder != before) {
+            param.m_outputDir = folder;
+            param.m_outputMode = OUTPUT_MODE_FOLDER;
+            return true;
+        }
+    }
+    return true;
+}

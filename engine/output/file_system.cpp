@@ -1,0 +1,52 @@
+#include "output/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "text/convert.h"
+
+bool PathExists(const std::wstring& path)
+{
+    struct stat st{};
+    return !path.empty() && lstat(UnicodeToUtf8(path).c_str(), &st) == 0;
+}
+
+bool IsFolder(const std::wstring& path)
+{
+    struct stat st{};
+    return !path.empty() && stat(UnicodeToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+CreateResult CreateNewFile(const std::wstring& path, FileIdentity* identity)
+{
+    if (path.empty())
+        return CreateResult::Failed;
+    const int fd = open(UnicodeToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+        return errno == EEXIST ? CreateResult::Exists : CreateResult::Failed;
+    if (identity != nullptr) {
+        struct stat st{};
+        *identity = {};
+        if (fstat(fd, &st) == 0)
+            *identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true};
+    }
+    close(fd);
+    return CreateResult::Created;
+}
+
+bool RemoveOwnFile(const std::wstring& path, const FileIdentity& identity)
+{
+    if (!identity.valid)
+        return false;
+    const std::string narrow = UnicodeToUtf8(path);
+    struct stat st{};
+    if (lstat(narrow.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (static_cast<std::uint64_t>(st.st_dev) != identity.device ||
+        static_cast<std::uint64_t>(st.st_ino) != identity.inode)
+        return false;
+    return unlink(narrow.c_str()) == 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The few file-system facts the output routines need, on wide paths.
+
+#include <cstdint>
+#include <string>
+
+// A file or folder of that name exists (a dangling symbolic link counts).
+bool PathExists(const std::wstring& path);
+bool IsFolder(const std::wstring& path);
+
+// Who a file is: device and inode. Lets a routine remove only the file it
+// created itself, even if another program replaced it in between.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool valid = false;
+};
+
+enum class CreateResult { Created, Exists, Failed };
+
+// Creates an empty file only when no file of that name exists (never
+// truncates); fills `identity` when it created it.
+CreateResult CreateNewFile(const std::wstring& path, FileIdentity* identity = nullptr);
+// Removes the file only when it is still the one `identity` names.
+bool RemoveOwnFile(const std::wstring& path, const FileIdentity& identity);

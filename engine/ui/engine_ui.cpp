@@ -1,0 +1,65 @@
+#include "ui/engine_ui.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "text/convert.h"
+
+extern char** environ;
+
+namespace {
+
+class CDefaultEngineUi : public IEngineUi {
+public:
+    int ShowTip(const TipRequest&) override { return TIP_END_STACK; }
+    HWND GetTopWindow() override { return nullptr; }
+    std::wstring Translate(const std::wstring& source) override { return source; }
+    bool OpenFolder(HWND, const std::wstring& folder) override { return LaunchFileManager(folder); }
+};
+
+CDefaultEngineUi g_defaultUi;
+std::atomic<IEngineUi*> g_ui{nullptr};
+
+} // namespace
+
+IEngineUi& EngineUi()
+{
+    IEngineUi* ui = g_ui.load();
+    return ui != nullptr ? *ui : g_defaultUi;
+}
+
+void SetEngineUi(IEngineUi* ui)
+{
+    g_ui.store(ui);
+}
+
+std::wstring TrText(const std::wstring& source)
+{
+    return EngineUi().Translate(source);
+}
+
+bool LaunchFileManager(const std::wstring& folder)
+{
+    std::error_code error;
+    // An absolute path never begins with '-', so it cannot be read as an option.
+    const std::filesystem::path absolute = std::filesystem::absolute(UnicodeToUtf8(folder), error);
+    if (error || absolute.empty())
+        return false;
+    std::string program = "xdg-open";
+    std::string argument = absolute.string();
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return false;
+    // Some desktops keep xdg-open running with the file manager: never wait on
+    // the UI thread; reap it on the side so no zombie stays.
+    std::thread([child] {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }).detach();
+    return true;
+}

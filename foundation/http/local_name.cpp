@@ -1,0 +1,83 @@
+#include "http/local_name.h"
+
+#include "text/case.h"
+#include "text/trim_split.h"
+
+namespace http_support {
+
+namespace {
+
+std::string lower(const std::string& text)
+{
+    return ChangeCaseA(text, 1);
+}
+
+std::string trim(const std::string& text)
+{
+    return TrimCharsA(text, " \t\r\n");
+}
+
+// The value of the "filename" parameter in a Content-Disposition value.
+std::string filenameParameter(const std::string& value)
+{
+    std::size_t pos = 0;
+    while (pos < value.size()) {
+        std::size_t semicolon = value.find(';', pos);
+        // Parameters are split at semicolons outside quotes.
+        std::size_t quote = value.find('"', pos);
+        while (quote != std::string::npos && quote < semicolon) {
+            const std::size_t closing = value.find('"', quote + 1);
+            if (closing == std::string::npos)
+                break;
+            semicolon = value.find(';', closing + 1);
+            quote = value.find('"', closing + 1);
+        }
+        const std::string param =
+            value.substr(pos, semicolon == std::string::npos ? std::string::npos : semicolon - pos);
+        const std::size_t equals = param.find('=');
+        if (equals != std::string::npos && lower(trim(param.substr(0, equals))) == "filename") {
+            std::string name = trim(param.substr(equals + 1));
+            if (!name.empty() && name.front() == '"') {
+                const std::size_t closing = name.find('"', 1);
+                name = name.substr(1, closing == std::string::npos ? std::string::npos : closing - 1);
+            }
+            return name;
+        }
+        if (semicolon == std::string::npos)
+            break;
+        pos = semicolon + 1;
+    }
+    return std::string();
+}
+
+} // namespace
+
+std::string DispositionFileName(const std::string& headers)
+{
+    std::size_t start = 0;
+    while (start < headers.size()) {
+        std::size_t end = headers.find('\n', start);
+        if (end == std::string::npos)
+            end = headers.size();
+        const std::string line = headers.substr(start, end - start);
+        const std::size_t colon = line.find(':');
+        if (colon != std::string::npos && lower(trim(line.substr(0, colon))) == "content-disposition")
+            return filenameParameter(trim(line.substr(colon + 1)));
+        start = end + 1;
+    }
+    return std::string();
+}
+
+bool KeepLastComponent(std::wstring& name)
+{
+    const std::size_t cut = name.find_last_of(L"/\\");
+    if (cut != std::wstring::npos)
+        name.erase(0, cut + 1);
+    if (name.empty() || name == L"." || name == L"..") {
+        name.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace http_support

@@ -1,0 +1,16 @@
+#include "json/json_writer.h"
+
+#include <memory>
+#include <sstream>
+
+std::string WriteJsonText(const Json::Value& value, bool styled)
+{
+    Json::StreamWriterBuilder builder;
+    builder["emitUTF8"] = true;
+    if (!styled)
+        builder["indentation"] = "";
+    const std::unique_ptr<Json::StreamWriter> writer(builder.newStreamWriter());
+    std::ostringstream out;
+    writer->write(value, &out);
+    return out.str();
+}

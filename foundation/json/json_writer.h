@@ -1,0 +1,9 @@
+#pragma once
+// Writing jsoncpp values as text: compact (no indentation) or styled with
+// jsoncpp's default indentation, non-ASCII characters as raw UTF-8.
+
+#include <json/json.h>
+
+#include <string>
+
+std::string WriteJsonText(const Json::Value& value, bool styled);

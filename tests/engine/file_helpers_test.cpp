@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine_test_support.h"
+#include "helpers/file_helpers.h"
+
+using namespace enginetest;
+
+TEST(FileHelpers, SizeOfFilesIncludingSparseOnesAbove4GiB)
+{
+    TempDir dir;
+    EXPECT_EQ(GetFileSizeByFind(dir.W("missing")), 0u);
+    WriteFile(dir.Path() / "five", "12345");
+    EXPECT_EQ(GetFileSizeByFind(dir.W("five")), 5u);
+    const int fd = open((dir.Path() / "big").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 5000000000LL), 0);
+    close(fd);
+    EXPECT_EQ(GetFileSizeByFind(dir.W("big")), 5000000000ULL);
+}
+
+TEST(FileHelpers, CopyReplacingKeepsTheTargetWhenTheCopyFails)
+{
+    TempDir dir;
+    WriteFile(dir.Path() / "target", "old");
+    EXPECT_FALSE(CopyFileReplacing(dir.W("missing"), dir.W("target")));
+    EXPECT_EQ(ReadFile(dir.Path() / "target"), "old");
+    WriteFile(dir.Path() / "source", "new");
+    EXPECT_TRUE(CopyFileReplacing(dir.W("source"), dir.W("target")));
+    EXPECT_EQ(ReadFile(dir.Path() / "target"), "new");
+    EXPECT_FALSE(CopyFileReplacing(dir.W("source"), dir.W("no-folder/target")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
+}
+
+TEST(FileHelpers, ValidFileNames)
+{
+    const std::pair<std::wstring, bool> cases[] = {
+        {L"a.jpg", true},          {L"a:b.jpg", true}, {L"a?.jpg", true},   {L"", false},
+        {L".", false},             {L"..", false},     {L"a/b.jpg", false}, {std::wstring(255, L'x'), true},
+        {std::wstring(256, L'x'), false}, {std::wstring(100, L'\u00e9'), true}, {std::wstring(128, L'\u00e9'), false},
+    };
+    for (const auto& [name, valid] : cases)
+        EXPECT_EQ(IsValidFileName(L"/tmp", name), valid) << UnicodeToUtf8(name);
+}
+
+TEST(FileHelpers, ClearFolderFilesKeepsSubfoldersAndLinkTargets)
+{
+    TempDir dir;
+    const fs::path folder = dir.Path() / "f";
+    EXPECT_TRUE(ClearFolderFiles(W(folder)));
+    EXPECT_TRUE(fs::is_directory(folder));
+    WriteFile(folder / "a.tmp", "a");
+    fs::create_directory(folder / "sub");
+    WriteFile(folder / "sub/inner", "keep");
+    WriteFile(dir.Path() / "outside", "keep");
+    fs::create_symlink(dir.Path() / "outside", folder / "link");
+    fs::create_directory_symlink(dir.Path(), folder / "dirlink");
+    EXPECT_TRUE(ClearFolderFiles(W(folder) + L"/"));
+    EXPECT_FALSE(fs::exists(folder / "a.tmp"));
+    EXPECT_FALSE(fs::is_symlink(folder / "link"));
+    EXPECT_FALSE(fs::is_symlink(folder / "dirlink"));
+    EXPECT_EQ(ReadFile(folder / "sub/inner"), "keep");
+    EXPECT_EQ(ReadFile(dir.Path() / "outside"), "keep");
+}
+
+TEST(FileHelpers, ShellDeleteNeverRemovesATree)
+{
+    TempDir dir;
+    WriteFile(dir.Path() / "file", "x");
+    fs::create_directories(dir.Path() / "full/sub");
+    fs::create_directory(dir.Path() / "empty");
+    EXPECT_TRUE(ShellDeletePath(dir.W("file")));
+    EXPECT_FALSE(ShellDeletePath(dir.W("full")));
+    EXPECT_TRUE(fs::exists(dir.Path() / "full/sub"));
+    EXPECT_TRUE(ShellDeletePath(dir.W("empty/")));
+    EXPECT_FALSE(fs::exists(dir.Path() / "empty"));
+    EXPECT_FALSE(ShellDeletePath(L""));
+    EXPECT_FALSE(ShellDeletePath(L"/"));
+    EXPECT_FALSE(ShellDeletePath(L"///"));
+}
+
+TEST(FileHelpers, ExeDirAndFreeSpace)
+{
+    const std::wstring exeDir = GetExeDir();
+    EXPECT_FALSE(exeDir.empty());
+    EXPECT_NE(exeDir.back(), L'/');
+    EXPECT_TRUE(fs::exists(UnicodeToUtf8(exeDir) + "/engine_tests"));
+    TempDir dir;
+    EXPECT_GT(GetDiskFreeBytes(dir.W()), 0u);
+    EXPECT_EQ(GetDiskFreeBytes(dir.W("missing")), 0u);
+}

@@ -1,0 +1,289 @@
+// The HTTP client against a local server: GET, POST, headers, time-outs,
+// error statuses, certificate checks and the debug trace.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "http/curl_global.h"
+#include "http/curl_http_base.h"
+#include "http/debug_str.h"
+#include "test_server.h"
+#include "win/debug_output.h"
+
+using namespace httptest;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string body(const CCurlHttpBase& http)
+{
+    return std::string(http.response(), http.responseLength());
+}
+
+} // namespace
+
+TEST(HttpClient, GetReturnsTheBodyWithNulBytesAndSendsTheDefaultHeadersOnce)
+{
+    TestServer server;
+    const std::string payload("a\0b\0c", 5);
+    server.on("/data", [&](const Request&) { return Response{200, {}, payload}; });
+
+    CCurlHttpQuery http(server.url("/data"), 2000, 5000);
+    EXPECT_EQ(CCurlHttpGlobal::globalInit(), 1);
+    ASSERT_TRUE(http.doRequest()) << http.getErr();
+    EXPECT_EQ(body(http), payload);
+    EXPECT_TRUE(http.done());
+    EXPECT_FALSE(http.busy());
+    EXPECT_EQ(http.httpStatus(), 200);
+
+    // A second request on the same object starts clean and does not add the
+    // default header lines again.
+    ASSERT_TRUE(http.doRequest()) << http.getErr();
+    const auto seen = server.requests("/data");
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Request& request : seen) {
+        EXPECT_EQ(request.method, "GET");
+        EXPECT_EQ(request.header("connection"), "keep-alive");
+        EXPECT_EQ(request.header("cache-control"), "no-cache");
+        EXPECT_EQ(request.headerList.size(), 4u); // Host, Accept and the two defaults
+    }
+    std::string taken;
+    http.takeResponse(taken);
+    EXPECT_EQ(taken, payload);
+    EXPECT_EQ(http.responseLength(), 0u);
+}
+
+TEST(HttpClient, OwnHeaderLinesReplaceTheDefaults)
+{
+    TestServer server;
+    server.on("/h", [](const Request&) { return Response{200, {}, "ok"}; });
+
+    CCurlHttpQuery http(server.url("/h"), 2000, 5000);
+    ASSERT_TRUE(http.appendHeader("X-Token: abc"));
+    ASSERT_TRUE(http.doRequest()) << http.getErr();
+    const Request request = server.requests("/h").at(0);
+    EXPECT_EQ(request.header("x-token"), "abc");
+    EXPECT_EQ(request.header("cache-control"), "");
+    EXPECT_NE(request.header("connection"), "keep-alive");
+}
+
+TEST(HttpClient, PostSendsTheFormBodyUpToItsFirstNul)
+{
+    TestServer server;
+    server.on("/upload", [](const Request& r) { return Response{200, {}, "got:" + r.body}; });
+
+    CCurlHttpPost http(server.url("/upload"), 2000, 5000);
+    http.setPostFields(std::string("a=1&b=x%20y\0hidden", 18));
+    ASSERT_TRUE(http.doRequest()) << http.getErr();
+    EXPECT_EQ(body(http), "got:a=1&b=x%20y");
+    const Request request = server.requests("/upload").at(0);
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.header("content-type"), "application/x-www-form-urlencoded");
+}
+
+TEST(HttpClient, BlanksInTheAddressAreSentEscaped)
+{
+    TestServer server;
+    server.on("/a b/c d", [](const Request&) { return Response{200, {}, "ok"}; });
+
+    CCurlHttpQuery http(server.url("/a b/c d?q=x y"), 2000, 5000);
+    ASSERT_TRUE(http.doRequest()) << http.getErr();
+    EXPECT_EQ(server.count("/a b/c d"), 1u); // the server decodes %20 back to a blank
+}
+
+TEST(HttpClient, ErrorStatusesAreFailuresWithoutTheirBody)
+{
+    TestServer server;
+    for (unsigned status : {404u, 500u, 403u}) {
+        server.on("/e", [status](const Request&) { return Response{status, {}, "error page"}; });
+        CCurlHttpQuery http(server.url("/e"), 2000, 5000);
+        EXPECT_FALSE(http.doRequest()) << status;
+        EXPECT_FALSE(http.done());
+        EXPECT_EQ(http.lastCode(), static_cast<std::uint32_t>(CURLE_HTTP_RETURNED_ERROR));
+        EXPECT_EQ(http.httpStatus(), static_cast<long>(status));
+        EXPECT_NE(std::wstring(http.getErr()).find(L"HTTP " + std::to_wstring(status)),
+                  std::wstring::npos)
+            << http.getErr();
+        EXPECT_EQ(body(http), "");
+    }
+}
+
+TEST(HttpClient, RedirectsAreNotFollowed)
+{
+    TestServer server;
+    server.on("/old", [&](const Request&) {
+        return Response{302, {{"Location", server.url("/new")}}, "moved"};
+    });
+    server.on("/new", [](const Request&) { return Response{200, {}, "new"}; });
+
+    CCurlHttpQuery http(server.url("/old"), 2000, 5000);
+    ASSERT_TRUE(http.doRequest()) << http.getErr();
+    EXPECT_EQ(http.httpStatus(), 302);
+    EXPECT_EQ(server.count("/new"), 0u);
+}
+
+TEST(HttpClient, TotalTimeOutEndsASlowReply)
+{
+    TestServer server;
+    server.on("/slow", [](const Request&) {
+        Response slow{200, {}, std::string(10, 'x')};
+        slow.blockSize = 1;
+        slow.blockDelay = 200ms;
+        return slow;
+    });
+
+    CCurlHttpQuery http(server.url("/slow"), 2000, 300);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(http.doRequest());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms);
+    EXPECT_EQ(http.lastCode(), static_cast<std::uint32_t>(CURLE_OPERATION_TIMEDOUT));
+    EXPECT_FALSE(std::wstring(http.getErr()).empty());
+}
+
+TEST(HttpClient, ConnectFailureGivesLibcurlsCodeAndText)
+{
+    std::string url;
+    {
+        TestServer gone;
+        url = gone.url("/x");
+    } // nobody listens on that port any more
+
+    CCurlHttpQuery http(url, 2000, 5000);
+    EXPECT_FALSE(http.doRequest());
+    EXPECT_EQ(http.lastCode(), static_cast<std::uint32_t>(CURLE_COULDNT_CONNECT));
+    EXPECT_EQ(std::wstring(http.getErr()), L"Couldn't connect to server");
+}
+
+TEST(HttpClient, ProxyIsUsedWhenSet)
+{
+    // The "proxy" is a local server that answers every request itself.
+    TestServer proxy;
+    proxy.on("http://example.invalid/p", [](const Request&) { return Response{200, {}, "via proxy"}; });
+
+    CCurlHttpQuery http("http://example.invalid/p", 2000, 5000);
+    http.setProxy(proxy.url(""));
+    ASSERT_TRUE(http.doRequest()) << http.getErr();
+    EXPECT_EQ(body(http), "via proxy");
+}
+
+TEST(HttpClient, AWriteStepFailureAndTheTransferFailureAreJoined)
+{
+    // A subclass whose write step refuses the body and says why.
+    struct Refusing : CCurlHttpQuery {
+        using CCurlHttpQuery::CCurlHttpQuery;
+        std::size_t onWrite(const char*, std::size_t, std::size_t) override
+        {
+            m_err.setText(L"Err:refused");
+            return 0;
+        }
+    };
+    TestServer server;
+    server.on("/w", [](const Request&) { return Response{200, {}, "body"}; });
+
+    Refusing http(server.url("/w"), 2000, 5000);
+    EXPECT_FALSE(http.doRequest());
+    EXPECT_EQ(std::wstring(http.getErr()), L"Err:refused\r\nFailed writing received data to disk/application");
+
+    // The next request starts from a clean error text.
+    EXPECT_FALSE(http.doRequest());
+    EXPECT_EQ(std::wstring(http.getErr()), L"Err:refused\r\nFailed writing received data to disk/application");
+}
+
+TEST(HttpClient, ANestedRequestIsRefusedAndLeavesTheRunningOneAlone)
+{
+    struct Nesting : CCurlHttpQuery {
+        using CCurlHttpQuery::CCurlHttpQuery;
+        bool nestedResult = true;
+        bool inCallDuringNest = false;
+        std::size_t onWrite(const char* data, std::size_t size, std::size_t count) override
+        {
+            nestedResult = doRequest();
+            inCallDuringNest = inCall() == 1;
+            return CCurlHttpQuery::onWrite(data, size, count);
+        }
+    };
+    TestServer server;
+    server.on("/n", [](const Request&) { return Response{200, {}, "body"}; });
+
+    Nesting http(server.url("/n"), 2000, 5000);
+    ASSERT_TRUE(http.doRequest()) << http.getErr();
+    EXPECT_FALSE(http.nestedResult);
+    EXPECT_TRUE(http.inCallDuringNest);
+    EXPECT_EQ(body(http), "body");
+    EXPECT_EQ(server.count("/n"), 1u);
+    EXPECT_EQ(http.inCall(), 0);
+}
+
+TEST(HttpClient, CertificatesAreChecked)
+{
+    TestServer server(/*tls=*/true);
+    server.on("/s", [](const Request&) { return Response{200, {}, "secret"}; });
+    TempDir dir;
+    const std::string caFile = dir.file("ca.pem");
+    writeFile(caFile, TestCertificates::get().caCert);
+
+    // Empty CA file: the system's store, which does not know the test CA.
+    CCurlHttpQuery refused(server.url("/s"), 2000, 5000);
+    EXPECT_FALSE(refused.doRequest());
+    EXPECT_EQ(refused.lastCode(), static_cast<std::uint32_t>(CURLE_PEER_FAILED_VERIFICATION));
+    EXPECT_EQ(body(refused), "");
+
+    CCurlHttpBase trusted(server.url("/s"), caFile, 2000, 5000, false);
+    ASSERT_TRUE(trusted.doRequest()) << trusted.getErr();
+    EXPECT_EQ(body(trusted), "secret");
+
+    // The certificate is for 127.0.0.1, not for localhost: the host is checked too.
+    CCurlHttpBase wrongHost("https://localhost:" + std::to_string(server.port()) + "/s", caFile,
+                            2000, 5000, false);
+    EXPECT_FALSE(wrongHost.doRequest());
+    EXPECT_EQ(wrongHost.lastCode(), static_cast<std::uint32_t>(CURLE_PEER_FAILED_VERIFICATION));
+}
+
+TEST(HttpClient, TraceWritesTimedLinesWithoutBodiesOrSecrets)
+{
+    TestServer server;
+    server.on("/t", [](const Request&) {
+        return Response{200, {{"Set-Cookie", "session=s3cr3t"}}, "BODYTEXT"};
+    });
+
+    CCurlHttpPost http(server.url("/t"), 2000, 5000);
+    http.setVerbose(1);
+    http.appendHeader("Authorization: Bearer t0ken");
+    http.appendHeader("Cookie: id=c00kie");
+    http.setPostFields("password=p4ss");
+    win::StartDebugCapture();
+    ASSERT_TRUE(http.doRequest()) << http.getErr();
+    const std::wstring trace = win::StopDebugCapture();
+
+    EXPECT_NE(trace.find(L"Type:2,POST /t HTTP/1.1"), std::wstring::npos) << trace;
+    EXPECT_NE(trace.find(L"Authorization: [hidden]"), std::wstring::npos);
+    for (const wchar_t* secret : {L"t0ken", L"c00kie", L"s3cr3t", L"p4ss", L"BODYTEXT"})
+        EXPECT_EQ(trace.find(secret), std::wstring::npos) << secret;
+    // "YYYYMMDD hh-mm-ss.mmm Type:..." and a separate line end.
+    const std::size_t first = trace.find(L" Type:");
+    ASSERT_NE(first, std::wstring::npos);
+    ASSERT_GE(first, 21u);
+    const std::wstring stamp = trace.substr(first - 21, 21);
+    EXPECT_EQ(stamp[8], L' ');
+    EXPECT_EQ(stamp[11], L'-');
+    EXPECT_EQ(stamp[17], L'.');
+
+    // Verbose off: nothing is written.
+    http.setVerbose(0);
+    win::StartDebugCapture();
+    ASSERT_TRUE(http.doRequest());
+    EXPECT_EQ(win::StopDebugCapture(), L"");
+}
+
+TEST(HttpClient, DisabledTraceWritesNothing)
+{
+    win::StartDebugCapture();
+    CDebugStr(false).writeLine(0, L"hidden");
+    CDebugStr().writeLine(0, L"shown");
+    const std::wstring trace = win::StopDebugCapture();
+    EXPECT_EQ(trace.find(L"hidden"), std::wstring::npos);
+    EXPECT_NE(trace.find(L"Type:0,shown"), std::wstring::npos);
+    EXPECT_EQ(trace.substr(trace.size() - 2), L"\r\n");
+}
