@@ -494,6 +494,13 @@ bool SWindow::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
     case WM_LBUTTONUP:
         OnLButtonUp(static_cast<UINT>(wParam), pt);
         return true;
+    case WM_RBUTTONUP: {
+        EventCtxMenu evt(this);
+        evt.pt = pt;
+        FireEvent(evt);
+        result = evt.bCancel ? 1 : 0;
+        return true;
+    }
     case WM_MOUSEHOVER:
         OnMouseHover(static_cast<UINT>(wParam), pt);
         return true;
