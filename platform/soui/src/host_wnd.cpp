@@ -231,15 +231,18 @@ void SHostWnd::OnDestroy()
     for (const auto& [nativeId, timer] : m_timers)
         ::KillTimer(m_hWnd, nativeId);
     m_timers.clear();
+    if (Backend().GetCapture() == m_hWnd)
+        Backend().ReleaseCapture();
+    SApplication* app = SApplication::getSingletonPtr();
+    if (app == nullptr)
+        return;
     if (m_tip != nullptr) {
         GetMsgLoop()->RemoveMessageFilter(m_tip);
-        if (IToolTipFactory* factory = SApplication::getSingleton().GetToolTipFactory())
+        if (IToolTipFactory* factory = app->GetToolTipFactory())
             factory->DestroyToolTip(m_tip);
         m_tip = nullptr;
     }
-    if (Backend().GetCapture() == m_hWnd)
-        Backend().ReleaseCapture();
-    SApplication::getSingleton().OnHostDestroyed(this);
+    app->OnHostDestroyed(this);
 }
 
 SMessageLoop* SHostWnd::GetMsgLoop() { return SApplication::getSingleton().GetMsgLoop(); }

@@ -587,7 +587,8 @@ std::wstring SWindow::tr(const std::wstring& text) const
     const SWindow* w = this;
     while (w != nullptr && w->m_trContext.empty())
         w = w->m_parent;
-    return SApplication::getSingleton().Translate(text, w ? w->m_trContext : L"");
+    SApplication* app = SApplication::getSingletonPtr();
+    return app == nullptr ? text : app->Translate(text, w ? w->m_trContext : L"");
 }
 
 void SWindow::OnLanguageChanged()
