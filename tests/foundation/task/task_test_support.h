@@ -5,9 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "task/task_pool.h"
@@ -21,35 +22,43 @@ using namespace std::chrono_literals;
 inline constexpr auto kLimit = 5s;
 
 // Records the order in which tasks ran and how many ran at once.
-struct RunLog {
-    std::mutex lock;
-    std::vector<std::wstring> order;
-    std::atomic<int> running{0};
-    std::atomic<int> mostAtOnce{0};
-
+class RunLog {
+public:
     void Enter(const std::wstring& name)
     {
         {
-            std::lock_guard guard(lock);
-            order.push_back(name);
+            std::lock_guard guard(m_lock);
+            m_order.push_back(name);
         }
-        const int now = ++running;
-        int most = mostAtOnce.load();
-        while (now > most && !mostAtOnce.compare_exchange_weak(most, now)) {
+        const int now = ++m_running;
+        int most = m_mostAtOnce.load();
+        while (now > most && !m_mostAtOnce.compare_exchange_weak(most, now)) {
         }
     }
-    void Leave() { --running; }
+    void Leave() { --m_running; }
     std::vector<std::wstring> Order()
     {
-        std::lock_guard guard(lock);
-        return order;
+        std::lock_guard guard(m_lock);
+        return m_order;
     }
+    int MostAtOnce() const { return m_mostAtOnce.load(); }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::wstring> m_order;
+    std::atomic<int> m_running{0};
+    std::atomic<int> m_mostAtOnce{0};
+};
+
+enum class Hold {
+    None,                  // Run returns at once
+    UntilReleaseOrCancel,  // Run waits for Release or Cancel
+    UntilRelease,          // Run waits for Release, whatever Cancel says
 };
 
 class ProbeTask : public ITask {
 public:
-    // A held task runs until Release or Cancel (or the time limit).
-    ProbeTask(std::wstring name, RunLog* log, bool held) : m_name(std::move(name)), m_log(log), m_held(held) {}
+    ProbeTask(std::wstring name, RunLog* log, Hold hold) : m_name(std::move(name)), m_log(log), m_hold(hold) {}
 
     bool Run() override
     {
@@ -61,8 +70,11 @@ public:
             std::unique_lock guard(m_lock);
             m_started = true;
             m_changed.notify_all();
-            if (m_held)
-                m_changed.wait_for(guard, kLimit, [this] { return m_released || m_cancels > 0; });
+            if (m_hold != Hold::None) {
+                m_changed.wait_for(guard, kLimit, [this] {
+                    return m_released || (m_hold == Hold::UntilReleaseOrCancel && m_cancels > 0);
+                });
+            }
         }
         if (m_log != nullptr)
             m_log->Leave();
@@ -72,9 +84,13 @@ public:
     void Cancel() override
     {
         m_cancelThread = GetCurrentThreadId();
-        std::lock_guard guard(m_lock);
-        ++m_cancels;
-        m_changed.notify_all();
+        {
+            std::lock_guard guard(m_lock);
+            ++m_cancels;
+            m_changed.notify_all();
+        }
+        if (m_onCancel)
+            m_onCancel();
     }
     bool CancelWithCode(std::uint32_t code) override
     {
@@ -102,15 +118,31 @@ public:
     std::atomic<DWORD> m_runThread{0};
     std::atomic<DWORD> m_cancelThread{0};
     std::atomic<std::uint32_t> m_code{0};
+    // Called at the end of each Cancel, on the stopping thread; set before the task is added.
+    std::function<void()> m_onCancel;
 
 private:
     RunLog* m_log;
-    const bool m_held;
+    const Hold m_hold;
     std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_started = false;
     bool m_released = false;
 };
+
+inline std::shared_ptr<ProbeTask> MakeTask(const std::wstring& name, RunLog* log = nullptr, Hold hold = Hold::None)
+{
+    return std::make_shared<ProbeTask>(name, log, hold);
+}
+
+// Adds a task that holds a worker until released and waits until it runs;
+// null if it never started.
+inline std::shared_ptr<ProbeTask> OccupyWorker(CTaskPool& pool, const std::wstring& key)
+{
+    auto task = MakeTask(key, nullptr, Hold::UntilRelease);
+    pool.AddTask(key, task);
+    return task->WaitStarted() ? task : nullptr;
+}
 
 struct Notification {
     UINT message;
@@ -119,7 +151,7 @@ struct Notification {
 };
 
 // A window on the test thread that keeps the pool's notifications; the test
-// drains its queue with Pump.
+// drains its queue with Pump or PumpUntil.
 class NotifyRecorder {
 public:
     NotifyRecorder() : m_wnd(wintest::MakeWindow(&m_handler)) {}
@@ -128,23 +160,20 @@ public:
         if (IsWindow(m_wnd))
             DestroyWindow(m_wnd);
     }
+    NotifyRecorder(const NotifyRecorder&) = delete;
+    NotifyRecorder& operator=(const NotifyRecorder&) = delete;
+
     HWND Wnd() const { return m_wnd; }
 
     bool PumpUntil(const std::function<bool()>& done) { return wintest::PumpUntil(done, kLimit); }
     // Drains what is queued now.
-    void Pump()
+    void Pump() { win::PumpPendingMessages(); }
+    int Count(UINT message) const
     {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-    }
-    bool Seen(UINT message) const
-    {
-        for (const Notification& n : m_seen) {
-            if (n.message == message)
-                return true;
-        }
-        return false;
+        int count = 0;
+        for (const Notification& n : m_seen)
+            count += n.message == message ? 1 : 0;
+        return count;
     }
 
     std::vector<Notification> m_seen;
@@ -163,9 +192,10 @@ private:
     HWND m_wnd;
 };
 
-inline std::shared_ptr<ProbeTask> MakeTask(const std::wstring& name, RunLog* log = nullptr, bool held = false)
+// The pool's workers have all left their loops (bounded wait).
+inline bool WaitIdle(const CTaskPool& pool)
 {
-    return std::make_shared<ProbeTask>(name, log, held);
+    return wintest::PumpUntil([&] { return !pool.IsBusy(); }, kLimit);
 }
 
 } // namespace tasktest

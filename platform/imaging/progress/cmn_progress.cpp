@@ -1,0 +1,64 @@
+#include "imaging/cmn_progress.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "win/codepage.h"
+
+namespace {
+constexpr size_t kTagLength = 5;
+}
+
+CCMNProgress::CCMNProgress(std::shared_ptr<std::atomic<int>> progress, std::shared_ptr<std::atomic<bool>> cancel,
+                           int stage)
+    : m_progress(std::move(progress)), m_cancel(std::move(cancel)), m_stage(stage) {}
+
+void CCMNProgress::SetRange(int base, int span) {
+    m_base.store(base);
+    m_span.store(span);
+}
+
+void CCMNProgress::SetTag(const char* tag) {
+    {
+        std::lock_guard<std::mutex> lock(m_tagLock);
+        m_tag = tag ? tag : "";
+    }
+    m_matchTag.store(true);
+}
+
+bool CCMNProgress::IsCancelled() { return m_cancel && m_cancel->load(); }
+
+bool CCMNProgress::OnProgress(const char* tag, int done, int total) {
+    if (!m_progress)
+        return true;
+    if (m_matchTag.load()) {
+        std::lock_guard<std::mutex> lock(m_tagLock);
+        if (!tag || std::strlen(tag) < kTagLength || m_tag.compare(0, kTagLength, tag, kTagLength) != 0)
+            return true;
+    }
+    if (total == 0)
+        return true;
+    const double scaled = static_cast<double>(done) / total * m_span.load();
+    // A value outside int's range (or not a number) would make the cast undefined.
+    if (!std::isfinite(scaled) || std::fabs(scaled) > 1e9)
+        return true;
+    const int value = m_base.load() + static_cast<int>(std::trunc(scaled));
+    int current = m_progress->load();
+    while (value > current && !m_progress->compare_exchange_weak(current, value)) {
+    }
+    return true;
+}
+
+std::string WideToUtf8(const std::wstring& text) {
+    if (text.empty())
+        return {};
+    const int needed = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    if (needed <= 0)
+        return {};
+    std::vector<char> buffer(static_cast<size_t>(needed) + 1, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), buffer.data(), needed, nullptr,
+                        nullptr);
+    return std::string(buffer.data());
+}

@@ -1,0 +1,35 @@
+#include "emf_reader.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <emf2svg.h>
+
+namespace imaging {
+
+bool EmfToSvg(const unsigned char* data, size_t size, std::string& svg, std::string& reason) {
+    // EMR_HEADER: record type 1 and the " EMF" signature at byte 40.
+    if (size < 88 || data[0] != 1 || data[1] || data[2] || data[3] || std::memcmp(data + 40, " EMF", 4) != 0) {
+        reason = "is not an EMF metafile";
+        return false;
+    }
+    std::vector<char> copy(data, data + size);
+    generatorOptions options{};
+    options.nameSpace = const_cast<char*>("svg");
+    options.svgDelimiter = true;
+    options.emfplus = true;
+    char* out = nullptr;
+    size_t length = 0;
+    const int ok = emf2svg(copy.data(), copy.size(), &out, &length, &options);
+    if (!ok || !out || length == 0) {
+        std::free(out);
+        reason = "cannot be drawn: the EMF metafile is damaged or unsupported";
+        return false;
+    }
+    svg.assign(out, length);
+    std::free(out);
+    return true;
+}
+
+} // namespace imaging

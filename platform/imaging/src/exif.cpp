@@ -1,0 +1,66 @@
+#include "exif.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace imaging {
+namespace {
+constexpr char kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
+constexpr uint16_t kOrientationTag = 0x0112;
+} // namespace
+
+bool ResetExifOrientation(std::string& exif) {
+    if (exif.size() < 6 + 8 || std::memcmp(exif.data(), kExifHeader, 6) != 0)
+        return false;
+    auto* tiff = reinterpret_cast<unsigned char*>(exif.data() + 6);
+    const size_t size = exif.size() - 6;
+    bool little;
+    if (tiff[0] == 'I' && tiff[1] == 'I')
+        little = true;
+    else if (tiff[0] == 'M' && tiff[1] == 'M')
+        little = false;
+    else
+        return false;
+    auto get16 = [&](size_t at) -> uint16_t {
+        return little ? uint16_t(tiff[at] | tiff[at + 1] << 8) : uint16_t(tiff[at] << 8 | tiff[at + 1]);
+    };
+    auto get32 = [&](size_t at) -> uint32_t {
+        return little ? uint32_t(tiff[at]) | uint32_t(tiff[at + 1]) << 8 | uint32_t(tiff[at + 2]) << 16 |
+                            uint32_t(tiff[at + 3]) << 24
+                      : uint32_t(tiff[at]) << 24 | uint32_t(tiff[at + 1]) << 16 | uint32_t(tiff[at + 2]) << 8 |
+                            uint32_t(tiff[at + 3]);
+    };
+    const uint32_t ifd = get32(4);
+    if (ifd < 8 || ifd + 2 > size)
+        return false;
+    const uint16_t count = get16(ifd);
+    if (ifd + 2 + size_t(count) * 12 > size)
+        return false;
+    for (uint16_t i = 0; i < count; ++i) {
+        const size_t entry = ifd + 2 + size_t(i) * 12;
+        if (get16(entry) != kOrientationTag)
+            continue;
+        // A SHORT value sits in the first two bytes of the value field.
+        const size_t value = entry + 8;
+        tiff[value] = little ? 1 : 0;
+        tiff[value + 1] = little ? 0 : 1;
+        return true;
+    }
+    return true;
+}
+
+std::string ExifFromHeifItem(const std::string& item) {
+    if (item.size() < 4)
+        return {};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(item.data());
+    const uint32_t offset = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+    if (offset > item.size() - 4)
+        return {};
+    std::string tiff = item.substr(4 + offset);
+    // Some writers keep the "Exif\0\0" header inside the item as well.
+    if (tiff.size() >= 6 && std::memcmp(tiff.data(), kExifHeader, 6) == 0)
+        return tiff;
+    return std::string(kExifHeader, 6) + tiff;
+}
+
+} // namespace imaging

@@ -1,0 +1,179 @@
+#include "heif_reader.h"
+
+#include <algorithm>
+#include <libheif/heif.h>
+#include <memory>
+#include <vector>
+
+#include "exif.h"
+#include "magick_io.h"
+#include "progress_relay.h"
+
+namespace imaging {
+namespace {
+
+struct ContextDeleter {
+    void operator()(heif_context* c) const { heif_context_free(c); }
+};
+struct HandleDeleter {
+    void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
+};
+struct OptionsDeleter {
+    void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); }
+};
+std::shared_ptr<heif_image> Own(heif_image* image) { return {image, heif_image_release}; }
+
+void ReadMetadata(heif_image_handle* handle, Picture& picture) {
+    heif_item_id ids[8];
+    const int count = heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", ids, 8);
+    for (int i = 0; i < count && picture.exif.empty(); ++i) {
+        std::string item(heif_image_handle_get_metadata_size(handle, ids[i]), '\0');
+        if (item.empty() || heif_image_handle_get_metadata(handle, ids[i], item.data()).code != heif_error_Ok)
+            continue;
+        picture.exif = ExifFromHeifItem(item);
+        // The decoder has already applied the file's rotation.
+        if (!picture.exif.empty() && !ResetExifOrientation(picture.exif))
+            picture.exif.clear();
+    }
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+    if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
+        std::string icc(heif_image_handle_get_raw_color_profile_size(handle), '\0');
+        if (!icc.empty() && heif_image_handle_get_raw_color_profile(handle, icc.data()).code == heif_error_Ok)
+            picture.icc = std::move(icc);
+    }
+}
+
+// The planes go to JPEG unchanged only when they are what JPEG means by
+// YCbCr: BT.601 coefficients over the full range (libheif's default when
+// the file says nothing).
+bool PlanesAreJpegReady(heif_image* image) {
+    if (heif_image_get_colorspace(image) != heif_colorspace_YCbCr ||
+        heif_image_get_chroma_format(image) != heif_chroma_420)
+        return false;
+    for (heif_channel channel : {heif_channel_Y, heif_channel_Cb, heif_channel_Cr})
+        if (heif_image_get_bits_per_pixel_range(image, channel) != 8)
+            return false;
+    heif_color_profile_nclx* nclx = nullptr;
+    if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok || !nclx)
+        return true;
+    const bool ok = (nclx->matrix_coefficients == heif_matrix_coefficients_ITU_R_BT_601_6 ||
+                     nclx->matrix_coefficients == heif_matrix_coefficients_ITU_R_BT_470_6_System_B_G ||
+                     nclx->matrix_coefficients == heif_matrix_coefficients_unspecified) &&
+                    nclx->full_range_flag;
+    heif_nclx_color_profile_free(nclx);
+    return ok;
+}
+
+void OnHeifProgress(heif_progress_step, int progress, void* client) {
+    static_cast<ProgressRelay*>(client)->Report(kLoadTag, progress, 100);
+}
+
+} // namespace
+
+bool LooksLikeHeif(const unsigned char* data, size_t size) {
+    if (size < 12)
+        return false;
+    const heif_filetype_result result = heif_check_filetype(data, static_cast<int>(std::min<size_t>(size, 1 << 20)));
+    return result == heif_filetype_yes_supported || result == heif_filetype_maybe;
+}
+
+bool ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture,
+              unsigned long& width, unsigned long& height, std::string& reason) {
+    std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+    heif_error error = heif_context_read_from_memory_without_copy(context.get(), data, size, nullptr);
+    heif_image_handle* rawHandle = nullptr;
+    if (error.code == heif_error_Ok)
+        error = heif_context_get_primary_image_handle(context.get(), &rawHandle);
+    std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
+    if (error.code != heif_error_Ok || !handle) {
+        reason = std::string("is not a readable HEIF picture: ") + error.message;
+        return false;
+    }
+    width = static_cast<unsigned long>(heif_image_handle_get_width(handle.get()));
+    height = static_cast<unsigned long>(heif_image_handle_get_height(handle.get()));
+    const int bits = heif_image_handle_get_luma_bits_per_pixel(handle.get());
+    picture.depth = bits > 8 ? 16 : 8;
+    picture.coder = "HEIC";
+    if (width == 0 || height == 0) {
+        reason = "holds no picture";
+        return false;
+    }
+    if (ping)
+        return true;
+    ReadMetadata(handle.get(), picture);
+    relay.Report(kLoadTag, 0, 100);
+
+    std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
+    options->on_progress = OnHeifProgress;
+    options->progress_user_data = &relay;
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
+    heif_image* raw = nullptr;
+    if (bits <= 8 && !alpha) {
+        error = heif_decode_image(handle.get(), &raw, heif_colorspace_undefined, heif_chroma_undefined,
+                                  options.get());
+        if (error.code == heif_error_Ok && raw && PlanesAreJpegReady(raw)) {
+            auto planes = std::make_unique<YuvPlanes>();
+            planes->owner = Own(raw);
+            const heif_channel channels[3] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr};
+            for (int i = 0; i < 3; ++i)
+                planes->plane[i] = heif_image_get_plane_readonly(raw, channels[i], &planes->stride[i]);
+            planes->width = heif_image_get_width(raw, heif_channel_Y);
+            planes->height = heif_image_get_height(raw, heif_channel_Y);
+            width = planes->width;
+            height = planes->height;
+            picture.planes = std::move(planes);
+            relay.Report(kLoadTag, 100, 100);
+            return !relay.Cancelled() || (reason = "was cancelled", false);
+        }
+        if (raw)
+            heif_image_release(raw);
+        raw = nullptr;
+    }
+    if (relay.Cancelled()) {
+        reason = "was cancelled";
+        return false;
+    }
+    const heif_chroma chroma = bits > 8 ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+                                        : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+    error = heif_decode_image(handle.get(), &raw, heif_colorspace_RGB, chroma, options.get());
+    if (error.code != heif_error_Ok || !raw) {
+        reason = std::string("cannot be decoded: ") + error.message;
+        return false;
+    }
+    auto owner = Own(raw);
+    int stride = 0;
+    const uint8_t* pixels = heif_image_get_plane_readonly(raw, heif_channel_interleaved, &stride);
+    const int w = heif_image_get_width(raw, heif_channel_interleaved);
+    const int h = heif_image_get_height(raw, heif_channel_interleaved);
+    const int channels = alpha ? 4 : 3;
+    const int rangeBits = heif_image_get_bits_per_pixel_range(raw, heif_channel_interleaved);
+    std::string tight;
+    if (bits > 8) {
+        // Scale the decoder's 10 or 12 bits to the full 16.
+        std::vector<uint16_t> wide(size_t(w) * h * channels);
+        const int shift = 16 - rangeBits;
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const uint16_t*>(pixels + size_t(y) * stride);
+            uint16_t* dst = wide.data() + size_t(y) * w * channels;
+            for (int x = 0; x < w * channels; ++x) {
+                const unsigned v = row[x];
+                dst[x] = shift > 0 ? uint16_t(v << shift | v >> (rangeBits - shift)) : uint16_t(v);
+            }
+        }
+        picture.image = MagickFromPixels(w, h, alpha ? "RGBA" : "RGB", 16, wide.data(), reason);
+    } else {
+        const size_t rowBytes = size_t(w) * channels;
+        tight.resize(rowBytes * h);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(pixels + size_t(y) * stride, rowBytes, tight.data() + rowBytes * y);
+        picture.image = MagickFromPixels(w, h, alpha ? "RGBA" : "RGB", 8, tight.data(), reason);
+    }
+    if (!picture.image)
+        return false;
+    width = static_cast<unsigned long>(w);
+    height = static_cast<unsigned long>(h);
+    relay.Report(kLoadTag, 100, 100);
+    return true;
+}
+
+} // namespace imaging

@@ -1,0 +1,131 @@
+#include "jpeg_planes.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
+#include "magick_io.h"
+#include "progress_relay.h"
+
+namespace imaging {
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void OnJpegError(j_common_ptr info) {
+    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+    manager->base.format_message(info, manager->message);
+    std::longjmp(manager->jump, 1);
+}
+
+constexpr int kMaxMarker = 65533;
+
+} // namespace
+
+bool WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const std::string& exif,
+                     const std::string& icc, ProgressRelay& relay, std::vector<unsigned char>& out,
+                     std::string& reason) {
+    jpeg_compress_struct info{};
+    ErrorManager errors{};
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    bool cancelled = false;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = OnJpegError;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        reason = std::string("cannot be written as JPEG: ") + errors.message;
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(planes.width);
+    info.image_height = static_cast<JDIMENSION>(planes.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_YCbCr;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, JCS_YCbCr);
+    jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
+    info.raw_data_in = TRUE;
+    info.dct_method = JDCT_ISLOW;
+    info.comp_info[0].h_samp_factor = 2;
+    info.comp_info[0].v_samp_factor = 2;
+    for (int c = 1; c < 3; ++c) {
+        info.comp_info[c].h_samp_factor = 1;
+        info.comp_info[c].v_samp_factor = 1;
+    }
+    if (dpi > 0) {
+        info.density_unit = 1;
+        info.X_density = info.Y_density = static_cast<UINT16>(std::min(dpi + 0.5, 65535.0));
+    }
+    jpeg_start_compress(&info, TRUE);
+    if (!exif.empty() && exif.size() <= kMaxMarker)
+        jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.data()),
+                          static_cast<unsigned>(exif.size()));
+    if (!icc.empty())
+        jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(icc.data()), static_cast<unsigned>(icc.size()));
+
+    // One MCU row: 16 luma rows and 8 rows of each chroma plane; rows past
+    // the bottom repeat the last one.
+    JSAMPROW yRows[16], cbRows[8], crRows[8];
+    JSAMPARRAY groups[3] = {yRows, cbRows, crRows};
+    const int chromaHeight = (planes.height + 1) / 2;
+    for (int top = 0; top < planes.height; top += 16) {
+        if ((top & 255) == 0 && relay.Cancelled()) {
+            cancelled = true;
+            break;
+        }
+        for (int i = 0; i < 16; ++i)
+            yRows[i] = const_cast<JSAMPROW>(planes.plane[0] + size_t(std::min(top + i, planes.height - 1)) * planes.stride[0]);
+        for (int i = 0; i < 8; ++i) {
+            const int row = std::min(top / 2 + i, chromaHeight - 1);
+            cbRows[i] = const_cast<JSAMPROW>(planes.plane[1] + size_t(row) * planes.stride[1]);
+            crRows[i] = const_cast<JSAMPROW>(planes.plane[2] + size_t(row) * planes.stride[2]);
+        }
+        jpeg_write_raw_data(&info, groups, 16);
+        relay.Report(kSaveTag, std::min(top + 16, planes.height), planes.height);
+    }
+    if (cancelled) {
+        jpeg_abort_compress(&info);
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        reason = "was cancelled";
+        return false;
+    }
+    jpeg_finish_compress(&info);
+    out.assign(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return true;
+}
+
+ImagePtr PlanesToImage(const YuvPlanes& planes, std::string& reason) {
+    const int w = planes.width, h = planes.height;
+    std::vector<unsigned char> rgb(size_t(w) * h * 3);
+    auto clamp8 = [](int v) { return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v); };
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* yRow = planes.plane[0] + size_t(y) * planes.stride[0];
+        const uint8_t* cbRow = planes.plane[1] + size_t(y / 2) * planes.stride[1];
+        const uint8_t* crRow = planes.plane[2] + size_t(y / 2) * planes.stride[2];
+        unsigned char* dst = rgb.data() + size_t(y) * w * 3;
+        for (int x = 0; x < w; ++x) {
+            // BT.601 full range, in 16.16 fixed point.
+            const int luma = yRow[x] << 16;
+            const int cb = cbRow[x / 2] - 128, cr = crRow[x / 2] - 128;
+            dst[3 * x] = clamp8((luma + 91881 * cr + 32768) >> 16);
+            dst[3 * x + 1] = clamp8((luma - 22554 * cb - 46802 * cr + 32768) >> 16);
+            dst[3 * x + 2] = clamp8((luma + 116130 * cb + 32768) >> 16);
+        }
+    }
+    return MagickFromPixels(w, h, "RGB", 8, rgb.data(), reason);
+}
+
+} // namespace imaging

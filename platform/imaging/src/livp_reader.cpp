@@ -1,0 +1,64 @@
+#include "livp_reader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <zip.h>
+
+namespace imaging {
+namespace {
+
+// Larger entries are not a photo (and could be a decompression bomb).
+constexpr zip_uint64_t kMaxStill = 512ull << 20;
+
+bool IsStillName(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (name.rfind("__macosx/", 0) == 0 || name.empty() || name.back() == '/')
+        return false;
+    for (const char* ext : {".heic", ".heif", ".jpg", ".jpeg"}) {
+        const std::string e(ext);
+        if (name.size() > e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ExtractLivpStill(const unsigned char* data, size_t size, std::vector<unsigned char>& still,
+                      std::string& reason) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (!archive) {
+        if (source)
+            zip_source_free(source);
+        reason = std::string("is not a LIVP archive: ") + zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return false;
+    }
+    zip_error_fini(&error);
+    std::unique_ptr<zip_t, decltype(&zip_discard)> holder(archive, zip_discard);
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || !st.name ||
+            !IsStillName(st.name))
+            continue;
+        if (st.size == 0 || st.size > kMaxStill)
+            continue;
+        zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        if (!file)
+            continue;
+        still.resize(st.size);
+        const zip_int64_t got = zip_fread(file, still.data(), st.size);
+        zip_fclose(file);
+        if (got == zip_int64_t(st.size))
+            return true;
+    }
+    reason = "holds no readable still picture";
+    return false;
+}
+
+} // namespace imaging

@@ -1,0 +1,154 @@
+#include "magick_env.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <unistd.h>
+
+#include <magick/MagickCore.h>
+
+#include "magick_coders.h"
+
+namespace imaging {
+namespace {
+
+std::mutex g_lock;
+bool g_started = false;
+std::string g_tempDir;
+std::string g_errorLog;
+
+std::string SystemTempDir() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string result = dir && *dir ? dir : "/tmp";
+    while (result.size() > 1 && result.back() == '/')
+        result.pop_back();
+    return result;
+}
+
+// Our own policy, read before the system's: it lifts the system's small
+// resource limits (a 200 % resize of a 48-megapixel photo must work), keeps
+// MagickCore single-threaded (each conversion runs on its own worker), turns
+// off every delegate and every coder we do not use, and lets MagickCore
+// touch no file except its own temporary ones.
+std::string PolicyXml(const std::string& tempDir) {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    unsigned long long physical = pages > 0 && pageSize > 0 ? (unsigned long long)pages * pageSize : 4ull << 30;
+    const unsigned long long mib = 1ull << 20;
+    char limits[512];
+    std::snprintf(limits, sizeof limits,
+                  "  <policy domain=\"resource\" name=\"memory\" value=\"%lluMiB\"/>\n"
+                  "  <policy domain=\"resource\" name=\"map\" value=\"%lluMiB\"/>\n"
+                  "  <policy domain=\"resource\" name=\"disk\" value=\"8GiB\"/>\n"
+                  "  <policy domain=\"resource\" name=\"width\" value=\"%u\"/>\n"
+                  "  <policy domain=\"resource\" name=\"height\" value=\"%u\"/>\n"
+                  "  <policy domain=\"resource\" name=\"area\" value=\"%llu\"/>\n",
+                  physical / 2 / mib, physical / mib, kMaxSide, kMaxSide, kMaxPixels * 2);
+    std::string xml = "<policymap>\n";
+    xml += limits;
+    xml += "  <policy domain=\"resource\" name=\"thread\" value=\"1\"/>\n"
+           "  <policy domain=\"delegate\" rights=\"none\" pattern=\"*\"/>\n"
+           "  <policy domain=\"coder\" rights=\"none\" pattern=\"*\"/>\n"
+           "  <policy domain=\"coder\" rights=\"read|write\" pattern=\"{" +
+           AllowedCoderPattern() +
+           "}\"/>\n"
+           "  <policy domain=\"path\" rights=\"none\" pattern=\"*\"/>\n"
+           "  <policy domain=\"path\" rights=\"read|write\" pattern=\"" +
+           tempDir + "/magick-*\"/>\n</policymap>\n";
+    return xml;
+}
+
+// MagickCore reads policy.xml from MAGICK_CONFIGURE_PATH before the system
+// folders, so our file is written to a private folder for the start only.
+void StartMagick(const std::string& tempDir) {
+    std::string folder = tempDir + "/magick-policy-XXXXXX";
+    std::string policyPath;
+    if (mkdtemp(folder.data())) {
+        policyPath = folder + "/policy.xml";
+        if (FILE* f = std::fopen(policyPath.c_str(), "w")) {
+            const std::string xml = PolicyXml(tempDir);
+            std::fwrite(xml.data(), 1, xml.size(), f);
+            std::fclose(f);
+        }
+    }
+    const char* old = std::getenv("MAGICK_CONFIGURE_PATH");
+    const std::string saved = old ? old : "";
+    setenv("MAGICK_CONFIGURE_PATH", folder.c_str(), 1);
+    MagickCoreGenesis(nullptr, MagickFalse);
+    // Loads the policy now, while the file exists.
+    SetMagickResourceLimit(ThreadResource, 1);
+    if (old)
+        setenv("MAGICK_CONFIGURE_PATH", saved.c_str(), 1);
+    else
+        unsetenv("MAGICK_CONFIGURE_PATH");
+    if (!policyPath.empty())
+        unlink(policyPath.c_str());
+    rmdir(folder.c_str());
+}
+
+void SetTempFolder(const std::string& dir) {
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    SetImageRegistry(StringRegistryType, "temporary-path", dir.c_str(), exception);
+    DestroyExceptionInfo(exception);
+}
+
+} // namespace
+
+void InitMagickEnv(const std::string& tempDir, const std::string& errorLog) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    std::string dir = tempDir.empty() ? SystemTempDir() : tempDir;
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    if (!g_started) {
+        StartMagick(dir);
+        g_started = true;
+    }
+    g_tempDir = dir;
+    g_errorLog = errorLog;
+    SetTempFolder(dir);
+}
+
+void EnsureMagickEnv() {
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        if (g_started)
+            return;
+    }
+    InitMagickEnv("", "");
+}
+
+void ReleaseMagickCaches() {
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (!g_started)
+        return;
+    // Drops the cached magic, coder and type lists' temporary state and the
+    // registry's pixel caches; the component lists stay loaded.
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    ResetImageRegistryIterator();
+    DestroyExceptionInfo(exception);
+    SetTempFolder(g_tempDir);
+}
+
+std::string TempDir() {
+    std::lock_guard<std::mutex> lock(g_lock);
+    return g_tempDir.empty() ? SystemTempDir() : g_tempDir;
+}
+
+void LogError(const std::string& line) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (g_errorLog.empty())
+        return;
+    FILE* f = std::fopen(g_errorLog.c_str(), "a");
+    if (!f)
+        return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    std::fprintf(f, "%s %s\n", stamp, line.c_str());
+    std::fclose(f);
+}
+
+} // namespace imaging

@@ -1,0 +1,26 @@
+#pragma once
+// Process-wide state of the library: MagickCore's start, its policy, the
+// temporary folder and the error log.
+
+#include <string>
+
+namespace imaging {
+
+// Starts MagickCore once (later calls only update the folders). An empty
+// temporary folder means the system's.
+void InitMagickEnv(const std::string& tempDir, const std::string& errorLog);
+// Starts MagickCore with defaults when the caller never initialised it.
+void EnsureMagickEnv();
+// Frees MagickCore's caches; the library stays usable.
+void ReleaseMagickCaches();
+// The folder temporary files go to (no trailing separator).
+std::string TempDir();
+// Appends one line to the error log, when there is one.
+void LogError(const std::string& line);
+
+// Largest picture the library makes, in pixels per side and in total: a
+// resize to more fails with a text instead of exhausting memory or disk.
+inline constexpr unsigned kMaxSide = 65000;
+inline constexpr unsigned long long kMaxPixels = 400ull * 1000 * 1000;
+
+} // namespace imaging

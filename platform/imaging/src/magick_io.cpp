@@ -1,0 +1,124 @@
+#include "magick_io.h"
+
+#include <cstring>
+
+#include "progress_relay.h"
+
+namespace imaging {
+namespace {
+
+struct ExceptionHolder {
+    ExceptionInfo* info = AcquireExceptionInfo();
+    ~ExceptionHolder() { DestroyExceptionInfo(info); }
+};
+
+struct ImageInfoHolder {
+    ImageInfo* info = AcquireImageInfo();
+    ~ImageInfoHolder() { DestroyImageInfo(info); }
+};
+
+void NameCoder(ImageInfo* info, const std::string& coder) {
+    // "CODER:" with no file name after it: MagickCore takes the coder as
+    // given and reads or writes the blob, never a file.
+    std::snprintf(info->filename, sizeof info->filename, "%s:", coder.c_str());
+    std::snprintf(info->magick, sizeof info->magick, "%s", coder.c_str());
+    info->affirm = MagickTrue;
+}
+
+} // namespace
+
+std::string ExceptionText(const ExceptionInfo* exception) {
+    if (!exception || exception->severity == UndefinedException)
+        return "the decoder gave no reason";
+    std::string text = exception->reason ? exception->reason : "unknown error";
+    if (exception->description && *exception->description)
+        text += std::string(" (") + exception->description + ")";
+    return text;
+}
+
+std::string DetectCoder(const unsigned char* data, size_t size) {
+    ExceptionHolder exception;
+    const MagicInfo* magic = GetMagicInfo(data, size, exception.info);
+    const char* name = magic ? GetMagicName(magic) : nullptr;
+    return name ? name : "";
+}
+
+ImagePtr MagickRead(const unsigned char* data, size_t size, const std::string& coder, bool ping,
+                    ProgressRelay& relay, std::string& reason) {
+    ImageInfoHolder info;
+    ExceptionHolder exception;
+    NameCoder(info.info, coder);
+    SetImageInfoProgressMonitor(info.info, &ProgressRelay::MagickHook, &relay);
+    ImagePtr image(ping ? PingBlob(info.info, data, size, exception.info)
+                        : BlobToImage(info.info, data, size, exception.info));
+    if (relay.Cancelled()) {
+        reason = "was cancelled";
+        return nullptr;
+    }
+    if (!image || exception.info->severity >= ErrorException) {
+        const std::string text = ExceptionText(exception.info);
+        if (text.find("security policy") != std::string::npos)
+            reason = "cannot be read: it refers to another file or an embedded format, which is not allowed (" +
+                     text + ")";
+        else
+            reason = "cannot be read as " + coder + ": " + text;
+        return nullptr;
+    }
+    if (image->columns == 0 || image->rows == 0) {
+        reason = "holds no picture";
+        return nullptr;
+    }
+    return image;
+}
+
+ImagePtr MagickFromPixels(size_t width, size_t height, const char* map, unsigned bits, const void* pixels,
+                          std::string& reason) {
+    ExceptionHolder exception;
+    ImagePtr image(ConstituteImage(width, height, map, bits > 8 ? ShortPixel : CharPixel, pixels, exception.info));
+    if (!image) {
+        reason = "cannot be decoded: " + ExceptionText(exception.info);
+        return nullptr;
+    }
+    image->depth = bits > 8 ? 16 : 8;
+    return image;
+}
+
+bool MagickWrite(Image* image, const std::string& coder, int quality, bool allFrames, ProgressRelay& relay,
+                 std::vector<unsigned char>& out, std::string& reason) {
+    ImageInfoHolder info;
+    ExceptionHolder exception;
+    NameCoder(info.info, coder);
+    info.info->quality = static_cast<size_t>(quality);
+    info.info->adjoin = allFrames ? MagickTrue : MagickFalse;
+    SetImageInfoProgressMonitor(info.info, &ProgressRelay::MagickHook, &relay);
+    for (Image* frame = image; frame; frame = frame->next) {
+        SetImageProgressMonitor(frame, &ProgressRelay::MagickHook, &relay);
+        std::snprintf(frame->filename, sizeof frame->filename, "%s:", coder.c_str());
+        std::snprintf(frame->magick, sizeof frame->magick, "%s", coder.c_str());
+    }
+    size_t length = 0;
+    Image* next = image->next;
+    if (!allFrames)
+        image->next = nullptr;  // one frame, one file
+    void* blob = allFrames ? ImagesToBlob(info.info, image, &length, exception.info)
+                           : ImageToBlob(info.info, image, &length, exception.info);
+    image->next = next;
+    if (relay.Cancelled()) {
+        if (blob)
+            RelinquishMagickMemory(blob);
+        reason = "was cancelled";
+        return false;
+    }
+    if (!blob || length == 0 || exception.info->severity >= ErrorException) {
+        if (blob)
+            RelinquishMagickMemory(blob);
+        reason = "cannot be written as " + coder + ": " + ExceptionText(exception.info);
+        return false;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(blob);
+    out.assign(bytes, bytes + length);
+    RelinquishMagickMemory(blob);
+    return true;
+}
+
+} // namespace imaging

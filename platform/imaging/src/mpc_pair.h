@@ -1,0 +1,24 @@
+#pragma once
+// MPC is two files: the header at the output path and the raw pixel cache
+// beside it ("name.cache"). MagickCore reads and writes both in our
+// temporary folder; we place them, never replacing a file the user has.
+
+#include <string>
+#include <vector>
+
+#include "picture.h"
+
+namespace imaging {
+class ProgressRelay;
+// Reads an MPC header together with the pixel file beside `source`.
+ImagePtr ReadMpcPair(const std::string& source, const std::vector<unsigned char>& header, bool ping,
+                     ProgressRelay& relay, std::string& reason);
+bool WriteMpcPair(Image* image, ProgressRelay& relay, std::vector<unsigned char>& header,
+                  std::vector<unsigned char>& cache, std::string& reason);
+// The pixel cache's path for an MPC output path.
+std::string MpcCachePath(const std::string& target);
+// Creates the cache file; fails when a file of that name exists.
+bool WriteMpcCache(const std::string& target, const std::vector<unsigned char>& cache, ProgressRelay& relay,
+                   std::string& reason);
+void RemoveMpcCache(const std::string& target);
+} // namespace imaging

@@ -1,0 +1,50 @@
+#include "progress_relay.h"
+
+#include <climits>
+
+namespace imaging {
+
+void ProgressRelay::SetMonitor(int stage, IMonitorProgress* monitor) {
+    for (Entry& entry : m_monitors)
+        if (entry.stage == stage) {
+            entry.monitor = monitor;
+            return;
+        }
+    m_monitors.push_back({stage, monitor});
+}
+
+void ProgressRelay::Report(const char* tag, long long done, long long total) {
+    if (total <= 0)
+        return;
+    // The monitors take 32-bit figures: scale large ones down together.
+    while (total > INT_MAX) {
+        total /= 2;
+        done /= 2;
+    }
+    for (const Entry& entry : m_monitors)
+        if (entry.monitor)
+            entry.monitor->OnProgress(tag, static_cast<int>(done), static_cast<int>(total));
+}
+
+bool ProgressRelay::Cancelled() {
+    if (m_cancelled)
+        return true;
+    for (const Entry& entry : m_monitors)
+        if (entry.monitor && entry.monitor->IsCancelled()) {
+            m_cancelled = true;
+            break;
+        }
+    return m_cancelled;
+}
+
+MagickBooleanType ProgressRelay::MagickHook(const char* tag, const MagickOffsetType offset,
+                                            const MagickSizeType extent, void* client) {
+    auto* relay = static_cast<ProgressRelay*>(client);
+    if (!relay)
+        return MagickTrue;
+    // MagickCore counts rows from 0 to extent - 1.
+    relay->Report(tag, static_cast<long long>(offset) + 1, static_cast<long long>(extent));
+    return relay->Cancelled() ? MagickFalse : MagickTrue;
+}
+
+} // namespace imaging

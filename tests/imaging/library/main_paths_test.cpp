@@ -1,0 +1,175 @@
+// The main road (HEIC to JPG) and the everyday formats, with what a photo
+// must keep: its size, its upright orientation, its EXIF and its depth.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "support.h"
+
+namespace test {
+namespace {
+
+uint32_t At32(const unsigned char* bytes, size_t offset) {
+    uint32_t value;
+    std::memcpy(&value, bytes + offset, sizeof value);
+    return value;
+}
+
+TEST(ImgConvertInfo, AnalysisFillsTheFixedOffsets) {
+    const std::string folder = NewFolder("info");
+    const std::string good = folder + "/photo.png", bad = folder + "/broken.jpg";
+    const Bytes png = MakePicture("PNG", 40, 30);
+    WriteFile(good, png);
+    WriteFile(bad, Bytes{'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
+
+    struct Case {
+        std::string path;
+        uint32_t size, width, height;
+        bool failed;
+    };
+    const Case cases[] = {{good, uint32_t(png.size()), 40, 30, false},
+                          {bad, 10, 0, 0, true},
+                          {folder + "/missing.png", 0, 0, 0, true},
+                          {folder + "/notes.txt", 0, 0, 0, true}};
+    for (const Case& c : cases) {
+        unsigned char raw[2080];
+        std::memset(raw, 0xAB, sizeof raw);
+        IImgConvert* object = CrceateImgConvert();
+        object->ReadImageInfo(reinterpret_cast<ImgConvertInfo*>(raw), c.path.c_str(), 0, 0);
+        EXPECT_EQ(raw[2076] != 0, c.failed) << c.path;
+        if (!c.failed) {
+            EXPECT_EQ(At32(raw, 2052), c.size);
+            EXPECT_EQ(At32(raw, 2056), c.width);
+            EXPECT_EQ(At32(raw, 2060), c.height);
+        } else {
+            EXPECT_NE(std::string(object->GetErrorText()).find(c.path.substr(c.path.rfind('/') + 1)), std::string::npos)
+                << object->GetErrorText();
+        }
+        ReleaseImgConvert(object);
+    }
+}
+
+TEST(Conversion, HeicToJpgAndPngKeepSizeAndReportEveryStage) {
+    const std::string folder = NewFolder("heic");
+    const std::string source = folder + "/IMG_0001.heic";
+    WriteFile(source, MakeHeif("HEVC", 96, 64));
+    for (const std::string format : {"JPG", "PNG"}) {
+        const std::string target = folder + "/out." + format;
+        WriteFile(target, {});
+        const Outcome outcome = Convert(source, target, As(format));
+        ASSERT_TRUE(outcome.ok) << outcome.error;
+        EXPECT_EQ(outcome.readWidth, 96u);
+        const Size size = Measure(ReadFile(target), "");
+        EXPECT_EQ(size.width, 96u);
+        EXPECT_EQ(size.height, 64u);
+        EXPECT_EQ(size.magick, format == "JPG" ? "JPEG" : "PNG");
+        bool load = false, save = false;
+        for (const Event& e : outcome.events) {
+            load |= e.tag.rfind("Load/", 0) == 0;
+            save |= e.tag.rfind("Save/", 0) == 0;
+            EXPECT_GT(e.total, 0);
+        }
+        EXPECT_TRUE(load && save);
+        // The red corner stays top-left.
+        const Rgb corner = PixelAt(ReadFile(target), "", 2, 2);
+        EXPECT_GT(corner.r, 200);
+        EXPECT_LT(corner.g, 60);
+    }
+}
+
+TEST(Conversion, EverydayFormatsRoundTrip) {
+    const std::string folder = NewFolder("everyday");
+    struct Case {
+        const char* sourceCoder;
+        const char* ext;
+        const char* format;
+        const char* expectMagick;
+    };
+    const Case cases[] = {{"JPEG", "jpg", "PNG", "PNG"}, {"PNG", "png", "JPG", "JPEG"},
+                          {"PNG", "png", "JPEG", "JPEG"}, {"JPEG", "jpeg", "JPG", "JPEG"},
+                          {"PNG", "png", "WEBP", "WEBP"}, {"JPEG", "jpg", "BMP", "BMP"}};
+    for (const Case& c : cases) {
+        const std::string source = folder + "/in-" + c.format + "." + c.ext;
+        WriteFile(source, MakePicture(c.sourceCoder, 50, 20));
+        const std::string target = folder + "/out-" + c.format + "-" + c.ext + ".bin";
+        const Outcome outcome = Convert(source, target, As(c.format));
+        ASSERT_TRUE(outcome.ok) << outcome.error;
+        const Size size = Measure(ReadFile(target), "");
+        EXPECT_EQ(size.magick, c.expectMagick);
+        EXPECT_EQ(size.width, 50u);
+        EXPECT_EQ(size.height, 20u);
+    }
+}
+
+TEST(Conversion, TransparentPictureToJpgGetsAWhiteBackground) {
+    const std::string folder = NewFolder("alpha");
+    WriteFile(folder + "/a.png", MakePicture("PNG", 40, 40, true));
+    const Outcome outcome = Convert(folder + "/a.png", folder + "/a.jpg");
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    // The right half is 75 % transparent: over white it turns light, not dark.
+    const Rgb right = PixelAt(ReadFile(folder + "/a.jpg"), "JPEG", 35, 35);
+    EXPECT_GT(right.g, 150);
+    EXPECT_GT(right.b, 150);
+}
+
+TEST(Orientation, PhotosComeOutUprightExactlyOnce) {
+    const std::string folder = NewFolder("orient");
+    // A 64 x 32 picture stored with "turn 90 degrees clockwise" (EXIF 6) is
+    // shown 32 wide and 64 high with its red corner at the top right.
+    WriteFile(folder + "/phone.heic", MakeHeif("HEVC", 64, 32, 8, 6));
+    WriteFile(folder + "/camera.jpg", MakePicture("JPEG", 64, 32, false, "6"));
+    for (const std::string source : {"phone.heic", "camera.jpg"})
+        for (const std::string format : {"JPG", "PNG"}) {
+            const std::string target = folder + "/" + source + "." + format;
+            const Outcome outcome = Convert(folder + "/" + source, target, As(format));
+            ASSERT_TRUE(outcome.ok) << outcome.error;
+            const Bytes out = ReadFile(target);
+            const Size size = Measure(out, "");
+            EXPECT_EQ(size.width, 32u) << source << " to " << format;
+            EXPECT_EQ(size.height, 64u) << source << " to " << format;
+            const Rgb topRight = PixelAt(out, "", 29, 2);
+            EXPECT_GT(topRight.r, 200) << source << " to " << format;
+            EXPECT_LT(topRight.g, 80) << source << " to " << format;
+            const std::string orientation = ExifValue(out, "", "Orientation");
+            EXPECT_TRUE(orientation.empty() || orientation == "1") << source << " to " << format << ": " << orientation;
+        }
+    // The EXIF block itself survives the trip to JPG.
+    EXPECT_EQ(ExifValue(ReadFile(folder + "/phone.heic.JPG"), "JPEG", "Orientation"), "1");
+}
+
+TEST(Depth, TenBitSourcesKeepSixteenBitsWhereTheOutputHoldsThem) {
+    const std::string folder = NewFolder("depth");
+    WriteFile(folder + "/deep.hif", MakeHeif("HEVC", 32, 32, 10));
+    struct Case {
+        const char* format;
+        size_t depth;
+    };
+    for (const Case c : {Case{"PNG48", 16}, Case{"PNG64", 16}, Case{"TIFF", 16}, Case{"PNG24", 8}, Case{"JPG", 8}}) {
+        const std::string target = folder + "/deep-" + c.format;
+        const Outcome outcome = Convert(folder + "/deep.hif", target, As(c.format));
+        ASSERT_TRUE(outcome.ok) << outcome.error;
+        EXPECT_EQ(Measure(ReadFile(target), "").depth, c.depth) << c.format;
+    }
+}
+
+TEST(Dpi, ResolutionIsStoredWhereTheFormatHoldsIt) {
+    const std::string folder = NewFolder("dpi");
+    WriteFile(folder + "/p.png", MakePicture("PNG", 20, 20));
+    WriteFile(folder + "/h.heic", MakeHeif("HEVC", 32, 32));
+    for (const std::string source : {"p.png", "h.heic"})
+        for (const std::string format : {"JPG", "PNG", "TIFF"}) {
+            const std::string target = folder + "/" + source + "." + format;
+            const Outcome outcome = Convert(folder + "/" + source, target, As(format).Dpi(300));
+            ASSERT_TRUE(outcome.ok) << outcome.error;
+            EXPECT_NEAR(Measure(ReadFile(target), "").dpi, 300.0, 0.5) << source << " to " << format;
+        }
+    for (double bad : {0.0, -5.0}) {
+        const Outcome outcome = Convert(folder + "/p.png", folder + "/bad.jpg", Options().Dpi(bad));
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_NE(outcome.error.find("p.png"), std::string::npos) << outcome.error;
+    }
+}
+
+} // namespace
+} // namespace test
