@@ -27,13 +27,13 @@ protected:
         });
         return listed;
     }
-    // Waits until the posted import has run and its error dialog (if any) is done.
-    void WaitImport(int analyDialogs, std::size_t errorDialogs)
+    // Waits until the posted imports have run to their end, then checks the
+    // dialogs they showed.
+    void WaitImport(int analyDialogs, std::size_t errorDialogs, int imports = 1)
     {
-        ASSERT_TRUE(WaitFor([&] {
-            return m_shell.analyDialogs.load() == analyDialogs && m_shell.ErrorDialogs().size() == errorDialogs;
-        }));
-        Call([] {});
+        ASSERT_TRUE(WaitFor([&] { return m_shell.main->imports.load() == imports; }));
+        EXPECT_EQ(m_shell.analyDialogs.load(), analyDialogs);
+        EXPECT_EQ(m_shell.ErrorDialogs().size(), errorDialogs);
     }
 
     TempDir m_files;
@@ -110,8 +110,8 @@ TEST_F(AddFilesTest, SameFileDroppedTwiceIsAnalysedTwiceAndListedOnce)
         Ctrl().AddDropFiles({m_files.W("a.pgm")});
         EXPECT_EQ(Ctrl().ImgModule().GetPending().size(), 2u);
     });
-    ASSERT_TRUE(WaitFor([&] { return m_shell.analyDialogs.load() >= 1; }));
-    Call([] {});
+    ASSERT_TRUE(WaitFor([&] { return m_shell.main->imports.load() == 2; }));
+    EXPECT_EQ(m_shell.analyDialogs.load(), 1) << "the second import finds nothing pending";
     EXPECT_EQ(Listed(), std::vector<std::wstring>{m_files.W("a.pgm")});
 }
 

@@ -37,7 +37,13 @@ protected:
     }
 
     int State(const std::shared_ptr<CIImage>& row) { return row->m_state.load(); }
-    bool Idle() { return Ctrl().GetFlags() == 0; }
+    // Read on the UI thread: the flags are the controller's, not the test's.
+    bool Idle()
+    {
+        bool idle = false;
+        Call([&] { idle = Ctrl().GetFlags() == 0; });
+        return idle;
+    }
 
     std::shared_ptr<FakeScript> m_script = std::make_shared<FakeScript>();
     TempDir m_files;
@@ -232,6 +238,7 @@ TEST_F(BatchTest, OneFailureShowsOnlyTheErrorDialogAndAllSuccessesTheSuccessDial
     m_shell.successAnswer = SUCCESS_END_OK;
     Call([&] { Ctrl().StartOrStopAll(); });
     ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.successDialogs.load() == 1; }));
+    Call([] {}); // the batch end has opened the folder by now
     EXPECT_EQ(m_shell.ErrorDialogs().size(), 1u);
     ASSERT_EQ(m_engineUi.m_opened.size(), 1u);
     EXPECT_EQ(m_engineUi.m_opened[0], m_files.W("out"));
@@ -252,7 +259,6 @@ TEST_F(BatchTest, RowButtonStopsAConvertingRowAndItCanBeConvertedAgain)
         EXPECT_EQ(State(rows[0]), IMG_STATE_CANCELLING);
     });
     ASSERT_TRUE(WaitFor([&] { return State(rows[0]) == IMG_STATE_WAITING; }));
-    m_script->holdAfterReport.clear();
     m_script->Open();
     Call([&] {
         EXPECT_TRUE(Ctrl().ImgModule().TaskMgr().HasConvert(rows[0]->m_sourcePath));

@@ -139,6 +139,7 @@ public:
     std::atomic<int> allDone{0};
     std::atomic<int> closeQuestions{0};
     std::atomic<int> results{0};
+    std::atomic<int> imports{0}; // handled to the end
     std::vector<std::pair<HWND, HWND>> tooltips;
 
 private:
@@ -189,6 +190,7 @@ private:
         }
         case WM_IMG_IMPORT_FILES:
             ctrl->ImportFiles();
+            ++imports;
             return 0;
         case WM_TASK_ALL_DONE:
             ++allDone;
