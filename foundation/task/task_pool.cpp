@@ -267,22 +267,19 @@ bool CTaskPool::StartWorker()
 void CTaskPool::WorkerLoop(Worker* self)
 {
     self->idPromise.set_value(GetCurrentThreadId());
-    for (;;) {
+    std::optional<CStateUtil> state;
+    while (!state) {
         while (WorkerPass()) {
         }
-        m_counter.OnWorkerExit();
-        // A task added while this worker was on its way out saw it still
-        // counted and started no worker: take it up again.
-        if (HasPendingTask() && m_counter.ReserveWorker())
-            continue;
-        break;
+        // A task added while this worker was on its way out found it still
+        // counted and started no worker: the worker stays for it. So the
+        // pair below is posted only when no worker is active (or alive) and
+        // no task waits for one.
+        state = m_counter.TryWorkerExit([this] { return HasPendingTask(); });
     }
-    // Read after the re-check, so the pair is posted only when no worker is
-    // active (or alive) and none was started for a task that came meanwhile.
-    const CStateUtil state = m_counter.GetPoolState();
-    if (state.Has(POOL_STATE_NO_ACTIVE))
+    if (state->Has(POOL_STATE_NO_ACTIVE))
         Notify(WM_TASK_ALL_DONE, reinterpret_cast<LPARAM>(this));
-    if (state.Has(POOL_STATE_NO_THREAD))
+    if (state->Has(POOL_STATE_NO_THREAD))
         Notify(WM_TASK_ALL_EXIT, reinterpret_cast<LPARAM>(this));
     self->ended.store(true);
 }

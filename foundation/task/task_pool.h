@@ -15,8 +15,10 @@
 // stopped.
 //
 // Locks: the thread list, the counters, the task table, the notify window,
-// and each task's own. The only nesting is a task's lock, then the table
-// lock. No lock is held while Run or Cancel runs or a message is posted.
+// and each task's own. The table lock is taken inside a task's lock (to
+// remove the task) and inside the counter lock (when a worker decides to
+// leave); it is never held while another is taken. No lock is held while Run
+// or Cancel runs or a message is posted.
 //
 // StopAll(true) and the destructor wait for the workers on the calling
 // thread: a caller whose tasks wait for that thread (by sending it window

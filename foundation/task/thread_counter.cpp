@@ -62,9 +62,13 @@ bool CThreadCounter::ReserveWorker()
     return true;
 }
 
-CStateUtil CThreadCounter::GetPoolState() const
+std::optional<CStateUtil> CThreadCounter::TryWorkerExit(const std::function<bool()>& workWaits)
 {
     std::lock_guard guard(m_lock);
+    if (m_active.load() <= m_max.load() && workWaits())
+        return std::nullopt;
+    --m_active;
+    --m_alive;
     return StateLocked();
 }
 

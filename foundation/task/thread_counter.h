@@ -3,7 +3,9 @@
 // included), active (alive and not paused) and the most active workers.
 
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <optional>
 
 #include "task/state_util.h"
 
@@ -26,8 +28,12 @@ public:
     // it runs keeps workers started in quick succession from all finding
     // themselves over the maximum.
     bool ReserveWorker();
-    // The pool state as it stands now.
-    CStateUtil GetPoolState() const;
+    // The last step of a worker: within max and with work waiting
+    // (`workWaits` runs under the counter lock) the worker stays and the
+    // result is empty; otherwise as OnWorkerExit. Deciding under the lock
+    // means a task queued meanwhile either is seen here or finds the worker
+    // already gone from the count, so it is never left without a worker.
+    std::optional<CStateUtil> TryWorkerExit(const std::function<bool()>& workWaits);
 
     bool HasActive() const;
     int GetPaused() const;

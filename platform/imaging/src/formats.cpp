@@ -47,7 +47,7 @@ constexpr FormatInfo kFormats[] = {
     {"XPM", R::Magick, W::Magick, "XPM", nullptr},      {"PEF", R::Raw, W::None, nullptr, nullptr},
     {"PES", R::Magick, W::None, "PES", nullptr},        {"PFA", R::Magick, W::None, "PFA", nullptr},
     {"PFB", R::Magick, W::None, "PFB", nullptr},        {"PGM", R::Magick, W::Magick, "PGM", nullptr},
-    {"PICT", R::Magick, W::Magick, "PICT", nullptr},    {"PIX", R::Magick, W::None, "PIX", nullptr},
+    {"PICT", R::Magick, W::Magick, "PICT", nullptr},    {"PIX", R::Pix, W::None, nullptr, nullptr},
     {"PNG8", R::Magick, W::Magick, "PNG8", nullptr},    {"PNG24", R::Magick, W::Magick, "PNG24", nullptr},
     {"PNG32", R::Magick, W::Magick, "PNG32", nullptr},  {"PNG48", R::Magick, W::Magick, "PNG48", nullptr},
     {"PNG64", R::Magick, W::Magick, "PNG64", nullptr},  {"PNM", R::Magick, W::Magick, "PNM", nullptr},
@@ -55,7 +55,7 @@ constexpr FormatInfo kFormats[] = {
     {"PSD", R::Magick, W::Magick, "PSD", nullptr},      {"PTIF", R::Magick, W::Magick, "PTIF", nullptr},
     {"PWP", R::Magick, W::None, "PWP", nullptr},        {"RLA", R::Magick, W::None, "RLA", nullptr},
     {"SCT", R::Magick, W::None, "SCT", nullptr},        {"SGI", R::Magick, W::Magick, "SGI", nullptr},
-    {"SUN", R::Magick, W::Magick, "SUN", nullptr},      {"SVG", R::Magick, W::Svg, "SVG", nullptr},
+    {"SUN", R::Magick, W::Magick, "SUN", nullptr},      {"SVG", R::Magick, W::Svg, "MSVG", nullptr},
     {"TGA", R::Magick, W::Magick, "TGA", nullptr},      {"TIFF", R::Magick, W::Magick, "TIFF", nullptr},
     {"TIM", R::Magick, W::None, "TIM", nullptr},        {"VICAR", R::Magick, W::Magick, "VICAR", nullptr},
     {"VIFF", R::Magick, W::Magick, "VIFF", nullptr},    {"WBMP", R::Magick, W::Magick, "WBMP", nullptr},
@@ -63,9 +63,11 @@ constexpr FormatInfo kFormats[] = {
     {"XBM", R::Magick, W::Magick, "XBM", nullptr},      {"XCF", R::Magick, W::None, "XCF", nullptr},
 };
 
-// Coders reached only from inside others (embedded pictures, the SVG
-// renderer's output, the MPC pixel cache, libemf2svg's SVG).
-constexpr const char* kInnerCoders[] = {"MSVG", "SFW", "GROUP4", "TIFF64", "BMP2", "BMP3", "PNG00",
+// Coders reached only from inside others: the SVG renderer draws through
+// MVG and reads embedded "data:" pictures through INLINE (external files
+// stay out of reach: the path policy allows only our temporary files),
+// PWP holds SFW pictures, MPC its pixel cache, and so on.
+constexpr const char* kInnerCoders[] = {"MVG", "INLINE", "SFW", "GROUP4", "TIFF64", "BMP2", "BMP3", "PNG00",
                                         "GIF87", "RAS", "PBM", "PGM", "PPM", "PFM", "JPG", "CACHE",
                                         "ICON", "PTIF", "MPC", "JPE", "EPDF", "MAP", "PNG"};
 

@@ -13,6 +13,7 @@ enum class ReadPath {
     Raw,      // LibRaw (camera raw)
     Livp,     // the still picture inside a LIVP archive
     Emf,      // libemf2svg, then the SVG renderer
+    Pix,      // our own PIX decoder
     Missing,  // no decoder on this system
 };
 

@@ -13,7 +13,8 @@
 #include "magick_env.h"
 #include "magick_io.h"
 #include "mat_writer.h"
-#include "mpc_writer.h"
+#include "mpc_pair.h"
+#include "pix_reader.h"
 #include "raw_reader.h"
 #include "vector_writers.h"
 
@@ -154,7 +155,7 @@ bool CImgConvert::Load(const std::string& path, bool ping, Picture& picture, Img
     return true;
 }
 
-bool CImgConvert::Decode(const std::string&, const std::vector<unsigned char>& data, const FormatInfo& format,
+bool CImgConvert::Decode(const std::string& path, const std::vector<unsigned char>& data, const FormatInfo& format,
                          bool ping, Picture& picture, unsigned long& width, unsigned long& height,
                          std::string& reason) {
     switch (format.read) {
@@ -179,7 +180,14 @@ bool CImgConvert::Decode(const std::string&, const std::vector<unsigned char>& d
         picture.coder = "EMF";
         break;
     }
+    case ReadPath::Pix:
+        return ReadPix(data.data(), data.size(), ping, m_relay, picture, width, height, reason);
     case ReadPath::Magick:
+        if (std::string(format.coder) == "MPC") {
+            picture.image = ReadMpcPair(path, data, ping, m_relay, reason);
+            picture.coder = "MPC";
+            break;
+        }
         return DecodeByContent(data.data(), data.size(), format.coder, ping, picture, width, height, reason);
     default:
         reason = "is not in a format that can be converted";

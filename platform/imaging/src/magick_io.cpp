@@ -56,7 +56,12 @@ ImagePtr MagickRead(const unsigned char* data, size_t size, const std::string& c
         return nullptr;
     }
     if (!image || exception.info->severity >= ErrorException) {
-        reason = "cannot be read as " + coder + ": " + ExceptionText(exception.info);
+        const std::string text = ExceptionText(exception.info);
+        if (text.find("security policy") != std::string::npos)
+            reason = "cannot be read: it refers to another file or an embedded format, which is not allowed (" +
+                     text + ")";
+        else
+            reason = "cannot be read as " + coder + ": " + text;
         return nullptr;
     }
     if (image->columns == 0 || image->rows == 0) {

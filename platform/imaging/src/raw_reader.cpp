@@ -40,17 +40,18 @@ bool ReadRaw(const unsigned char* data, size_t size, bool ping, ProgressRelay& r
         reason = std::string("is not a readable camera raw file: ") + libraw_strerror(status);
         return false;
     }
-    libraw_adjust_sizes_info_only(raw.get());
-    width = raw->sizes.iwidth;
-    height = raw->sizes.iheight;
     picture.coder = "RAW";
     picture.depth = 16;
-    if (width == 0 || height == 0) {
-        reason = "holds no picture";
-        return false;
-    }
-    if (ping)
+    if (ping) {
+        libraw_adjust_sizes_info_only(raw.get());
+        width = raw->sizes.iwidth;
+        height = raw->sizes.iheight;
+        if (width == 0 || height == 0) {
+            reason = "holds no picture";
+            return false;
+        }
         return true;
+    }
     raw->params.use_camera_wb = 1;
     libraw_set_output_bps(raw.get(), 16);
     status = libraw_unpack(raw.get());

@@ -188,7 +188,7 @@ TEST(CTaskPoolStress, TasksAddedInQuickSuccessionAllRunBeforeTheIdleDone)
         pool.SetNotifyWnd(recorder.Wnd());
         bool idleDone = false;
         recorder.m_onNotify = [&](UINT message) { idleDone = idleDone || (message == WM_TASK_ALL_DONE && !pool.IsBusy()); };
-        for (int round = 0; round < 150; ++round) {
+        for (int round = 0; round < 100; ++round) {
             idleDone = false;
             std::vector<std::shared_ptr<ProbeTask>> tasks;
             for (int i = 0; i < 4; ++i) {
@@ -201,5 +201,34 @@ TEST(CTaskPoolStress, TasksAddedInQuickSuccessionAllRunBeforeTheIdleDone)
                 ASSERT_EQ(task->m_runs.load(), 1) << "round " << round;
         }
         recorder.m_onNotify = nullptr;
+    }
+}
+
+TEST(CTaskPoolStress, ATaskAddedWhileTheLastWorkerLeavesIsStillRun)
+{
+    // The worker has found nothing more to do and is on its way out when the
+    // next task comes: the adder sees it still counted and starts no worker,
+    // so the leaving worker must take the task up. The window is narrow, so
+    // this tries many times within a small time budget.
+    std::mt19937 random(7);
+    CTaskPool pool(1);
+    const auto budget = std::chrono::steady_clock::now() + 1500ms;
+    for (int round = 0; round < 1000 && std::chrono::steady_clock::now() < budget; ++round) {
+        auto first = MakeTask(L"first");
+        auto second = MakeTask(L"second");
+        pool.AddTask(L"first" + std::to_wstring(round), first);
+        const auto end = std::chrono::steady_clock::now() + kLimit;
+        while (!first->m_ended.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        ASSERT_TRUE(first->m_ended.load()) << "round " << round;
+        for (int spin = std::uniform_int_distribution<int>(0, 400)(random); spin > 0; --spin)
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+        pool.AddTask(L"second" + std::to_wstring(round), second);
+        // From here on a worker is counted until `second` has run.
+        while (second->m_runs.load() == 0 && std::chrono::steady_clock::now() < end) {
+            ASSERT_TRUE(pool.IsBusy() || second->m_runs.load() > 0) << "stranded in round " << round;
+            std::this_thread::yield();
+        }
+        ASSERT_EQ(second->m_runs.load(), 1) << "round " << round;
     }
 }

@@ -82,12 +82,37 @@ TEST(CThreadCounter, ReserveWorkerCountsOnlyBelowTheMaximum)
     EXPECT_FALSE(counter.ReserveWorker());
     EXPECT_EQ(counter.GetAlive(), 2);
     EXPECT_EQ(counter.GetActive(), 2);
-    EXPECT_EQ(Word(counter.GetPoolState()), 0u);
 
     counter.SetMax(0); // stored as it is: nothing more starts
     EXPECT_EQ(counter.GetMax(), 0);
     counter.OnWorkerExit();
     counter.OnWorkerExit();
     EXPECT_FALSE(counter.ReserveWorker());
-    EXPECT_EQ(Word(counter.GetPoolState()), POOL_STATE_NO_ACTIVE | POOL_STATE_NO_THREAD);
+    EXPECT_EQ(counter.GetAlive(), 0);
+}
+
+TEST(CThreadCounter, AWorkerWithinMaxStaysWhileWorkWaits)
+{
+    CThreadCounter counter;
+    counter.SetMax(2);
+    counter.OnWorkerStart();
+    counter.OnWorkerStart();
+    bool asked = false;
+    EXPECT_FALSE(counter.TryWorkerExit([&] { return asked = true; }).has_value());
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(counter.GetActive(), 2);
+
+    std::optional<CStateUtil> state = counter.TryWorkerExit([] { return false; });
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(Word(*state), 0u);
+
+    // Over max (lowered meanwhile): it leaves whatever waits.
+    counter.OnWorkerStart();
+    counter.SetMax(1);
+    state = counter.TryWorkerExit([] { return true; });
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(counter.GetActive(), 1);
+    state = counter.TryWorkerExit([] { return false; });
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(Word(*state), POOL_STATE_NO_ACTIVE | POOL_STATE_NO_THREAD);
 }

@@ -255,7 +255,8 @@ std::string ExifValue(const Bytes& data, const std::string& coder, const std::st
 
 bool RecordingMonitor::OnProgress(const char* tag, int done, int total) {
     events.push_back({tag ? tag : "", done, total});
-    if (!m_cancelOn.empty() && tag && std::string(tag).rfind(m_cancelOn, 0) == 0)
+    // Cancels in the middle of the step, not at its first or last report.
+    if (!m_cancelOn.empty() && tag && std::string(tag).rfind(m_cancelOn, 0) == 0 && done > 0 && done < total)
         m_cancel = true;
     return true;
 }
@@ -264,6 +265,8 @@ Outcome Convert(const std::string& source, const std::string& target, const Opti
     Outcome outcome;
     IImgConvert* object = CrceateImgConvert();
     RecordingMonitor monitor(0, options.cancelOnTag);
+    if (options.cancelledBefore)
+        monitor.Cancel();
     for (int stage : {0, 2, 3, 4, 1})
         object->SetProgressMonitor(stage, &monitor);
     outcome.ok = object->ReadImage(source.c_str());
@@ -274,7 +277,7 @@ Outcome Convert(const std::string& source, const std::string& target, const Opti
         outcome.readHeight = info->height;
         outcome.ok = object->SetOutputFormat(options.format.c_str());
     }
-    if (outcome.ok && options.width)
+    if (outcome.ok && options.resize)
         outcome.ok = object->ResizeImage(options.width, options.height);
     if (outcome.ok)
         outcome.ok = object->SetOutputQuality(options.quality, options.format.c_str(), 0);

@@ -53,7 +53,8 @@ struct Event {
     int done, total;
 };
 
-// Records every report; cancels once `cancelOnTag` is seen (when set).
+// Records every report; cancels once a report of `cancelOnTag` arrives
+// with 0 < done < total (when set).
 class RecordingMonitor : public IMonitorProgress {
 public:
     explicit RecordingMonitor(int stage, std::string cancelOnTag = "") : m_stage(stage), m_cancelOn(std::move(cancelOnTag)) {}
@@ -71,13 +72,15 @@ private:
 
 struct Options {
     std::string format = "JPG";
-    unsigned width = 0, height = 0;  // 0: no resize
+    bool resize = false;
+    unsigned width = 0, height = 0;
     int quality = 90;
     double dpi = -1;
     std::string cancelOnTag;
+    bool cancelledBefore = false;
 
     Options& Format(std::string name) { format = std::move(name); return *this; }
-    Options& Resize(unsigned w, unsigned h) { width = w; height = h; return *this; }
+    Options& Resize(unsigned w, unsigned h) { resize = true; width = w; height = h; return *this; }
     Options& Dpi(double value) { dpi = value; return *this; }
     Options& CancelOn(std::string tag) { cancelOnTag = std::move(tag); return *this; }
 };

@@ -1,15 +1,18 @@
 #pragma once
 // MPC is two files: the header at the output path and the raw pixel cache
-// beside it ("name.cache"). MagickCore writes both to our temporary folder;
-// we place them, never replacing a file the user already has.
+// beside it ("name.cache"). MagickCore reads and writes both in our
+// temporary folder; we place them, never replacing a file the user has.
 
 #include <string>
 #include <vector>
 
-#include <magick/MagickCore.h>
+#include "picture.h"
 
 namespace imaging {
 class ProgressRelay;
+// Reads an MPC header together with the pixel file beside `source`.
+ImagePtr ReadMpcPair(const std::string& source, const std::vector<unsigned char>& header, bool ping,
+                     ProgressRelay& relay, std::string& reason);
 bool WriteMpcPair(Image* image, ProgressRelay& relay, std::vector<unsigned char>& header,
                   std::vector<unsigned char>& cache, std::string& reason);
 // The pixel cache's path for an MPC output path.

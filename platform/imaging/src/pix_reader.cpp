@@ -1,0 +1,71 @@
+#include "pix_reader.h"
+
+#include <vector>
+
+#include "magick_env.h"
+#include "magick_io.h"
+#include "progress_relay.h"
+
+namespace imaging {
+
+bool ReadPix(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture,
+             unsigned long& width, unsigned long& height, std::string& reason) {
+    // Header: width, height, x and y offset, bits per pixel (big-endian 16-bit each).
+    auto get16 = [&](size_t at) { return unsigned(data[at]) << 8 | data[at + 1]; };
+    if (size < 10) {
+        reason = "is not a PIX picture (too short)";
+        return false;
+    }
+    width = get16(0);
+    height = get16(2);
+    const unsigned bits = get16(8);
+    if (width == 0 || height == 0 || (bits != 8 && bits != 24)) {
+        reason = "is not a PIX picture (bad header)";
+        return false;
+    }
+    if ((unsigned long long)width * height > kMaxPixels) {
+        reason = "is too large";
+        return false;
+    }
+    picture.coder = "PIX";
+    picture.depth = 8;
+    if (ping)
+        return true;
+    // Runs: a count, then one grey byte or blue, green, red.
+    const size_t channels = bits == 24 ? 3 : 1;
+    std::vector<unsigned char> rgb(size_t(width) * height * 3);
+    size_t at = 10, pixel = 0;
+    const size_t total = size_t(width) * height;
+    while (pixel < total) {
+        if (at + 1 + channels > size) {
+            reason = "is a damaged PIX picture (it ends early)";
+            return false;
+        }
+        const unsigned count = data[at];
+        if (count == 0) {
+            reason = "is a damaged PIX picture (empty run)";
+            return false;
+        }
+        unsigned char value[3];
+        if (channels == 3) {
+            value[0] = data[at + 3];
+            value[1] = data[at + 2];
+            value[2] = data[at + 1];
+        } else {
+            value[0] = value[1] = value[2] = data[at + 1];
+        }
+        at += 1 + channels;
+        for (unsigned i = 0; i < count && pixel < total; ++i, ++pixel)
+            std::copy(value, value + 3, rgb.begin() + pixel * 3);
+        if (pixel % (width * 64) < count)
+            relay.Report(kLoadTag, pixel, total);
+        if (relay.Cancelled()) {
+            reason = "was cancelled";
+            return false;
+        }
+    }
+    picture.image = MagickFromPixels(width, height, "RGB", 8, rgb.data(), reason);
+    return picture.image != nullptr;
+}
+
+} // namespace imaging

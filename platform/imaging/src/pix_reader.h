@@ -1,0 +1,13 @@
+#pragma once
+// Alias/Wavefront PIX (run-length RGB or grey), decoded by us: the system
+// MagickCore's reader rejects every file that holds a single picture.
+
+#include <string>
+
+#include "picture.h"
+
+namespace imaging {
+class ProgressRelay;
+bool ReadPix(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture,
+             unsigned long& width, unsigned long& height, std::string& reason);
+} // namespace imaging

@@ -1,0 +1,23 @@
+#pragma once
+// Small files of the formats MagickCore cannot write, built byte by byte.
+
+#include <string>
+
+#include "support.h"
+
+namespace test {
+
+Bytes MakeTim(size_t width, size_t height);   // PSX TIM, 16-bit direct colour
+Bytes MakeSct(size_t width, size_t height);   // Scitex CT, RGB
+Bytes MakePix(size_t width, size_t height);   // Alias PIX, 24-bit runs
+Bytes MakeEmf(size_t width, size_t height);   // EMF: header, one rectangle, end
+Bytes MakeDng(size_t width, size_t height);   // minimal uncompressed Bayer DNG
+Bytes MakeXcf(size_t width, size_t height);   // GIMP XCF with one RGB layer
+// A LIVP archive written at `path`: the still picture and a movie stand-in.
+void MakeLivp(const std::string& path, const Bytes& still, const std::string& stillName);
+// A Type-1 font of the system (binary PFB), or empty when none is installed.
+Bytes SystemPfb();
+// The ASCII (PFA) form of a PFB font.
+Bytes PfbToPfa(const Bytes& pfb);
+
+} // namespace test

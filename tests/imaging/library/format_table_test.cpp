@@ -1,0 +1,259 @@
+// Every output name and every input extension of the program's format
+// table, over small generated files.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "fixtures.h"
+#include "support.h"
+
+namespace test {
+namespace {
+
+const char* const kOutputs[] = {
+    "JPG",  "JPEG", "PNG",  "BMP",   "TIF",   "WEBP",  "AAI",  "ART",  "BRF",  "CIN",   "DCX",  "DDS",   "EXR",  "FITS",
+    "FLIF", "GIF",  "HDR",  "ICO",   "JNG",   "JP2",   "J2C",  "J2K",  "MAT",  "MIFF",  "MNG",  "MPC",   "MTV",  "OTB",
+    "PAM",  "PBM",  "PCX",  "PDF",   "XPM",   "PGM",   "PICT", "PNG8", "PNG24", "PNG32", "PNG48", "PNG64", "PNM", "PPM",
+    "PSB",  "PSD",  "PTIF", "SGI",   "SUN",   "SVG",   "TGA",  "TIFF", "VICAR", "VIFF", "WBMP", "XBM"};
+
+const char* const kInputs[] = {
+    "jpg", "jpeg", "png",  "bmp",  "tif",  "webp", "aai",  "art",  "arw",  "avif",  "bpg",   "crw",   "cr2",   "cr3",
+    "cur", "dcx",  "dds",  "dib",  "dng",  "dpx",  "exr",  "emf",  "fax",  "fits",  "flif",  "gif",   "hdr",   "hif",
+    "hrz", "heic", "ico",  "jfif", "jng",  "j2c",  "j2k",  "livp", "miff", "mng",   "mpc",   "mrw",   "mtv",   "nef",
+    "orf", "otb",  "pam",  "pcd",  "pcds", "pcx",  "xpm",  "pef",  "pes",  "pfa",   "pfb",   "pgm",   "pict",  "pix",
+    "png8", "png24", "png32", "png48", "png64", "pnm", "ppm", "psb", "psd", "ptif", "pwp", "rla", "sct", "sgi",
+    "sun", "svg",  "tga",  "tiff", "tim",  "vicar", "viff", "wbmp", "wmf", "wpg",  "xbm",  "xcf"};
+
+// Formats no library on this system can handle: they must fail with a text
+// that names the format.
+const std::set<std::string> kUnbuildable = {"FLIF", "BPG"};
+// Input formats for which no file can be made here (no writer on this
+// system and a structure too involved to build by hand): a file holding
+// something else must fail cleanly.
+const std::set<std::string> kNoFixture = {"pes", "pwp", "rla", "wmf", "wpg"};
+
+constexpr size_t kWidth = 24, kHeight = 16;
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::string ExtensionOf(const std::string& name) {
+    return name.rfind("PNG", 0) == 0 ? "png" : Lower(name);
+}
+
+struct Measured {
+    bool ok = false;
+    uint32_t width = 0, height = 0;
+    std::string error;
+};
+
+Measured Analyse(const std::string& path) {
+    IImgConvert* object = CrceateImgConvert();
+    ImgConvertInfo info{};
+    object->ReadImageInfo(&info, path.c_str(), 0, 0);
+    Measured m{info.failed == 0, info.width, info.height, object->GetErrorText()};
+    ReleaseImgConvert(object);
+    return m;
+}
+
+uint32_t Le32At(const Bytes& b, size_t at) {
+    uint32_t v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+// Size of an output that the library itself does not read back.
+Measured MeasureOutputOnly(const std::string& name, const Bytes& data) {
+    Measured m;
+    if (name == "MAT") {
+        // Level-5 header, then the matrix: flags, then dimensions rows x columns (x 3).
+        m.ok = data.size() > 200 && std::memcmp(data.data(), "MATLAB 5.0", 10) == 0 && Le32At(data, 128) == 14;
+        m.height = Le32At(data, 128 + 8 + 16 + 8);
+        m.width = Le32At(data, 128 + 8 + 16 + 12);
+    } else if (name == "PDF") {
+        const std::string text(data.begin(), data.end());
+        m.ok = text.rfind("%PDF-", 0) == 0;
+        const size_t box = text.find("/MediaBox [ 0 0 ");
+        if (box != std::string::npos)
+            std::sscanf(text.c_str() + box, "/MediaBox [ 0 0 %u %u", &m.width, &m.height);
+    } else if (name == "BRF") {
+        // Braille text with a header naming the picture's size.
+        const std::string text(data.begin(), data.end());
+        m.ok = std::sscanf(text.c_str(), "Width: %u\nHeight: %u", &m.width, &m.height) == 2;
+    } else {
+        const Size size = Measure(data, name == "PBM" ? "PNM" : name);
+        m.ok = size.width > 0;
+        m.width = uint32_t(size.width);
+        m.height = uint32_t(size.height);
+    }
+    return m;
+}
+
+class FormatTable : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = NewFolder("table");
+        source = folder + "/source.png";
+        WriteFile(source, MakePicture("PNG", kWidth, kHeight));
+        for (const char* name : kOutputs) {
+            const std::string target = folder + "/out-" + name + "." + ExtensionOf(name);
+            WriteFile(target, {});  // the engine's reserved empty file
+            outcomes[name] = Convert(source, target, As(name));
+            outputs[name] = target;
+        }
+    }
+    static std::string folder, source;
+    static std::map<std::string, Outcome> outcomes;
+    static std::map<std::string, std::string> outputs;
+};
+std::string FormatTable::folder, FormatTable::source;
+std::map<std::string, Outcome> FormatTable::outcomes;
+std::map<std::string, std::string> FormatTable::outputs;
+
+TEST_F(FormatTable, EveryOutputNameWritesANonEmptyFileThatReadsBackAtItsSize) {
+    ASSERT_EQ(std::size(kOutputs), 54u);
+    for (const char* name : kOutputs) {
+        SCOPED_TRACE(name);
+        const Outcome& outcome = outcomes[name];
+        const Bytes data = ReadFile(outputs[name]);
+        if (kUnbuildable.count(name)) {
+            EXPECT_FALSE(outcome.ok);
+            EXPECT_NE(outcome.error.find(name), std::string::npos) << outcome.error;
+            EXPECT_TRUE(data.empty());
+            continue;
+        }
+        ASSERT_TRUE(outcome.ok) << outcome.error;
+        ASSERT_FALSE(data.empty());
+        const std::string ext = ExtensionOf(name);
+        const bool readable = std::find(std::begin(kInputs), std::end(kInputs), ext) != std::end(kInputs);
+        const Measured m = readable ? Analyse(outputs[name]) : MeasureOutputOnly(name, data);
+        ASSERT_TRUE(m.ok) << m.error;
+        if (std::string(name) == "HRZ") {
+            EXPECT_EQ(m.width, 256u);  // the format has one fixed size
+        } else {
+            EXPECT_EQ(m.width, kWidth);
+            EXPECT_EQ(m.height, kHeight);
+        }
+    }
+
+    // The PNG variants force their depth and palette.
+    struct Case {
+        const char* name;
+        size_t depth;
+        bool palette;
+    };
+    for (const Case c : {Case{"PNG8", 8, true}, Case{"PNG24", 8, false}, Case{"PNG48", 16, false},
+                         Case{"PNG64", 16, false}, Case{"PNG32", 8, false}}) {
+        const Bytes data = ReadFile(outputs[c.name]);
+        // PNG colour type sits at byte 25: 3 is a palette.
+        ASSERT_GT(data.size(), 26u);
+        EXPECT_EQ(data[25] == 3, c.palette) << c.name;
+        EXPECT_EQ(data[24], c.depth) << c.name;
+    }
+    // An MPC output is two files: nothing else may appear beside the outputs.
+    EXPECT_TRUE(Exists(folder + "/out-MPC.cache"));
+    for (const std::string& file : ListFolder(folder))
+        EXPECT_TRUE(file == "source.png" || file.rfind("out-", 0) == 0) << file;
+}
+
+struct InputFixture {
+    Bytes data;
+    size_t width = 0, height = 0;  // 0: any size
+};
+
+InputFixture FixtureFor(const std::string& ext, const std::string& folder,
+                        const std::map<std::string, std::string>& outputs) {
+    const std::string upper = [&] {
+        std::string u = ext;
+        std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return std::toupper(c); });
+        return u;
+    }();
+    if (upper == "MPC") {
+        // The pixel file travels with the header.
+        const std::string header = outputs.at("MPC");
+        WriteFile(folder + "/fixture.cache", ReadFile(header.substr(0, header.size() - 4) + ".cache"));
+    }
+    if (outputs.count(upper) && !kUnbuildable.count(upper))
+        return {ReadFile(outputs.at(upper)), upper == "HRZ" ? 256u : kWidth, upper == "HRZ" ? 240u : kHeight};
+    static const std::set<std::string> raw = {"arw", "crw", "cr2", "cr3", "dng", "mrw", "nef", "orf", "pef"};
+    if (raw.count(ext))
+        return {MakeDng(32, 24), 0, 0};
+    if (ext == "heic")
+        return {MakeHeif("HEVC", kWidth, kHeight), kWidth, kHeight};
+    if (ext == "hif")
+        return {MakeHeif("HEVC", kWidth, kHeight, 10), kWidth, kHeight};
+    if (ext == "avif")
+        return {MakeHeif("AV1", kWidth, kHeight), kWidth, kHeight};
+    if (ext == "cur") {
+        Bytes ico = ReadFile(outputs.at("ICO"));
+        ico[2] = 2;  // the header's type: 1 icon, 2 cursor
+        return {ico, kWidth, kHeight};
+    }
+    if (ext == "dib" || ext == "dpx" || ext == "fax" || ext == "hrz" || ext == "jfif")
+        return {MakePicture(ext == "jfif" ? "JPEG" : upper, kWidth, kHeight), ext == "hrz" ? 256u : 0, 0};
+    if (ext == "pcd" || ext == "pcds")
+        return {MakePicture(upper, kWidth, kHeight), 0, 0};
+    if (ext == "emf")
+        return {MakeEmf(kWidth, kHeight), 0, 0};
+    if (ext == "pix")
+        return {MakePix(kWidth, kHeight), kWidth, kHeight};
+    if (ext == "sct")
+        return {MakeSct(kWidth, kHeight), kWidth, kHeight};
+    if (ext == "tim")
+        return {MakeTim(kWidth, kHeight), kWidth, kHeight};
+    if (ext == "xcf")
+        return {MakeXcf(kWidth, kHeight), kWidth, kHeight};
+    if (ext == "pfb")
+        return {SystemPfb(), 0, 0};
+    if (ext == "pfa")
+        return {PfbToPfa(SystemPfb()), 0, 0};
+    if (ext == "livp") {
+        MakeLivp(folder + "/fixture.livp", MakeHeif("HEVC", kWidth, kHeight), "IMG_0001.HEIC");
+        return {ReadFile(folder + "/fixture.livp"), kWidth, kHeight};
+    }
+    if (ext == "bpg")
+        return {Bytes{'B', 'P', 'G', 0xFB, 0x00, 0x00, 0x18, 0x10}, 0, 0};
+    return {Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}, 0, 0};
+}
+
+TEST_F(FormatTable, EveryInputExtensionReadsAndConverts) {
+    ASSERT_EQ(std::size(kInputs), 82u);
+    const std::string inputs = NewFolder("inputs");
+    for (const char* ext : kInputs) {
+        SCOPED_TRACE(ext);
+        const InputFixture fixture = FixtureFor(ext, inputs, outputs);
+        ASSERT_FALSE(fixture.data.empty()) << "no fixture";
+        const std::string path = inputs + "/fixture." + ext;
+        WriteFile(path, fixture.data);
+        const std::string target = inputs + "/fixture-" + ext + ".jpg";
+        const Outcome outcome = Convert(path, target);
+        std::string upper = ext;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+        if (kUnbuildable.count(upper) || kNoFixture.count(ext)) {
+            EXPECT_FALSE(outcome.ok);
+            EXPECT_NE(outcome.error.find("fixture." + std::string(ext)), std::string::npos) << outcome.error;
+            continue;
+        }
+        ASSERT_TRUE(outcome.ok) << outcome.error;
+        const Size size = Measure(ReadFile(target), "JPEG");
+        EXPECT_GT(size.width, 0u);
+        if (fixture.width) {
+            EXPECT_EQ(size.width, fixture.width);
+        }
+        if (fixture.height) {
+            EXPECT_EQ(size.height, fixture.height);
+        }
+        const Measured analysed = Analyse(path);
+        EXPECT_TRUE(analysed.ok) << analysed.error;
+        EXPECT_EQ(analysed.width, outcome.readWidth);
+    }
+}
+
+} // namespace
+} // namespace test
