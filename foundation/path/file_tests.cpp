@@ -24,7 +24,7 @@ bool IsDirectory(const std::wstring& path)
     return !path.empty() && ::stat(UnicodeToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool PathExists(const std::wstring& path)
+bool FileOrFolderExists(const std::wstring& path)
 {
     struct stat st {};
     return !path.empty() && ::stat(UnicodeToUtf8(path).c_str(), &st) == 0;

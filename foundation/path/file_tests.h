@@ -5,7 +5,7 @@
 
 bool IsDirectory(const std::wstring& path);
 // Something exists under the path.
-bool PathExists(const std::wstring& path);
+bool FileOrFolderExists(const std::wstring& path);
 // A regular file: not a folder, and not a device, FIFO or socket (reading
 // those could block or never end).
 bool IsNormalFile(const std::wstring& path);

@@ -85,7 +85,7 @@ int CreateFolderTree(const wchar_t* path)
         if (copy[i] != kPathSeparator)
             continue;
         const std::wstring partial = copy.substr(0, i);
-        if (!PathExists(partial) && !MakeFolder(partial))
+        if (!FileOrFolderExists(partial) && !MakeFolder(partial))
             return -1;
     }
     if (MakeFolder(copy))
@@ -104,7 +104,7 @@ int CreateParentFolder(const wchar_t* path)
 {
     if (path == nullptr)
         return -1;
-    if (PathExists(path))
+    if (FileOrFolderExists(path))
         return 0;
     std::wstring drive, folder, title, ext, lastFolder, folderPath;
     if (!SplitPathEx(path, drive, folder, title, ext, lastFolder, folderPath))

@@ -28,12 +28,12 @@ bool CreateDirectories(const std::wstring& path)
         if (path[i] != kPathSeparator)
             continue;
         const std::wstring partial = path.substr(0, i + 1);
-        if (!PathExists(partial))
+        if (!FileOrFolderExists(partial))
             ::mkdir(UnicodeToUtf8(partial).c_str(), 0777);
     }
-    if (!PathExists(path))
+    if (!FileOrFolderExists(path))
         ::mkdir(UnicodeToUtf8(path).c_str(), 0777);
-    return PathExists(path);
+    return FileOrFolderExists(path);
 }
 
 bool CreateShortcut(const std::wstring&, const std::wstring&, const std::wstring&, const std::wstring&,

@@ -1,54 +1,39 @@
 #pragma once
-// A fresh folder under the system's temporary folder, removed with all it
-// holds when the test ends, and small helpers to fill it.
+// A temporary folder (TempDir) with helpers that take paths inside it, an
+// environment override, and clean-up of folders a test made read-only.
 
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "temp_dir.h"
 
 namespace wintest {
 
-class TempFolder {
+class TempFolder : public TempDir {
 public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bvheic-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern;
-    }
     ~TempFolder()
     {
         std::error_code ec;
         // Folders a test made read-only must be writable again to be removed.
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(m_path, ec);
+        std::filesystem::permissions(path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
     }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::filesystem::path& Path() const { return m_path; }
+    const std::filesystem::path& Path() const { return path(); }
     // The folder (or a path inside it) as wide text.
     std::wstring W(const std::string& relative = "") const
     {
-        return relative.empty() ? m_path.wstring() : (m_path / relative).wstring();
-    }
-    std::filesystem::path operator/(const std::string& relative) const { return m_path / relative; }
-
-    void Write(const std::string& relative, const std::string& bytes) const
-    {
-        std::filesystem::create_directories((m_path / relative).parent_path());
-        std::ofstream(m_path / relative, std::ios::binary) << bytes;
-    }
-    std::string Read(const std::string& relative) const
-    {
-        std::ifstream in(m_path / relative, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return relative.empty() ? path().wstring() : (path() / relative).wstring();
     }
 
-private:
-    std::filesystem::path m_path;
+    // Writes a file inside the folder, making the folders it needs.
+    void Put(const std::string& relative, const std::string& bytes) const
+    {
+        std::filesystem::create_directories((path() / relative).parent_path());
+        TempDir::Write(path() / relative, bytes);
+    }
+    std::string Get(const std::string& relative) const { return TempDir::Read(path() / relative); }
 };
 
 // Sets an environment variable for the life of the object.

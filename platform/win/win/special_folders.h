@@ -12,6 +12,7 @@
 #include <string>
 
 #include "win/types.h"
+#include "win/ui.h"
 
 inline constexpr int CSIDL_DESKTOP = 0x00;
 inline constexpr int CSIDL_PROGRAMS = 0x02;
@@ -42,11 +43,6 @@ struct GUID {
     std::uint8_t Data4[8] = {};
 };
 using KNOWNFOLDERID = GUID;
-using HRESULT = std::int32_t;
-
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
-inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
 
 inline constexpr KNOWNFOLDERID FOLDERID_Downloads = {
     0x374DE290, 0x123F, 0x4565, {0x91, 0x64, 0x39, 0xC4, 0x92, 0x5E, 0x46, 0x7B}};

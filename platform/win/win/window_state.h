@@ -6,31 +6,13 @@
 #include <vector>
 
 #include "win/types.h"
+#include "win/ui.h"
 
-struct RECT {
-    LONG left = 0;
-    LONG top = 0;
-    LONG right = 0;
-    LONG bottom = 0;
-};
-
-inline constexpr int SW_HIDE = 0;
-inline constexpr int SW_SHOWNORMAL = 1;
-inline constexpr int SW_SHOWMINIMIZED = 2;
-inline constexpr int SW_SHOWMAXIMIZED = 3;
-inline constexpr int SW_SHOWNOACTIVATE = 4;
-inline constexpr int SW_SHOW = 5;
-inline constexpr int SW_MINIMIZE = 6;
+// RECT, and the ShowWindow and SetWindowPos values the toolkit needs, come
+// from ui.h; these are the ones only this part uses.
 inline constexpr int SW_SHOWMINNOACTIVE = 7;
 inline constexpr int SW_SHOWNA = 8;
-inline constexpr int SW_RESTORE = 9;
 
-inline constexpr UINT SWP_NOSIZE = 0x0001;
-inline constexpr UINT SWP_NOMOVE = 0x0002;
-inline constexpr UINT SWP_NOZORDER = 0x0004;
-inline constexpr UINT SWP_NOACTIVATE = 0x0010;
-inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
-inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
 inline constexpr UINT SWP_ASYNCWINDOWPOS = 0x4000;
 
 #define HWND_TOP (static_cast<HWND>(nullptr))

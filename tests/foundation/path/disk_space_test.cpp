@@ -99,6 +99,6 @@ TEST(DiskSpace, IsFolderWritable)
     EXPECT_TRUE(fs::is_empty(tmp.Path())); // nothing left behind
     EXPECT_FALSE(IsFolderWritable(L""));
     EXPECT_FALSE(IsFolderWritable(tmp.W("missing")));
-    tmp.Write("file", "x");
+    tmp.Put("file", "x");
     EXPECT_FALSE(IsFolderWritable(tmp.W("file")));
 }

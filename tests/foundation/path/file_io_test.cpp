@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,7 +32,7 @@ std::string Utf16(const std::u16string& text)
 TEST(FileIo, ReadsGbkText)
 {
     TempFolder tmp;
-    tmp.Write("gbk.txt", "\xD6\xD0\xCE\xC4 ok"); // "中文 ok" in code page 936
+    tmp.Put("gbk.txt", "\xD6\xD0\xCE\xC4 ok"); // "中文 ok" in code page 936
     std::wstring text;
     ASSERT_TRUE(ReadTextFile(tmp.W("gbk.txt"), text));
     EXPECT_EQ(text, L"中文 ok");
@@ -63,7 +65,7 @@ TEST(FileIo, ReadsUtf16Chunks)
         {"", L""},
     };
     for (const auto& c : cases) {
-        tmp.Write("u16.txt", c.bytes);
+        tmp.Put("u16.txt", c.bytes);
         std::wstring text = L"junk";
         ASSERT_TRUE(ReadUtf16File(tmp.W("u16.txt"), text));
         EXPECT_EQ(text, c.text);
@@ -98,12 +100,12 @@ TEST(FileIo, WriteFileDataReplacesWholeOrNotAtAll)
     EXPECT_FALSE(std::filesystem::exists(tmp / "data.bin"));
 
     ASSERT_TRUE(WriteFileData(path, data, 3));
-    EXPECT_EQ(tmp.Read("data.bin"), "new");
+    EXPECT_EQ(tmp.Get("data.bin"), "new");
 
     // An existing file keeps its mode.
     ::chmod((tmp / "data.bin").c_str(), 0640);
     ASSERT_TRUE(WriteFileData(path, data, sizeof data - 1));
-    EXPECT_EQ(tmp.Read("data.bin"), "new content");
+    EXPECT_EQ(tmp.Get("data.bin"), "new content");
     struct stat st {};
     ::stat((tmp / "data.bin").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -112,15 +114,30 @@ TEST(FileIo, WriteFileDataReplacesWholeOrNotAtAll)
     std::filesystem::create_symlink(tmp / "data.bin", tmp / "link.bin");
     ASSERT_TRUE(WriteFileData(tmp.W("link.bin"), "via link", 8));
     EXPECT_TRUE(std::filesystem::is_symlink(tmp / "link.bin"));
-    EXPECT_EQ(tmp.Read("data.bin"), "via link");
+    EXPECT_EQ(tmp.Get("data.bin"), "via link");
 
     // A refused rewrite leaves the old content whole and no stray file.
     HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(WriteFileData(path, "lost?", 5));
     CloseHandle(reader);
-    EXPECT_EQ(tmp.Read("data.bin"), "via link");
+    EXPECT_EQ(tmp.Get("data.bin"), "via link");
     EXPECT_FALSE(WriteFileData(tmp.W(), "x", 1)); // a folder
+
+    // A write that fails half way (files may not grow past 16 bytes here)
+    // leaves the old content whole.
+    rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string big(100, 'b');
+    const bool written = WriteFileData(path, big.data(), static_cast<std::uint32_t>(big.size()));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(tmp.Get("data.bin"), "via link");
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(tmp.Path()))
         ++entries;
@@ -130,9 +147,9 @@ TEST(FileIo, WriteFileDataReplacesWholeOrNotAtAll)
 TEST(FileIo, LengthsAndAttributeTests)
 {
     TempFolder tmp;
-    tmp.Write("five", "12345");
+    tmp.Put("five", "12345");
     ::mkfifo((tmp / "fifo").c_str(), 0600);
-    tmp.Write("ro", "x");
+    tmp.Put("ro", "x");
     ::chmod((tmp / "ro").c_str(), 0444);
 
     EXPECT_EQ(GetFileLength(tmp.W("five").c_str()), 5);
@@ -161,7 +178,7 @@ TEST(FileIo, LengthsAndAttributeTests)
 TEST(FileIo, ExclusiveOpensSeeOpenHandles)
 {
     TempFolder tmp;
-    tmp.Write("f", "x");
+    tmp.Put("f", "x");
     const std::wstring path = tmp.W("f");
     EXPECT_TRUE(CanWriteExclusive(path));
     EXPECT_TRUE(CanReadExclusive(path));

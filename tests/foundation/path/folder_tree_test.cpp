@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 TEST(FolderTree, CreateFolderTree)
 {
     TempFolder tmp;
-    tmp.Write("file", "x");
+    tmp.Put("file", "x");
     struct Case {
         std::string relative;
         int result;
@@ -44,9 +44,9 @@ TEST(FolderTree, EmptyAndDeleteNeverLeaveTheTree)
 {
     TempFolder tmp;
     TempFolder outside;
-    outside.Write("keep/deep.txt", "keep");
-    tmp.Write("top.txt", "x");
-    tmp.Write("sub/inner.txt", "x");
+    outside.Put("keep/deep.txt", "keep");
+    tmp.Put("top.txt", "x");
+    tmp.Put("sub/inner.txt", "x");
     fs::create_directory_symlink(outside.Path(), tmp / "sub/link");
     fs::create_symlink(outside / "keep/deep.txt", tmp / "filelink");
 
@@ -54,12 +54,12 @@ TEST(FolderTree, EmptyAndDeleteNeverLeaveTheTree)
     EXPECT_TRUE(fs::is_directory(tmp / "sub")); // kept, emptied
     EXPECT_TRUE(fs::is_empty(tmp / "sub"));
     EXPECT_FALSE(fs::exists(tmp / "top.txt"));
-    EXPECT_EQ(outside.Read("keep/deep.txt"), "keep");
+    EXPECT_EQ(outside.Get("keep/deep.txt"), "keep");
 
     EXPECT_FALSE(DeleteFolder(tmp.W().c_str(), 0)); // the subfolder stays
     EXPECT_TRUE(DeleteFolder((tmp.W() + L"/").c_str(), 1));
     EXPECT_FALSE(fs::exists(tmp.Path()));
-    EXPECT_EQ(outside.Read("keep/deep.txt"), "keep");
+    EXPECT_EQ(outside.Get("keep/deep.txt"), "keep");
 
     // Refused without touching anything.
     EXPECT_EQ(EmptyFolder(L"", 1), 0u);

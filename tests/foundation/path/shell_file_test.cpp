@@ -10,10 +10,10 @@ TEST(ShellFile, DeleteTakesExactlyTheNamedPath)
 {
     TempFolder tmp;
     TempFolder outside;
-    outside.Write("keep.txt", "keep");
-    tmp.Write("a*", "star");
-    tmp.Write("ab", "other");
-    tmp.Write("tree/sub/f.txt", "x");
+    outside.Put("keep.txt", "keep");
+    tmp.Put("a*", "star");
+    tmp.Put("ab", "other");
+    tmp.Put("tree/sub/f.txt", "x");
     fs::create_directory_symlink(outside.Path(), tmp / "tree/sub/link");
 
     EXPECT_TRUE(ShellDeleteFile(tmp.W("a*")));
@@ -22,7 +22,7 @@ TEST(ShellFile, DeleteTakesExactlyTheNamedPath)
 
     EXPECT_TRUE(ShellDeleteFile(tmp.W("tree")));
     EXPECT_FALSE(fs::exists(tmp / "tree"));
-    EXPECT_EQ(outside.Read("keep.txt"), "keep"); // the link went, not its target
+    EXPECT_EQ(outside.Get("keep.txt"), "keep"); // the link went, not its target
 
     EXPECT_FALSE(ShellDeleteFile(L""));
     EXPECT_FALSE(ShellDeleteFile(L"/"));
@@ -33,30 +33,30 @@ TEST(ShellFile, DeleteTakesExactlyTheNamedPath)
 TEST(ShellFile, CopyAndMove)
 {
     TempFolder tmp;
-    tmp.Write("x.txt", "one");
-    tmp.Write("dest/x.txt", "taken");
+    tmp.Put("x.txt", "one");
+    tmp.Put("dest/x.txt", "taken");
     fs::create_directory(tmp / "dest2");
 
     // Into an existing folder, renaming on collision.
     ASSERT_TRUE(ShellCopyFile(tmp.W("x.txt"), tmp.W("dest"), 1));
-    EXPECT_EQ(tmp.Read("dest/x (2).txt"), "one");
-    EXPECT_EQ(tmp.Read("dest/x.txt"), "taken");
+    EXPECT_EQ(tmp.Get("dest/x (2).txt"), "one");
+    EXPECT_EQ(tmp.Get("dest/x.txt"), "taken");
     ASSERT_TRUE(ShellCopyFile(tmp.W("x.txt"), tmp.W("dest"), 1));
-    EXPECT_EQ(tmp.Read("dest/x (3).txt"), "one");
+    EXPECT_EQ(tmp.Get("dest/x (3).txt"), "one");
 
     // Without the flag the file in the way is replaced.
     ASSERT_TRUE(ShellCopyFile(tmp.W("x.txt"), tmp.W("dest/x.txt"), 0));
-    EXPECT_EQ(tmp.Read("dest/x.txt"), "one");
+    EXPECT_EQ(tmp.Get("dest/x.txt"), "one");
 
     ASSERT_TRUE(ShellMoveFile(tmp.W("dest"), tmp.W("dest2"), 0));
-    EXPECT_EQ(tmp.Read("dest2/dest/x (2).txt"), "one");
+    EXPECT_EQ(tmp.Get("dest2/dest/x (2).txt"), "one");
     EXPECT_FALSE(fs::exists(tmp / "dest"));
 
     // A folder cannot go into itself; a copy onto itself is refused.
     EXPECT_FALSE(ShellCopyFile(tmp.W("dest2"), tmp.W("dest2/dest"), 0));
     EXPECT_FALSE(ShellCopyFile(tmp.W("x.txt"), tmp.W("x.txt"), 0));
     EXPECT_TRUE(ShellCopyFile(tmp.W("x.txt"), tmp.W("x.txt"), 1));
-    EXPECT_EQ(tmp.Read("x (2).txt"), "one");
+    EXPECT_EQ(tmp.Get("x (2).txt"), "one");
     EXPECT_FALSE(ShellCopyFile(L"", tmp.W("y"), 0));
     EXPECT_FALSE(ShellMoveFile(tmp.W("missing"), tmp.W("y"), 0));
 }

@@ -15,7 +15,7 @@ using wintest::TempFolder;
 TEST(SpecialFolder, FollowsTheEnvironment)
 {
     TempFolder home;
-    home.Write(".config/user-dirs.dirs",
+    home.Put(".config/user-dirs.dirs",
                "# written by xdg-user-dirs-update\n"
                "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
                "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
@@ -59,7 +59,7 @@ TEST(SpecialFolder, FollowsTheEnvironment)
     EXPECT_EQ(CSysSpecialFolder::GetCommonAppDataPath(), wh + L"/x/");
 
     // Without the desktop entry and variable, ~/Desktop.
-    home.Write(".config/user-dirs.dirs", "");
+    home.Put(".config/user-dirs.dirs", "");
     EXPECT_EQ(CSysSpecialFolder::GetDesktopPath(), wh + L"/Desktop/");
     EnvOverride desktop("XDG_DESKTOP_DIR", "/from/env");
     EXPECT_EQ(CSysSpecialFolder::GetDesktopPath(), L"/from/env/");

@@ -66,7 +66,7 @@ TEST(SystemHelpers, FoldersAndVersions)
     TempFolder tmp;
     EXPECT_TRUE(CreateDirectories(tmp.W("a/b/c")));
     EXPECT_TRUE(fs::is_directory(tmp / "a/b/c"));
-    tmp.Write("file", "x");
+    tmp.Put("file", "x");
     EXPECT_FALSE(CreateDirectories(tmp.W("file/x")));
 
     EXPECT_FALSE(CreateShortcut(tmp.W("s.desktop"), L"/bin/true", L"", L"", L"", 0));
