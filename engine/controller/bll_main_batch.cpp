@@ -147,17 +147,21 @@ std::int32_t CBLLMain::OnBatchEnd()
     Remove(BLL_FLAG_ITEMS_QUEUED | BLL_FLAG_BATCH_RUNNING);
     if (IImgPart* part = CurrentPart())
         part->UpdateStartButton(false);
-    if (m_failures > 0) {
+    // The figures are taken before a dialog runs: a batch end that arrives
+    // inside the dialog's loop must not show the same outcome again.
+    const std::int32_t successes = m_successes;
+    const std::int32_t failures = m_failures;
+    m_successes = 0;
+    m_failures = 0;
+    if (failures > 0) {
         CAdtrError& errors = *m_module.GetErrorList();
         errors.m_mode = ERROR_MODE_CONVERT;
-        errors.m_successes = m_successes;
+        errors.m_successes = successes;
         m_module.ShowErrorDialog();
-    } else if (m_successes > 0) {
+    } else if (successes > 0) {
         if (AppShell().ShowSuccessDialog(EngineUi().GetTopWindow()) == SUCCESS_END_OK)
             OpenOutputDir(main);
     }
-    m_successes = 0;
-    m_failures = 0;
     m_lastOutputFolder.clear();
     OnOverMagick();
     ClearTempFiles();

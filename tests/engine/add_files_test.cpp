@@ -115,6 +115,18 @@ TEST_F(AddFilesTest, SameFileDroppedTwiceIsAnalysedTwiceAndListedOnce)
     EXPECT_EQ(Listed(), std::vector<std::wstring>{m_files.W("a.pgm")});
 }
 
+TEST_F(AddFilesTest, PathsAddedWhileAnImportRunsWaitForTheNextImport)
+{
+    WritePgm(m_files.Path() / "a.pgm", 4, 4);
+    WritePgm(m_files.Path() / "b.pgm", 4, 4);
+    m_shell.duringAnalysis = [&] { Ctrl().ImgModule().AddPath(m_files.W("b.pgm")); };
+    Call([&] { Ctrl().AddDropFiles({m_files.W("a.pgm")}); });
+    WaitImport(1, 0);
+    m_shell.duringAnalysis = nullptr;
+    EXPECT_EQ(Listed(), std::vector<std::wstring>{m_files.W("a.pgm")});
+    EXPECT_EQ(Pending(), std::vector<std::wstring>{m_files.W("b.pgm")});
+}
+
 TEST_F(AddFilesTest, UnreadableImageBecomesCodeTwoAndLongPathsStayWhole)
 {
     // A folder path well beyond 260 characters.

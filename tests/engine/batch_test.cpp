@@ -49,6 +49,27 @@ protected:
     TempDir m_files;
 };
 
+TEST_F(BatchTest, ConstructionAndRunBuildTheWindowThePagesAndTheTooltip)
+{
+    EXPECT_EQ(m_shell.mainLayout, L"LAYOUT:XML_MAINWND");
+    EXPECT_EQ(m_shell.tooltip.layout, L"LAYOUT:XML_TOLLTIP_IMAGE");
+    EXPECT_EQ(m_shell.tooltip.showDelayMs, 150);
+    EXPECT_EQ(m_shell.tooltip.hideDelayMs, 5000);
+    EXPECT_EQ(m_shell.tooltip.style, 0x82000003u);
+    EXPECT_EQ(m_shell.tooltip.exStyle, 0x08000088u);
+    EXPECT_TRUE(fs::is_directory(m_data.Path() / "data/module-image"));
+    Call([&] {
+        EXPECT_EQ(m_shell.partMgr.load()->switches, std::vector<unsigned>{0});
+        EXPECT_EQ(Page().updateUi, 1);
+        EXPECT_EQ(Ctrl().ImgModule().GetNotifyWnd(), MainHwnd());
+        const HWND preview = reinterpret_cast<HWND>(0x1234);
+        Ctrl().AttachImageTooltip(preview);
+        ASSERT_EQ(m_shell.main->tooltips.size(), 1u);
+        EXPECT_EQ(m_shell.main->tooltips[0].first, preview);
+        EXPECT_EQ(m_shell.main->tooltips[0].second, reinterpret_cast<HWND>(0x7777));
+    });
+}
+
 TEST_F(BatchTest, FiguresStartEmptyAndAverageTheQueuedRows)
 {
     Call([&] {
@@ -244,6 +265,39 @@ TEST_F(BatchTest, OneFailureShowsOnlyTheErrorDialogAndAllSuccessesTheSuccessDial
     EXPECT_EQ(m_engineUi.m_opened[0], m_files.W("out"));
     for (const auto& row : rows)
         EXPECT_EQ(State(row), IMG_STATE_DONE);
+}
+
+TEST_F(BatchTest, ABatchEndArrivingInsideTheDialogShowsNothingTwice)
+{
+    auto rows = AddRows(3);
+    for (const bool withFailure : {true, false}) {
+        m_script->failing.clear();
+        if (withFailure)
+            m_script->failing = {rows[1]->m_sourcePath};
+        m_shell.duringDialog = [this] { SendMessageW(MainHwnd(), WM_TASK_ALL_DONE, 0, 0); };
+        Call([&] { Ctrl().StartOrStopAll(); });
+        ASSERT_TRUE(WaitFor([&] {
+            return Idle() && (withFailure ? !m_shell.ErrorDialogs().empty() : m_shell.successDialogs.load() > 0);
+        }));
+        Call([] {});
+    }
+    EXPECT_EQ(m_shell.ErrorDialogs().size(), 1u);
+    EXPECT_EQ(m_shell.successDialogs.load(), 1);
+}
+
+TEST_F(BatchTest, BesideTheSourcesTheSuccessDialogOpensWhereTheFilesWent)
+{
+    auto rows = AddRows(2);
+    m_shell.successAnswer = SUCCESS_END_OK;
+    Call([&] {
+        Ctrl().Param().m_outputMode = OUTPUT_MODE_BESIDE_SOURCE;
+        Ctrl().Param().m_subfolder = true;
+        Ctrl().StartOrStopAll();
+    });
+    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.successDialogs.load() == 1; }));
+    Call([] {});
+    EXPECT_EQ(m_engineUi.m_opened, std::vector<std::wstring>{m_files.W("") + L"/"});
+    EXPECT_FALSE(fs::exists(m_files.Path() / "out")) << "the unused output folder is not made";
 }
 
 TEST_F(BatchTest, RowButtonStopsAConvertingRowAndItCanBeConvertedAgain)

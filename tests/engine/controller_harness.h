@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "analysis/analyze_task.h"
@@ -246,6 +247,7 @@ public:
             std::lock_guard guard(lock);
             errorDialogs.push_back({errors.m_mode, errors.m_successes, errors.GetRows()});
         }
+        RunDuringDialog();
         win::PumpPendingMessages(); // a modal loop serves what waits meanwhile
         errors.Clear();
         return SUCCESS_END_CLOSE;
@@ -253,6 +255,7 @@ public:
     int ShowSuccessDialog(HWND) override
     {
         ++successDialogs;
+        RunDuringDialog();
         return successAnswer;
     }
     int ShowAnalyProgressDialog(HWND, IAnalyInterface& analysis) override
@@ -266,8 +269,8 @@ public:
         };
         HWND dialog = MakeFakeWindow(&dialogHandler);
         analysis.Start([dialog] { PostMessageW(dialog, WM_ANALY_FINISHED, 0, 0); });
-        if (cancelAnalysis)
-            analysis.Cancel();
+        if (duringAnalysis)
+            duringAnalysis();
         // The dialog's own loop: runs until the analysis reports its end.
         const auto end = std::chrono::steady_clock::now() + 30s;
         while (!finished && std::chrono::steady_clock::now() < end) {
@@ -314,7 +317,14 @@ public:
     std::atomic<int> successDialogs{0};
     std::atomic<int> analyDialogs{0};
     int successAnswer = SUCCESS_END_CLOSE;
-    bool cancelAnalysis = false;
+    std::function<void()> duringAnalysis; // runs on the UI thread inside the dialog
+    std::function<void()> duringDialog;   // the same, inside the batch-end dialogs, once
+
+    void RunDuringDialog()
+    {
+        if (auto hook = std::exchange(duringDialog, nullptr))
+            hook();
+    }
     std::vector<ChooserRequest> choosers;
     std::deque<ChooserResult> chooserAnswers;
 };

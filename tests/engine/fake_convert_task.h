@@ -94,7 +94,7 @@ private:
         if (fails)
             result->m_errorText = L"cannot convert";
         else
-            result->m_outputPath = m_job.param.GetOutDir(false) + L"/out.png";
+            result->m_outputPath = m_job.sourcePath + L".png"; // only named, never written
         SendTaskResult(m_job.resultWnd, WM_IMG_CONVERT_RESULT, result, 0);
     }
 
