@@ -5,9 +5,9 @@
 #include "http/curl_global.h"
 #include "http/debug_str.h"
 #include "http/trace_filter.h"
-#include "http/url_support.h"
 #include "text/convert.h"
 #include "text/format.h"
+#include "url/url_code.h"
 
 CCurlHttpBase::CCurlHttpBase()
 {
@@ -49,10 +49,11 @@ void CCurlHttpBase::init()
 
 bool CCurlHttpBase::doRequest()
 {
-    // A nested call must not clear the flag of the request that is running.
-    const std::uint8_t wasInCall = m_inCall.exchange(1);
+    // A call nested in a running transfer must not clear that request's flag.
+    const bool nested = m_performing != 0;
+    m_inCall = 1;
     const bool result = perform();
-    if (wasInCall == 0)
+    if (!nested)
         m_inCall = 0;
     return result;
 }
@@ -190,7 +191,7 @@ bool CCurlHttpBase::cleanup(bool keep)
 bool CCurlHttpBase::curSetOptPre()
 {
     const bool verbose = m_verbose == 1;
-    const std::string address = http_support::NormalizeUrl(effectiveUrl());
+    const std::string address = UrlNormalize(effectiveUrl());
     if (!setOpt(CURLOPT_PROXY, m_proxy.empty() ? static_cast<const char*>(nullptr) : m_proxy.c_str()) ||
         !setOpt(CURLOPT_VERBOSE, verbose ? 1L : 0L) ||
         !setOpt(CURLOPT_DEBUGFUNCTION, verbose ? &CCurlHttpBase::debugCallback : static_cast<curl_debug_callback>(nullptr)) ||

@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "http/local_name.h"
-#include "http/url_support.h"
 #include "text/convert.h"
 #include "text/format.h"
+#include "url/url_code.h"
 
 namespace {
 
@@ -345,10 +345,13 @@ std::uint64_t CCurlHttpFile::remoteFileSize(const std::string& url, const CCurlP
     CURL* handle = curl_easy_init();
     if (handle == nullptr)
         return 0;
-    const std::string address = http_support::NormalizeUrl(url);
+    const std::string address = UrlNormalize(url);
     applyProbeOptions(handle, address, options);
     std::uint64_t size = 0;
-    if (curl_easy_perform(handle) == CURLE_OK) {
+    long status = 0;
+    // Only a success status announces the file; a redirect is not followed.
+    if (curl_easy_perform(handle) == CURLE_OK &&
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status / 100 == 2) {
         curl_off_t length = -1;
         curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         size = length < 0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(length);
@@ -380,7 +383,7 @@ bool CCurlHttpFile::remoteFileName(const std::string& url, std::wstring& name,
     name.clear();
     if (url.empty())
         return false;
-    const std::string address = http_support::NormalizeUrl(url);
+    const std::string address = UrlNormalize(url);
     if (CURL* handle = curl_easy_init()) {
         std::string headers;
         applyProbeOptions(handle, address, options);
@@ -394,7 +397,7 @@ bool CCurlHttpFile::remoteFileName(const std::string& url, std::wstring& name,
         curl_easy_cleanup(handle);
     }
     if (name.empty()) {
-        name = Utf8ToUnicode(http_support::DecodeUrl(address));
+        name = Utf8ToUnicode(UrlDecode(address));
         http_support::KeepLastComponent(name);
     }
     return !name.empty();

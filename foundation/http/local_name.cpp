@@ -1,26 +1,20 @@
 #include "http/local_name.h"
 
-#include <algorithm>
-#include <cctype>
+#include "text/case.h"
+#include "text/trim_split.h"
 
 namespace http_support {
 
 namespace {
 
-std::string lower(std::string text)
+std::string lower(const std::string& text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
+    return ChangeCaseA(text, 1);
 }
 
 std::string trim(const std::string& text)
 {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return std::string();
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+    return TrimCharsA(text, " \t\r\n");
 }
 
 // The value of the "filename" parameter in a Content-Disposition value.
@@ -38,11 +32,11 @@ std::string filenameParameter(const std::string& value)
             semicolon = value.find(';', closing + 1);
             quote = value.find('"', closing + 1);
         }
-        const std::string piece =
+        const std::string param =
             value.substr(pos, semicolon == std::string::npos ? std::string::npos : semicolon - pos);
-        const std::size_t equals = piece.find('=');
-        if (equals != std::string::npos && lower(trim(piece.substr(0, equals))) == "filename") {
-            std::string name = trim(piece.substr(equals + 1));
+        const std::size_t equals = param.find('=');
+        if (equals != std::string::npos && lower(trim(param.substr(0, equals))) == "filename") {
+            std::string name = trim(param.substr(equals + 1));
             if (!name.empty() && name.front() == '"') {
                 const std::size_t closing = name.find('"', 1);
                 name = name.substr(1, closing == std::string::npos ? std::string::npos : closing - 1);

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
+
+#include "text/case.h"
 
 namespace http_support {
 
@@ -18,9 +19,7 @@ bool isSecretHeader(std::string_view line)
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos)
         return false;
-    std::string name(line.substr(0, colon));
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string name = ChangeCaseA(std::string(line.substr(0, colon)), 1);
     return std::find(secret.begin(), secret.end(), name) != secret.end();
 }
 

@@ -8,7 +8,7 @@
 
 namespace http_support {
 
-// False when nothing of this piece may be written; otherwise out holds the
+// False when nothing of this trace data may be written; otherwise out holds the
 // text with secret header values replaced by "[hidden]".
 bool TraceText(std::uint32_t infoType, const std::string& data, std::string& out);
 

@@ -3,32 +3,21 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 
+#include "handle_table.h"
 #include "win/message_loop.h"
 
 namespace {
 
 // What a thread handle refers to; it outlives the thread while handles exist.
-struct ThreadRecord {
+// Handles live in the process's one handle table, so CloseHandle closes them.
+struct ThreadRecord : win::detail::KernelObject {
     explicit ThreadRecord(DWORD threadId) : id(threadId) {}
     const DWORD id;
     std::mutex lock;
     std::condition_variable resumed;
     DWORD suspendCount = 0;
 };
-
-struct HandleTable {
-    std::mutex lock;
-    std::unordered_map<std::uintptr_t, std::shared_ptr<ThreadRecord>> threads;
-    std::uintptr_t next = 0x20000;
-};
-
-HandleTable& Table()
-{
-    static HandleTable table;
-    return table;
-}
 
 const std::shared_ptr<ThreadRecord>& Self()
 {
@@ -43,10 +32,7 @@ std::shared_ptr<ThreadRecord> Lookup(HANDLE handle)
 {
     if (handle == kCurrentThread)
         return Self();
-    HandleTable& table = Table();
-    std::lock_guard guard(table.lock);
-    auto it = table.threads.find(reinterpret_cast<std::uintptr_t>(handle));
-    return it == table.threads.end() ? nullptr : it->second;
+    return win::detail::LookupHandleAs<ThreadRecord>(handle);
 }
 
 constexpr DWORD kFailed = static_cast<DWORD>(-1);
@@ -65,29 +51,9 @@ BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, 
     std::shared_ptr<ThreadRecord> record = Lookup(source);
     if (!record)
         return FALSE;
-    HandleTable& table = Table();
-    {
-        std::lock_guard guard(table.lock);
-        const std::uintptr_t value = table.next;
-        table.next += 4;
-        table.threads.emplace(value, std::move(record));
-        *target = reinterpret_cast<HANDLE>(value);
-    }
+    *target = win::detail::AddHandle(std::move(record));
     if ((options & DUPLICATE_CLOSE_SOURCE) != 0 && source != kCurrentThread)
         CloseHandle(source);
-    return TRUE;
-}
-
-BOOL CloseHandle(HANDLE handle)
-{
-    HandleTable& table = Table();
-    std::shared_ptr<ThreadRecord> released; // freed after the table lock is left
-    std::lock_guard guard(table.lock);
-    auto it = table.threads.find(reinterpret_cast<std::uintptr_t>(handle));
-    if (it == table.threads.end())
-        return FALSE;
-    released = std::move(it->second);
-    table.threads.erase(it);
     return TRUE;
 }
 

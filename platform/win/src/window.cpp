@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "core.h"
+#include "window_directory.h"
+#include "window_state_internal.h"
 #include "win/message_loop.h"
 #include "win/messages.h"
 #include "win/window.h"
@@ -167,21 +169,24 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId)
 HWND FindWindowW(LPCWSTR className, LPCWSTR title)
 {
     Core& core = TheCore();
-    std::lock_guard guard(core.lock);
     HWND found = nullptr;
-    for (auto& [key, window] : core.windows) {
-        if (window.destroying)
-            continue;
-        if (className != nullptr && window.className != className)
-            continue;
-        if (title != nullptr && window.title != title)
-            continue;
-        // The oldest matching window, as a top-level search would find it first.
-        HWND hwnd = reinterpret_cast<HWND>(key);
-        if (found == nullptr || key < HandleKey(found))
-            found = hwnd;
+    {
+        std::lock_guard guard(core.lock);
+        for (auto& [key, window] : core.windows) {
+            if (window.destroying)
+                continue;
+            if (className != nullptr && window.className != className)
+                continue;
+            if (title != nullptr && window.title != title)
+                continue;
+            // The oldest matching window, as a top-level search would find it first.
+            HWND hwnd = reinterpret_cast<HWND>(key);
+            if (found == nullptr || key < HandleKey(found))
+                found = hwnd;
+        }
     }
-    return found;
+    // Then the windows of the user's other processes that answer for theirs.
+    return found != nullptr ? found : FindRemoteWindow(className, title);
 }
 
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index)
@@ -223,9 +228,11 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     return proc == nullptr ? 0 : proc(hwnd, msg, wParam, lParam);
 }
 
-LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM, LPARAM lParam)
+LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
+    case WM_SYSCOMMAND:
+        return DefSysCommand(hwnd, wParam);
     case WM_NCCREATE:
         return TRUE;
     case WM_CLOSE:
@@ -233,6 +240,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM, LPARAM lParam)
         return 0;
     case WM_SETTEXT:
         return SetWindowTextW(hwnd, reinterpret_cast<LPCWSTR>(lParam));
+    case WM_GETTEXT:
+        return GetWindowTextW(hwnd, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
     default:
         return 0;
     }
@@ -249,10 +258,7 @@ int GetWindowTextW(HWND hwnd, LPWSTR buffer, int maxCount)
         buffer[0] = 0;
         return 0;
     }
-    const int n = static_cast<int>(std::min<std::size_t>(window->title.size(), static_cast<std::size_t>(maxCount - 1)));
-    std::copy_n(window->title.data(), n, buffer);
-    buffer[n] = 0;
-    return n;
+    return CopyWindowText(window->title, buffer, maxCount);
 }
 
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text)

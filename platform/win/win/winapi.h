@@ -7,6 +7,8 @@
 #include "win/messages.h"
 #include "win/profile.h"
 #include "win/thread.h"
+#include "win/system.h"
 #include "win/timer.h"
 #include "win/types.h"
+#include "win/ui.h"
 #include "win/window.h"

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "http/curl_global.h"
 #include "http/curl_http_base.h"
 #include "http/debug_str.h"
 #include "test_server.h"
@@ -30,6 +31,7 @@ TEST(HttpClient, GetReturnsTheBodyWithNulBytesAndSendsTheDefaultHeadersOnce)
     server.on("/data", [&](const Request&) { return Response{200, {}, payload}; });
 
     CCurlHttpQuery http(server.url("/data"), 2000, 5000);
+    EXPECT_EQ(CCurlHttpGlobal::globalInit(), 1);
     ASSERT_TRUE(http.doRequest()) << http.getErr();
     EXPECT_EQ(body(http), payload);
     EXPECT_TRUE(http.done());

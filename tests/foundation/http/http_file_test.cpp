@@ -177,19 +177,37 @@ TEST(HttpFile, WithoutResumeAnExistingFileIsReplacedOnlyByACompleteDownload)
     }
 }
 
-TEST(HttpFile, AnErrorStatusCreatesNoFile)
+TEST(HttpFile, RepliesOtherThanSuccessCreateNoFile)
 {
     TestServer server;
     // The probe succeeds, the transfer is refused.
     server.on("/flaky", [calls = std::make_shared<int>(0)](const Request&) {
         return (*calls)++ == 0 ? Response{200, {}, "0123456789"} : Response{500, {}, "error page"};
     });
-    TempDir dir;
+    server.on("/moved", [&](const Request&) {
+        return Response{302, {{"Location", server.url("/flaky")}}, "redirect page"};
+    });
+    // Headers come late: the probe's time-out ends the wait.
+    server.on("/late", [](const Request&) {
+        std::this_thread::sleep_for(800ms);
+        return Response{200, {}, "late"};
+    });
 
-    CCurlHttpFile download = makeDownload(server, "/flaky", dir.file("new.bin"));
-    EXPECT_FALSE(download.doRequest());
-    EXPECT_NE(std::wstring(download.getErr()).find(L"HTTP 500"), std::wstring::npos) << download.getErr();
-    EXPECT_TRUE(listDir(dir.path()).empty());
+    const std::pair<const char*, const wchar_t*> cases[] = {
+        {"/flaky", L"HTTP 500"},
+        {"/moved", L"remote file size can't get,"},
+        {"/late", L"remote file size can't get,"},
+    };
+    for (const auto& [path, error] : cases) {
+        SCOPED_TRACE(path);
+        TempDir dir;
+        CCurlHttpFile download(wide(dir.file("new.bin")), server.url(path), "", 2000, 100, false);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(download.doRequest());
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 600ms);
+        EXPECT_NE(std::wstring(download.getErr()).find(error), std::wstring::npos) << download.getErr();
+        EXPECT_TRUE(listDir(dir.path()).empty());
+    }
 }
 
 TEST(HttpFile, AServerThatDoesNotTellTheSizeIsRefused)
@@ -334,6 +352,9 @@ TEST(HttpFile, NamesComeFromTheUrlWhenTheServerSuggestsNone)
     EXPECT_EQ(name, L"photo 1.jpg?size=2");
     EXPECT_FALSE(CCurlHttpFile::remoteFileName("", name));
     EXPECT_FALSE(CCurlHttpFile::remoteFileName(server.url("/dir/"), name));
+    // Escaped separators stay escaped: the name cannot climb out of the folder.
+    EXPECT_TRUE(CCurlHttpFile::remoteFileName(server.url("/dl/..%2F..%2Fevil"), name));
+    EXPECT_EQ(name, L"..%2F..%2Fevil");
 
     // An empty folder means the current folder.
     const std::wstring local = CCurlHttpFile::makeLocalPath(server.url("/a/b/photo.jpg"), L"");

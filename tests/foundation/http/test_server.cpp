@@ -17,16 +17,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "text/case.h"
+
 namespace httptest {
 
 namespace {
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 void check(int rc, const char* what)
 {
@@ -150,7 +145,7 @@ MHD_Result collectHeader(void* cls, MHD_ValueKind, const char* key, const char* 
 {
     auto* request = static_cast<Request*>(cls);
     request->headerList.emplace_back(key, value ? value : "");
-    request->headers[lower(key)] = value ? value : "";
+    request->headers[ChangeCaseA(key, 1)] = value ? value : "";
     return MHD_YES;
 }
 

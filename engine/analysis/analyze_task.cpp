@@ -1,0 +1,101 @@
+#include "analysis/analyze_task.h"
+
+#include "helpers/app_helpers.h"
+#include "imaging/cmn_progress.h"
+#include "imaging/img_convert.h"
+#include "text/format.h"
+
+int CImgAnalyzeTask::Analyse(CImgTaskResult* result)
+{
+    if (result == nullptr || result->m_sourcePath.empty())
+        return ANALYSIS_UNREADABLE;
+    const std::string path = WideToUtf8(result->m_sourcePath);
+    int code = ANALYSIS_UNREADABLE;
+    if (IImgConvert* image = CrceateImgConvert()) {
+        ImgConvertInfo info{};
+        image->ReadImageInfo(&info, path.c_str(), 0, 0);
+        if (info.failed == 0) {
+            code = 0;
+            result->m_sizeText = FormatFileSize(info.fileSize);
+            result->m_width = info.width;
+            result->m_height = info.height;
+            result->m_dimensionText =
+                FormatWString(L"%d*%d", static_cast<int>(info.width), static_cast<int>(info.height));
+        }
+        ReleaseImgConvert(image);
+    }
+    result->m_status = code != 0 ? IMG_RESULT_UNREADABLE : IMG_RESULT_READABLE;
+    return code;
+}
+
+CIBLLAnalyBridge::CIBLLAnalyBridge(const std::vector<std::wstring>& paths) : m_paths(paths) {}
+
+CIBLLAnalyBridge::~CIBLLAnalyBridge()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+int CIBLLAnalyBridge::GetCount()
+{
+    return static_cast<int>(m_paths.size());
+}
+
+int CIBLLAnalyBridge::GetCurrent(std::wstring& path)
+{
+    const int index = m_index.load();
+    const int count = GetCount();
+    if (index >= count) {
+        if (count > 0)
+            path = m_paths.back();
+        return count;
+    }
+    path = m_paths[static_cast<std::size_t>(index)];
+    return index;
+}
+
+void CIBLLAnalyBridge::Start(std::function<void()> done)
+{
+    m_done = std::move(done);
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { ThreadProc(); });
+}
+
+void CIBLLAnalyBridge::ThreadProc()
+{
+    CImgTaskResult result;
+    CImgAnalyzeTask analyser;
+    m_index = 0;
+    while (m_index.load() < GetCount()) {
+        if (m_cancel.load())
+            break;
+        const std::wstring& path = m_paths[static_cast<std::size_t>(m_index.load())];
+        result.m_sourcePath = path;
+        const int code = analyser.Analyse(&result);
+        if (code != 0) {
+            m_errors.push_back({code, path});
+        } else {
+            auto record = std::make_shared<CIImage>(path);
+            record->m_width = result.m_width;
+            record->m_height = result.m_height;
+            record->m_sizeText = result.m_sizeText;
+            record->m_dimensionText = result.m_dimensionText;
+            m_results.push_back(std::move(record));
+        }
+        ++m_index;
+    }
+    if (m_done)
+        m_done();
+}
+
+bool CInitTask::Run()
+{
+    auto* result = new CImgTaskResult();
+    result->m_sourcePath = m_sourcePath;
+    result->m_status = IMG_RESULT_UNREADABLE;
+    int code = 1;
+    if (m_goOn.load())
+        code = Analyse(result);
+    SendTaskResult(m_resultWnd, WM_IMG_ANALYZE_RESULT, result, code);
+    return true;
+}

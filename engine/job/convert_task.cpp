@@ -1,0 +1,230 @@
+#include "job/convert_task.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <vector>
+
+#include "helpers/path_parts.h"
+#include "helpers/product.h"
+#include "imaging/cmn_progress.h"
+#include "imaging/img_convert.h"
+#include "output/output_paths.h"
+#include "text/case.h"
+#include "text/convert.h"
+
+namespace {
+
+struct StageRange {
+    int stage;
+    const char* tag;
+    int base;
+    int span;
+};
+
+// In the order the monitors are registered with the library.
+constexpr std::array<StageRange, 5> kStages = {{
+    {0, "Load/", 0, 20},
+    {2, "Resiz", 20, 20},
+    {3, "Dithe", 40, 25},
+    {4, "Dithe", 65, 20},
+    {1, "Save/", 85, 15},
+}};
+
+// Releases the library object on every path out of a conversion.
+struct ConverterHolder {
+    IImgConvert* object = CrceateImgConvert();
+    ~ConverterHolder()
+    {
+        if (object != nullptr)
+            ReleaseImgConvert(object);
+    }
+    ConverterHolder() = default;
+    ConverterHolder(const ConverterHolder&) = delete;
+    ConverterHolder& operator=(const ConverterHolder&) = delete;
+};
+
+unsigned Scaled(std::uint32_t side, int percent)
+{
+    return static_cast<unsigned>(static_cast<std::uint64_t>(side) * static_cast<std::uint64_t>(percent) / 100);
+}
+
+} // namespace
+
+CImgConvertTask::CImgConvertTask() : m_cancel(std::make_shared<std::atomic<bool>>(false)) {}
+
+void CImgConvertTask::SetProgress(int value)
+{
+    if (m_progress)
+        m_progress->store(value);
+}
+
+bool CImgConvertTask::Stop()
+{
+    m_cancel->store(true);
+    SetProgress(100);
+    return true;
+}
+
+bool CImgConvertTask::Convert(CImgTaskResult* result)
+{
+    if (result == nullptr)
+        return false;
+    m_running = true;
+
+    const std::string source = WideToUtf8(result->m_sourcePath);
+    const std::string output = WideToUtf8(result->m_outputPath);
+    const std::string format = WideToUtf8(m_param.m_formatName);
+
+    bool ok = false; // whether the last library step that ran succeeded
+    {
+        // Declared first, destroyed last: the library object is released
+        // before the monitors it was given.
+        std::vector<std::unique_ptr<CCMNProgress>> monitors;
+        ConverterHolder converter;
+        IImgConvert* image = converter.object;
+        if (image == nullptr) {
+            result->m_errorText = L"The imaging library could not start: " + result->m_sourcePath;
+        } else {
+            for (const StageRange& range : kStages) {
+                auto monitor = std::make_unique<CCMNProgress>(m_progress, m_cancel, range.stage);
+                monitor->SetRange(range.base, range.span);
+                monitor->SetTag(range.tag);
+                image->SetProgressMonitor(range.stage, monitor.get());
+                monitors.push_back(std::move(monitor));
+            }
+            // Each step either fails (text copied below) or, after a cancel,
+            // ends the conversion with the last step's success.
+            [&] {
+                if (IsCancelled() || source.empty())
+                    return;
+                if (!(ok = image->ReadImage(source.c_str())) || IsCancelled())
+                    return;
+                if (m_param.m_afterRead)
+                    image->PrepareAfterRead();
+                const ImgConvertInfo* info = image->GetImageInfo();
+                const std::uint32_t width = info != nullptr ? info->width : 0;
+                const std::uint32_t height = info != nullptr ? info->height : 0;
+                if (!(ok = image->SetOutputFormat(format.c_str())) || IsCancelled())
+                    return;
+                const int percent = m_param.EffectivePercent();
+                bool resized = false;
+                if (m_param.m_width != -1 && m_param.m_height != -1) {
+                    ok = image->ResizeImage(static_cast<unsigned>(m_param.m_width),
+                                            static_cast<unsigned>(m_param.m_height));
+                    resized = true;
+                } else if (percent != 100) {
+                    ok = image->ResizeImage(Scaled(width, percent), Scaled(height, percent));
+                    resized = true;
+                }
+                if (!ok || (resized && IsCancelled()))
+                    return;
+                if (!(ok = image->SetOutputQuality(m_param.EffectiveQuality(), format.c_str(),
+                                                   m_param.m_qualityOption)) ||
+                    IsCancelled())
+                    return;
+                if (const int dpi = m_param.EffectiveDpi(); dpi != -1) {
+                    if (!(ok = image->SetImageDpi(static_cast<double>(dpi), 1)) || IsCancelled())
+                        return;
+                }
+                ok = image->WriteImage(output.c_str());
+            }();
+            if (!ok) {
+                const char* text = image->GetErrorText();
+                result->m_errorText = Utf8ToUnicode(text != nullptr ? text : "");
+            }
+        }
+    }
+
+    const bool cancelled = IsCancelled();
+    if (cancelled || !ok)
+        RemoveOwnFile(result->m_outputPath, m_reservedOutput);
+    result->m_cancelled = cancelled ? 1 : 0;
+    result->m_status = ok ? IMG_RESULT_CONVERTED : IMG_RESULT_FAILED;
+    SetProgress(100);
+    return true;
+}
+
+bool CConvertTask::Run()
+{
+    if (m_claimed.exchange(true))
+        return true; // cancelled before it started: Cancel has reported it
+    m_running = true;
+    BuildOutputPath();
+    auto* result = new CImgTaskResult();
+    result->m_sourcePath = m_sourcePath;
+    result->m_outputPath = m_outputPath;
+    result->m_status = IMG_RESULT_FAILED;
+    if (!m_sourcePath.empty() && !m_outputPath.empty()) {
+        if (m_reservedOutput.valid) {
+            Convert(result);
+        } else {
+            // Never write to a name this job did not create itself.
+            result->m_errorText = L"Cannot create the output file " + m_outputPath;
+            result->m_cancelled = IsCancelled() ? 1 : 0;
+            SetProgress(100);
+        }
+    }
+    SendTaskResult(m_resultWnd, WM_IMG_CONVERT_RESULT, result, 0);
+    return true;
+}
+
+void CConvertTask::Cancel()
+{
+    m_cancel->store(true);
+    SetProgress(100);
+    if (m_claimed.exchange(true))
+        return; // running (or already reported): the job reports
+    auto* result = new CImgTaskResult();
+    result->m_sourcePath = m_sourcePath;
+    result->m_cancelled = 1;
+    SendTaskResult(m_resultWnd, WM_IMG_CONVERT_RESULT, result, 0);
+}
+
+void CConvertTask::BuildOutputPath()
+{
+    std::wstring ext = m_param.m_formatName;
+    if (ext.find(L"PNG") != std::wstring::npos)
+        ext = L"PNG";
+
+    std::wstring folder;
+    if (m_param.m_outputMode == OUTPUT_MODE_FOLDER) {
+        folder = m_param.GetOutDir(false) + ENGINE_PATH_SEP;
+    } else {
+        const std::size_t sep = m_sourcePath.rfind(ENGINE_PATH_SEP);
+        folder = sep == std::wstring::npos ? m_sourcePath : m_sourcePath.substr(0, sep);
+        if (m_param.m_subfolder)
+            folder += ENGINE_PATH_SEP + std::wstring(PRODUCT_DISPLAY_NAME);
+        folder += ENGINE_PATH_SEP;
+    }
+
+    const std::wstring wanted = folder + GetFileTitle(m_sourcePath) + L"." + ChangeCaseW(ext, 1);
+    const std::wstring wantedFolder = GetFolderOfPath(wanted);
+    if (!IsFolder(wantedFolder))
+        EnsureFolderPath(wantedFolder);
+    const ReservedName name = ReserveUniqueFilePath(wanted);
+    m_outputPath = name.path;
+    m_reservedOutput = name.reserved ? name.identity : FileIdentity{};
+}
+
+void ClearMagickTempFiles(const std::wstring& folder)
+{
+    const std::string dir = UnicodeToUtf8(folder);
+    DIR* listing = opendir(dir.c_str());
+    if (listing == nullptr)
+        return;
+    const int dirFd = dirfd(listing);
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || name.rfind("magick-", 0) != 0)
+            continue;
+        struct stat st{};
+        if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+            continue;
+        unlinkat(dirFd, name.c_str(), 0);
+    }
+    closedir(listing);
+}

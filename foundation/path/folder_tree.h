@@ -1,0 +1,26 @@
+#pragma once
+// Creating, emptying and deleting folders.
+
+#include <cstdint>
+#include <string>
+
+// 0 when the folder exists afterwards, -1 on failure, 22 without a path.
+// Every missing folder along the path is created.
+int CreateFolderTree(const wchar_t* path);
+// The same for a narrow path in the ANSI code page.
+int CreateFolderTreeA(const char* path);
+// 0 when something exists at the path of the file or its folder exists or
+// was created, -1 otherwise.
+int CreateParentFolder(const wchar_t* path);
+// 0 when the folder (and every missing one above it) was created or already
+// existed as a folder, -1 otherwise.
+int CreateFolderShell(const std::wstring& path);
+
+// Deletes everything in the folder; with removeSubfolders not 0 the
+// subfolders themselves go too, otherwise they stay, emptied. Links are
+// removed, never followed. 1 when everything went, 0 when something could
+// not be removed, or when the path is empty, the root or a mount point
+// (then nothing is touched).
+std::uint32_t EmptyFolder(const wchar_t* folder, std::uint32_t removeSubfolders);
+// EmptyFolder, then the folder itself; true when the folder was removed.
+bool DeleteFolder(const wchar_t* folder, std::uint32_t removeSubfolders);

@@ -1,0 +1,315 @@
+#include "soui/headless_backend.h"
+
+#include <algorithm>
+
+namespace SOUI {
+
+namespace {
+IBackend* g_backend = nullptr;
+} // namespace
+
+IBackend& Backend()
+{
+    if (g_backend == nullptr)
+        g_backend = &HeadlessBackend();
+    return *g_backend;
+}
+
+void SetBackend(IBackend* backend) { g_backend = backend; }
+
+SHeadlessBackend& HeadlessBackend()
+{
+    static SHeadlessBackend backend;
+    if (g_backend != &backend)
+        g_backend = &backend;
+    return backend;
+}
+
+SHeadlessBackend::SHeadlessBackend() = default;
+
+SHeadlessBackend::Native* SHeadlessBackend::Find(HWND hwnd)
+{
+    auto it = m_windows.find(hwnd);
+    return it == m_windows.end() ? nullptr : &it->second;
+}
+
+const SHeadlessBackend::Native* SHeadlessBackend::Find(HWND hwnd) const
+{
+    auto it = m_windows.find(hwnd);
+    return it == m_windows.end() ? nullptr : &it->second;
+}
+
+void SHeadlessBackend::Raise(HWND hwnd)
+{
+    std::erase(m_zorder, hwnd);
+    m_zorder.insert(m_zorder.begin(), hwnd);
+}
+
+void SHeadlessBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
+{
+    Native n;
+    n.params = params;
+    n.rect = params.rect;
+    m_windows[hwnd] = n;
+    m_zorder.insert(m_zorder.begin(), hwnd);
+}
+
+void SHeadlessBackend::OnNativeDestroyed(HWND hwnd)
+{
+    m_windows.erase(hwnd);
+    std::erase(m_zorder, hwnd);
+    if (m_focus == hwnd)
+        m_focus = nullptr;
+    if (m_capture == hwnd)
+        m_capture = nullptr;
+}
+
+void SHeadlessBackend::ShowWindow(HWND hwnd, int cmd)
+{
+    Native* n = Find(hwnd);
+    if (n == nullptr)
+        return;
+    switch (cmd) {
+    case SW_HIDE:
+        n->visible = false;
+        if (m_focus == hwnd)
+            SetFocus(n->params.owner);
+        return;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+        n->visible = true;
+        n->iconic = true;
+        return;
+    case SW_SHOWMAXIMIZED:
+        n->visible = true;
+        n->iconic = false;
+        n->zoomed = true;
+        SetWindowPos(hwnd, m_work, SWP_NOZORDER);
+        return;
+    default:
+        n->visible = true;
+        n->iconic = false;
+        if (cmd != SW_SHOWNOACTIVATE && !(n->params.flags & NWF_NOACTIVATE)) {
+            Raise(hwnd);
+            SetFocus(hwnd);
+        }
+        return;
+    }
+}
+
+bool SHeadlessBackend::IsWindowVisible(HWND hwnd) const
+{
+    const Native* n = Find(hwnd);
+    return n != nullptr && n->visible;
+}
+
+bool SHeadlessBackend::IsIconic(HWND hwnd) const
+{
+    const Native* n = Find(hwnd);
+    return n != nullptr && n->iconic;
+}
+
+bool SHeadlessBackend::IsZoomed(HWND hwnd) const
+{
+    const Native* n = Find(hwnd);
+    return n != nullptr && n->zoomed;
+}
+
+void SHeadlessBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
+{
+    Native* n = Find(hwnd);
+    if (n == nullptr)
+        return;
+    const CSize oldSize = n->rect.Size();
+    CRect r = n->rect;
+    if (!(flags & SWP_NOMOVE))
+        r.MoveToXY(rect.left, rect.top);
+    if (!(flags & SWP_NOSIZE)) {
+        r.right = r.left + rect.Width();
+        r.bottom = r.top + rect.Height();
+    }
+    n->rect = r;
+    if (!(flags & SWP_NOZORDER))
+        Raise(hwnd);
+    if (flags & SWP_SHOWWINDOW)
+        ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);
+    if (flags & SWP_HIDEWINDOW)
+        ShowWindow(hwnd, SW_HIDE);
+    if (r.Size() != oldSize)
+        SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.Width(), r.Height()));
+}
+
+CRect SHeadlessBackend::GetWindowRect(HWND hwnd) const
+{
+    const Native* n = Find(hwnd);
+    return n == nullptr ? CRect() : n->rect;
+}
+
+void SHeadlessBackend::EnableWindow(HWND hwnd, bool enable)
+{
+    Native* n = Find(hwnd);
+    if (n == nullptr || n->enabled == enable)
+        return;
+    n->enabled = enable;
+    if (!enable && m_capture == hwnd)
+        ReleaseCapture();
+    SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+}
+
+bool SHeadlessBackend::IsWindowEnabled(HWND hwnd) const
+{
+    const Native* n = Find(hwnd);
+    return n != nullptr && n->enabled;
+}
+
+void SHeadlessBackend::SetFocus(HWND hwnd)
+{
+    if (hwnd == m_focus)
+        return;
+    if (hwnd != nullptr) {
+        const Native* n = Find(hwnd);
+        if (n == nullptr || !n->enabled)
+            return;
+    }
+    HWND old = m_focus;
+    m_focus = hwnd;
+    if (old != nullptr && IsWindow(old))
+        SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (hwnd != nullptr)
+        SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+}
+
+void SHeadlessBackend::SetCapture(HWND hwnd)
+{
+    if (Find(hwnd) != nullptr)
+        m_capture = hwnd;
+}
+
+void SHeadlessBackend::ReleaseCapture()
+{
+    HWND old = m_capture;
+    m_capture = nullptr;
+    if (old != nullptr && IsWindow(old))
+        SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
+}
+
+void SHeadlessBackend::SetTitle(HWND hwnd, const std::wstring& title)
+{
+    if (Native* n = Find(hwnd))
+        n->params.title = title;
+}
+
+std::wstring SHeadlessBackend::GetTitle(HWND hwnd) const
+{
+    const Native* n = Find(hwnd);
+    return n == nullptr ? std::wstring() : n->params.title;
+}
+
+HWND SHeadlessBackend::GetOwner(HWND hwnd) const
+{
+    const Native* n = Find(hwnd);
+    return n == nullptr ? nullptr : n->params.owner;
+}
+
+DWORD SHeadlessBackend::GetFlags(HWND hwnd) const
+{
+    const Native* n = Find(hwnd);
+    return n == nullptr ? 0 : n->params.flags;
+}
+
+void SHeadlessBackend::Present(HWND hwnd)
+{
+    if (Native* n = Find(hwnd)) {
+        n->iconic = false;
+        n->visible = true;
+        Raise(hwnd);
+        SetFocus(hwnd);
+    }
+}
+
+void SHeadlessBackend::PresentFrame(HWND hwnd, SBitmap* frame, const CRect&)
+{
+    if (Native* n = Find(hwnd))
+        n->frame = frame;
+}
+
+void SHeadlessBackend::OnModalLoopStarted(HWND hwnd)
+{
+    if (m_modalHook)
+        m_modalHook(hwnd);
+}
+
+bool SHeadlessBackend::InjectMouse(HWND hwnd, UINT msg, CPoint pt, WPARAM keys)
+{
+    const Native* n = Find(hwnd);
+    if (n == nullptr || !n->visible)
+        return false;
+    m_cursor = CPoint(n->rect.left + pt.x, n->rect.top + pt.y);
+    HWND target = hwnd;
+    if (m_capture != nullptr && m_capture != hwnd) {
+        const Native* c = Find(m_capture);
+        if (c != nullptr) {
+            target = m_capture;
+            pt = CPoint(m_cursor.x - c->rect.left, m_cursor.y - c->rect.top);
+        }
+    }
+    const Native* t = Find(target);
+    if (t == nullptr || !t->enabled)
+        return false;
+    // Like the desktop, a button press carries its own button bit.
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK)
+        keys |= MK_LBUTTON;
+    else if (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK)
+        keys |= MK_RBUTTON;
+    else if (msg == WM_MBUTTONDOWN || msg == WM_MBUTTONDBLCLK)
+        keys |= MK_MBUTTON;
+    return PostMessageW(target, msg, keys, MAKELPARAM(pt.x, pt.y)) != FALSE;
+}
+
+bool SHeadlessBackend::InjectClick(HWND hwnd, CPoint pt)
+{
+    return InjectMouse(hwnd, WM_MOUSEMOVE, pt) && InjectMouse(hwnd, WM_LBUTTONDOWN, pt) &&
+           InjectMouse(hwnd, WM_LBUTTONUP, pt);
+}
+
+bool SHeadlessBackend::InjectKey(UINT vk)
+{
+    const Native* n = Find(m_focus);
+    if (n == nullptr || !n->enabled)
+        return false;
+    PostMessageW(m_focus, WM_KEYDOWN, vk, 1);
+    if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK || vk == VK_TAB || vk == VK_SPACE)
+        PostMessageW(m_focus, WM_CHAR, vk, 1);
+    PostMessageW(m_focus, WM_KEYUP, vk, 1);
+    return true;
+}
+
+bool SHeadlessBackend::InjectChar(wchar_t ch)
+{
+    const Native* n = Find(m_focus);
+    if (n == nullptr || !n->enabled)
+        return false;
+    return PostMessageW(m_focus, WM_CHAR, static_cast<WPARAM>(ch), 1) != FALSE;
+}
+
+void SHeadlessBackend::Pump() { win::PumpPendingMessages(); }
+
+void SHeadlessBackend::Advance(std::uint64_t ms)
+{
+    win::AdvanceTestClock(ms);
+    Pump();
+}
+
+SBitmap* SHeadlessBackend::GetFrame(HWND hwnd) const
+{
+    const Native* n = Find(hwnd);
+    return n == nullptr ? nullptr : n->frame.get();
+}
+
+bool SHeadlessBackend::WritePng(HWND hwnd, const std::string& path) const
+{
+    SBitmap* frame = GetFrame(hwnd);
+    return frame != nullptr && frame->WritePng(path);
+}
+
+} // namespace SOUI

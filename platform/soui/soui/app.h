@@ -1,0 +1,101 @@
+#pragma once
+// The application object: one per process, created on the UI thread. It holds
+// the main message loop and the registries every window draws on.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "soui/factory.h"
+#include "soui/msg_loop.h"
+#include "soui/render.h"
+#include "soui/res_provider.h"
+#include "soui/translator.h"
+#include "soui/uidef.h"
+
+namespace SOUI {
+
+class IToolTip;
+class SHostWnd;
+
+// Makes and disposes of the tooltip object of each host window.
+class IToolTipFactory {
+public:
+    virtual ~IToolTipFactory() = default;
+    // May return null (no tooltips for that host).
+    virtual IToolTip* CreateToolTip(HWND host) = 0;
+    virtual void DestroyToolTip(IToolTip* tip) = 0;
+};
+
+class SApplication {
+public:
+    SApplication();
+    virtual ~SApplication();
+    SApplication(const SApplication&) = delete;
+    SApplication& operator=(const SApplication&) = delete;
+
+    static SApplication& getSingleton();
+    static SApplication* getSingletonPtr();
+
+    // Resource providers, searched newest first.
+    void AddResProvider(IResProvider* provider);
+    void RemoveResProvider(IResProvider* provider);
+    // Adds the resources the build compiled into the program.
+    void AddEmbeddedResources(const EmbeddedResource* table, std::size_t count);
+    bool HasResource(const std::wstring& resId) const;
+    // "TYPE:name" -> bytes; false when no provider has it.
+    bool LoadRawBuffer(const std::wstring& resId, std::string& out) const;
+    bool LoadXmlDocument(pugi::xml_document& doc, const std::wstring& resId) const;
+    // Decodes an image resource; null when missing or not an image. The
+    // caller owns one reference.
+    SBitmap* LoadImage(const std::wstring& resId) const;
+
+    SUiDef& GetUiDef() { return m_uidef; }
+    // Loads a UI definition resource ("uidef:xml_init", "UIDEFGLOBAL:global_skin").
+    bool LoadUiDef(const std::wstring& resId);
+
+    SObjectFactoryMgr& GetFactory() { return m_factory; }
+    SWindow* CreateWindowByName(const std::wstring& tag) const { return m_factory.CreateWindowByTag(tag); }
+
+    STranslatorMgr& GetTranslator() { return m_translator; }
+    // Installs the language pack in resource `resId`; broadcasts the language change.
+    bool LoadLanguage(const std::wstring& resId);
+    std::wstring Translate(const std::wstring& text, const std::wstring& context = L"") const
+    {
+        return m_translator.Translate(text, context);
+    }
+    // Tells every host window that the language changed (message 2025).
+    void NotifyLanguageChanged();
+
+    void SetToolTipFactory(IToolTipFactory* factory) { m_tipFactory = factory; }
+    IToolTipFactory* GetToolTipFactory() const { return m_tipFactory; }
+
+    SMessageLoop* GetMsgLoop() { return &m_mainLoop; }
+    // Runs the main loop until the main window is destroyed; returns its exit code.
+    int Run(HWND mainWnd);
+    HWND GetMainWnd() const { return m_mainWnd; }
+    // Called by host windows as they come and go.
+    void OnHostCreated(SHostWnd* host);
+    void OnHostDestroyed(SHostWnd* host);
+    const std::vector<SHostWnd*>& GetHosts() const { return m_hosts; }
+
+private:
+    std::vector<SAutoRefPtr<IResProvider>> m_providers;
+    SUiDef m_uidef;
+    SObjectFactoryMgr m_factory;
+    STranslatorMgr m_translator;
+    IToolTipFactory* m_tipFactory = nullptr;
+    SMessageLoop m_mainLoop;
+    HWND m_mainWnd = nullptr;
+    std::vector<SHostWnd*> m_hosts;
+};
+
+// Registers the toolkit's own control classes (defined with the controls).
+void RegisterKitWindowClasses(SObjectFactoryMgr& factory);
+
+// Exit code of the main loop when the main window is destroyed.
+inline constexpr int kMainWindowClosedExitCode = 1;
+
+} // namespace SOUI

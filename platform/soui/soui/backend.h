@@ -1,0 +1,78 @@
+#pragma once
+// What a host window needs of the desktop: the native window's place,
+// visibility, enabled state, focus and capture, presenting painted frames, and
+// the monitors. Native windows are windows of the messaging core, so messages
+// reach them on their thread; the backend keeps their desktop side.
+
+#include <functional>
+
+#include "soui/render.h"
+#include "soui/types.h"
+
+namespace SOUI {
+
+// Native window flags.
+inline constexpr DWORD NWF_POPUP = 0x01;       // owned popup (no taskbar entry, placed in screen coordinates)
+inline constexpr DWORD NWF_TOOLWINDOW = 0x02;  // no taskbar entry
+inline constexpr DWORD NWF_TRANSLUCENT = 0x04; // per-pixel alpha
+inline constexpr DWORD NWF_TOPMOST = 0x08;
+inline constexpr DWORD NWF_NOACTIVATE = 0x10;
+inline constexpr DWORD NWF_RESIZABLE = 0x20;
+
+struct NativeWndParams {
+    HWND owner = nullptr;
+    std::wstring className;
+    std::wstring title;
+    CRect rect;
+    DWORD flags = 0;
+};
+
+// Returned by GetDesktopWindow-style queries: stands for the whole screen.
+inline HWND const HWND_DESKTOP_SENTINEL = reinterpret_cast<HWND>(~std::uintptr_t{0} - 1);
+
+class IBackend {
+public:
+    virtual ~IBackend() = default;
+
+    virtual void OnNativeCreated(HWND hwnd, const NativeWndParams& params) = 0;
+    virtual void OnNativeDestroyed(HWND hwnd) = 0;
+
+    virtual void ShowWindow(HWND hwnd, int cmd) = 0;
+    virtual bool IsWindowVisible(HWND hwnd) const = 0;
+    virtual bool IsIconic(HWND hwnd) const = 0;
+    virtual bool IsZoomed(HWND hwnd) const = 0;
+    // Screen rectangle; SWP_* flags say what to leave alone. Sends WM_SIZE
+    // when the size changes.
+    virtual void SetWindowPos(HWND hwnd, const CRect& rect, UINT flags) = 0;
+    virtual CRect GetWindowRect(HWND hwnd) const = 0;
+    virtual void EnableWindow(HWND hwnd, bool enable) = 0;
+    virtual bool IsWindowEnabled(HWND hwnd) const = 0;
+    virtual void SetFocus(HWND hwnd) = 0;
+    virtual HWND GetFocus() const = 0;
+    virtual void SetCapture(HWND hwnd) = 0;
+    virtual void ReleaseCapture() = 0;
+    virtual HWND GetCapture() const = 0;
+    virtual void SetTitle(HWND hwnd, const std::wstring& title) = 0;
+    // Restores, raises and activates.
+    virtual void Present(HWND hwnd) = 0;
+    // Starts moving the window with the mouse (from a button press on its caption).
+    virtual void BeginMoveDrag(HWND hwnd) = 0;
+
+    // Shows a painted frame; `dirty` is the part that changed.
+    virtual void PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty) = 0;
+
+    // The monitor nearest the window (or the primary one for null).
+    virtual CRect GetMonitorRect(HWND hwnd) const = 0;
+    virtual CRect GetMonitorWorkRect(HWND hwnd) const = 0;
+    virtual int GetMonitorScale(HWND hwnd) const = 0;
+    virtual CPoint GetCursorPos() const = 0;
+
+    // Called inside every modal loop once it runs, with the dialog's window.
+    virtual void OnModalLoopStarted(HWND hwnd) = 0;
+};
+
+// The backend in use; the headless one unless another was installed.
+IBackend& Backend();
+void SetBackend(IBackend* backend);
+
+} // namespace SOUI

@@ -1,0 +1,101 @@
+#pragma once
+// The headless backend: native windows kept in memory (place, z-order,
+// visibility, enabled state, focus, capture), one 1920x1080 monitor, input
+// injected by tests, and the last presented frame of each window, which can be
+// written as PNG. Deterministic: nothing depends on a display or real time
+// (tests switch the messaging core to its manual clock).
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "soui/backend.h"
+
+namespace SOUI {
+
+class SHeadlessBackend : public IBackend {
+public:
+    SHeadlessBackend();
+
+    void OnNativeCreated(HWND hwnd, const NativeWndParams& params) override;
+    void OnNativeDestroyed(HWND hwnd) override;
+    void ShowWindow(HWND hwnd, int cmd) override;
+    bool IsWindowVisible(HWND hwnd) const override;
+    bool IsIconic(HWND hwnd) const override;
+    bool IsZoomed(HWND hwnd) const override;
+    void SetWindowPos(HWND hwnd, const CRect& rect, UINT flags) override;
+    CRect GetWindowRect(HWND hwnd) const override;
+    void EnableWindow(HWND hwnd, bool enable) override;
+    bool IsWindowEnabled(HWND hwnd) const override;
+    void SetFocus(HWND hwnd) override;
+    HWND GetFocus() const override { return m_focus; }
+    void SetCapture(HWND hwnd) override;
+    void ReleaseCapture() override;
+    HWND GetCapture() const override { return m_capture; }
+    void SetTitle(HWND hwnd, const std::wstring& title) override;
+    void Present(HWND hwnd) override;
+    void BeginMoveDrag(HWND) override {}
+    void PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty) override;
+    CRect GetMonitorRect(HWND) const override { return m_monitor; }
+    CRect GetMonitorWorkRect(HWND) const override { return m_work; }
+    int GetMonitorScale(HWND) const override { return m_scale; }
+    CPoint GetCursorPos() const override { return m_cursor; }
+    void OnModalLoopStarted(HWND hwnd) override;
+
+    // --- for tests ---
+    // Runs `hook` inside each modal loop as it starts (with the dialog's window).
+    void SetModalHook(std::function<void(HWND)> hook) { m_modalHook = std::move(hook); }
+    void SetMonitorScale(int scale) { m_scale = scale; }
+    // Windows from top to bottom.
+    const std::vector<HWND>& ZOrder() const { return m_zorder; }
+    std::wstring GetTitle(HWND hwnd) const;
+    HWND GetOwner(HWND hwnd) const;
+    DWORD GetFlags(HWND hwnd) const;
+
+    // Posts mouse input at a point in the window's client area, as the desktop
+    // would: to the capturing window if there is one (in its coordinates).
+    // False when the window is gone, hidden or disabled.
+    bool InjectMouse(HWND hwnd, UINT msg, CPoint pt, WPARAM keys = 0);
+    // Move, press and release of the left button.
+    bool InjectClick(HWND hwnd, CPoint pt);
+    // Key down (and WM_CHAR for characters), key up, to the focused window.
+    bool InjectKey(UINT vk);
+    bool InjectChar(wchar_t ch);
+    // Serves every pending message (sent, posted, due timers) of this thread.
+    void Pump();
+    // Moves the manual clock and serves the timers that came due.
+    void Advance(std::uint64_t ms);
+
+    // The last frame presented for the window, null when none.
+    SBitmap* GetFrame(HWND hwnd) const;
+    bool WritePng(HWND hwnd, const std::string& path) const;
+
+private:
+    struct Native {
+        NativeWndParams params;
+        CRect rect;
+        bool visible = false;
+        bool enabled = true;
+        bool iconic = false;
+        bool zoomed = false;
+        SAutoRefPtr<SBitmap> frame;
+    };
+    Native* Find(HWND hwnd);
+    const Native* Find(HWND hwnd) const;
+    void Raise(HWND hwnd);
+
+    std::map<HWND, Native> m_windows;
+    std::vector<HWND> m_zorder;
+    HWND m_focus = nullptr;
+    HWND m_capture = nullptr;
+    CRect m_monitor{0, 0, 1920, 1080};
+    CRect m_work{0, 0, 1920, 1040};
+    int m_scale = 100;
+    CPoint m_cursor;
+    std::function<void(HWND)> m_modalHook;
+};
+
+// The headless backend in use (installing it when another one is).
+SHeadlessBackend& HeadlessBackend();
+
+} // namespace SOUI

@@ -1,0 +1,173 @@
+#pragma once
+// SHostWnd: a native window that owns a tree of controls built from a layout
+// resource, paints it into an image surface and routes input to it: the
+// mouse to the control under it (or the one holding the capture), keys to the
+// focused control, then to accelerators.
+//
+// Layout resource:
+//   <SOUI title="..." width="400" height="300" minsize="200,100"
+//         translucent="0" resizable="1" toolWindow="0">
+//     <root colorBkgnd="#fff" layout="vbox"> ...controls... </root>
+//   </SOUI>
+
+#include <map>
+#include <memory>
+
+#include <pugixml.hpp>
+
+#include "soui/backend.h"
+#include "soui/input_state.h"
+#include "soui/msg_loop.h"
+#include "soui/swnd.h"
+#include "soui/tooltip.h"
+
+namespace SOUI {
+
+class SApplication;
+
+class SHostWnd : public ISwndContainer {
+    friend class SApplication;
+
+public:
+    explicit SHostWnd(const std::wstring& layoutResId = L"");
+    virtual ~SHostWnd();
+    SHostWnd(const SHostWnd&) = delete;
+    SHostWnd& operator=(const SHostWnd&) = delete;
+
+    // Creates the native window and the tree; a zero size takes the layout's.
+    // Null when the layout is missing or unreadable.
+    HWND Create(HWND owner = nullptr, int x = 0, int y = 0, int cx = 0, int cy = 0);
+    HWND CreateEx(HWND owner, DWORD flags, int x, int y, int cx, int cy);
+    void DestroyWindow();
+    HWND m_hWnd = nullptr;
+
+    SWindow* GetRoot() { return &m_root; }
+    SWindow* FindChildByName(const std::wstring& name, int depth = -1) { return m_root.FindChildByName(name, depth); }
+    SWindow* FindChildByID(int id, int depth = -1) { return m_root.FindChildByID(id, depth); }
+    template <class T>
+    T* FindChildByName2(const std::wstring& name, int depth = -1)
+    {
+        return m_root.FindChildByName2<T>(name, depth);
+    }
+
+    void ShowWindow(int cmd);
+    bool IsWindowVisible() const;
+    CRect GetWindowRect() const;
+    CRect GetClientRect() const;
+    void SetWindowPos(const CRect& rect, UINT flags = SWP_NOZORDER | SWP_NOACTIVATE);
+    void MoveWindow(int x, int y, int cx, int cy) { SetWindowPos(CRect(x, y, x + cx, y + cy)); }
+    // Centres on `parent` (or its owner, or the monitor's work area).
+    void CenterWindow(HWND parent = nullptr);
+    void SetWindowText(const std::wstring& title);
+    CPoint ClientToScreen(CPoint pt) const;
+    CPoint ScreenToClient(CPoint pt) const;
+    CSize GetMinSize() const { return m_minSize; }
+
+    // The loop this window's messages run in.
+    virtual SMessageLoop* GetMsgLoop();
+
+    // Paints what is invalid now and presents it.
+    void UpdateWindow();
+    // The painted surface (after UpdateWindow).
+    SBitmap* GetSurface() const { return m_surface; }
+
+    // ISwndContainer
+    HWND GetHostHwnd() override { return m_hWnd; }
+    void OnInvalidateRect(const CRect& rect) override;
+    void OnSetSwndCapture(SWND swnd) override;
+    void OnReleaseSwndCapture() override;
+    SWND GetSwndCapture() override { return m_input.capture; }
+    void OnSetSwndFocus(SWND swnd) override;
+    SWND GetSwndFocus() override { return m_input.focus; }
+    SWND GetSwndHover() override { return m_input.hover; }
+    bool OnFireEvent(EventArgs& evt) override;
+    bool RegisterTimer(SWND swnd, UINT_PTR id, UINT elapseMs) override;
+    void UnregisterTimer(SWND swnd, UINT_PTR id) override;
+    void RegisterAccel(DWORD accel, SWND swnd) override;
+    void UnregisterAccel(DWORD accel, SWND swnd) override;
+    void OnControlDestroyed(SWindow* ctrl) override;
+    void RequestRelayout() override;
+    CPoint ContainerToScreen(CPoint pt) override;
+
+    // The window procedure's work: the host's own message map. Window bases
+    // override it and call it where their maps need the host's handling.
+    virtual bool ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+protected:
+    // Applies the layout root's attributes, then builds the children. Window
+    // bases override it to apply their styles before the children exist.
+    virtual bool InitFromXml(pugi::xml_node root);
+    // Reads the window's own attributes of the layout root (size, flags, title).
+    void ReadWindowAttributes(pugi::xml_node root);
+    static bool IsWindowAttribute(const std::wstring& name);
+    virtual int OnCreate();
+    virtual void OnDestroy();
+    // Keys nobody took (not the focused control, not an accelerator).
+    virtual bool OnKeyUnhandled(UINT vk);
+    // Events that bubbled out of the tree; true when handled.
+    virtual bool OnEvent(EventArgs& evt);
+    virtual void OnScaleChanged(int scale);
+    // The native window is gone; the object may delete itself here.
+    virtual void OnFinalMessage(HWND) {}
+
+    LRESULT OnMouseEvent(UINT msg, WPARAM wParam, LPARAM lParam);
+    bool OnKeyEvent(UINT msg, WPARAM wParam, LPARAM lParam);
+    void OnSize(int cx, int cy);
+    void Paint();
+    void UpdateHover(SWindow* hit, WPARAM wParam, LPARAM lParam);
+
+    static LRESULT HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static void ControlTimerProc(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
+
+    std::wstring m_layoutId;
+    std::unique_ptr<pugi::xml_document> m_layout;
+    SWindow m_root;
+    SAutoRefPtr<SBitmap> m_surface;
+    CRect m_dirty;
+    bool m_paintPosted = false;
+    bool m_layoutPending = true;
+    bool m_translucent = false;
+    DWORD m_flags = 0;
+    CSize m_size;
+    CSize m_minSize;
+    std::wstring m_title;
+    NativeWndParams m_params;
+
+    SInputState m_input;
+    DWORD m_modifiers = 0;
+    std::map<DWORD, std::vector<SWND>> m_accels;
+    struct ControlTimer {
+        SWND swnd;
+        UINT_PTR id;
+    };
+    std::map<UINT_PTR, ControlTimer> m_timers;
+    UINT_PTR m_nextTimer = 0x10000;
+    IToolTip* m_tip = nullptr;
+};
+
+// A modal dialog: DoModal runs a nested loop until EndDialog.
+// The close command (WM_CLOSE) ends it with IDCANCEL (2); a command from a
+// control with id 1, 2 or 8 ends it with that id; Escape ends it with 2 and
+// Return with 1 when no control took the key.
+class SHostDialog : public SHostWnd {
+public:
+    explicit SHostDialog(const std::wstring& layoutResId = L"") : SHostWnd(layoutResId) {}
+
+    // Returns the code given to EndDialog, or 0 when the window cannot be created.
+    virtual INT_PTR DoModal(HWND owner = nullptr);
+    virtual void EndDialog(INT_PTR code);
+    SMessageLoop* GetMsgLoop() override;
+    bool IsModalRunning() const { return m_loop != nullptr; }
+
+    bool ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+protected:
+    bool OnKeyUnhandled(UINT vk) override;
+    bool OnEvent(EventArgs& evt) override;
+
+    SMessageLoop* m_loop = nullptr;
+    INT_PTR m_code = 0;
+    bool m_ended = false;
+};
+
+} // namespace SOUI

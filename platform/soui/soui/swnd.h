@@ -1,0 +1,276 @@
+#pragma once
+// SWindow: a windowless control in a host window's tree. It has a handle,
+// a place (in host client coordinates), state bits, text shown through the
+// translator, skins and colours per state, and its children, which it owns.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "soui/events.h"
+#include "soui/layout.h"
+#include "soui/render.h"
+#include "soui/skin.h"
+#include "soui/sobject.h"
+
+namespace SOUI {
+
+class SWindow;
+class IToolTip;
+
+// What a tree of controls needs from the host (or item panel) that holds it.
+class ISwndContainer {
+public:
+    virtual ~ISwndContainer() = default;
+    virtual HWND GetHostHwnd() = 0;
+    virtual void OnInvalidateRect(const CRect& rect) = 0;
+    virtual void OnSetSwndCapture(SWND swnd) = 0;
+    virtual void OnReleaseSwndCapture() = 0;
+    virtual SWND GetSwndCapture() = 0;
+    virtual void OnSetSwndFocus(SWND swnd) = 0;
+    virtual SWND GetSwndFocus() = 0;
+    virtual SWND GetSwndHover() = 0;
+    // Events that bubbled out of the tree.
+    virtual bool OnFireEvent(EventArgs& evt) = 0;
+    virtual bool RegisterTimer(SWND swnd, UINT_PTR id, UINT elapseMs) = 0;
+    virtual void UnregisterTimer(SWND swnd, UINT_PTR id) = 0;
+    virtual void RegisterAccel(DWORD accel, SWND swnd) = 0;
+    virtual void UnregisterAccel(DWORD accel, SWND swnd) = 0;
+    virtual void OnControlDestroyed(SWindow* ctrl) = 0;
+    virtual void RequestRelayout() = 0;
+    // Converts a point in the container's coordinates to screen coordinates.
+    virtual CPoint ContainerToScreen(CPoint pt) = 0;
+};
+
+// Looks up a live control by handle (null when gone).
+SWindow* FindSwnd(SWND swnd);
+
+class SWindow : public SObject {
+    SOUI_CLASS_NAME(SObject, L"window")
+public:
+    SWindow();
+    ~SWindow() override;
+    SWindow(const SWindow&) = delete;
+    SWindow& operator=(const SWindow&) = delete;
+
+    // --- identity and tree ---
+    SWND GetSwnd() const { return m_swnd; }
+    int GetID() const { return m_id; }
+    void SetID(int id) { m_id = id; }
+    const std::wstring& GetName() const { return m_name; }
+    void SetName(const std::wstring& name) { m_name = name; }
+    SWindow* GetParent() const { return m_parent; }
+    SWindow* GetRoot();
+    SWindow* GetOwner() const { return m_owner; }
+    void SetOwner(SWindow* owner) { m_owner = owner; }
+    const std::vector<SWindow*>& GetChildren() const { return m_children; }
+    int GetChildrenCount() const { return static_cast<int>(m_children.size()); }
+    SWindow* GetPrevSibling() const;
+    SWindow* GetNextSibling() const;
+    bool IsDescendantOf(const SWindow* ancestor) const;
+
+    // Takes ownership; inserts after `after` (null: at the end).
+    void InsertChild(SWindow* child, SWindow* after = nullptr);
+    // Detaches without destroying.
+    bool RemoveChild(SWindow* child);
+    // Detaches and destroys the child and its subtree.
+    bool DestroyChild(SWindow* child);
+    void DestroyAllChildren();
+
+    // depth -1 searches the whole subtree, 1 only the direct children.
+    SWindow* FindChildByName(const std::wstring& name, int depth = -1) const;
+    SWindow* FindChildByID(int id, int depth = -1) const;
+    template <class T>
+    T* FindChildByName2(const std::wstring& name, int depth = -1) const
+    {
+        SWindow* w = FindChildByName(name, depth);
+        return w != nullptr && w->IsClass(T::GetClassName()) ? static_cast<T*>(w) : nullptr;
+    }
+    // Visits this control and its subtree, parents first; stops when fn answers false.
+    bool WalkTree(const std::function<bool(SWindow*)>& fn);
+
+    // Creates children from the child elements of `node` (by tag through the factory).
+    bool CreateChildren(pugi::xml_node node);
+    // Same from XML text whose root's children are the controls; returns the first created.
+    SWindow* CreateChildrenFromXml(const std::wstring& xml);
+
+    ISwndContainer* GetContainer() const { return m_container; }
+    void SetContainer(ISwndContainer* container);
+    HWND GetHostHwnd() const { return m_container ? m_container->GetHostHwnd() : nullptr; }
+
+    // --- attributes ---
+    HRESULT SetAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
+    bool InitFromXml(pugi::xml_node node) override;
+
+    // --- geometry (host client coordinates) ---
+    CRect GetWindowRect() const { return m_rcWindow; }
+    // The window rectangle less the margin.
+    virtual CRect GetClientRect() const;
+    // The client rectangle less the padding: where children are laid out.
+    virtual CRect GetChildrenLayoutRect() const;
+    CRect GetPadding() const;
+    CRect GetMargin() const;
+    void Move(const CRect& rect);
+    // The size the control wants: fixed sizes, else its content, children and padding.
+    virtual CSize GetDesiredSize(int widthHint, int heightHint);
+    virtual CSize GetContentSize(int widthHint);
+    SLayoutParam& GetLayoutParam() { return m_layoutParam; }
+    ILayout* GetLayout() { return m_layout.get(); }
+    void SetLayout(std::unique_ptr<ILayout> layout);
+    // Marks the layout stale; the host lays out again before painting.
+    void RequestRelayout();
+    bool IsLayoutDirty() const { return m_layoutDirty; }
+    // Lays out the children (and theirs) now.
+    virtual void UpdateChildrenPosition();
+    void UpdateLayout();
+
+    // --- visibility, enabled, focus, state ---
+    void SetVisible(bool visible, bool update = true);
+    // With checkParent, a hidden ancestor hides this control too.
+    bool IsVisible(bool checkParent = false) const;
+    void EnableWindow(bool enable, bool update = true);
+    bool IsDisabled(bool checkParent = false) const;
+    bool IsFocusable() const { return m_focusable; }
+    void SetFocus();
+    void KillFocus();
+    bool IsFocused() const;
+    DWORD GetState() const { return m_state; }
+    // Changes state bits; fires EventSwndStateChanged and repaints when something changed.
+    DWORD ModifyState(DWORD add, DWORD remove, bool update = true);
+    bool IsChecked() const { return (m_state & WndState_Check) != 0; }
+    void SetCheck(bool check) { ModifyState(check ? WndState_Check : 0, check ? 0 : WndState_Check); }
+    // True when mouse messages pass through this control to what lies below.
+    bool IsMsgTransparent() const { return m_msgTransparent; }
+
+    void Invalidate();
+    void InvalidateRect(const CRect& rect);
+
+    // --- messages ---
+    // Delivers a message to this control; `handled` tells whether its map took it.
+    LRESULT SSendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0, bool* handled = nullptr);
+    // Sends to this control and every descendant.
+    void SDispatchMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+    // The control under the point (deepest visible one that takes mouse input).
+    SWindow* SwndFromPoint(CPoint pt);
+
+    // --- text ---
+    // Sets the raw (source) text; the shown text is its translation.
+    void SetWindowText(const std::wstring& text);
+    const std::wstring& GetWindowText(bool raw = true) const { return raw ? m_text : m_textShown; }
+    const std::wstring& GetToolTipText() const { return m_tipShown; }
+    void SetToolTipText(const std::wstring& tip);
+    // Translates a source text in this control's translation context.
+    std::wstring tr(const std::wstring& text) const;
+    const std::wstring& GetTrContext() const { return m_trContext; }
+    SFontDesc GetFont() const { return m_font; }
+    COLORREF GetTextColor(DWORD state) const;
+    UINT GetTextAlign() const { return m_textAlign; }
+
+    // --- skins ---
+    ISkinObj* GetSkin() const { return m_skin; }
+    void SetSkin(ISkinObj* skin);
+    // Looks a skin up by name at this control's scale.
+    ISkinObj* GetSkinByName(const std::wstring& name) const;
+    COLORREF GetBkgndColor() const { return m_colorBkgnd; }
+
+    // --- scale (percent; 100 at 96 DPI) ---
+    int GetScale() const { return m_scale; }
+    void SetScale(int scale);
+    virtual void OnScaleChanged(int scale);
+    int ScalePx(const SLayoutSize& size) const { return size.toPixel(m_scale); }
+
+    // --- timers, capture, accelerators ---
+    bool SetTimer(UINT_PTR id, UINT elapseMs);
+    void KillTimer(UINT_PTR id);
+    void SetCapture();
+    void ReleaseCapture();
+    bool RegisterAccel(DWORD accel);
+    // Called by the host when a registered accelerator is pressed; true when used.
+    virtual bool OnAcceleratorPressed(DWORD accel);
+
+    // --- events ---
+    SEventSet* GetEventSet() { return &m_events; }
+    int SubscribeEvent(int id, EventHandler handler) { return m_events.SubscribeEvent(id, std::move(handler)); }
+    bool SubscribeEvent(const std::wstring& name, EventHandler handler)
+    {
+        return m_events.SubscribeEvent(name, std::move(handler));
+    }
+    // Fires to this control's subscribers; unless handled, bubbles to the
+    // owner (when set) or the parent, and from the root to the container.
+    virtual bool FireEvent(EventArgs& evt);
+    bool FireCommand();
+    void SetMute(bool mute) { m_events.SetMutedState(mute); }
+    bool IsMuted() const { return m_events.IsMuted(); }
+
+    // --- painting ---
+    // Paints this control and its subtree where it meets the render target's clip.
+    void RedrawRegion(SRenderTarget& rt, const CRect& dirty);
+
+protected:
+    // The control's message map; answers whether it handled the message.
+    virtual bool ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    virtual void OnPaint(SRenderTarget& rt);
+    virtual void OnEraseBkgnd(SRenderTarget& rt);
+    virtual void OnDrawText(SRenderTarget& rt, const std::wstring& text, CRect rect, UINT format);
+    virtual void OnLButtonDown(UINT flags, CPoint pt);
+    virtual void OnLButtonUp(UINT flags, CPoint pt);
+    virtual void OnMouseHover(UINT flags, CPoint pt);
+    virtual void OnMouseLeave();
+    virtual void OnSetFocus() {}
+    virtual void OnKillFocus() {}
+    virtual void OnTimer2(UINT_PTR id);
+    virtual void OnLanguageChanged();
+    virtual void OnStateChanged(DWORD oldState, DWORD newState);
+    virtual void OnSize() {}
+    virtual void OnDestroy();
+    // Called before children are created from XML, then after.
+    virtual void OnBeforeCreateChildren(pugi::xml_node) {}
+    virtual void OnCreated() {}
+
+    static SWND AllocSwnd(SWindow* wnd);
+
+    SWND m_swnd;
+    int m_id = 0;
+    std::wstring m_name;
+    SWindow* m_parent = nullptr;
+    SWindow* m_owner = nullptr;
+    std::vector<SWindow*> m_children;
+    ISwndContainer* m_container = nullptr;
+
+    CRect m_rcWindow;
+    SLayoutSize m_margin[4];
+    SLayoutSize m_padding[4];
+    SLayoutParam m_layoutParam;
+    std::unique_ptr<ILayout> m_layout;
+    bool m_layoutDirty = true;
+
+    bool m_visible = true;
+    bool m_focusable = false;
+    bool m_msgTransparent = false;
+    DWORD m_state = WndState_Normal;
+
+    std::wstring m_text;
+    std::wstring m_textShown;
+    std::wstring m_tip;
+    std::wstring m_tipShown;
+    std::wstring m_trContext;
+    SFontDesc m_font;
+    COLORREF m_textColors[4] = {RGBA(0, 0, 0, 255), CR_INVALID, CR_INVALID, CR_INVALID};
+    UINT m_textAlign = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+
+    SAutoRefPtr<ISkinObj> m_skin;
+    std::wstring m_skinName;
+    COLORREF m_colorBkgnd = CR_INVALID;
+    COLORREF m_colorBorder = CR_INVALID;
+    int m_round = 0;
+    BYTE m_alpha = 255;
+    int m_scale = 100;
+    std::vector<DWORD> m_accels;
+
+    SEventSet m_events;
+};
+
+} // namespace SOUI

@@ -1,0 +1,120 @@
+#include "soui/dropdown_wnd.h"
+
+#include "soui/app.h"
+
+namespace SOUI {
+
+SDropDownWnd::SDropDownWnd(ISDropDownOwner* owner) : m_owner(owner) {}
+
+SDropDownWnd::~SDropDownWnd()
+{
+    if (IsWindow(m_hWnd))
+        EndDropDown(IDCANCEL);
+}
+
+CRect SDropDownWnd::CalcPopupRect(const CRect& ownerRect, CSize size, const CRect& work)
+{
+    LONG left = std::clamp<LONG>(ownerRect.left, work.left, std::max<LONG>(work.left, work.right - size.cx));
+    const LONG below = work.bottom - ownerRect.bottom;
+    const LONG above = ownerRect.top - work.top;
+    LONG top = ownerRect.bottom;
+    if (size.cy > below && (size.cy <= above || above > below))
+        top = ownerRect.top - size.cy;
+    return CRect(CPoint(left, top), size);
+}
+
+bool SDropDownWnd::Create(const CRect& screenRect, pugi::xml_node style)
+{
+    SWindow* ownerCtrl = m_owner != nullptr ? m_owner->GetDropDownOwner() : nullptr;
+    if (ownerCtrl == nullptr || IsWindow(m_hWnd))
+        return false;
+    m_ownerHwnd = ownerCtrl->GetHostHwnd();
+    m_style.reset();
+    if (style) {
+        m_style = std::make_unique<pugi::xml_document>();
+        m_style->append_copy(style);
+    }
+    m_exitCode = IDCANCEL;
+    m_ending = false;
+    if (CreateEx(m_ownerHwnd, NWF_POPUP | NWF_NOACTIVATE | NWF_TOPMOST | NWF_TOOLWINDOW, screenRect.left,
+                 screenRect.top, screenRect.Width(), screenRect.Height()) == nullptr)
+        return false;
+    m_root.SetScale(ownerCtrl->GetScale());
+    ShowWindow(SW_SHOWNOACTIVATE);
+    return true;
+}
+
+int SDropDownWnd::OnCreate()
+{
+    const int result = SHostWnd::OnCreate();
+    if (result != 0)
+        return result;
+    if (m_style)
+        for (pugi::xml_attribute a = m_style->document_element().first_attribute(); a; a = a.next_attribute())
+            m_root.SetAttribute(S_U82W(a.name()), S_U82W(a.value()), true);
+    GetMsgLoop()->AddMessageFilter(this);
+    m_owner->OnCreateDropDown(this);
+    return 0;
+}
+
+void SDropDownWnd::OnDestroy()
+{
+    GetMsgLoop()->RemoveMessageFilter(this);
+    SHostWnd::OnDestroy();
+}
+
+void SDropDownWnd::EndDropDown(UINT code)
+{
+    if (m_ending || !IsWindow(m_hWnd))
+        return;
+    m_ending = true;
+    m_exitCode = code;
+    GetMsgLoop()->RemoveMessageFilter(this);
+    Backend().ShowWindow(m_hWnd, SW_HIDE);
+    m_owner->OnDestroyDropDown(this);
+    DestroyWindow();
+}
+
+bool SDropDownWnd::PreTranslateMessage(MSG* msg)
+{
+    if (!IsWindow(m_hWnd) || m_ending)
+        return false;
+    switch (msg->message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+        if (msg->hwnd != m_hWnd) {
+            // A press elsewhere closes the pop-up; a press on the owner
+            // control itself is eaten so that it does not open it again.
+            bool onOwner = false;
+            if (msg->hwnd == m_ownerHwnd) {
+                SWindow* ownerCtrl = m_owner->GetDropDownOwner();
+                onOwner = ownerCtrl != nullptr &&
+                          ownerCtrl->GetWindowRect().PtInRect(CPoint(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)));
+            }
+            EndDropDown(IDCANCEL);
+            return onOwner;
+        }
+        return false;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+        if (msg->hwnd == m_ownerHwnd || msg->hwnd == m_hWnd) {
+            if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+                EndDropDown(IDCANCEL);
+                return true;
+            }
+            // Keys go to the pop-up's focused control while it is open.
+            SendMessageW(m_hWnd, msg->message, msg->wParam, msg->lParam);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace SOUI

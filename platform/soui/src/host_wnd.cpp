@@ -1,0 +1,535 @@
+#include "soui/host_wnd.h"
+
+#include <algorithm>
+
+#include "soui/app.h"
+#include "soui/kit_messages.h"
+
+namespace SOUI {
+
+namespace {
+
+constexpr const wchar_t* kHostClass = L"SOUIHOST";
+
+void RegisterHostClass(WNDPROC proc)
+{
+    static const bool done = [proc] {
+        WNDCLASSW wc;
+        wc.lpfnWndProc = proc;
+        wc.lpszClassName = kHostClass;
+        return RegisterClassW(&wc) != FALSE;
+    }();
+    (void)done;
+}
+
+SHostWnd* HostOf(HWND hwnd) { return reinterpret_cast<SHostWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
+
+} // namespace
+
+SHostWnd::SHostWnd(const std::wstring& layoutResId) : m_layoutId(layoutResId) { m_root.SetContainer(this); }
+
+SHostWnd::~SHostWnd()
+{
+    if (IsWindow(m_hWnd))
+        ::DestroyWindow(m_hWnd);
+    m_root.DestroyAllChildren();
+    m_root.SetContainer(nullptr);
+}
+
+HWND SHostWnd::Create(HWND owner, int x, int y, int cx, int cy) { return CreateEx(owner, 0, x, y, cx, cy); }
+
+HWND SHostWnd::CreateEx(HWND owner, DWORD flags, int x, int y, int cx, int cy)
+{
+    if (IsWindow(m_hWnd))
+        return m_hWnd;
+    m_flags = flags;
+    m_layout.reset();
+    if (!m_layoutId.empty()) {
+        // The window's own attributes (size, flags, title) are needed before it exists.
+        m_layout = std::make_unique<pugi::xml_document>();
+        if (!SApplication::getSingleton().LoadXmlDocument(*m_layout, m_layoutId)) {
+            OutputDebugStringW((L"soui: cannot load layout " + m_layoutId + L"\n").c_str());
+            m_layout.reset();
+            return nullptr;
+        }
+        ReadWindowAttributes(m_layout->document_element());
+    }
+    RegisterHostClass(&SHostWnd::HostProc);
+    m_params = NativeWndParams{};
+    m_params.owner = owner;
+    m_params.className = kHostClass;
+    m_params.rect = CRect(x, y, x + cx, y + cy);
+    m_params.flags = m_flags | (m_translucent ? NWF_TRANSLUCENT : 0);
+    HWND hwnd = CreateWindowExW(0, kHostClass, m_title.c_str(), 0, nullptr, this);
+    m_layout.reset();
+    if (hwnd == nullptr)
+        return nullptr;
+    const CSize size(cx > 0 ? cx : m_size.cx, cy > 0 ? cy : m_size.cy);
+    SetWindowPos(CRect(CPoint(x, y), size), SWP_NOZORDER | SWP_NOACTIVATE);
+    return hwnd;
+}
+
+void SHostWnd::DestroyWindow()
+{
+    if (IsWindow(m_hWnd))
+        ::DestroyWindow(m_hWnd);
+}
+
+LRESULT SHostWnd::HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        auto* host = static_cast<SHostWnd*>(cs->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(host));
+        host->m_hWnd = hwnd;
+        host->m_params.title = host->m_title;
+        Backend().OnNativeCreated(hwnd, host->m_params);
+        return TRUE;
+    }
+    SHostWnd* host = HostOf(hwnd);
+    if (host == nullptr)
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    LRESULT result = 0;
+    const bool handled = host->ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        Backend().OnNativeDestroyed(hwnd);
+        host->m_hWnd = nullptr;
+        host->OnFinalMessage(hwnd);
+        return 0;
+    }
+    return handled ? result : DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+bool SHostWnd::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    result = 0;
+    switch (msg) {
+    case WM_CREATE:
+        result = OnCreate();
+        return true;
+    case WM_DESTROY:
+        OnDestroy();
+        return true;
+    case WM_SIZE:
+        OnSize(LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam)));
+        return true;
+    case UM_HOST_PAINT:
+        m_paintPosted = false;
+        Paint();
+        return true;
+    case UM_MODAL_STARTED:
+        Backend().OnModalLoopStarted(m_hWnd);
+        return true;
+    case WM_SETTEXT:
+        m_title = lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"";
+        Backend().SetTitle(m_hWnd, m_title);
+        result = SetWindowTextW(m_hWnd, m_title.c_str());
+        return true;
+    case WM_SETFOCUS:
+        if (m_input.focusSaved != 0 && FindSwnd(m_input.focusSaved) != nullptr)
+            OnSetSwndFocus(m_input.focusSaved);
+        return true;
+    case WM_KILLFOCUS:
+        m_input.focusSaved = m_input.focus;
+        OnSetSwndFocus(0);
+        m_modifiers = 0;
+        return true;
+    case WM_MOUSELEAVE:
+        UpdateHover(nullptr, 0, 0);
+        return true;
+    case WM_CAPTURECHANGED:
+        m_input.capture = 0;
+        return true;
+    case UM_SETSCALE:
+        OnScaleChanged(static_cast<int>(wParam));
+        return true;
+    default:
+        break;
+    }
+    if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) {
+        result = OnMouseEvent(msg, wParam, lParam);
+        return true;
+    }
+    if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP)
+        return OnKeyEvent(msg, wParam, lParam);
+    return false;
+}
+
+int SHostWnd::OnCreate()
+{
+    SApplication& app = SApplication::getSingleton();
+    if (m_layout && !InitFromXml(m_layout->document_element()))
+        return -1;
+    app.OnHostCreated(this);
+    if (IToolTipFactory* factory = app.GetToolTipFactory()) {
+        m_tip = factory->CreateToolTip(m_hWnd);
+        if (m_tip != nullptr)
+            GetMsgLoop()->AddMessageFilter(m_tip);
+    }
+    return 0;
+}
+
+bool SHostWnd::IsWindowAttribute(const std::wstring& name)
+{
+    static const wchar_t* kNames[] = {L"width",      L"height",     L"size",  L"minsize", L"translucent",
+                                      L"resizable", L"toolwindow", L"title", L"name"};
+    const std::wstring key = ToLower(name);
+    return std::any_of(std::begin(kNames), std::end(kNames), [&](const wchar_t* n) { return key == n; });
+}
+
+void SHostWnd::ReadWindowAttributes(pugi::xml_node xml)
+{
+    const auto flag = [this](DWORD bit, const std::wstring& value) {
+        m_flags = ParseBool(value) ? (m_flags | bit) : (m_flags & ~bit);
+    };
+    for (pugi::xml_attribute a = xml.first_attribute(); a; a = a.next_attribute()) {
+        const std::wstring name = ToLower(S_U82W(a.name()));
+        const std::wstring value = SObject::ResolveValue(S_U82W(a.value()));
+        SLayoutSize len;
+        std::vector<int> v;
+        if ((name == L"width" || name == L"height") && SLayoutSize::Parse(value, len) && !len.isSpecial()) {
+            (name == L"width" ? m_size.cx : m_size.cy) = len.toPixel(m_root.GetScale());
+        } else if (name == L"size" && ParseIntList(value, v) && v.size() == 2) {
+            m_size = CSize(v[0], v[1]);
+        } else if (name == L"minsize" && ParseIntList(value, v) && v.size() == 2) {
+            m_minSize = CSize(v[0], v[1]);
+        } else if (name == L"translucent") {
+            m_translucent = ParseBool(value);
+        } else if (name == L"resizable") {
+            flag(NWF_RESIZABLE, value);
+        } else if (name == L"toolwindow") {
+            flag(NWF_TOOLWINDOW, value);
+        } else if (name == L"title") {
+            m_title = m_root.tr(value);
+        }
+    }
+}
+
+bool SHostWnd::InitFromXml(pugi::xml_node xml)
+{
+    if (!xml)
+        return false;
+    // The window's own attributes were read before it was created; the rest
+    // describe the root: padding, margin, round, colours...
+    for (pugi::xml_attribute a = xml.first_attribute(); a; a = a.next_attribute()) {
+        const std::wstring name = S_U82W(a.name());
+        if (!IsWindowAttribute(name))
+            m_root.SetAttribute(name, S_U82W(a.value()), true);
+    }
+    pugi::xml_node root = xml.child("root");
+    if (root)
+        m_root.InitFromXml(root);
+    else
+        m_root.CreateChildren(xml);
+    m_root.RequestRelayout();
+    return true;
+}
+
+void SHostWnd::OnDestroy()
+{
+    for (const auto& [nativeId, timer] : m_timers)
+        ::KillTimer(m_hWnd, nativeId);
+    m_timers.clear();
+    if (m_tip != nullptr) {
+        GetMsgLoop()->RemoveMessageFilter(m_tip);
+        if (IToolTipFactory* factory = SApplication::getSingleton().GetToolTipFactory())
+            factory->DestroyToolTip(m_tip);
+        m_tip = nullptr;
+    }
+    if (Backend().GetCapture() == m_hWnd)
+        Backend().ReleaseCapture();
+    SApplication::getSingleton().OnHostDestroyed(this);
+}
+
+SMessageLoop* SHostWnd::GetMsgLoop() { return SApplication::getSingleton().GetMsgLoop(); }
+
+void SHostWnd::ShowWindow(int cmd)
+{
+    Backend().ShowWindow(m_hWnd, cmd);
+    if (cmd != SW_HIDE)
+        OnInvalidateRect(GetClientRect());
+}
+
+bool SHostWnd::IsWindowVisible() const { return Backend().IsWindowVisible(m_hWnd); }
+CRect SHostWnd::GetWindowRect() const { return Backend().GetWindowRect(m_hWnd); }
+
+CRect SHostWnd::GetClientRect() const
+{
+    const CRect r = GetWindowRect();
+    return CRect(0, 0, r.Width(), r.Height());
+}
+
+void SHostWnd::SetWindowPos(const CRect& rect, UINT flags)
+{
+    CRect r = rect;
+    if (!(flags & SWP_NOSIZE)) {
+        r.right = r.left + std::max(r.Width(), m_minSize.cx);
+        r.bottom = r.top + std::max(r.Height(), m_minSize.cy);
+    }
+    Backend().SetWindowPos(m_hWnd, r, flags);
+}
+
+void SHostWnd::CenterWindow(HWND parent)
+{
+    if (parent == nullptr)
+        parent = m_params.owner;
+    const CRect area = parent != nullptr && IsWindow(parent) && Backend().IsWindowVisible(parent)
+                           ? Backend().GetWindowRect(parent)
+                           : Backend().GetMonitorWorkRect(m_hWnd);
+    const CRect r = GetWindowRect();
+    const CPoint c = area.CenterPoint();
+    SetWindowPos(CRect(CPoint(c.x - r.Width() / 2, c.y - r.Height() / 2), r.Size()), SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void SHostWnd::SetWindowText(const std::wstring& title)
+{
+    m_title = title;
+    if (IsWindow(m_hWnd)) {
+        SetWindowTextW(m_hWnd, title.c_str());
+        Backend().SetTitle(m_hWnd, title);
+    }
+}
+
+void SHostWnd::OnSize(int cx, int cy)
+{
+    if (!m_surface || m_surface->Width() != cx || m_surface->Height() != cy)
+        m_surface = AdoptRef(SBitmap::Create(cx, cy));
+    m_root.Move(CRect(0, 0, cx, cy));
+    m_root.RequestRelayout();
+    OnInvalidateRect(CRect(0, 0, cx, cy));
+}
+
+void SHostWnd::OnScaleChanged(int scale) { m_root.SetScale(scale); }
+
+void SHostWnd::RequestRelayout()
+{
+    m_layoutPending = true;
+    if (!m_paintPosted && IsWindow(m_hWnd)) {
+        m_paintPosted = true;
+        PostMessageW(m_hWnd, UM_HOST_PAINT, 0, 0);
+    }
+}
+
+void SHostWnd::OnInvalidateRect(const CRect& rect)
+{
+    m_dirty.UnionRect(m_dirty, rect & GetClientRect());
+    if (!m_paintPosted && IsWindow(m_hWnd)) {
+        m_paintPosted = true;
+        PostMessageW(m_hWnd, UM_HOST_PAINT, 0, 0);
+    }
+}
+
+void SHostWnd::UpdateWindow() { Paint(); }
+
+void SHostWnd::Paint()
+{
+    if (!IsWindow(m_hWnd) || !m_surface)
+        return;
+    if (m_layoutPending) {
+        m_layoutPending = false;
+        m_root.UpdateLayout();
+    }
+    // Layout may have invalidated more.
+    const CRect dirty = m_dirty & GetClientRect();
+    m_dirty = CRect();
+    if (dirty.IsRectEmpty())
+        return;
+    {
+        SRenderTarget rt(m_surface);
+        rt.PushClipRect(dirty);
+        rt.ClearRect(dirty, m_translucent ? RGBA(0, 0, 0, 0) : RGBA(255, 255, 255, 255));
+        m_root.RedrawRegion(rt, dirty);
+        rt.PopClip();
+    }
+    cairo_surface_flush(m_surface->Surface());
+    Backend().PresentFrame(m_hWnd, m_surface, dirty);
+}
+
+void SHostWnd::UpdateHover(SWindow* hit, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_input.SetHover(hit, wParam, lParam))
+        return;
+    if (m_tip != nullptr) {
+        m_tip->ClearTip();
+        if (hit != nullptr && !hit->GetToolTipText().empty())
+            m_tip->UpdateTip(hit->GetWindowRect(), hit->GetToolTipText());
+    }
+}
+
+LRESULT SHostWnd::OnMouseEvent(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (m_tip != nullptr) {
+        MSG m{m_hWnd, msg, wParam, lParam, 0, {}};
+        m_tip->RelayEvent(&m);
+    }
+    if (m_layoutPending) {
+        m_layoutPending = false;
+        m_root.UpdateLayout();
+    }
+    const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    SWindow* target = FindSwnd(m_input.capture);
+    SWindow* hit = m_root.SwndFromPoint(pt);
+    if (target != nullptr) {
+        // While captured, only the capturing control counts as hovered.
+        UpdateHover(target->GetWindowRect().PtInRect(pt) ? target : nullptr, wParam, lParam);
+    } else {
+        UpdateHover(hit, wParam, lParam);
+        target = hit;
+    }
+    if (msg == WM_MOUSEWHEEL || msg == WM_MOUSEHWHEEL) {
+        // The wheel goes to the control under the mouse, then up its parents.
+        for (SWindow* w = hit; w != nullptr; w = w->GetParent()) {
+            bool handled = false;
+            const LRESULT r = w->IsDisabled(true) ? 0 : w->SSendMessage(msg, wParam, lParam, &handled);
+            if (handled)
+                return r;
+        }
+        return 0;
+    }
+    if (target == nullptr || target->IsDisabled(true) || (msg == WM_MOUSEMOVE && target == &m_root))
+        return 0;
+    if (msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_LBUTTONDBLCLK ||
+        msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDOWN ||
+        msg == WM_MBUTTONUP || msg == WM_MBUTTONDBLCLK)
+        return target->SSendMessage(msg, wParam, lParam);
+    return 0;
+}
+
+bool SHostWnd::OnKeyEvent(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const UINT vk = static_cast<UINT>(wParam);
+    if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) {
+        const DWORD bit = vk == VK_CONTROL ? ACCEL_CTRL : vk == VK_SHIFT ? ACCEL_SHIFT : vk == VK_MENU ? ACCEL_ALT : 0;
+        if (bit != 0) {
+            m_modifiers = (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) ? (m_modifiers | bit) : (m_modifiers & ~bit);
+        }
+    }
+    SWindow* focus = FindSwnd(m_input.focus);
+    if (focus != nullptr && focus->IsVisible(true) && !focus->IsDisabled(true)) {
+        bool handled = false;
+        focus->SSendMessage(msg, wParam, lParam, &handled);
+        if (handled)
+            return true;
+    }
+    if (msg != WM_KEYDOWN && msg != WM_SYSKEYDOWN)
+        return msg == WM_CHAR;
+    auto it = m_accels.find(vk | m_modifiers);
+    if (it != m_accels.end()) {
+        const std::vector<SWND> targets = it->second;
+        for (auto t = targets.rbegin(); t != targets.rend(); ++t) {
+            SWindow* w = FindSwnd(*t);
+            if (w != nullptr && w->IsVisible(true) && !w->IsDisabled(true) && w->OnAcceleratorPressed(vk | m_modifiers))
+                return true;
+        }
+    }
+    return OnKeyUnhandled(vk);
+}
+
+bool SHostWnd::OnKeyUnhandled(UINT) { return false; }
+
+void SHostWnd::OnSetSwndCapture(SWND swnd)
+{
+    m_input.capture = swnd;
+    Backend().SetCapture(m_hWnd);
+}
+
+void SHostWnd::OnReleaseSwndCapture()
+{
+    m_input.capture = 0;
+    if (Backend().GetCapture() == m_hWnd)
+        Backend().ReleaseCapture();
+}
+
+void SHostWnd::OnSetSwndFocus(SWND swnd) { m_input.SetFocus(swnd); }
+
+bool SHostWnd::OnFireEvent(EventArgs& evt) { return OnEvent(evt); }
+
+bool SHostWnd::OnEvent(EventArgs&) { return false; }
+
+bool SHostWnd::RegisterTimer(SWND swnd, UINT_PTR id, UINT elapseMs)
+{
+    if (!IsWindow(m_hWnd))
+        return false;
+    UINT_PTR nativeId = 0;
+    for (const auto& [n, t] : m_timers)
+        if (t.swnd == swnd && t.id == id)
+            nativeId = n;
+    if (nativeId == 0) {
+        nativeId = m_nextTimer++;
+        m_timers[nativeId] = ControlTimer{swnd, id};
+    }
+    return ::SetTimer(m_hWnd, nativeId, elapseMs, &SHostWnd::ControlTimerProc) != 0;
+}
+
+void SHostWnd::UnregisterTimer(SWND swnd, UINT_PTR id)
+{
+    for (auto it = m_timers.begin(); it != m_timers.end(); ++it)
+        if (it->second.swnd == swnd && it->second.id == id) {
+            ::KillTimer(m_hWnd, it->first);
+            m_timers.erase(it);
+            return;
+        }
+}
+
+void SHostWnd::ControlTimerProc(HWND hwnd, UINT, UINT_PTR nativeId, DWORD)
+{
+    SHostWnd* host = HostOf(hwnd);
+    if (host == nullptr)
+        return;
+    auto it = host->m_timers.find(nativeId);
+    if (it == host->m_timers.end())
+        return;
+    const ControlTimer timer = it->second;
+    if (SWindow* w = FindSwnd(timer.swnd))
+        w->SSendMessage(UM_TIMER2, timer.id);
+    else
+        host->UnregisterTimer(timer.swnd, timer.id);
+}
+
+void SHostWnd::RegisterAccel(DWORD accel, SWND swnd)
+{
+    auto& list = m_accels[accel];
+    if (std::find(list.begin(), list.end(), swnd) == list.end())
+        list.push_back(swnd);
+}
+
+void SHostWnd::UnregisterAccel(DWORD accel, SWND swnd)
+{
+    auto it = m_accels.find(accel);
+    if (it != m_accels.end())
+        std::erase(it->second, swnd);
+}
+
+void SHostWnd::OnControlDestroyed(SWindow* ctrl)
+{
+    const SWND swnd = ctrl->GetSwnd();
+    if (m_input.Forget(swnd))
+        OnReleaseSwndCapture();
+    for (auto& [key, list] : m_accels)
+        std::erase(list, swnd);
+    for (auto it = m_timers.begin(); it != m_timers.end();) {
+        if (it->second.swnd == swnd) {
+            ::KillTimer(m_hWnd, it->first);
+            it = m_timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+CPoint SHostWnd::ContainerToScreen(CPoint pt) { return ClientToScreen(pt); }
+
+CPoint SHostWnd::ClientToScreen(CPoint pt) const
+{
+    const CRect r = GetWindowRect();
+    return CPoint(pt.x + r.left, pt.y + r.top);
+}
+
+CPoint SHostWnd::ScreenToClient(CPoint pt) const
+{
+    const CRect r = GetWindowRect();
+    return CPoint(pt.x - r.left, pt.y - r.top);
+}
+
+} // namespace SOUI

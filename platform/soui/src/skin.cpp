@@ -1,0 +1,195 @@
+#include "soui/skin.h"
+
+#include "soui/app.h"
+
+namespace SOUI {
+
+int SkinStateFromWndState(DWORD state)
+{
+    if (state & WndState_Disable)
+        return 3;
+    if (state & WndState_PushDown)
+        return 2;
+    if (state & WndState_Hover)
+        return 1;
+    return 0;
+}
+
+HRESULT ISkinObj::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
+{
+    const std::wstring key = ToLower(name);
+    if (key == L"name") {
+        m_name = value;
+        return S_FALSE;
+    }
+    if (key == L"alpha") {
+        int a = 0;
+        if (!ParseInt(value, a) || a < 0 || a > 255)
+            return E_INVALIDARG;
+        m_alpha = static_cast<BYTE>(a);
+        return S_OK;
+    }
+    if (key == L"scale") {
+        int s = 0;
+        if (!ParseInt(value, s) || s <= 0)
+            return E_INVALIDARG;
+        m_scale = s;
+        return S_OK;
+    }
+    return SObject::SetAttribute(name, value, loading);
+}
+
+HRESULT SSkinImgList::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
+{
+    static const AttrTable<SSkinImgList> table = {
+        {L"src",
+         [](SSkinImgList& s, const std::wstring& v, bool) -> HRESULT {
+             SAutoRefPtr<SBitmap> image = AdoptRef(SApplication::getSingleton().LoadImage(v));
+             if (!image)
+                 return E_INVALIDARG;
+             s.m_image = image;
+             return S_OK;
+         }},
+        {L"states",
+         [](SSkinImgList& s, const std::wstring& v, bool) -> HRESULT {
+             int n = 0;
+             if (!ParseInt(v, n) || n < 1)
+                 return E_INVALIDARG;
+             s.m_states = n;
+             return S_OK;
+         }},
+        {L"vertical", [](SSkinImgList& s, const std::wstring& v, bool) { return SetBoolAttr(s.m_vertical, v); }},
+        {L"tile", [](SSkinImgList& s, const std::wstring& v, bool) { return SetBoolAttr(s.m_tile, v); }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
+    return ISkinObj::SetAttribute(name, value, loading);
+}
+
+CRect SSkinImgList::StateRect(int state) const
+{
+    if (!m_image)
+        return {};
+    state = ClampState(state);
+    if (m_vertical) {
+        const int h = m_image->Height() / m_states;
+        return CRect(0, state * h, m_image->Width(), (state + 1) * h);
+    }
+    const int w = m_image->Width() / m_states;
+    return CRect(state * w, 0, (state + 1) * w, m_image->Height());
+}
+
+CSize SSkinImgList::GetSkinSize() const
+{
+    const CRect r = StateRect(0);
+    return {Scaled(r.Width()), Scaled(r.Height())};
+}
+
+void SSkinImgList::Draw(SRenderTarget& rt, const CRect& rect, int state, BYTE alpha) const
+{
+    rt.DrawBitmap(rect, m_image, StateRect(state), m_tile ? BitmapMode::Tile : BitmapMode::Stretch,
+                  static_cast<BYTE>(alpha * m_alpha / 255));
+}
+
+ISkinObj* SSkinImgList::Scale(int scale) const
+{
+    SSkinImgList* copy = Clone();
+    copy->m_scale = scale;
+    return copy;
+}
+
+HRESULT SSkinImgFrame::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
+{
+    if (ToLower(name) == L"margin") {
+        std::vector<int> v;
+        if (!ParseIntList(value, v) || (v.size() != 1 && v.size() != 2 && v.size() != 4))
+            return E_INVALIDARG;
+        if (v.size() == 1)
+            v = {v[0], v[0], v[0], v[0]};
+        else if (v.size() == 2)
+            v = {v[0], v[1], v[0], v[1]};
+        m_margin = CRect(v[0], v[1], v[2], v[3]);
+        return S_OK;
+    }
+    return SSkinImgList::SetAttribute(name, value, loading);
+}
+
+void SSkinImgFrame::Draw(SRenderTarget& rt, const CRect& rect, int state, BYTE alpha) const
+{
+    const CRect src = StateRect(state);
+    if (src.IsRectEmpty())
+        return;
+    alpha = static_cast<BYTE>(alpha * m_alpha / 255);
+    // Source and destination edges of the three columns and rows.
+    const LONG sx[4] = {src.left, src.left + m_margin.left, src.right - m_margin.right, src.right};
+    const LONG sy[4] = {src.top, src.top + m_margin.top, src.bottom - m_margin.bottom, src.bottom};
+    const LONG dx[4] = {rect.left, rect.left + Scaled(m_margin.left), rect.right - Scaled(m_margin.right), rect.right};
+    const LONG dy[4] = {rect.top, rect.top + Scaled(m_margin.top), rect.bottom - Scaled(m_margin.bottom), rect.bottom};
+    const BitmapMode middle = m_tile ? BitmapMode::Tile : BitmapMode::Stretch;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const bool corner = row != 1 && col != 1;
+            rt.DrawBitmap(CRect(dx[col], dy[row], dx[col + 1], dy[row + 1]), m_image,
+                          CRect(sx[col], sy[row], sx[col + 1], sy[row + 1]),
+                          corner && m_scale == 100 ? BitmapMode::Unscaled : middle, alpha);
+        }
+}
+
+HRESULT SSkinColorRect::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
+{
+    static const AttrTable<SSkinColorRect> table = {
+        {L"normal", [](SSkinColorRect& s, const std::wstring& v, bool) { return SetColorAttr(s.m_colors[0], v); }},
+        {L"hover", [](SSkinColorRect& s, const std::wstring& v, bool) { return SetColorAttr(s.m_colors[1], v); }},
+        {L"pushdown", [](SSkinColorRect& s, const std::wstring& v, bool) { return SetColorAttr(s.m_colors[2], v); }},
+        {L"disable", [](SSkinColorRect& s, const std::wstring& v, bool) { return SetColorAttr(s.m_colors[3], v); }},
+        {L"border", [](SSkinColorRect& s, const std::wstring& v, bool) { return SetColorAttr(s.m_border, v); }},
+        {L"round", [](SSkinColorRect& s, const std::wstring& v, bool) { return SetIntAttr(s.m_radius, v); }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
+    return ISkinObj::SetAttribute(name, value, loading);
+}
+
+void SSkinColorRect::Draw(SRenderTarget& rt, const CRect& rect, int state, BYTE) const
+{
+    COLORREF c = m_colors[ClampState(state)];
+    if (c == CR_INVALID)
+        c = m_colors[0];
+    const CPoint radius(Scaled(m_radius), Scaled(m_radius));
+    if (c != CR_INVALID)
+        rt.FillRoundRect(rect, radius, c);
+    if (m_border != CR_INVALID)
+        rt.DrawRectangle(rect, m_border);
+}
+
+ISkinObj* SSkinColorRect::Scale(int scale) const
+{
+    auto* copy = new SSkinColorRect(*this);
+    copy->m_scale = scale;
+    return copy;
+}
+
+HRESULT SSkinScrollbar::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
+{
+    const std::wstring key = ToLower(name);
+    if (key == L"thumbcolor")
+        return SetColorAttr(m_thumb, value);
+    if (key == L"railcolor")
+        return SetColorAttr(m_rail, value);
+    return SSkinImgFrame::SetAttribute(name, value, loading);
+}
+
+void SSkinScrollbar::DrawPart(SRenderTarget& rt, const CRect& rect, ScrollBarPart part, int state, BYTE alpha) const
+{
+    if (!m_image) {
+        const COLORREF c = part == SB_PART_THUMB ? m_thumb : part == SB_PART_RAIL ? m_rail : CR_INVALID;
+        if (c != CR_INVALID)
+            rt.FillSolidRect(rect, c);
+        return;
+    }
+    const int cw = m_image->Width() / 4, ch = m_image->Height() / 4;
+    const CRect src(ClampState(state) * cw, part * ch, (ClampState(state) + 1) * cw, (part + 1) * ch);
+    rt.DrawBitmap(rect, m_image, src, BitmapMode::Stretch, static_cast<BYTE>(alpha * m_alpha / 255));
+}
+
+} // namespace SOUI

@@ -1,0 +1,199 @@
+// The attributes every control understands.
+#include "soui/app.h"
+#include "soui/swnd.h"
+
+namespace SOUI {
+
+namespace {
+
+HRESULT SetLayoutSize(SWindow& w, SLayoutSize& member, const std::wstring& value)
+{
+    SLayoutSize size;
+    if (!SLayoutSize::Parse(value, size))
+        return E_INVALIDARG;
+    member = size;
+    w.RequestRelayout();
+    return S_OK;
+}
+
+HRESULT SetFour(SWindow& w, SLayoutSize (&member)[4], const std::wstring& value)
+{
+    if (!ParseLayoutRect(value, member))
+        return E_INVALIDARG;
+    w.RequestRelayout();
+    return S_OK;
+}
+
+UINT AlignFlags(const std::wstring& value, UINT current, bool horizontal)
+{
+    const std::wstring v = ToLower(value);
+    if (horizontal) {
+        current &= ~(DT_CENTER | DT_RIGHT);
+        return current | (v == L"center" ? DT_CENTER : v == L"right" ? DT_RIGHT : DT_LEFT);
+    }
+    current &= ~(DT_VCENTER | DT_BOTTOM);
+    return current | (v == L"top" ? DT_TOP : v == L"bottom" ? DT_BOTTOM : DT_VCENTER);
+}
+
+} // namespace
+
+HRESULT SWindow::SetAttribute(const std::wstring& name, const std::wstring& rawValue, bool loading)
+{
+    using W = SWindow;
+    using V = const std::wstring&;
+    static const AttrTable<SWindow> table = {
+        {L"name", [](W& w, V v, bool) { w.m_name = v; return S_FALSE; }},
+        {L"id",
+         [](W& w, V v, bool) {
+             int id = 0;
+             if (ParseInt(v, id)) {
+                 w.m_id = id;
+                 return S_FALSE;
+             }
+             // A name from the named-id table.
+             const int named = SApplication::getSingleton().GetUiDef().GetNamedId(v);
+             if (named == 0)
+                 return E_INVALIDARG;
+             w.m_id = named;
+             return S_FALSE;
+         }},
+        {L"pos",
+         [](W& w, V v, bool) {
+             std::vector<SPosItem> pos;
+             if (!SLayoutParam::ParsePos(v, pos))
+                 return E_INVALIDARG;
+             w.m_layoutParam.pos = pos;
+             w.RequestRelayout();
+             if (w.m_parent != nullptr)
+                 w.m_parent->RequestRelayout();
+             return S_OK;
+         }},
+        {L"size",
+         [](W& w, V v, bool) {
+             auto parts = SplitText(v, L',');
+             SLayoutSize cx, cy;
+             if (parts.size() != 2 || !SLayoutSize::Parse(parts[0], cx) || !SLayoutSize::Parse(parts[1], cy))
+                 return E_INVALIDARG;
+             w.m_layoutParam.width = cx;
+             w.m_layoutParam.height = cy;
+             w.RequestRelayout();
+             return S_OK;
+         }},
+        {L"width", [](W& w, V v, bool) { return SetLayoutSize(w, w.m_layoutParam.width, v); }},
+        {L"height", [](W& w, V v, bool) { return SetLayoutSize(w, w.m_layoutParam.height, v); }},
+        {L"extend", [](W& w, V v, bool) { return SetFour(w, w.m_layoutParam.extend, v); }},
+        {L"padding", [](W& w, V v, bool) { return SetFour(w, w.m_padding, v); }},
+        {L"margin", [](W& w, V v, bool) { return SetFour(w, w.m_margin, v); }},
+        {L"weight",
+         [](W& w, V v, bool) {
+             wchar_t* end = nullptr;
+             const float f = std::wcstof(v.c_str(), &end);
+             if (end == v.c_str() || f < 0)
+                 return E_INVALIDARG;
+             w.m_layoutParam.weight = f;
+             w.RequestRelayout();
+             return S_OK;
+         }},
+        {L"layout_gravity",
+         [](W& w, V v, bool) {
+             return SLayoutParam::ParseGravity(v, w.m_layoutParam.gravity) ? S_OK : E_INVALIDARG;
+         }},
+        {L"layout",
+         [](W& w, V v, bool) {
+             auto layout = CreateLayout(v);
+             if (!layout)
+                 return E_INVALIDARG;
+             w.SetLayout(std::move(layout));
+             return S_OK;
+         }},
+        {L"visible", [](W& w, V v, bool) { w.SetVisible(ParseBool(v)); return S_OK; }},
+        {L"show", [](W& w, V v, bool) { w.SetVisible(ParseBool(v)); return S_OK; }},
+        {L"enable", [](W& w, V v, bool) { w.EnableWindow(ParseBool(v)); return S_OK; }},
+        {L"disable", [](W& w, V v, bool) { w.EnableWindow(!ParseBool(v)); return S_OK; }},
+        {L"focusable", [](W& w, V v, bool) { return SetBoolAttr(w.m_focusable, v, S_FALSE); }},
+        {L"msgtransparent", [](W& w, V v, bool) { return SetBoolAttr(w.m_msgTransparent, v, S_FALSE); }},
+        {L"check", [](W& w, V v, bool) { w.SetCheck(ParseBool(v)); return S_OK; }},
+        {L"text", [](W& w, V v, bool) { w.SetWindowText(v); return S_OK; }},
+        {L"tip", [](W& w, V v, bool) { w.SetToolTipText(v); return S_FALSE; }},
+        {L"trctx", [](W& w, V v, bool) { w.m_trContext = v; return S_FALSE; }},
+        {L"font",
+         [](W& w, V v, bool) {
+             if (!SFontDesc::Parse(v, w.m_font))
+                 return E_INVALIDARG;
+             w.RequestRelayout();
+             return S_OK;
+         }},
+        {L"colortext", [](W& w, V v, bool) { return SetColorAttr(w.m_textColors[0], v); }},
+        {L"colortexthover", [](W& w, V v, bool) { return SetColorAttr(w.m_textColors[1], v); }},
+        {L"colortextpush", [](W& w, V v, bool) { return SetColorAttr(w.m_textColors[2], v); }},
+        {L"colortextdisable", [](W& w, V v, bool) { return SetColorAttr(w.m_textColors[3], v); }},
+        {L"align", [](W& w, V v, bool) { w.m_textAlign = AlignFlags(v, w.m_textAlign, true); return S_OK; }},
+        {L"valign", [](W& w, V v, bool) { w.m_textAlign = AlignFlags(v, w.m_textAlign, false); return S_OK; }},
+        {L"dotted",
+         [](W& w, V v, bool) {
+             w.m_textAlign = ParseBool(v) ? (w.m_textAlign | DT_END_ELLIPSIS) : (w.m_textAlign & ~DT_END_ELLIPSIS);
+             return S_OK;
+         }},
+        {L"multilines",
+         [](W& w, V v, bool) {
+             if (ParseBool(v))
+                 w.m_textAlign = (w.m_textAlign & ~DT_SINGLELINE) | DT_WORDBREAK;
+             else
+                 w.m_textAlign = (w.m_textAlign | DT_SINGLELINE) & ~DT_WORDBREAK;
+             w.RequestRelayout();
+             return S_OK;
+         }},
+        {L"skin",
+         [](W& w, V v, bool) {
+             ISkinObj* skin = w.GetSkinByName(v);
+             if (skin == nullptr)
+                 return E_INVALIDARG;
+             w.m_skinName = v;
+             w.SetSkin(skin);
+             return S_OK;
+         }},
+        {L"colorbkgnd", [](W& w, V v, bool) { return SetColorAttr(w.m_colorBkgnd, v); }},
+        {L"colorborder", [](W& w, V v, bool) { return SetColorAttr(w.m_colorBorder, v); }},
+        {L"round", [](W& w, V v, bool) { return SetIntAttr(w.m_round, v); }},
+        {L"alpha",
+         [](W& w, V v, bool) {
+             int a = 0;
+             if (!ParseInt(v, a) || a < 0 || a > 255)
+                 return E_INVALIDARG;
+             w.m_alpha = static_cast<BYTE>(a);
+             return S_OK;
+         }},
+        {L"accel",
+         [](W& w, V v, bool) {
+             DWORD accel = 0;
+             if (!ParseAccelerator(v, accel))
+                 return E_INVALIDARG;
+             w.m_accels.push_back(accel);
+             w.RegisterAccel(accel);
+             return S_FALSE;
+         }},
+        {L"scale",
+         [](W& w, V v, bool) {
+             int s = 0;
+             if (!ParseInt(v, s) || s <= 0)
+                 return E_INVALIDARG;
+             w.SetScale(s);
+             return S_OK;
+         }},
+    };
+    const std::wstring value = ResolveValue(rawValue);
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
+    // Attributes of the container's layout ("gravity", "interval").
+    if (m_layout) {
+        const HRESULT hr = m_layout->SetAttribute(name, value);
+        if (hr != E_FAIL) {
+            if (SUCCEEDED(hr))
+                RequestRelayout();
+            return hr;
+        }
+    }
+    return SObject::SetAttribute(name, value, loading);
+}
+
+} // namespace SOUI

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "path/disk_space.h"
+#include "fake_drives.h"
+#include "temp_folder.h"
+#include "win/drives.h"
+
+using wintest::FakeDrives;
+using wintest::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint64_t MiB = 1 << 20;
+
+} // namespace
+
+TEST(DiskSpace, RealTemporaryFolder)
+{
+    TempFolder tmp;
+    std::uint64_t free = 0, total = 0;
+    std::wstring error;
+    ASSERT_TRUE(GetDiskSpace(tmp.W(), free, total, error)) << error;
+    EXPECT_GT(free, 0u);
+    EXPECT_GE(total, free);
+    EXPECT_TRUE(error.empty());
+    // A folder still to be made is measured on the drive that will hold it.
+    std::uint64_t free2 = 0, total2 = 0;
+    ASSERT_TRUE(GetDiskSpace(tmp.W("not/yet/made"), free2, total2, error));
+    EXPECT_EQ(total2, total);
+
+    float ratio = 0;
+    ASSERT_TRUE(GetDiskFreeRatio(tmp.W(), ratio, error));
+    EXPECT_GT(ratio, 0.0f);
+    EXPECT_LE(ratio, 1.0f);
+
+    // The drive list holds the mount of the temporary folder.
+    const std::wstring path = tmp.W() + L"/";
+    bool found = false;
+    for (const auto& d : win::ListDrives())
+        found = found || path.compare(0, d.root.size(), d.root) == 0;
+    EXPECT_TRUE(found);
+    EXPECT_NE(GetDriveTypeW(tmp.W().c_str()), DRIVE_NO_ROOT_DIR);
+    EXPECT_NE(FindRoomiestDrive(1, DRIVE_CDROM), L"");
+}
+
+TEST(DiskSpace, BadPathsGiveTheErrorText)
+{
+    std::uint64_t free = 1, total = 1;
+    std::wstring error;
+    EXPECT_FALSE(GetDiskSpace(L"ab", free, total, error));
+    EXPECT_EQ(error, L"Err:GetDiskSpace,路径非法,ab");
+    EXPECT_EQ(free + total, 0u);
+    EXPECT_FALSE(GetDiskSpace(L"", free, total, error));
+    EXPECT_EQ(error, L"Err:GetDiskSpace,路径非法,");
+
+    FakeDrives drives({{L"/nowhere/", DRIVE_FIXED, 5, 10, 6}});
+    EXPECT_FALSE(GetDiskSpace(L"/elsewhere/x", free, total, error));
+    EXPECT_EQ(error, L"Err:GetDiskSpace,无法获取磁盘容量,/elsewhere/x,3");
+}
+
+TEST(DiskSpace, InjectedDrives)
+{
+    TempFolder a, b, c, d;
+    auto root = [](const TempFolder& t) { return t.W() + L"/"; };
+    FakeDrives drives({
+        {root(a), DRIVE_FIXED, 100 * MiB + 5, 200 * MiB, 110 * MiB},
+        {root(b), DRIVE_CDROM, 900 * MiB, 900 * MiB, 900 * MiB},
+        {root(c), DRIVE_FIXED, 100 * MiB + 9, 200 * MiB, 150 * MiB}, // the same whole MiB as a
+        {root(d), DRIVE_REMOVABLE, 0, 0, 0},
+    });
+    EXPECT_TRUE(HasDiskSpace(a.W("x"), 100 * MiB + 5)); // needed equal to free
+    EXPECT_FALSE(HasDiskSpace(a.W("x"), 100 * MiB + 6));
+
+    EXPECT_EQ(FindRoomiestDrive(0, DRIVE_CDROM), root(a)); // ties keep the earlier drive
+    EXPECT_EQ(FindRoomiestDrive(0, 0), root(b));
+    EXPECT_EQ(FindRoomiestDrive(1, DRIVE_CDROM), root(a));
+    EXPECT_TRUE(fs::is_empty(a.Path())); // the write probe went again
+
+    float ratio = 1;
+    std::wstring error;
+    EXPECT_TRUE(GetDiskFreeRatio(d.W(), ratio, error)); // a size of 0 divides nothing
+    EXPECT_EQ(ratio, 0.0f);
+
+    if (::geteuid() != 0) {
+        ::chmod(a.Path().c_str(), 0555);
+        EXPECT_EQ(FindRoomiestDrive(1, DRIVE_CDROM), root(c));
+        ::chmod(a.Path().c_str(), 0755);
+    }
+}
+
+TEST(DiskSpace, IsFolderWritable)
+{
+    TempFolder tmp;
+    EXPECT_TRUE(IsFolderWritable(tmp.W()));
+    EXPECT_TRUE(fs::is_empty(tmp.Path())); // nothing left behind
+    EXPECT_FALSE(IsFolderWritable(L""));
+    EXPECT_FALSE(IsFolderWritable(tmp.W("missing")));
+    tmp.Put("file", "x");
+    EXPECT_FALSE(IsFolderWritable(tmp.W("file")));
+}

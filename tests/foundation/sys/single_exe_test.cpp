@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "sys/single_exe.h"
+#include "temp_folder.h"
+#include "test_window.h"
+#include "text/convert.h"
+
+extern char** environ;
+
+using wintest::EnvOverride;
+using wintest::TempFolder;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Locks and window sockets go to a private folder of the test.
+struct PrivateRuntime {
+    TempFolder folder;
+    EnvOverride runtime {"XDG_RUNTIME_DIR", folder.Path().string()};
+};
+
+std::wstring UniqueName(const wchar_t* stem) { return stem + std::to_wstring(::getpid()); }
+
+struct ManualClock {
+    ManualClock() { win::UseManualClock(true); }
+    ~ManualClock() { win::UseManualClock(false); }
+};
+
+} // namespace
+
+TEST(SingleInstance, OneHolderAtATime)
+{
+    PrivateRuntime runtime;
+    const std::wstring name = UniqueName(L"MUTEX_Test");
+    CSingleExe first(name, L"NoSuchClass", L"No such title");
+    EXPECT_TRUE(first.Check());
+    EXPECT_TRUE(first.Check()); // again: closes its own handle first
+    EXPECT_NE(first.GetHandle(), nullptr);
+
+    CSingleExe second(name, L"NoSuchClass", L"No such title");
+    second.SetActivate(false);
+    EXPECT_FALSE(second.Check());
+    EXPECT_NE(second.GetHandle(), nullptr); // kept while it lives, as on Windows
+
+    EXPECT_TRUE(first.Release());
+    EXPECT_EQ(first.GetHandle(), nullptr);
+    second.CloseMutex();
+    CSingleExe third(name, L"", L"");
+    EXPECT_TRUE(third.Check()); // a start after the release is accepted
+
+    // Init lets go of a held mutex rather than forgetting it.
+    third.SetWndTitle(L"kept");
+    third.Init();
+    EXPECT_EQ(third.GetHandle(), nullptr);
+    EXPECT_EQ(third.GetMutexName(), L"");
+    EXPECT_EQ(third.GetWndTitle(), L"kept");
+    EXPECT_EQ(third.GetTimeout(), 120000u);
+    CSingleExe fourth(name, L"", L"");
+    EXPECT_TRUE(fourth.Check());
+
+    // Someone else's file in our way cannot block us: the folder is ours alone.
+    EXPECT_EQ(win::RuntimeFolder(), runtime.folder.Path().string());
+    ::chmod(runtime.folder.Path().c_str(), 0755);
+    EXPECT_NE(win::RuntimeFolder(), runtime.folder.Path().string());
+    ::chmod(runtime.folder.Path().c_str(), 0700);
+}
+
+TEST(SingleInstance, FindWindowWaitTiming)
+{
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(FindWindowWait(L"NoSuchClass", L"x", 0), nullptr); // one attempt, no pause
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 90ms);
+
+    wintest::Handler handler;
+    HWND hwnd = wintest::MakeWindow(&handler, nullptr, L"findable");
+    EXPECT_EQ(FindWindowWait(L"", L"findable", 0), hwnd);  // empty class: any
+    EXPECT_EQ(FindWindowWait(L"TestWindow", L"", 0), hwnd); // empty title: any
+    DestroyWindow(hwnd);
+
+    // A wrap of the tick count neither ends the wait early nor stretches it.
+    ManualClock clock;
+    const DWORD now = GetTickCount();
+    win::AdvanceTestClock(static_cast<DWORD>(0xFFFFFF00u - now));
+    ASSERT_EQ(GetTickCount(), 0xFFFFFF00u);
+    std::atomic<bool> done {false};
+    std::thread ticker([&] {
+        while (!done) {
+            win::AdvanceTestClock(20);
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    const DWORD begin = GetTickCount();
+    EXPECT_EQ(FindWindowWait(L"NoSuchClass", L"x", 600), nullptr);
+    const DWORD waited = GetTickCount() - begin;
+    done = true;
+    ticker.join();
+    EXPECT_GE(waited, 600u);
+    EXPECT_LT(waited, 600u + 2000u);
+}
+
+TEST(SingleInstance, ForceForegroundWindow)
+{
+    wintest::Handler handler;
+    HWND other = wintest::MakeWindow(&handler, nullptr, L"other");
+    HWND minimised = wintest::MakeWindow(&handler, nullptr, L"minimised");
+    HWND hidden = wintest::MakeWindow(&handler, nullptr, L"hidden");
+    SetForegroundWindow(other);
+    ShowWindow(minimised, SW_MINIMIZE);
+    ShowWindow(hidden, SW_HIDE);
+    win::TakeThreadInputCalls();
+
+    for (HWND w : {minimised, hidden}) {
+        ForceForegroundWindow(w);
+        SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+        EXPECT_FALSE(IsIconic(w));
+        EXPECT_TRUE(IsWindowVisible(w));
+        EXPECT_EQ(GetForegroundWindow(), w);
+        EXPECT_EQ(win::WindowZOrder().front(), w);
+    }
+    // The foreground was this thread's: no input attachment.
+    EXPECT_TRUE(win::TakeThreadInputCalls().empty());
+
+    // A foreground window of another thread: attach, raise, detach.
+    std::atomic<bool> stop {false};
+    std::atomic<HWND> foreign {nullptr};
+    std::thread owner([&] {
+        wintest::Handler h;
+        HWND w = wintest::MakeWindow(&h, nullptr, L"foreign");
+        SetForegroundWindow(w);
+        foreign = w;
+        while (!stop)
+            std::this_thread::sleep_for(1ms);
+        DestroyWindow(w);
+    });
+    while (foreign == nullptr)
+        std::this_thread::sleep_for(1ms);
+    ForceForegroundWindow(other);
+    auto calls = win::TakeThreadInputCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(calls[0].doAttach);
+    EXPECT_FALSE(calls[1].doAttach);
+    EXPECT_EQ(GetForegroundWindow(), other);
+
+    // Attaching fails: still raised, no detach.
+    SetForegroundWindow(foreign);
+    win::FailThreadInput(true);
+    ForceForegroundWindow(minimised);
+    win::FailThreadInput(false);
+    calls = win::TakeThreadInputCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].doAttach);
+    EXPECT_EQ(GetForegroundWindow(), minimised);
+    stop = true;
+    owner.join();
+    for (HWND w : {other, minimised, hidden})
+        DestroyWindow(w);
+}
+
+// The second start, run by SecondProcessIsRefused in a process of its own.
+TEST(SingleInstance, ChildSecondStart)
+{
+    const char* name = std::getenv("BVHEIC_SINGLE_CHILD");
+    if (name == nullptr)
+        GTEST_SKIP() << "run by SecondProcessIsRefused";
+    CSingleExe second(Utf8ToUnicode(std::string(name)), L"TestWindow", L"Single instance main");
+    second.SetTimeout(3000);
+    EXPECT_FALSE(second.Check());
+}
+
+TEST(SingleInstance, SecondProcessIsRefused)
+{
+    PrivateRuntime runtime;
+    const std::wstring name = UniqueName(L"MUTEX_TwoProcesses");
+    CSingleExe first(name, L"TestWindow", L"Single instance main");
+    ASSERT_TRUE(first.Check());
+    wintest::Handler handler;
+    HWND main = wintest::MakeWindow(&handler, nullptr, L"Single instance main");
+    ShowWindow(main, SW_MINIMIZE);
+
+    EnvOverride child("BVHEIC_SINGLE_CHILD", UnicodeToUtf8(name));
+    char exe[] = "/proc/self/exe";
+    char filter[] = "--gtest_filter=SingleInstance.ChildSecondStart";
+    char* argv[] = {exe, filter, nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, exe, nullptr, nullptr, argv, environ), 0);
+
+    // Serve the second start's requests while waiting for it to end.
+    int status = -1;
+    const bool ended = wintest::PumpUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 20s);
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second start was not refused";
+    // It raised and restored the first instance's window.
+    EXPECT_FALSE(IsIconic(main));
+    EXPECT_EQ(GetForegroundWindow(), main);
+    EXPECT_EQ(win::WindowZOrder().front(), main);
+    DestroyWindow(main);
+}

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "sys/drive_list.h"
+#include "sys/geometry.h"
+#include "sys/logon.h"
+#include "sys/versions.h"
+#include "fake_drives.h"
+#include "temp_folder.h"
+#include "win/drives.h"
+#include "win/errors.h"
+#include "win/registry.h"
+
+using wintest::EnvOverride;
+using wintest::FakeDrives;
+using wintest::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool operator==(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+} // namespace
+
+TEST(SystemHelpers, Geometry)
+{
+    const RECT bounds {0, 0, 100, 100};
+    struct Case {
+        RECT in;
+        int result;
+        RECT out;
+    } cases[] = {
+        {{10, 10, 20, 20}, 1, {10, 10, 20, 20}},    // inside: unchanged
+        {{-5, 90, 15, 110}, 1, {0, 80, 20, 100}},   // pushed in from two sides
+        {{95, -3, 105, 7}, 1, {90, 0, 100, 10}},
+        {{0, 0, 101, 10}, 0, {0, 0, 101, 10}},      // wider than the bounds
+    };
+    for (auto c : cases) {
+        EXPECT_EQ(MoveRectInside(&c.in, &bounds), c.result);
+        EXPECT_TRUE(c.in == c.out) << c.in.left << "," << c.in.top;
+    }
+    RECT r {};
+    EXPECT_EQ(MoveRectInside(nullptr, &bounds), 0);
+    EXPECT_EQ(MoveRectInside(&r, nullptr), 0);
+
+    struct Scale {
+        int value, percent, result;
+    } scales[] = {{100, 150, 150}, {3, 50, 2}, {1, 50, 1}, {0, 100, 0}, {200, 33, 66}, {-3, 50, -1}};
+    for (const auto& s : scales)
+        EXPECT_EQ(ScaleByPercent(s.value, s.percent), s.result) << s.value << " " << s.percent;
+}
+
+TEST(SystemHelpers, FoldersAndVersions)
+{
+    struct Case {
+        std::wstring path, parent;
+    } cases[] = {
+        {L"/", L"/"}, {L"", L""}, {L"/a", L"/"}, {L"/a/b", L"/a"}, {L"/a/b/", L"/a/b"}, {L"name", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetParentDir(c.path), c.parent) << c.path;
+    EXPECT_EQ(GetParentDir(L"/" + std::wstring(5000, L'a')), L"");
+
+    TempFolder tmp;
+    EXPECT_TRUE(CreateDirectories(tmp.W("a/b/c")));
+    EXPECT_TRUE(fs::is_directory(tmp / "a/b/c"));
+    tmp.Put("file", "x");
+    EXPECT_FALSE(CreateDirectories(tmp.W("file/x")));
+
+    EXPECT_FALSE(CreateShortcut(tmp.W("s.desktop"), L"/bin/true", L"", L"", L"", 0));
+    const VersionRecord none = QueryFileVersion(L"/bin/sh");
+    EXPECT_EQ(none.major + none.minor + none.build + none.revision, 0u);
+    const VersionRecord* system = GetSystemVersion();
+    ASSERT_NE(system, nullptr);
+    EXPECT_GT(system->major, 0u);
+    EXPECT_EQ(GetSystemVersion(), system); // one record for the process
+}
+
+TEST(SystemHelpers, LogonAndAutostart)
+{
+    TempFolder data;
+    EnvOverride dataDir("BVHEIC_DATA_DIR", data.Path().string());
+    win::ReloadRegistry();
+    for (std::uint32_t mode : {0u, 1u, 2u, 3u})
+        EXPECT_EQ(ShutdownSystem(mode, true), 0) << mode; // never acts
+    EXPECT_EQ(EnableShutdownPrivilege(), 0);
+
+    EXPECT_FALSE(SetAutoRunValue(true, L"", L"/opt/x"));
+    EXPECT_FALSE(HasAutoRunValue(L"Converter"));
+    EXPECT_TRUE(SetAutoRunValue(true, L"Converter", L"/opt/x --tray"));
+    EXPECT_TRUE(HasAutoRunValue(L"Converter"));
+    EXPECT_TRUE(SetAutoRunValue(false, L"Converter", L""));
+    EXPECT_FALSE(HasAutoRunValue(L"Converter"));
+    EXPECT_TRUE(SetAutoRunValue(false, L"Converter", L"")); // already gone
+
+    // A write that fails is reported.
+    win::RefuseRegistryWrites(HKEY_CURRENT_USER, true);
+    EXPECT_FALSE(SetAutoRunValue(true, L"Converter", L"/opt/x"));
+    win::RefuseRegistryWrites(HKEY_CURRENT_USER, false);
+    win::ReloadRegistry();
+}
+
+TEST(SystemHelpers, DrivesByType)
+{
+    TempFolder tmp;
+    {
+        DriveListByType real;
+        bool found = false;
+        const std::wstring path = tmp.W() + L"/";
+        for (const auto& root : real.GetDrives(-1))
+            found = found || path.compare(0, root.size(), root) == 0;
+        EXPECT_TRUE(found);
+        EXPECT_GT(GetDriveFreeSpace(tmp.W()), 0u);
+        EXPECT_EQ(GetDriveFreeSpace(L"relative/path"), 0u);
+    }
+
+    FakeDrives drives({
+        {L"/d1/", DRIVE_FIXED, 1, 100, 50},
+        {L"/d2/", DRIVE_REMOVABLE, 1, 100, 80},
+        {L"/d3/", DRIVE_FIXED, 1, 100, 50}, // as free as /d1/: the later wins
+    });
+    DriveListByType list;
+    EXPECT_EQ(list.GetDrives(-1), (std::vector<std::wstring> {L"/d1/", L"/d2/", L"/d3/"}));
+    EXPECT_EQ(list.GetDrives(DRIVE_FIXED), (std::vector<std::wstring> {L"/d1/", L"/d3/"}));
+    EXPECT_EQ(GetMostFreeDrive(list, DRIVE_FIXED), L"/d3/");
+    EXPECT_EQ(GetMostFreeDrive(list, -1), L"/d2/");
+    EXPECT_EQ(GetMostFreeDrive(list, DRIVE_CDROM), L"");
+    EXPECT_EQ(GetDriveFreeSpace(L"/d2/photos/x.jpg"), 80u); // all free bytes, not those available
+    EXPECT_TRUE(IsMostFreeDrive(list, L"/d1/x", DRIVE_FIXED));
+    EXPECT_FALSE(IsMostFreeDrive(list, L"/d1/x", -1));
+
+    // The listing never writes past the buffer it is given.
+    wchar_t small[8];
+    std::fill(std::begin(small), std::end(small), L'#');
+    EXPECT_EQ(GetDriveStringsAsUser(5, small), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(small[5], L'#');
+    wchar_t big[32];
+    ASSERT_EQ(GetDriveStringsAsUser(32, big), 0u);
+    EXPECT_EQ(std::wstring(big, 15), std::wstring(L"/d1/\0/d2/\0/d3/\0", 15));
+    EXPECT_EQ(big[15], L'\0');
+}
