@@ -1,0 +1,192 @@
+#include "controller/bll_img_module.h"
+
+#include <algorithm>
+
+#include "helpers/app_paths.h"
+#include "shell/app_shell.h"
+#include "tables/format_table.h"
+
+void AddCounts::Count(int addResult)
+{
+    if (addResult == ADD_PATH_ACCEPTED)
+        ++accepted;
+    else if (addResult == ADD_PATH_NOT_INPUT)
+        ++notInput;
+    else if (addResult == ADD_PATH_LISTED)
+        ++duplicates;
+}
+
+CBLLImgModule::CBLLImgModule() = default;
+
+void CBLLImgModule::Init()
+{
+    m_extensions = GetInputFormatMap();
+    m_errors = AppShell().CreateErrorList();
+    m_list = AppShell().CreateFileList();
+    m_list->cancelling = false;
+}
+
+void CBLLImgModule::SetNotifyWnd(HWND wnd)
+{
+    m_notifyWnd = wnd;
+    m_taskMgr.SetNotifyWnd(wnd);
+}
+
+std::wstring CBLLImgModule::GetConfigPath()
+{
+    const std::wstring data = GetAppDataDir();
+    // No program-data folder: no path, so nothing lands in the current folder.
+    return data.empty() ? std::wstring() : data + L"module-image/config_img.ini";
+}
+
+std::int64_t CBLLImgModule::GetCount() const
+{
+    return static_cast<std::int64_t>(m_list->items.Size());
+}
+
+std::int32_t CBLLImgModule::GetTotalProgress() const
+{
+    if (m_progressList.empty())
+        return 0;
+    std::int32_t sum = 0;
+    for (const auto& counter : m_progressList)
+        sum += counter->load();
+    return sum * 100 / static_cast<std::int32_t>(m_progressList.size());
+}
+
+bool CBLLImgModule::ClearAll()
+{
+    m_taskMgr.StopAll();
+    m_deferred.clear();
+    m_list->items.Clear();
+    return true;
+}
+
+bool CBLLImgModule::RemoveAt(std::int32_t index)
+{
+    if (index < 0 || static_cast<std::uint64_t>(index) >= m_list->items.Size())
+        return true;
+    const std::shared_ptr<CIImage> record = m_list->items.At(static_cast<std::uint64_t>(index));
+    return Remove(*record);
+}
+
+bool CBLLImgModule::Remove(const CIImage& record)
+{
+    const std::wstring path = record.m_sourcePath; // the record may go with the row
+    std::erase_if(m_deferred, [&path](const auto& row) { return row->m_sourcePath == path; });
+    m_taskMgr.CancelConvert(path);
+    m_list->items.Erase(path);
+    return true;
+}
+
+void CBLLImgModule::ShowErrorDialog()
+{
+    if (m_errors->GetCount() > 0)
+        AppShell().ShowErrorFileDialog(m_notifyWnd, *m_errors);
+}
+
+bool CBLLImgModule::QueueRow(const std::shared_ptr<CIImage>& row)
+{
+    if (m_taskMgr.QueueConvert(row)) {
+        row->m_state.exchange(IMG_STATE_CONVERTING);
+        m_progressList.push_back(row->m_progress);
+        return true;
+    }
+    // The row's earlier task was stopped and has reported, but its worker has
+    // not left it yet: queue the row as soon as it has, instead of dropping
+    // the request.
+    if (m_taskMgr.HasStoppedConvert(row->m_sourcePath)) {
+        row->m_progress->store(0);
+        row->m_state.exchange(IMG_STATE_CONVERTING);
+        m_progressList.push_back(row->m_progress);
+        if (std::find(m_deferred.begin(), m_deferred.end(), row) == m_deferred.end())
+            m_deferred.push_back(row);
+        return true;
+    }
+    return false;
+}
+
+std::int32_t CBLLImgModule::QueueAll()
+{
+    std::int32_t queued = 0;
+    // By index and with a fresh size each time: nothing here runs nested
+    // handlers, but the list must never be walked with a stale iterator.
+    for (std::uint64_t i = 0; i < m_list->items.Size(); ++i) {
+        const std::shared_ptr<CIImage> row = m_list->items.At(i);
+        if (row->m_state.load() == IMG_STATE_CANCELLING)
+            continue;
+        if (QueueRow(row))
+            ++queued;
+    }
+    return queued;
+}
+
+bool CBLLImgModule::QueueItem(const std::shared_ptr<CIImage>& row)
+{
+    // The row may have left the list while a dialog ran: look it up without
+    // the throwing lookup.
+    const std::shared_ptr<CIImage> listed = row ? m_list->Find(row->m_sourcePath) : nullptr;
+    if (!listed || listed->m_state.load() == IMG_STATE_CANCELLING)
+        return false;
+    return QueueRow(listed);
+}
+
+void CBLLImgModule::CancelItem(const std::shared_ptr<CIImage>& row)
+{
+    row->m_state.exchange(IMG_STATE_CANCELLING);
+    m_taskMgr.CancelConvert(row->m_sourcePath);
+}
+
+void CBLLImgModule::StopAll()
+{
+    SetCancelling(true);
+    m_taskMgr.StopAll();
+}
+
+void CBLLImgModule::SetParam(CImgParam* param)
+{
+    m_param = param;
+    m_taskMgr.SetParam(param);
+}
+
+void CBLLImgModule::SetCancelling(bool cancelling)
+{
+    m_list->cancelling = cancelling;
+}
+
+bool CBLLImgModule::IsBusy(int kind) const
+{
+    switch (kind) {
+    case BUSY_CONVERT:
+        return m_taskMgr.IsConvertBusy();
+    case BUSY_ANALYZE:
+        return m_taskMgr.IsAnalyzeBusy();
+    case BUSY_EITHER:
+        return m_taskMgr.IsBusy();
+    default:
+        return false;
+    }
+}
+
+bool CBLLImgModule::RetryDeferred()
+{
+    std::vector<std::shared_ptr<CIImage>> waiting;
+    waiting.swap(m_deferred);
+    for (const auto& row : waiting) {
+        if (m_taskMgr.HasConvert(row->m_sourcePath) || !m_taskMgr.QueueConvert(row))
+            m_deferred.push_back(row);
+    }
+    return !m_deferred.empty();
+}
+
+std::vector<std::shared_ptr<CIImage>> CBLLImgModule::TakeDeferred(const std::wstring& path)
+{
+    std::vector<std::shared_ptr<CIImage>> taken;
+    std::erase_if(m_deferred, [&](const auto& row) {
+        if (!path.empty() && row->m_sourcePath != path)
+            return false;
+        taken.push_back(row);
+        return true;
+    });
+    return taken;
+}

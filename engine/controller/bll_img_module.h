@@ -1,0 +1,121 @@
+#pragma once
+// The image module of the controller: the file list, the error list, the
+// pending imports, the task manager and the progress counters of the rows
+// queued in the current batch. UI thread only, except the task pools.
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controller/img_task_mgr.h"
+#include "shell/error_list.h"
+#include "shell/file_list.h"
+
+// Results of CBLLImgModule::AddPath.
+inline constexpr int ADD_PATH_ACCEPTED = 0;
+inline constexpr int ADD_PATH_NOT_INPUT = -1;
+inline constexpr int ADD_PATH_LISTED = -2;
+
+// What the pools' busy test asks about.
+inline constexpr int BUSY_CONVERT = 0;
+inline constexpr int BUSY_ANALYZE = 1;
+inline constexpr int BUSY_EITHER = 2;
+
+// Counters of one add: accepted, not an input format, already listed.
+struct AddCounts {
+    int accepted = 0;
+    int notInput = 0;
+    int duplicates = 0;
+    int Total() const { return accepted + notInput + duplicates; }
+    void Count(int addResult);
+};
+
+class CBLLImgModule {
+public:
+    CBLLImgModule();
+    CBLLImgModule(const CBLLImgModule&) = delete;
+    CBLLImgModule& operator=(const CBLLImgModule&) = delete;
+
+    // Fills the extension map and makes the error list and the file list.
+    void Init();
+
+    // Module notify window, result window and both pools' notify window.
+    void SetNotifyWnd(HWND wnd);
+    HWND GetNotifyWnd() const { return m_notifyWnd; }
+    static std::wstring GetConfigPath();
+    std::shared_ptr<CIAdapterData> GetAdapter() const { return m_list; }
+    std::shared_ptr<CAdtrError> GetErrorList() const { return m_errors; }
+    std::int64_t GetCount() const;
+    // Hundredths of a percent over the progress list; 0 when it is empty.
+    std::int32_t GetTotalProgress() const;
+    // Stops both pools without waiting and empties the file list.
+    bool ClearAll();
+    bool RemoveAt(std::int32_t index);
+    bool Remove(const CIImage& record);
+    // The error-file dialog over the notify window, when the list has rows.
+    void ShowErrorDialog();
+
+    // ---- batches
+    // Queues every row that is not cancelling; the number queued.
+    std::int32_t QueueAll();
+    // Queues one row as a row button does; false when nothing was queued.
+    bool QueueItem(const std::shared_ptr<CIImage>& row);
+    // The row to cancelling and its task stopped.
+    void CancelItem(const std::shared_ptr<CIImage>& row);
+    // The list marked cancelling and both pools stopped without waiting.
+    void StopAll();
+    void SetMaxThreads(int count) { m_taskMgr.SetMaxThreads(count); }
+    void SetParam(CImgParam* param);
+    void SetCancelling(bool cancelling);
+    bool IsBusy(int kind) const;
+    void ResetProgress() { m_progressList.clear(); }
+    // Queues the rows whose earlier, stopped task has left the pool since;
+    // true while some still wait.
+    bool RetryDeferred();
+    bool HasDeferred() const { return !m_deferred.empty(); }
+    // Takes the rows still waiting for their old task to leave (all, or the
+    // one of `path`); the caller books them as cancelled.
+    std::vector<std::shared_ptr<CIImage>> TakeDeferred(const std::wstring& path = {});
+    CImgTaskMgr& TaskMgr() { return m_taskMgr; }
+
+    // ---- adding files
+    int AddPath(const std::wstring& path);
+    bool IsInputFile(const std::wstring& path) const;
+    void BrowseFiles(std::vector<std::wstring>& out);
+    // False when the chooser was cancelled; true with no folders when it
+    // was accepted with nothing chosen.
+    bool BrowseFolders(std::vector<std::wstring>& out);
+    void ScanFolder(const std::wstring& folder, AddCounts& counts);
+    // The dropped paths, full length; true when none was rejected.
+    bool AddDropFiles(const std::vector<std::wstring>& paths);
+    bool AddFiles();
+    std::int32_t AddFolders();
+    void ImportPending();
+    std::int32_t ChooseOutDir();
+    // The "All Support" pattern and the four other file types.
+    std::vector<std::pair<std::wstring, std::wstring>> GetFileTypes() const;
+
+    const std::vector<std::wstring>& GetPending() const { return m_pending; }
+    const std::map<std::wstring, std::wstring>& GetExtensionMap() const { return m_extensions; }
+
+private:
+    friend class CBLLMain;
+
+    bool QueueRow(const std::shared_ptr<CIImage>& row);
+    void PostImport();
+    std::wstring StartFolder() const;
+
+    std::map<std::wstring, std::wstring> m_extensions;
+    std::shared_ptr<CAdtrError> m_errors;
+    HWND m_notifyWnd = nullptr;
+    CImgTaskMgr m_taskMgr;
+    std::shared_ptr<CIAdapterData> m_list;
+    std::vector<std::wstring> m_pending;
+    std::list<ProgressCounter> m_progressList;
+    // Rows queued again while their stopped task was still leaving the pool.
+    std::vector<std::shared_ptr<CIImage>> m_deferred;
+    CImgParam* m_param = nullptr;
+};

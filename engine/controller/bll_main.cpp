@@ -1,0 +1,254 @@
+#include "controller/bll_main.h"
+
+#include "helpers/app_helpers.h"
+#include "helpers/app_paths.h"
+#include "job/convert_task.h"
+#include "output/check_output_dir.h"
+#include "output/file_system.h"
+#include "output/output_paths.h"
+#include "shell/shell_messages.h"
+#include "text/format.h"
+#include "ui/engine_ui.h"
+#include "win/message_loop.h"
+#include "win/window.h"
+
+namespace {
+
+// Tooltip window styles: popup, clip siblings, disabled input; extended: no
+// activation, tool window, topmost.
+inline constexpr DWORD IMAGE_TOOLTIP_STYLE = 0x82000003;
+inline constexpr DWORD IMAGE_TOOLTIP_EXSTYLE = 0x08000088;
+
+std::wstring ModuleImageDir()
+{
+    const std::wstring data = GetAppDataDir();
+    return data.empty() ? std::wstring() : data + L"module-image/";
+}
+
+// A question or tip of the controller over `owner`; only OK (1) is yes.
+int AskTip(HWND owner, const std::vector<std::wstring>& lines, bool withCancel)
+{
+    TipRequest tip;
+    tip.owner = owner;
+    tip.title = TrText(L"提示");
+    for (const auto& line : lines)
+        tip.lines.push_back(TrText(line));
+    tip.ok = TrText(L"确定");
+    if (withCancel)
+        tip.cancel = TrText(L"取消");
+    return EngineUi().ShowTip(tip);
+}
+
+} // namespace
+
+CBLLMain* CBLLMain::s_current = nullptr;
+
+CBLLMain* CBLLMain::GetInstance()
+{
+    if (s_current == nullptr)
+        new CBLLMain(); // lives until the process ends
+    return s_current;
+}
+
+CBLLMain::CBLLMain()
+{
+    const std::wstring moduleDir = ModuleImageDir();
+    if (!moduleDir.empty() && !PathExists(moduleDir))
+        EnsureFolderPath(moduleDir);
+    m_module.Init();
+
+    const std::wstring configPath = CBLLImgModule::GetConfigPath();
+    if (!configPath.empty()) {
+        m_config.SetFile(configPath.c_str());
+        m_config.Load();
+    }
+    m_param = m_config.GetParam();
+    m_module.SetParam(&m_param);
+
+    m_imageTooltip = AppShell().CreateTooltip(
+        {L"LAYOUT:XML_TOLLTIP_IMAGE", 150, 5000, IMAGE_TOOLTIP_STYLE, IMAGE_TOOLTIP_EXSTYLE});
+    s_current = this;
+}
+
+CBLLMain::~CBLLMain()
+{
+    if (s_current == this)
+        s_current = nullptr;
+    m_module.SetParam(nullptr);
+}
+
+HWND CBLLMain::GetMainHwnd() const
+{
+    return m_mainWnd != nullptr ? m_mainWnd->GetHwnd() : nullptr;
+}
+
+IImgPart* CBLLMain::CurrentPart() const
+{
+    return m_partMgr ? m_partMgr->GetCurrentPart() : nullptr;
+}
+
+std::int32_t CBLLMain::Run()
+{
+    m_mainWnd = AppShell().CreateMainWnd(L"LAYOUT:XML_MAINWND");
+    if (m_mainWnd == nullptr)
+        return -1;
+    m_partMgr = AppShell().CreatePartMgr(*m_mainWnd, &m_param);
+    if (!m_partMgr)
+        return -1;
+    m_partMgr->SwitchPart(0);
+    if (IImgPart* part = CurrentPart()) {
+        m_module.SetNotifyWnd(part->GetHostWnd());
+        part->UpdateUI();
+    }
+    return AppShell().RunMessageLoop(*m_mainWnd);
+}
+
+void CBLLMain::SwitchPage()
+{
+    ShowPage(m_module.GetCount() > 0 ? 1 : 0);
+}
+
+std::int32_t CBLLMain::ShowPage(unsigned index)
+{
+    if (CheckBusy())
+        return 0;
+    ResetFigures();
+    if (m_partMgr)
+        m_partMgr->SwitchPart(index);
+    if (IImgPart* part = CurrentPart()) {
+        part->SetAdapter(m_module.GetAdapter());
+        m_module.SetNotifyWnd(part->GetHostWnd());
+    }
+    SaveParams();
+    if (IImgPart* part = CurrentPart())
+        part->UpdateUI();
+    return 1;
+}
+
+std::int32_t CBLLMain::RefreshPage()
+{
+    if (IImgPart* part = CurrentPart())
+        part->UpdateUI();
+    return 1;
+}
+
+std::int32_t CBLLMain::NotifyListChanged()
+{
+    m_module.GetAdapter()->NotifyDataSetChanged();
+    return 1;
+}
+
+std::int32_t CBLLMain::SaveParams()
+{
+    m_config.SetParam(m_param);
+    m_config.Save();
+    return 1;
+}
+
+std::int32_t CBLLMain::GetTotalProgress() const
+{
+    return m_module.GetTotalProgress();
+}
+
+std::wstring CBLLMain::GetCountText() const
+{
+    return FormatWString(L"%d/%d", m_done, m_total);
+}
+
+void CBLLMain::ResetFigures()
+{
+    m_module.ResetProgress();
+    m_total = 0;
+    m_done = 0;
+}
+
+std::int32_t CBLLMain::RowCount() const
+{
+    return static_cast<std::int32_t>(m_module.GetCount());
+}
+
+bool CBLLMain::CheckBusy()
+{
+    if (!Has(BLL_FLAG_ITEMS_QUEUED) && !Has(BLL_FLAG_BATCH_RUNNING))
+        return false;
+    AskTip(GetMainHwnd(), {L"正在执行转换操作中！", L"请在转换完成后再执行此操作。"}, false);
+    return true;
+}
+
+std::int32_t CBLLMain::ClearFiles()
+{
+    if (CheckBusy())
+        return 0;
+    if (m_module.GetCount() == 0)
+        return 1;
+    if (AskTip(GetMainHwnd(), {L"是否从列表中移除所有文件？"}, true) == TIP_END_OK) {
+        m_module.ClearAll();
+        SwitchPage();
+    }
+    return 1;
+}
+
+std::uint8_t CBLLMain::RemoveItem(const CIImage& record)
+{
+    if (CheckBusy())
+        return 0;
+    if (AskTip(GetMainHwnd(), {L"是否从列表中移除该文件？"}, true) != TIP_END_OK)
+        return 0;
+    m_module.Remove(record);
+    SwitchPage();
+    return 1;
+}
+
+std::int32_t CBLLMain::ChooseOutDir()
+{
+    const std::int32_t chosen = m_module.ChooseOutDir();
+    RefreshPage();
+    return chosen;
+}
+
+void CBLLMain::OpenOutputDir(HWND owner)
+{
+    // Beside the sources nothing goes into the output folder: show where the
+    // batch's files went instead of an unused (and newly made) folder.
+    if (m_param.m_outputMode != OUTPUT_MODE_FOLDER) {
+        if (!m_lastOutputFolder.empty())
+            OpenFolderInShell(owner, m_lastOutputFolder);
+        return;
+    }
+    CheckOutputDir(m_param.m_outputDir, false, m_param.m_subfolder);
+    RefreshPage();
+    EnsureFolderPath(m_param.GetOutDir(false));
+    OpenFolderInShell(owner, m_param.GetOutDir(false));
+}
+
+void CBLLMain::ClearTempFiles()
+{
+    const std::wstring moduleDir = ModuleImageDir();
+    if (!moduleDir.empty())
+        ClearMagickTempFiles(moduleDir);
+}
+
+void CBLLMain::AttachImageTooltip(HWND window)
+{
+    if (m_mainWnd != nullptr && m_imageTooltip != nullptr)
+        m_mainWnd->SetToolTip(window, m_imageTooltip);
+}
+
+std::int32_t CBLLMain::RequestClose()
+{
+    // Rows still waiting for an old task to leave have no task to stop.
+    CancelDeferred();
+    if (!m_module.IsBusy(BUSY_EITHER)) {
+        m_module.TaskMgr().StopAll();
+        m_module.GetAdapter()->items.Clear();
+        SaveParams();
+        if (HWND main = GetMainHwnd())
+            DestroyWindow(main);
+        return 1;
+    }
+    Add(BLL_FLAG_CLOSE_PENDING);
+    PostMessageW(GetMainHwnd(), WM_SHOW_MODAL_MASK, 0, 0);
+    m_module.SetCancelling(true);
+    m_module.TaskMgr().StopAll();
+    return 0;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The controller: one per process, on the UI thread. It owns the parameters
+// and their INI file, the image module (file list, error list, pending
+// imports, task pools) and the figures of the running batch, builds the main
+// window and answers the pages, the list and the window's messages.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controller/bll_img_module.h"
+#include "params/config_file.h"
+#include "params/img_param.h"
+#include "shell/app_shell.h"
+#include "shell/img_part.h"
+#include "task/state_util.h"
+
+class CImgTaskResult;
+
+inline constexpr std::uint32_t BLL_FLAG_CLOSE_PENDING = 1;
+inline constexpr std::uint32_t BLL_FLAG_ITEMS_QUEUED = 2;
+inline constexpr std::uint32_t BLL_FLAG_BATCH_RUNNING = 4;
+
+class CBLLMain : public CStateUtil {
+public:
+    // The process-wide controller, created on first use.
+    static CBLLMain* GetInstance();
+
+    // Builds the image module, loads "config_img.ini" and makes the image
+    // tooltip. Tests make their own controllers; the newest one is the one
+    // the window's timers reach.
+    CBLLMain();
+    ~CBLLMain() override;
+    CBLLMain(const CBLLMain&) = delete;
+    CBLLMain& operator=(const CBLLMain&) = delete;
+
+    // ---- the controller
+    // Builds and shows the main window, the pages, and runs the message loop.
+    std::int32_t Run();
+    void SwitchPage();
+    std::int32_t ShowPage(unsigned index);
+    std::int32_t RefreshPage();
+    std::int32_t NotifyListChanged();
+    std::int32_t SaveParams();
+    std::int32_t GetTotalProgress() const;
+    std::wstring GetCountText() const;
+    bool CheckBusy();
+    std::int32_t ClearFiles();
+    std::uint8_t RemoveItem(const CIImage& record);
+    std::int32_t ChooseOutDir();
+    void OpenOutputDir(HWND owner);
+    static void ClearTempFiles();
+    void AttachImageTooltip(HWND window);
+    std::int32_t RequestClose();
+
+    // ---- batches
+    std::int32_t StartOrStopAll();
+    void ProcessItem(const std::shared_ptr<CIImage>& row, std::int32_t state);
+    std::int32_t OnConvertResult(const CImgTaskResult* result);
+    std::int32_t OnBatchEnd();
+
+    // ---- adding files
+    std::int32_t AddFiles();
+    std::int32_t AddFolder();
+    bool AddDropFiles(const std::vector<std::wstring>& paths);
+    void ImportFiles();
+
+    CBLLImgModule& ImgModule() { return m_module; }
+    CImgParam& Param() { return m_param; }
+    HWND GetMainHwnd() const;
+    std::int32_t GetTotal() const { return m_total; }
+    std::int32_t GetDone() const { return m_done; }
+    std::int32_t GetSuccesses() const { return m_successes; }
+    std::int32_t GetFailures() const { return m_failures; }
+    std::uint32_t GetFlags() const { return m_state; }
+
+private:
+    IImgPart* CurrentPart() const;
+    void ResetFigures();
+    std::int32_t RowCount() const;
+    // Checks the folders the rows will really be written into.
+    bool CheckFolders(const std::vector<std::shared_ptr<CIImage>>& rows);
+    // Books rows that waited for their old task as cancelled.
+    void CancelDeferred(const std::wstring& path = {});
+    void ArmRequeueTimer();
+    static void CALLBACK_RequeueTimer(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
+
+    // The newest controller: the one the requeue timer reaches.
+    static CBLLMain* s_current;
+
+    CBLLImgModule m_module;
+    CIConfigFile m_config;
+    std::unique_ptr<IImgPartMgr> m_partMgr;
+    IMainWnd* m_mainWnd = nullptr;
+    std::int32_t m_successes = 0;
+    std::int32_t m_failures = 0;
+    HWND m_imageTooltip = nullptr;
+    std::int32_t m_total = 0;
+    std::int32_t m_done = 0;
+    CImgParam m_param;
+    // Where the batch's last converted file went: the folder to open in the
+    // beside-the-source mode.
+    std::wstring m_lastOutputFolder;
+};

@@ -1,0 +1,49 @@
+// The add buttons and the import that follows them.
+
+#include "controller/bll_main.h"
+#include "ui/engine_ui.h"
+
+std::int32_t CBLLMain::AddFiles()
+{
+    if (CheckBusy())
+        return 0;
+    return m_module.AddFiles() ? 1 : 0;
+}
+
+std::int32_t CBLLMain::AddFolder()
+{
+    if (CheckBusy())
+        return 0;
+    std::vector<std::wstring> folders;
+    if (!m_module.BrowseFolders(folders))
+        return 1; // cancelled: nothing to say
+    AddCounts counts;
+    for (const auto& folder : folders)
+        m_module.ScanFolder(folder, counts);
+    if (!folders.empty()) {
+        m_module.PostImport();
+        if (counts.Total() > 0)
+            return 1;
+    }
+    TipRequest tip;
+    tip.owner = GetMainHwnd();
+    tip.title = TrText(L"提示");
+    tip.lines = {TrText(L"无法导入空文件夹，请检查文件夹内容")};
+    tip.ok = TrText(L"确定");
+    EngineUi().ShowTip(tip);
+    return 1;
+}
+
+bool CBLLMain::AddDropFiles(const std::vector<std::wstring>& paths)
+{
+    if (CheckBusy())
+        return false;
+    return m_module.AddDropFiles(paths);
+}
+
+void CBLLMain::ImportFiles()
+{
+    m_module.ImportPending();
+    SwitchPage();
+    NotifyListChanged();
+}

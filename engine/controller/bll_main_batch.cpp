@@ -1,0 +1,194 @@
+// Starting, stopping and finishing conversions.
+
+#include <algorithm>
+
+#include "controller/bll_main.h"
+#include "helpers/path_parts.h"
+#include "imaging/img_convert.h"
+#include "job/task_result.h"
+#include "output/check_output_dir.h"
+#include "shell/shell_messages.h"
+#include "shell/usage_report.h"
+#include "ui/engine_ui.h"
+#include "win/message_loop.h"
+#include "win/timer.h"
+
+namespace {
+
+// Retries rows queued while their stopped task was still leaving the pool.
+inline constexpr UINT_PTR TIMER_REQUEUE = 97;
+inline constexpr UINT REQUEUE_INTERVAL_MS = 50;
+
+} // namespace
+
+bool CBLLMain::CheckFolders(const std::vector<std::shared_ptr<CIImage>>& rows)
+{
+    std::vector<std::wstring> sources;
+    for (const auto& row : rows)
+        sources.push_back(row->m_sourcePath);
+    const bool usable = CheckOutputFolders(m_param, sources, true);
+    RefreshPage(); // the check may have moved the output folder
+    return usable;
+}
+
+std::int32_t CBLLMain::StartOrStopAll()
+{
+    CIAdapterData& list = *m_module.GetAdapter();
+    if (list.items.Size() == 0)
+        return 1;
+    if (Has(BLL_FLAG_BATCH_RUNNING)) {
+        PostMessageW(GetMainHwnd(), WM_SHOW_MODAL_MASK, 0, 0);
+        CancelDeferred();
+        // Waiting tasks report themselves cancelled from inside this call.
+        m_module.StopAll();
+        return 1;
+    }
+    std::vector<std::shared_ptr<CIImage>> rows;
+    for (std::uint64_t i = 0; i < list.items.Size(); ++i)
+        if (list.items.At(i)->m_state.load() != IMG_STATE_CANCELLING)
+            rows.push_back(list.items.At(i));
+    if (!CheckFolders(rows))
+        return 1;
+    if (!Has(BLL_FLAG_ITEMS_QUEUED))
+        ResetFigures();
+    Add(BLL_FLAG_BATCH_RUNNING);
+    m_module.SetMaxThreads(m_param.EffectiveThreadCount());
+    m_total = std::min(m_total + m_module.QueueAll(), RowCount());
+    ArmRequeueTimer();
+    if (m_module.IsBusy(BUSY_CONVERT) || m_module.HasDeferred()) {
+        if (IImgPart* part = CurrentPart())
+            part->UpdateStartButton(true);
+    }
+    return 1;
+}
+
+void CBLLMain::ProcessItem(const std::shared_ptr<CIImage>& row, std::int32_t state)
+{
+    if (!row)
+        return;
+    if (state == IMG_STATE_CONVERTING) {
+        const std::wstring path = row->m_sourcePath;
+        if (!m_module.TakeDeferred(path).empty()) {
+            // It never reached the pool, so no task will report it: it is
+            // cancelled here.
+            CImgTaskResult result;
+            result.m_sourcePath = path;
+            result.m_cancelled = 1;
+            OnConvertResult(&result);
+            return;
+        }
+        // Only a row whose task is in the pool waits for a cancelled result;
+        // a row whose result came meanwhile keeps the state it reported.
+        if (m_module.TaskMgr().HasConvert(path))
+            m_module.CancelItem(row);
+        return;
+    }
+    if (!CheckFolders({row}))
+        return;
+    if (!Has(BLL_FLAG_ITEMS_QUEUED))
+        ResetFigures();
+    m_module.SetMaxThreads(m_param.EffectiveThreadCount());
+    if (!m_module.QueueItem(row))
+        return;
+    m_total = std::min(m_total + 1, RowCount());
+    Add(BLL_FLAG_ITEMS_QUEUED);
+    ArmRequeueTimer();
+}
+
+std::int32_t CBLLMain::OnConvertResult(const CImgTaskResult* result)
+{
+    if (result == nullptr)
+        return 0;
+    if (m_done < RowCount())
+        ++m_done;
+    CIAdapterData& list = *m_module.GetAdapter();
+    if (result->m_cancelled != 0) {
+        list.SetState(result->m_sourcePath, IMG_STATE_WAITING);
+        return 1;
+    }
+    if (result->m_status == IMG_RESULT_CONVERTED) {
+        ++m_successes;
+        list.SetState(result->m_sourcePath, IMG_STATE_DONE);
+        if (!result->m_outputPath.empty())
+            m_lastOutputFolder = GetFolderOfPath(result->m_outputPath);
+        ReportConvertUsage(*result, m_param);
+        return 1;
+    }
+    ++m_failures;
+    list.SetState(result->m_sourcePath, IMG_STATE_FAILED);
+    if (auto row = list.Find(result->m_sourcePath))
+        row->m_errorText = result->m_errorText;
+    // The row of the error list names the file; the library's text stays on
+    // the file's own row.
+    m_module.GetErrorList()->AddError(ERROR_CODE_CONVERT, result->m_sourcePath);
+    return 1;
+}
+
+std::int32_t CBLLMain::OnBatchEnd()
+{
+    const HWND main = GetMainHwnd();
+    if (Has(BLL_FLAG_CLOSE_PENDING)) {
+        Remove(BLL_FLAG_CLOSE_PENDING);
+        SaveParams();
+        PostMessageW(main, WM_HIDE_MODAL_MASK, 0, 0);
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        return 1;
+    }
+    // A row that waited for its old task is queued now that the pool is
+    // free; the batch goes on.
+    if (m_module.HasDeferred())
+        m_module.RetryDeferred();
+    if (m_module.IsBusy(BUSY_EITHER) || m_module.HasDeferred())
+        return 1;
+    CIAdapterData& list = *m_module.GetAdapter();
+    if (Has(BLL_FLAG_BATCH_RUNNING) && list.cancelling)
+        PostMessageW(main, WM_HIDE_MODAL_MASK, 0, 0);
+    list.cancelling = false;
+    Remove(BLL_FLAG_ITEMS_QUEUED | BLL_FLAG_BATCH_RUNNING);
+    if (IImgPart* part = CurrentPart())
+        part->UpdateStartButton(false);
+    // The figures are taken before a dialog runs: a batch end that arrives
+    // inside the dialog's loop must not show the same outcome again.
+    const std::int32_t successes = m_successes;
+    const std::int32_t failures = m_failures;
+    m_successes = 0;
+    m_failures = 0;
+    if (failures > 0) {
+        CAdtrError& errors = *m_module.GetErrorList();
+        errors.m_mode = ERROR_MODE_CONVERT;
+        errors.m_successes = successes;
+        m_module.ShowErrorDialog();
+    } else if (successes > 0) {
+        if (AppShell().ShowSuccessDialog(EngineUi().GetTopWindow()) == SUCCESS_END_OK)
+            OpenOutputDir(main);
+    }
+    m_lastOutputFolder.clear();
+    OnOverMagick();
+    ClearTempFiles();
+    return 1;
+}
+
+void CBLLMain::CancelDeferred(const std::wstring& path)
+{
+    for (const auto& row : m_module.TakeDeferred(path)) {
+        CImgTaskResult result;
+        result.m_sourcePath = row->m_sourcePath;
+        result.m_cancelled = 1;
+        OnConvertResult(&result);
+    }
+}
+
+void CBLLMain::ArmRequeueTimer()
+{
+    const HWND main = m_module.GetNotifyWnd();
+    if (!m_module.HasDeferred() || main == nullptr)
+        return;
+    SetTimer(main, TIMER_REQUEUE, REQUEUE_INTERVAL_MS, &CBLLMain::CALLBACK_RequeueTimer);
+}
+
+void CBLLMain::CALLBACK_RequeueTimer(HWND hwnd, UINT, UINT_PTR id, DWORD)
+{
+    CBLLMain* self = s_current;
+    if (self == nullptr || !self->m_module.RetryDeferred())
+        KillTimer(hwnd, id);
+}

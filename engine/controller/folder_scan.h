@@ -1,0 +1,15 @@
+#pragma once
+// The folder walk behind adding a folder: every entry at any depth, in the
+// file system's order, depth first. Links to folders are followed, but no
+// folder is entered twice (by device and inode), so a link loop ends. Paths
+// are never cut, whatever their length.
+
+#include <functional>
+#include <string>
+
+// True when the path names a folder (a link to a folder counts).
+bool IsDirectoryPath(const std::wstring& path);
+
+// Calls `onFile` with the full path of every entry that is not a folder.
+// A folder that cannot be read is passed over.
+void ScanFolderTree(const std::wstring& folder, const std::function<void(const std::wstring&)>& onFile);

@@ -1,0 +1,51 @@
+#pragma once
+// The error list: rejected and failed files under their codes, shown by the
+// error-file dialog. Rows are grouped by code in ascending order; the first
+// row of a code is preceded by a header row with the code's text. The
+// application's list adapter derives from it. UI thread only.
+
+#include <map>
+#include <string>
+#include <vector>
+
+inline constexpr int ERROR_CODE_NOT_INPUT = 0;   // "不兼容该文件格式"
+inline constexpr int ERROR_CODE_LISTED = 1;      // "已存在文件"
+inline constexpr int ERROR_CODE_UNREADABLE = 2;  // "解析失败"
+inline constexpr int ERROR_CODE_TOO_LARGE = 3;   // "导入文件宽或高大于7000像素"
+inline constexpr int ERROR_CODE_SVG_TOO_BIG = 4; // "导入的SVG格式不能超过90M"
+inline constexpr int ERROR_CODE_CONVERT = 5;     // "文件转换错误"
+
+inline constexpr int ERROR_MODE_IMPORT = 0;
+inline constexpr int ERROR_MODE_CONVERT = 1;
+
+struct ErrorRow {
+    int code = 0;
+    bool header = false;
+    std::wstring text; // the code's text for a header, else the entry
+};
+
+class CAdtrError {
+public:
+    // Maps the codes to their texts through the translator.
+    CAdtrError();
+    virtual ~CAdtrError() = default;
+
+    // Appends a row under its code; an unknown code gets an empty header text.
+    void AddError(int code, const std::wstring& text);
+    // Empties the list and the per-code counts.
+    void Clear();
+
+    // Rows including the header rows.
+    int GetCount() const;
+    std::vector<ErrorRow> GetRows() const;
+    // The entries (no headers) of one code, in the order added.
+    std::vector<std::wstring> GetEntries(int code) const;
+    const std::wstring& GetCodeText(int code) const;
+
+    int m_mode = ERROR_MODE_IMPORT;
+    int m_successes = 0;
+
+private:
+    std::map<int, std::wstring> m_codeTexts;
+    std::map<int, std::vector<std::wstring>> m_entries;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// Window messages and timers between the engine and the main window. All of
+// them are addressed to the main window, whose relay hands them to the
+// current page.
+
+#include "win/messages.h"
+
+// Files wait in the pending imports; wParam and lParam 0. Posted.
+inline constexpr UINT WM_IMG_IMPORT_FILES = WM_USER + 204;
+// Redraw the list and the overall progress.
+inline constexpr UINT WM_IMG_REFRESH_PROGRESS = WM_USER + 109;
+// Show and hide the main window's overlay; the window counts them.
+inline constexpr UINT WM_SHOW_MODAL_MASK = WM_USER + 11;
+inline constexpr UINT WM_HIDE_MODAL_MASK = WM_USER + 12;
+// The import analysis has ended; posted to the analysis-progress dialog.
+inline constexpr UINT WM_ANALY_FINISHED = WM_USER + 23;
+
+inline constexpr UINT_PTR TIMER_IMG_REFRESH = 99;   // every 400 ms, on the main window
+inline constexpr UINT_PTR TIMER_ANALY_PROGRESS = 38; // every 1000 ms, on the analysis dialog

@@ -1,0 +1,17 @@
+#pragma once
+// The usage log of converted files, kept by the service modules. Until they
+// install a reporter (and whenever usage logging is off) a report does nothing.
+
+class CImgParam;
+class CImgTaskResult;
+
+class IUsageReport {
+public:
+    virtual ~IUsageReport() = default;
+    // Records one conversion; must not keep the result.
+    virtual void ReportConvertUsage(const CImgTaskResult& result, const CImgParam& param) = 0;
+};
+
+// Installs a reporter (null: reports do nothing); the caller keeps it alive.
+void SetUsageReport(IUsageReport* report);
+void ReportConvertUsage(const CImgTaskResult& result, const CImgParam& param);

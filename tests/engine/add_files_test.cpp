@@ -1,0 +1,237 @@
+// Adding files: the path test, the choosers and their start folders, folder
+// scans, drops and the import through the real analysis.
+
+#include <unistd.h>
+
+#include "controller_harness.h"
+#include "controller/folder_scan.h"
+#include "image_fixtures.h"
+
+namespace ctrltest {
+namespace {
+
+class AddFilesTest : public ControllerFixture {
+protected:
+    std::vector<std::wstring> Pending()
+    {
+        std::vector<std::wstring> pending;
+        Call([&] { pending = Ctrl().ImgModule().GetPending(); });
+        return pending;
+    }
+    std::vector<std::wstring> Listed()
+    {
+        std::vector<std::wstring> listed;
+        Call([&] {
+            for (std::uint64_t i = 0; i < List().items.Size(); ++i)
+                listed.push_back(List().items.At(i)->m_sourcePath);
+        });
+        return listed;
+    }
+    // Waits until the posted imports have run to their end, then checks the
+    // dialogs they showed.
+    void WaitImport(int analyDialogs, std::size_t errorDialogs, int imports = 1)
+    {
+        ASSERT_TRUE(WaitFor([&] { return m_shell.main->imports.load() == imports; }));
+        EXPECT_EQ(m_shell.analyDialogs.load(), analyDialogs);
+        EXPECT_EQ(m_shell.ErrorDialogs().size(), errorDialogs);
+    }
+
+    TempDir m_files;
+};
+
+TEST_F(AddFilesTest, EachPathIsAcceptedOrBecomesAnErrorRowWithItsCode)
+{
+    WritePgm(m_files.Path() / "listed.pgm", 4, 4);
+    auto listed = std::make_shared<CIImage>(m_files.W("listed.pgm"));
+    struct Case {
+        std::wstring path;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {m_files.W("IMG_0001.HEIC"), ADD_PATH_ACCEPTED},
+        {m_files.W("photo.JpG"), ADD_PATH_ACCEPTED},
+        {m_files.W("notes.txt"), ADD_PATH_NOT_INPUT},
+        {m_files.W("no_extension"), ADD_PATH_NOT_INPUT},
+        {m_files.W("my.photos/IMG"), ADD_PATH_NOT_INPUT},
+        {m_files.W("listed.pgm"), ADD_PATH_LISTED},
+    };
+    Call([&] {
+        List().items.Insert(listed->m_sourcePath, listed);
+        for (const auto& c : cases)
+            EXPECT_EQ(Ctrl().ImgModule().AddPath(c.path), c.result) << UnicodeToUtf8(c.path);
+        const CAdtrError& errors = *Ctrl().ImgModule().GetErrorList();
+        EXPECT_EQ(errors.GetEntries(ERROR_CODE_NOT_INPUT).size(), 3u);
+        EXPECT_EQ(errors.GetEntries(ERROR_CODE_LISTED), std::vector<std::wstring>{m_files.W("listed.pgm")});
+        EXPECT_EQ(Ctrl().ImgModule().GetPending(),
+                  (std::vector<std::wstring>{m_files.W("IMG_0001.HEIC"), m_files.W("photo.JpG")}));
+        Ctrl().ImgModule().GetErrorList()->Clear();
+    });
+}
+
+TEST_F(AddFilesTest, DroppedFolderQueuesImagesAndReportsOthersAfterTheAnalysis)
+{
+    fs::create_directories(m_files.Path() / "drop/sub");
+    for (const char* name : {"drop/one.pgm", "drop/sub/two.pgm", "drop/sub/three.pgm"})
+        WritePgm(m_files.Path() / name, 8, 6);
+    WriteFile(m_files.Path() / "drop/sub/readme.txt", "text");
+    WriteFile(m_files.Path() / "drop/sub/.hidden.txt", "text");
+    bool allAccepted = true;
+    Call([&] { allAccepted = Ctrl().AddDropFiles({m_files.W("drop")}); });
+    EXPECT_FALSE(allAccepted);
+    WaitImport(1, 1);
+    auto listed = Listed();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::wstring>{m_files.W("drop/one.pgm"), m_files.W("drop/sub/three.pgm"),
+                                                 m_files.W("drop/sub/two.pgm")}));
+    const auto dialog = m_shell.ErrorDialogs().front();
+    EXPECT_EQ(dialog.mode, ERROR_MODE_IMPORT);
+    ASSERT_EQ(dialog.rows.size(), 3u);
+    EXPECT_TRUE(dialog.rows[0].header);
+    EXPECT_EQ(dialog.rows[0].code, ERROR_CODE_NOT_INPUT);
+    EXPECT_EQ(m_shell.partMgr.load()->current, 1u) << "a listed file shows the conversion page";
+    EXPECT_TRUE(Pending().empty());
+}
+
+TEST_F(AddFilesTest, DropOfOnlyRejectedFilesShowsTheErrorDialogAtOnce)
+{
+    WriteFile(m_files.Path() / "a.txt", "x");
+    Call([&] { EXPECT_FALSE(Ctrl().AddDropFiles({m_files.W("a.txt")})); });
+    WaitImport(0, 1);
+    EXPECT_EQ(m_shell.ErrorDialogs()[0].rows.size(), 2u);
+    EXPECT_EQ(m_shell.partMgr.load()->current, 0u);
+}
+
+TEST_F(AddFilesTest, SameFileDroppedTwiceIsAnalysedTwiceAndListedOnce)
+{
+    WritePgm(m_files.Path() / "a.pgm", 4, 4);
+    Call([&] {
+        // Both drops land before the posted import runs.
+        Ctrl().AddDropFiles({m_files.W("a.pgm")});
+        Ctrl().AddDropFiles({m_files.W("a.pgm")});
+        EXPECT_EQ(Ctrl().ImgModule().GetPending().size(), 2u);
+    });
+    ASSERT_TRUE(WaitFor([&] { return m_shell.main->imports.load() == 2; }));
+    EXPECT_EQ(m_shell.analyDialogs.load(), 1) << "the second import finds nothing pending";
+    EXPECT_EQ(Listed(), std::vector<std::wstring>{m_files.W("a.pgm")});
+}
+
+TEST_F(AddFilesTest, PathsAddedWhileAnImportRunsWaitForTheNextImport)
+{
+    WritePgm(m_files.Path() / "a.pgm", 4, 4);
+    WritePgm(m_files.Path() / "b.pgm", 4, 4);
+    m_shell.duringAnalysis = [&] { Ctrl().ImgModule().AddPath(m_files.W("b.pgm")); };
+    Call([&] { Ctrl().AddDropFiles({m_files.W("a.pgm")}); });
+    WaitImport(1, 0);
+    m_shell.duringAnalysis = nullptr;
+    EXPECT_EQ(Listed(), std::vector<std::wstring>{m_files.W("a.pgm")});
+    EXPECT_EQ(Pending(), std::vector<std::wstring>{m_files.W("b.pgm")});
+}
+
+TEST_F(AddFilesTest, UnreadableImageBecomesCodeTwoAndLongPathsStayWhole)
+{
+    // A folder path well beyond 260 characters.
+    fs::path deep = m_files.Path();
+    for (int i = 0; i < 6; ++i)
+        deep /= std::string(60, static_cast<char>('a' + i));
+    fs::create_directories(deep);
+    WritePgm(deep / "deep.pgm", 4, 4);
+    WriteFile(m_files.Path() / "broken.jpg", "not an image");
+    ASSERT_GT(W(deep / "deep.pgm").size(), 360u);
+    Call([&] { Ctrl().AddDropFiles({W(deep / "deep.pgm"), m_files.W("broken.jpg")}); });
+    WaitImport(1, 1);
+    EXPECT_EQ(Listed(), std::vector<std::wstring>{W(deep / "deep.pgm")});
+    const auto rows = m_shell.ErrorDialogs()[0].rows;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].code, ERROR_CODE_UNREADABLE);
+    EXPECT_EQ(rows[1].text, m_files.W("broken.jpg"));
+}
+
+TEST_F(AddFilesTest, FileChooserOffersTheTypesAndRemembersTheFolder)
+{
+    fs::create_directories(m_files.Path() / "in");
+    WritePgm(m_files.Path() / "in/a.pgm", 4, 4);
+    m_shell.Chosen({m_files.W("in/a.pgm")});
+    m_shell.Chosen({});
+    Call([&] {
+        EXPECT_EQ(Ctrl().AddFiles(), 1);
+        EXPECT_EQ(Ctrl().Param().m_inputDir, m_files.W("in") + L"/");
+    });
+    WaitImport(1, 0);
+    Call([&] { EXPECT_EQ(Ctrl().AddFiles(), 0) << "nothing chosen"; });
+    ASSERT_EQ(m_shell.choosers.size(), 2u);
+    const ChooserRequest& first = m_shell.choosers[0];
+    EXPECT_EQ(first.options, 0x1240u);
+    ASSERT_EQ(first.types.size(), 5u);
+    EXPECT_EQ(first.types[0].name, L"All Support");
+    EXPECT_EQ(first.types[0].pattern.rfind(L"*.aai;*.art;*.arw;", 0), 0u);
+    EXPECT_EQ(first.types[0].pattern.back(), L';');
+    EXPECT_EQ(first.types[2].pattern, L"*.png;*.png8;*.png24;*.png32;*.png48;*.png64");
+    EXPECT_EQ(m_shell.choosers[1].startFolder, m_files.W("in") + L"/");
+}
+
+TEST_F(AddFilesTest, FolderChooserCancelIsSilentAndAnEmptyChoiceIsReported)
+{
+    fs::create_directories(m_files.Path() / "empty");
+    fs::create_directories(m_files.Path() / "texts");
+    WriteFile(m_files.Path() / "texts/a.txt", "x");
+    m_shell.Cancelled();
+    m_shell.Chosen({});
+    m_shell.Chosen({m_files.W("empty")});
+    m_shell.Chosen({m_files.W("texts")});
+    Call([&] {
+        EXPECT_EQ(Ctrl().AddFolder(), 1);
+        EXPECT_TRUE(m_engineUi.m_tips.empty()) << "a cancel says nothing";
+        EXPECT_EQ(Ctrl().AddFolder(), 1);
+        EXPECT_EQ(Ctrl().AddFolder(), 1);
+        ASSERT_EQ(m_engineUi.m_tips.size(), 2u);
+        EXPECT_EQ(m_engineUi.m_tips[1].lines, std::vector<std::wstring>{L"无法导入空文件夹，请检查文件夹内容"});
+        EXPECT_TRUE(m_engineUi.m_tips[1].cancel.empty());
+        EXPECT_EQ(Ctrl().AddFolder(), 1);
+        EXPECT_EQ(m_engineUi.m_tips.size(), 2u) << "a folder of other files is no empty folder";
+        EXPECT_EQ(Ctrl().Param().m_inputDir, m_files.W("") + L"/");
+    });
+    EXPECT_EQ(m_shell.choosers[0].options, 0x1260u);
+    EXPECT_EQ(m_shell.choosers[3].startFolder, m_files.W("") + L"/");
+}
+
+TEST_F(AddFilesTest, OutputFolderChooserKeepsTheRootAndDropsOneTrailingSeparator)
+{
+    struct Case {
+        ChooserResult answer;
+        std::int32_t result;
+        std::wstring stored;
+    };
+    const std::vector<Case> cases = {
+        {{ChooserEnd::Chosen, {L"/"}}, 1, L"/"},
+        {{ChooserEnd::Chosen, {m_files.W("out") + L"/"}}, 1, m_files.W("out")},
+        {{ChooserEnd::Cancelled, {}}, 0, m_files.W("out")},
+        {{ChooserEnd::Chosen, {}}, 0, m_files.W("out")},
+    };
+    Call([&] { Ctrl().Param().m_outputMode = OUTPUT_MODE_BESIDE_SOURCE; });
+    for (const auto& c : cases) {
+        m_shell.chooserAnswers.push_back(c.answer);
+        Call([&] {
+            EXPECT_EQ(Ctrl().ImgModule().ChooseOutDir(), c.result);
+            EXPECT_EQ(Ctrl().Param().m_outputDir, c.stored);
+            EXPECT_EQ(Ctrl().Param().m_outputMode, OUTPUT_MODE_BESIDE_SOURCE);
+        });
+    }
+    EXPECT_EQ(m_shell.choosers[0].options, 0x860u);
+}
+
+TEST(FolderScan, LinkLoopsEndAndEveryFileIsMetOnce)
+{
+    TempDir dir;
+    fs::create_directories(dir.Path() / "a/b");
+    WriteFile(dir.Path() / "a/one.jpg", "1");
+    WriteFile(dir.Path() / "a/b/two.jpg", "2");
+    fs::create_directory_symlink(dir.Path() / "a", dir.Path() / "a/b/loop");
+    fs::create_directory_symlink(dir.Path(), dir.Path() / "a/up");
+    std::vector<std::wstring> met;
+    ScanFolderTree(dir.W("a"), [&](const std::wstring& path) { met.push_back(path); });
+    std::sort(met.begin(), met.end());
+    EXPECT_EQ(met, (std::vector<std::wstring>{dir.W("a/b/two.jpg"), dir.W("a/one.jpg")}));
+}
+
+} // namespace
+} // namespace ctrltest

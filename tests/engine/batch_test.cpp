@@ -1,0 +1,362 @@
+// The controller's figures, busy rule, list edits, close path and batches,
+// with scripted conversion tasks on the real pools and a real UI thread.
+
+#include <algorithm>
+
+#include "controller_harness.h"
+#include "fake_convert_task.h"
+
+namespace ctrltest {
+namespace {
+
+class BatchTest : public ControllerFixture {
+protected:
+    void PrepareController(CBLLMain& ctrl) override
+    {
+        ctrl.ImgModule().TaskMgr().SetTaskMaker(FakeMaker(m_script));
+        ctrl.Param().m_outputMode = OUTPUT_MODE_FOLDER;
+        ctrl.Param().m_outputDir = m_files.W("out");
+        ctrl.Param().m_subfolder = false;
+        ctrl.Param().m_threadCount = 1;
+    }
+
+    // Lists `count` files a0.png, a1.png, ... (their records keep them open).
+    std::vector<std::shared_ptr<CIImage>> AddRows(int count)
+    {
+        std::vector<std::shared_ptr<CIImage>> rows;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "a" + std::to_string(i) + ".png";
+            WriteFile(m_files.Path() / name, "x");
+            rows.push_back(std::make_shared<CIImage>(m_files.W(name)));
+        }
+        Call([&] {
+            for (const auto& row : rows)
+                List().items.Insert(row->m_sourcePath, row);
+        });
+        return rows;
+    }
+
+    int State(const std::shared_ptr<CIImage>& row) { return row->m_state.load(); }
+    // Read on the UI thread: the flags are the controller's, not the test's.
+    bool Idle()
+    {
+        bool idle = false;
+        Call([&] { idle = Ctrl().GetFlags() == 0; });
+        return idle;
+    }
+
+    std::shared_ptr<FakeScript> m_script = std::make_shared<FakeScript>();
+    TempDir m_files;
+};
+
+TEST_F(BatchTest, ConstructionAndRunBuildTheWindowThePagesAndTheTooltip)
+{
+    EXPECT_EQ(m_shell.mainLayout, L"LAYOUT:XML_MAINWND");
+    EXPECT_EQ(m_shell.tooltip.layout, L"LAYOUT:XML_TOLLTIP_IMAGE");
+    EXPECT_EQ(m_shell.tooltip.showDelayMs, 150);
+    EXPECT_EQ(m_shell.tooltip.hideDelayMs, 5000);
+    EXPECT_EQ(m_shell.tooltip.style, 0x82000003u);
+    EXPECT_EQ(m_shell.tooltip.exStyle, 0x08000088u);
+    EXPECT_TRUE(fs::is_directory(m_data.Path() / "data/module-image"));
+    Call([&] {
+        EXPECT_EQ(m_shell.partMgr.load()->switches, std::vector<unsigned>{0});
+        EXPECT_EQ(Page().updateUi, 1);
+        EXPECT_EQ(Ctrl().ImgModule().GetNotifyWnd(), MainHwnd());
+        const HWND preview = reinterpret_cast<HWND>(0x1234);
+        Ctrl().AttachImageTooltip(preview);
+        ASSERT_EQ(m_shell.main->tooltips.size(), 1u);
+        EXPECT_EQ(m_shell.main->tooltips[0].first, preview);
+        EXPECT_EQ(m_shell.main->tooltips[0].second, reinterpret_cast<HWND>(0x7777));
+    });
+}
+
+TEST_F(BatchTest, FiguresStartEmptyAndAverageTheQueuedRows)
+{
+    Call([&] {
+        EXPECT_EQ(Ctrl().GetTotalProgress(), 0);
+        EXPECT_EQ(Ctrl().GetCountText(), L"0/0");
+    });
+    m_script->open = false;
+    auto rows = AddRows(3);
+    Call([&] {
+        for (const auto& row : rows)
+            Ctrl().ProcessItem(row, IMG_STATE_WAITING);
+        rows[0]->m_progress->store(100);
+        rows[1]->m_progress->store(50);
+        EXPECT_EQ(Ctrl().GetTotalProgress(), 5000);
+        EXPECT_EQ(Ctrl().GetCountText(), L"0/3");
+    });
+    m_script->Open();
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+    Call([&] { EXPECT_EQ(Ctrl().GetCountText(), L"3/3"); }); // the batch's figures stay
+}
+
+TEST_F(BatchTest, WhileBusyEditsAreRefusedWithOneTipAndRowButtonsStillWork)
+{
+    m_script->open = false;
+    auto rows = AddRows(3);
+    Call([&] { Ctrl().ProcessItem(rows[0], IMG_STATE_WAITING); });
+    m_engineUi.m_fallback = TIP_END_OK;
+    const std::vector<std::pair<const char*, std::function<std::int32_t()>>> edits = {
+        {"add files", [&] { return Ctrl().AddFiles(); }},
+        {"add folder", [&] { return Ctrl().AddFolder(); }},
+        {"drop", [&] { return Ctrl().AddDropFiles({m_files.W("a1.png")}) ? 1 : 0; }},
+        {"clear", [&] { return Ctrl().ClearFiles(); }},
+        {"remove", [&] { return static_cast<std::int32_t>(Ctrl().RemoveItem(*rows[1])); }},
+        {"switch page", [&] { return Ctrl().ShowPage(0); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        const std::size_t tipsBefore = m_engineUi.m_tips.size();
+        Call([&] { EXPECT_EQ(edit(), 0) << name; });
+        ASSERT_EQ(m_engineUi.m_tips.size(), tipsBefore + 1) << name;
+        EXPECT_EQ(m_engineUi.m_tips.back().lines,
+                  (std::vector<std::wstring>{L"正在执行转换操作中！", L"请在转换完成后再执行此操作。"}))
+            << name;
+        EXPECT_TRUE(m_engineUi.m_tips.back().cancel.empty());
+    }
+    EXPECT_TRUE(m_shell.choosers.empty());
+    Call([&] {
+        EXPECT_EQ(List().items.Size(), 3u);
+        // The row buttons and the start button still work.
+        Ctrl().ProcessItem(rows[1], IMG_STATE_WAITING);
+        EXPECT_EQ(State(rows[1]), IMG_STATE_CONVERTING);
+    });
+    m_script->Open();
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+}
+
+TEST_F(BatchTest, ClearAndRemoveAskAndOnlyOkChangesTheList)
+{
+    Call([&] { EXPECT_EQ(Ctrl().ClearFiles(), 1); });
+    EXPECT_TRUE(m_engineUi.m_tips.empty()) << "an empty list asks nothing";
+    auto rows = AddRows(3);
+    m_engineUi.m_answers = {TIP_END_CANCEL, TIP_END_CLOSE, TIP_END_OK, TIP_END_OK};
+    Call([&] {
+        EXPECT_EQ(Ctrl().ClearFiles(), 1);
+        EXPECT_EQ(Ctrl().RemoveItem(*rows[0]), 0);
+        EXPECT_EQ(List().items.Size(), 3u);
+        EXPECT_EQ(Ctrl().RemoveItem(*rows[0]), 1);
+        EXPECT_EQ(List().items.Size(), 2u);
+        EXPECT_EQ(List().items.IndexOf(rows[0]->m_sourcePath), KVVECTOR_NO_INDEX);
+        EXPECT_EQ(Ctrl().ClearFiles(), 1);
+        EXPECT_EQ(List().items.Size(), 0u);
+        EXPECT_EQ(m_shell.partMgr.load()->current, 0u);
+    });
+    ASSERT_EQ(m_engineUi.m_tips.size(), 4u);
+    EXPECT_EQ(m_engineUi.m_tips[0].lines, std::vector<std::wstring>{L"是否从列表中移除所有文件？"});
+    EXPECT_EQ(m_engineUi.m_tips[1].lines, std::vector<std::wstring>{L"是否从列表中移除该文件？"});
+    EXPECT_EQ(m_engineUi.m_tips[0].cancel, L"取消");
+}
+
+TEST_F(BatchTest, StartWithAnEmptyListDoesNothing)
+{
+    Call([&] { EXPECT_EQ(Ctrl().StartOrStopAll(), 1); });
+    EXPECT_TRUE(Idle());
+    EXPECT_TRUE(m_engineUi.m_tips.empty());
+    EXPECT_EQ(m_script->made.load(), 0);
+}
+
+TEST_F(BatchTest, StartQueuesEveryRowButCancellingOnesAndNoPathTwice)
+{
+    m_script->open = false;
+    auto rows = AddRows(5);
+    Call([&] {
+        Ctrl().ProcessItem(rows[0], IMG_STATE_WAITING); // its task stays in the pool
+        rows[1]->m_state = IMG_STATE_FAILED;
+        rows[2]->m_state = IMG_STATE_DONE;
+        rows[3]->m_state = IMG_STATE_CANCELLING;
+        EXPECT_EQ(Ctrl().StartOrStopAll(), 1);
+        EXPECT_EQ(m_script->made.load(), 4); // row 0 once, rows 1, 2 and 4
+        EXPECT_EQ(State(rows[3]), IMG_STATE_CANCELLING);
+        for (int i : {0, 1, 2, 4})
+            EXPECT_EQ(State(rows[i]), IMG_STATE_CONVERTING) << i;
+        EXPECT_LE(Ctrl().GetTotal(), 5);
+        EXPECT_EQ(Page().startButton, std::vector<bool>{true});
+    });
+    m_script->Open();
+    ASSERT_TRUE(WaitFor([&] { return State(rows[4]) == IMG_STATE_DONE && Idle(); }));
+    Call([&] {
+        EXPECT_LE(Ctrl().GetDone(), 5);
+        rows[3]->m_state = IMG_STATE_WAITING;
+    });
+}
+
+TEST_F(BatchTest, WorkerCountFollowsTheSetting)
+{
+    for (const int threads : {0, 4}) {
+        m_script = std::make_shared<FakeScript>();
+        m_script->open = false;
+        Call([&] { Ctrl().ImgModule().TaskMgr().SetTaskMaker(FakeMaker(m_script)); });
+        auto rows = threads == 0 ? AddRows(6) : std::vector<std::shared_ptr<CIImage>>{};
+        Call([&] {
+            Ctrl().Param().m_threadCount = threads;
+            Ctrl().StartOrStopAll();
+        });
+        CImgParam probe;
+        probe.m_threadCount = threads;
+        const int expected = std::min(6, probe.EffectiveThreadCount());
+        ASSERT_TRUE(WaitFor([&] { return m_script->running.load() == expected; })) << threads;
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(m_script->maxRunning.load(), expected) << threads;
+        m_script->Open();
+        ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+    }
+}
+
+TEST_F(BatchTest, StopTurnsWaitingRowsBackBeforeItReturnsAndTheEndHidesTheOverlay)
+{
+    m_script->open = false;
+    auto rows = AddRows(10);
+    Call([&] {
+        Ctrl().Param().m_threadCount = 2;
+        Ctrl().StartOrStopAll();
+    });
+    ASSERT_TRUE(WaitFor([&] { return m_script->running.load() == 2; }));
+    Call([&] {
+        Ctrl().StartOrStopAll(); // stop
+        int waiting = 0;
+        for (const auto& row : rows)
+            waiting += State(row) == IMG_STATE_WAITING ? 1 : 0;
+        EXPECT_GE(waiting, 8);
+        EXPECT_TRUE(List().cancelling);
+    });
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+    Call([] {});
+    for (const auto& row : rows)
+        EXPECT_EQ(State(row), IMG_STATE_WAITING);
+    EXPECT_EQ(m_shell.main->maskShows.load(), 1);
+    EXPECT_EQ(m_shell.main->maskHides.load(), 1);
+    EXPECT_EQ(m_shell.successDialogs.load(), 0);
+    EXPECT_TRUE(m_shell.ErrorDialogs().empty());
+    Call([&] {
+        EXPECT_FALSE(List().cancelling);
+        EXPECT_EQ(Ctrl().GetDone(), 10);
+        EXPECT_EQ(Ctrl().GetTotalProgress(), 10000); // cancelled rows leave 100
+    });
+}
+
+TEST_F(BatchTest, OneFailureShowsOnlyTheErrorDialogAndAllSuccessesTheSuccessDialog)
+{
+    auto rows = AddRows(5);
+    m_script->failing = {rows[2]->m_sourcePath};
+    Call([&] { Ctrl().StartOrStopAll(); });
+    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.ErrorDialogs().size() == 1; }));
+    auto dialogs = m_shell.ErrorDialogs();
+    EXPECT_EQ(dialogs[0].mode, ERROR_MODE_CONVERT);
+    EXPECT_EQ(dialogs[0].successes, 4);
+    ASSERT_EQ(dialogs[0].rows.size(), 2u);
+    EXPECT_TRUE(dialogs[0].rows[0].header);
+    EXPECT_EQ(dialogs[0].rows[1].code, ERROR_CODE_CONVERT);
+    EXPECT_EQ(dialogs[0].rows[1].text, rows[2]->m_sourcePath);
+    EXPECT_EQ(rows[2]->m_errorText, L"cannot convert");
+    EXPECT_EQ(State(rows[2]), IMG_STATE_FAILED);
+    EXPECT_EQ(m_shell.successDialogs.load(), 0);
+    EXPECT_EQ(m_shell.main->maskShows.load(), 0);
+    EXPECT_EQ(m_shell.main->maskHides.load(), 0) << "no stop, so no hide";
+    EXPECT_EQ(m_usage.reported.size(), 4u);
+
+    m_script->failing.clear();
+    m_shell.successAnswer = SUCCESS_END_OK;
+    Call([&] { Ctrl().StartOrStopAll(); });
+    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.successDialogs.load() == 1; }));
+    Call([] {}); // the batch end has opened the folder by now
+    EXPECT_EQ(m_shell.ErrorDialogs().size(), 1u);
+    ASSERT_EQ(m_engineUi.m_opened.size(), 1u);
+    EXPECT_EQ(m_engineUi.m_opened[0], m_files.W("out"));
+    for (const auto& row : rows)
+        EXPECT_EQ(State(row), IMG_STATE_DONE);
+}
+
+TEST_F(BatchTest, ABatchEndArrivingInsideTheDialogShowsNothingTwice)
+{
+    auto rows = AddRows(3);
+    for (const bool withFailure : {true, false}) {
+        m_script->failing.clear();
+        if (withFailure)
+            m_script->failing = {rows[1]->m_sourcePath};
+        m_shell.duringDialog = [this] { SendMessageW(MainHwnd(), WM_TASK_ALL_DONE, 0, 0); };
+        Call([&] { Ctrl().StartOrStopAll(); });
+        ASSERT_TRUE(WaitFor([&] {
+            return Idle() && (withFailure ? !m_shell.ErrorDialogs().empty() : m_shell.successDialogs.load() > 0);
+        }));
+        Call([] {});
+    }
+    EXPECT_EQ(m_shell.ErrorDialogs().size(), 1u);
+    EXPECT_EQ(m_shell.successDialogs.load(), 1);
+}
+
+TEST_F(BatchTest, BesideTheSourcesTheSuccessDialogOpensWhereTheFilesWent)
+{
+    auto rows = AddRows(2);
+    m_shell.successAnswer = SUCCESS_END_OK;
+    Call([&] {
+        Ctrl().Param().m_outputMode = OUTPUT_MODE_BESIDE_SOURCE;
+        Ctrl().Param().m_subfolder = true;
+        Ctrl().StartOrStopAll();
+    });
+    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.successDialogs.load() == 1; }));
+    Call([] {});
+    EXPECT_EQ(m_engineUi.m_opened, std::vector<std::wstring>{m_files.W("") + L"/"});
+    EXPECT_FALSE(fs::exists(m_files.Path() / "out")) << "the unused output folder is not made";
+}
+
+TEST_F(BatchTest, RowButtonStopsAConvertingRowAndItCanBeConvertedAgain)
+{
+    m_script->open = false;
+    auto rows = AddRows(1);
+    // The task stays in the pool for a while after it reported its cancel.
+    m_script->holdAfterReport = {rows[0]->m_sourcePath};
+    Call([&] { Ctrl().ProcessItem(rows[0], IMG_STATE_WAITING); });
+    ASSERT_TRUE(WaitFor([&] { return m_script->running.load() == 1; }));
+    Call([&] {
+        Ctrl().ProcessItem(rows[0], IMG_STATE_CONVERTING);
+        EXPECT_EQ(State(rows[0]), IMG_STATE_CANCELLING);
+    });
+    ASSERT_TRUE(WaitFor([&] { return State(rows[0]) == IMG_STATE_WAITING; }));
+    m_script->Open();
+    Call([&] {
+        EXPECT_TRUE(Ctrl().ImgModule().TaskMgr().HasConvert(rows[0]->m_sourcePath));
+        Ctrl().ProcessItem(rows[0], IMG_STATE_WAITING); // again, while the old task is leaving
+        EXPECT_EQ(State(rows[0]), IMG_STATE_CONVERTING);
+    });
+    m_script->Release();
+    ASSERT_TRUE(WaitFor([&] { return State(rows[0]) == IMG_STATE_DONE && Idle(); }));
+    EXPECT_EQ(m_script->made.load(), 2);
+    EXPECT_EQ(m_shell.successDialogs.load(), 1);
+}
+
+TEST_F(BatchTest, CloseWhileIdleSavesAndEndsTheLoop)
+{
+    m_engineUi.m_answers = {TIP_END_OK};
+    Call([&] { Ctrl().Param().m_quality = 42; });
+    PostMessageW(MainHwnd(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return m_loopEnded.load(); }));
+    EXPECT_EQ(m_exit.load(), 1);
+    CIConfigFile config(m_data.W("data/module-image/config_img.ini"));
+    config.Load();
+    EXPECT_EQ(config.GetParam().m_quality, 42);
+}
+
+TEST_F(BatchTest, CloseDuringABatchStopsWithoutWaitingAndClosesAtTheBatchEnd)
+{
+    m_script->open = false;
+    auto rows = AddRows(6);
+    Call([&] {
+        Ctrl().Param().m_threadCount = 2;
+        Ctrl().StartOrStopAll();
+    });
+    ASSERT_TRUE(WaitFor([&] { return m_script->running.load() == 2; }));
+    m_engineUi.m_answers = {TIP_END_OK};
+    PostMessageW(MainHwnd(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return m_loopEnded.load(); }));
+    EXPECT_EQ(m_shell.main->closeQuestions.load(), 1);
+    EXPECT_EQ(m_shell.main->maskShows.load(), 1);
+    EXPECT_EQ(m_shell.main->maskHides.load(), 1);
+    EXPECT_EQ(m_shell.successDialogs.load(), 0);
+    for (const auto& row : rows)
+        EXPECT_NE(State(row), IMG_STATE_CONVERTING);
+    EXPECT_TRUE(fs::exists(m_data.Path() / "data/module-image/config_img.ini"));
+}
+
+} // namespace
+} // namespace ctrltest

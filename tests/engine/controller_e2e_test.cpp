@@ -1,0 +1,181 @@
+// The whole road without a window: files come in by folder and by drop, the
+// real analysis lists them, a batch converts them with the real imaging
+// library on the real pools, a row is stopped and converted again, and the
+// batch ends show their dialogs. Closing during a batch ends cleanly.
+
+#include <map>
+#include <set>
+
+#include "controller_harness.h"
+#include "image_fixtures.h"
+#include "tables/format_table.h"
+
+namespace ctrltest {
+namespace {
+
+class ControllerE2E : public ControllerFixture {
+protected:
+    void UsePng(int threads)
+    {
+        Call([&] {
+            CImgParam& param = Ctrl().Param();
+            param.m_formatName = L"PNG";
+            param.m_formatId = FindImgFormat(L"png").id;
+            param.m_outputMode = OUTPUT_MODE_FOLDER;
+            param.m_outputDir = m_files.W("out");
+            param.m_subfolder = false;
+            param.m_threadCount = threads;
+        });
+    }
+    std::map<fs::path, std::string> Snapshot(const fs::path& root)
+    {
+        std::map<fs::path, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (entry.is_regular_file())
+                files[entry.path()] = ReadFile(entry.path());
+        return files;
+    }
+    std::vector<fs::path> Outputs()
+    {
+        std::vector<fs::path> files;
+        if (fs::exists(m_files.Path() / "out"))
+            for (const auto& entry : fs::directory_iterator(m_files.Path() / "out"))
+                files.push_back(entry.path());
+        return files;
+    }
+    bool Idle()
+    {
+        bool idle = false;
+        Call([&] { idle = Ctrl().GetFlags() == 0 && !Ctrl().ImgModule().IsBusy(BUSY_EITHER); });
+        return idle;
+    }
+
+    TempDir m_files;
+};
+
+TEST_F(ControllerE2E, FolderAndDropImportThenBatchWithStopRetryAndBothDialogs)
+{
+    // 30 images in nested folders; titles repeat across folders.
+    for (int i = 0; i < 30; ++i) {
+        const fs::path folder = m_files.Path() / "src" / ("d" + std::to_string(i % 3)) / (i % 2 ? "deep/er" : "");
+        fs::create_directories(folder);
+        WritePgm(folder / ("img" + std::to_string(i % 10) + ".pgm"), 40 + i, 30);
+    }
+    // A file that the user deletes after adding it: its conversion fails.
+    fs::create_directories(m_files.Path() / "other");
+    WritePgm(m_files.Path() / "other/gone.pgm", 16, 16);
+    WritePgm(m_files.Path() / "other/big.pgm", 1600, 1200);
+    WriteFile(m_files.Path() / "other/file.xyz", "unknown");
+    WriteFile(m_files.Path() / "other/broken.jpg", "not a jpeg");
+    auto sourcesBefore = Snapshot(m_files.Path());
+
+    // By folder: all 30 listed, no error rows.
+    m_shell.Chosen({m_files.W("src")});
+    Call([&] { EXPECT_EQ(Ctrl().AddFolder(), 1); });
+    ASSERT_TRUE(WaitFor([&] { return m_shell.main->imports.load() == 1; }));
+    Call([&] { EXPECT_EQ(List().items.Size(), 30u); });
+    EXPECT_TRUE(m_shell.ErrorDialogs().empty());
+
+    // By drop: a duplicate, an unknown extension, an unreadable image and two more images.
+    const std::wstring duplicate = m_files.W("src/d0/img0.pgm");
+    Call([&] {
+        Ctrl().AddDropFiles({duplicate, m_files.W("other/file.xyz"), m_files.W("other/broken.jpg"),
+                             m_files.W("other/gone.pgm"), m_files.W("other/big.pgm")});
+    });
+    ASSERT_TRUE(WaitFor([&] { return m_shell.main->imports.load() == 2; }));
+    ASSERT_EQ(m_shell.ErrorDialogs().size(), 1u);
+    {
+        const auto rows = m_shell.ErrorDialogs()[0].rows;
+        std::map<int, std::vector<std::wstring>> byCode;
+        for (const auto& row : rows)
+            if (!row.header)
+                byCode[row.code].push_back(row.text);
+        EXPECT_EQ(byCode[ERROR_CODE_NOT_INPUT], std::vector<std::wstring>{m_files.W("other/file.xyz")});
+        EXPECT_EQ(byCode[ERROR_CODE_LISTED], std::vector<std::wstring>{duplicate});
+        EXPECT_EQ(byCode[ERROR_CODE_UNREADABLE], std::vector<std::wstring>{m_files.W("other/broken.jpg")});
+        EXPECT_EQ(rows.size(), 6u);
+    }
+    std::shared_ptr<CIImage> big;
+    Call([&] {
+        ASSERT_EQ(List().items.Size(), 32u);
+        big = List().Find(m_files.W("other/big.pgm"));
+    });
+    ASSERT_TRUE(big);
+    fs::remove(m_files.Path() / "other/gone.pgm");
+    sourcesBefore.erase(m_files.Path() / "other/gone.pgm");
+
+    // The batch: the big file is stopped at once and comes back to waiting.
+    UsePng(4);
+    Call([&] {
+        Ctrl().StartOrStopAll();
+        Ctrl().ProcessItem(big, big->m_state.load());
+        // Cancelling while it runs; a task still waiting reports at once.
+        const int state = big->m_state.load();
+        EXPECT_TRUE(state == IMG_STATE_CANCELLING || state == IMG_STATE_WAITING) << state;
+    });
+    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.ErrorDialogs().size() == 2; }, 60s));
+    EXPECT_EQ(big->m_state.load(), IMG_STATE_WAITING);
+    const auto failed = m_shell.ErrorDialogs()[1];
+    EXPECT_EQ(failed.mode, ERROR_MODE_CONVERT);
+    EXPECT_EQ(failed.successes, 30);
+    ASSERT_EQ(failed.rows.size(), 2u);
+    EXPECT_EQ(failed.rows[1].code, ERROR_CODE_CONVERT);
+    EXPECT_EQ(failed.rows[1].text, m_files.W("other/gone.pgm"));
+    EXPECT_EQ(m_shell.successDialogs.load(), 0);
+    EXPECT_EQ(Outputs().size(), 30u);
+
+    // The stopped row converts again on its own; no failure, so the success dialog.
+    Call([&] { Ctrl().ProcessItem(big, big->m_state.load()); });
+    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.successDialogs.load() == 1; }, 60s));
+    EXPECT_EQ(big->m_state.load(), IMG_STATE_DONE);
+    EXPECT_EQ(m_shell.ErrorDialogs().size(), 2u);
+
+    // 31 distinct PNG files, each a whole image; no source file changed.
+    const auto outputs = Outputs();
+    EXPECT_EQ(outputs.size(), 31u);
+    std::set<std::string> names;
+    for (const auto& file : outputs) {
+        names.insert(file.filename().string());
+        EXPECT_EQ(file.extension(), ".png");
+        EXPECT_TRUE(ReadFacts(file).readable) << file;
+    }
+    EXPECT_EQ(names.size(), outputs.size());
+    EXPECT_EQ(ReadFacts(m_files.Path() / "out/big.png").width, 1600);
+    for (const auto& [path, bytes] : sourcesBefore)
+        EXPECT_EQ(ReadFile(path), bytes) << path;
+}
+
+TEST_F(ControllerE2E, ClosingDuringABatchStopsWithoutAHangAndLeavesNoPartialOutput)
+{
+    fs::create_directories(m_files.Path() / "src");
+    std::vector<std::shared_ptr<CIImage>> rows;
+    for (int i = 0; i < 8; ++i) {
+        const fs::path path = m_files.Path() / "src" / ("p" + std::to_string(i) + ".pgm");
+        WritePgm(path, 1800, 1400);
+        rows.push_back(std::make_shared<CIImage>(W(path)));
+    }
+    UsePng(2);
+    Call([&] {
+        for (const auto& row : rows)
+            List().items.Insert(row->m_sourcePath, row);
+        Ctrl().StartOrStopAll();
+    });
+    // Close while the first files are being written.
+    ASSERT_TRUE(WaitFor([&] { return rows[0]->m_progress->load() > 0; }));
+    m_engineUi.m_answers = {TIP_END_OK};
+    const auto before = std::chrono::steady_clock::now();
+    PostMessageW(MainHwnd(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return m_loopEnded.load(); }, 60s)) << "the close hung";
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 30s);
+    EXPECT_EQ(m_shell.main->closeQuestions.load(), 1);
+    EXPECT_EQ(m_shell.successDialogs.load(), 0);
+    // Whatever was written is whole; nothing half-written stays.
+    for (const auto& file : Outputs()) {
+        const ImageFacts facts = ReadFacts(file);
+        EXPECT_TRUE(facts.readable) << file;
+        EXPECT_EQ(facts.width, 1800) << file;
+    }
+}
+
+} // namespace
+} // namespace ctrltest

@@ -1,0 +1,57 @@
+// The engine's side of the file list and the error list.
+
+#include "engine_test_support.h"
+#include "shell/error_list.h"
+#include "shell/file_list.h"
+
+namespace enginetest {
+namespace {
+
+TEST(ErrorList, RowsAreGroupedByCodeWithOneHeaderEachAndClearEmptiesThem)
+{
+    CAdtrError errors;
+    errors.AddError(ERROR_CODE_CONVERT, L"/p/e.jpg");
+    errors.AddError(ERROR_CODE_NOT_INPUT, L"/p/a.txt");
+    errors.AddError(ERROR_CODE_UNREADABLE, L"/p/c.jpg");
+    errors.AddError(ERROR_CODE_NOT_INPUT, L"/p/b.doc");
+    EXPECT_EQ(errors.GetCount(), 7);
+    const auto rows = errors.GetRows();
+    std::vector<std::pair<int, bool>> shape;
+    for (const auto& row : rows)
+        shape.emplace_back(row.code, row.header);
+    EXPECT_EQ(shape, (std::vector<std::pair<int, bool>>{
+                         {0, true}, {0, false}, {0, false}, {2, true}, {2, false}, {5, true}, {5, false}}));
+    EXPECT_EQ(rows[0].text, L"不兼容该文件格式");
+    EXPECT_EQ(rows[1].text, L"/p/a.txt");
+    EXPECT_EQ(rows[2].text, L"/p/b.doc");
+    EXPECT_EQ(rows[5].text, L"文件转换错误");
+    errors.Clear();
+    EXPECT_EQ(errors.GetCount(), 0);
+    EXPECT_TRUE(errors.GetRows().empty());
+}
+
+TEST(ErrorList, CodeTextsGoThroughTheTranslator)
+{
+    FakeEngineUi ui;
+    ui.m_translate = true;
+    CAdtrError errors;
+    EXPECT_EQ(errors.GetCodeText(ERROR_CODE_LISTED), L"[已存在文件]");
+    EXPECT_EQ(errors.GetCodeText(ERROR_CODE_SVG_TOO_BIG), L"[导入的SVG格式不能超过90M]");
+}
+
+TEST(FileList, SetStateChangesOnlyAListedRecord)
+{
+    TempDir dir;
+    WriteFile(dir.Path() / "a.jpg", "a");
+    CIAdapterData list;
+    auto record = std::make_shared<CIImage>(dir.W("a.jpg"));
+    list.items.Insert(record->m_sourcePath, record);
+    list.SetState(dir.W("a.jpg"), IMG_STATE_DONE);
+    EXPECT_EQ(record->m_state.load(), IMG_STATE_DONE);
+    list.SetState(dir.W("missing.jpg"), IMG_STATE_FAILED); // neither throws nor changes anything
+    EXPECT_EQ(record->m_state.load(), IMG_STATE_DONE);
+    EXPECT_EQ(list.Find(dir.W("missing.jpg")), nullptr);
+}
+
+} // namespace
+} // namespace enginetest
