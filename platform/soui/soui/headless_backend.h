@@ -86,6 +86,8 @@ private:
     Native* Find(HWND hwnd);
     const Native* Find(HWND hwnd) const;
     void Raise(HWND hwnd);
+    void ApplyShow(HWND hwnd, int cmd);
+    void Mirror(HWND hwnd);
 
     std::map<HWND, Native> m_windows;
     std::vector<HWND> m_zorder;

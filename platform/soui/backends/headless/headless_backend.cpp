@@ -43,6 +43,21 @@ void SHeadlessBackend::Raise(HWND hwnd)
 {
     std::erase(m_zorder, hwnd);
     m_zorder.insert(m_zorder.begin(), hwnd);
+    ::SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// The core's window state mirrors ours, so that code asking the core
+// (IsWindowVisible, GetWindowRect, IsIconic, the Z order) sees the same.
+void SHeadlessBackend::Mirror(HWND hwnd)
+{
+    const Native* n = Find(hwnd);
+    if (n == nullptr)
+        return;
+    ::SetWindowPos(hwnd, nullptr, n->rect.left, n->rect.top, n->rect.Width(), n->rect.Height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    ::ShowWindow(hwnd, !n->visible ? SW_HIDE : n->iconic ? SW_SHOWMINNOACTIVE : SW_SHOWNA);
+    if (!n->iconic && n->visible)
+        ::ShowWindow(hwnd, SW_RESTORE);
 }
 
 void SHeadlessBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
@@ -51,7 +66,8 @@ void SHeadlessBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
     n.params = params;
     n.rect = params.rect;
     m_windows[hwnd] = n;
-    m_zorder.insert(m_zorder.begin(), hwnd);
+    Raise(hwnd);
+    Mirror(hwnd);
 }
 
 void SHeadlessBackend::OnNativeDestroyed(HWND hwnd)
@@ -65,6 +81,12 @@ void SHeadlessBackend::OnNativeDestroyed(HWND hwnd)
 }
 
 void SHeadlessBackend::ShowWindow(HWND hwnd, int cmd)
+{
+    ApplyShow(hwnd, cmd);
+    Mirror(hwnd);
+}
+
+void SHeadlessBackend::ApplyShow(HWND hwnd, int cmd)
 {
     Native* n = Find(hwnd);
     if (n == nullptr)
@@ -132,9 +154,10 @@ void SHeadlessBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
     if (!(flags & SWP_NOZORDER))
         Raise(hwnd);
     if (flags & SWP_SHOWWINDOW)
-        ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);
+        ApplyShow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);
     if (flags & SWP_HIDEWINDOW)
-        ShowWindow(hwnd, SW_HIDE);
+        ApplyShow(hwnd, SW_HIDE);
+    Mirror(hwnd);
     if (r.Size() != oldSize)
         SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.Width(), r.Height()));
 }
@@ -223,6 +246,8 @@ void SHeadlessBackend::Present(HWND hwnd)
         n->iconic = false;
         n->visible = true;
         Raise(hwnd);
+        Mirror(hwnd);
+        ::SetForegroundWindow(hwnd);
         SetFocus(hwnd);
     }
 }
