@@ -4,8 +4,10 @@
 
 #include <string>
 
-// The separator of native paths.
-inline constexpr wchar_t ENGINE_PATH_SEP = L'/';
+#include "path/path_separator.h"
+
+// The separator of native paths, as the path helpers use it.
+inline constexpr wchar_t ENGINE_PATH_SEP = kPathSeparator;
 
 // Up to and including the last separator; the whole text when there is none.
 std::wstring GetFolderOfPath(const std::wstring& path);
