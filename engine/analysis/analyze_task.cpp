@@ -3,6 +3,7 @@
 #include "helpers/app_helpers.h"
 #include "imaging/cmn_progress.h"
 #include "imaging/img_convert.h"
+#include "record/open_file_limit.h"
 #include "text/format.h"
 
 int CImgAnalyzeTask::Analyse(CImgTaskResult* result)
@@ -56,6 +57,10 @@ int CIBLLAnalyBridge::GetCurrent(std::wstring& path)
 
 void CIBLLAnalyBridge::Start(std::function<void()> done)
 {
+    // Every accepted file stays open while it is listed; make sure the
+    // process may hold that many, whether or not start-up raised the limit.
+    static const std::uint64_t openFiles = RaiseOpenFileLimit();
+    (void)openFiles;
     m_done = std::move(done);
     if (!m_thread.joinable())
         m_thread = std::thread([this] { ThreadProc(); });

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +13,8 @@
 #include <thread>
 
 #include "http/local_name.h"
+#include "path/disk_space.h"
+#include "path/folder_tree.h"
 #include "text/convert.h"
 #include "text/format.h"
 #include "url/url_code.h"
@@ -43,16 +44,15 @@ void applyProbeOptions(CURL* handle, const std::string& address, const CCurlProb
 }
 
 // Space free to this user on the file system that holds path.
-bool freeSpace(const std::string& path, std::uint64_t& bytes)
+bool freeSpace(const std::wstring& path, std::uint64_t& bytes)
 {
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (folder.empty())
-        folder = ".";
-    struct statvfs info {};
-    if (statvfs(folder.c_str(), &info) != 0)
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(UnicodeToUtf8(path), error);
+    if (error)
         return false;
-    bytes = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
-    return true;
+    std::uint64_t total = 0;
+    std::wstring reason;
+    return GetDiskSpace(Utf8ToUnicode(absolute.string()), bytes, total, reason);
 }
 
 std::FILE* openNew(const std::string& path)
@@ -195,7 +195,7 @@ bool CCurlHttpFile::curSetOptPre()
         }
         if (!m_localPath.empty()) {
             std::uint64_t available = 0;
-            if (!freeSpace(UnicodeToUtf8(m_localPath), available) || m_remoteSize > available) {
+            if (!freeSpace(m_localPath, available) || m_remoteSize > available) {
                 m_err.format(L"disk not enough space,%s,%s", m_localPath.c_str(),
                              L"CCurlHttpFile::curSetOptPre");
                 return false;
@@ -425,9 +425,7 @@ bool CCurlHttpFile::setLocalPath(const std::string& url, const std::wstring& fol
     const std::wstring create =
         folder.empty() ? Utf8ToUnicode(std::filesystem::path(UnicodeToUtf8(path)).parent_path().string())
                        : folder;
-    std::error_code error;
-    std::filesystem::create_directories(UnicodeToUtf8(create), error);
-    if (error) {
+    if (CreateFolderTree(create.c_str()) != 0) {
         m_err.format(L"Create Dir Err,%s", create.c_str());
         return false;
     }

@@ -224,6 +224,17 @@ TEST_F(SouiTest, MouseHoverLeaveStateAndDisabledControls)
     backend->InjectClick(host.m_hWnd, Center(btn));
     backend->Pump();
     EXPECT_EQ(commands, 1);
+
+    // A right click asks for the context menu; a handler may cancel it.
+    CPoint menuAt;
+    btn->SubscribeEvent(L"on_context_menu", [&](EventArgs* e) {
+        auto* evt = static_cast<EventCtxMenu*>(e);
+        menuAt = evt->pt;
+        evt->bCancel = true;
+        return true;
+    });
+    EXPECT_EQ(btn->SSendMessage(WM_RBUTTONUP, 0, MAKELPARAM(Center(btn).x, Center(btn).y)), 1);
+    EXPECT_EQ(menuAt, Center(btn));
     host.DestroyWindow();
 }
 

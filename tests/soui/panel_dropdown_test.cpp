@@ -132,9 +132,8 @@ TEST_F(SouiTest, ItemPanelsPaintAtTheirRowAndDeliverEventsInPanelCoordinates)
     EXPECT_EQ(btn1->GetState() & WndState_Hover, 0u);
     EXPECT_EQ(list->panels[2]->FindChildByName(L"cell")->GetState() & WndState_Hover, WndState_Hover);
 
-    // A child repaints at its row in the host.
-    btn1->SetAttribute(L"colorBkgnd", L"#ff0000", false);
-    btn1->Invalidate();
+    // A child changed at run time repaints at its row in the host.
+    ASSERT_EQ(btn1->SetAttribute(L"colorBkgnd", L"#ff0000", false), S_OK);
     backend->Pump();
     EXPECT_EQ(backend->GetFrame(host.m_hWnd)->GetPixel(lr.left + 70, lr.top + 45), RGBA(255, 0, 0, 255));
     host.DestroyWindow();

@@ -117,7 +117,7 @@ TEST_F(SouiTest, WrapContentScaleAndVisibility)
 TEST_F(SouiTest, ScrollViewLaysOutItsViewAndScrollsWithinIt)
 {
     TestHost host(L"LAYOUT:main");
-    ASSERT_NE(host.Create(), nullptr);
+    ASSERT_NE(host.Create(nullptr, 300, 200, 0, 0), nullptr);
     SWindow* body = host.FindChildByName(L"body");
     body->DestroyAllChildren();
     auto* view = static_cast<SScrollView*>(body->CreateChildrenFromXml(
@@ -132,9 +132,15 @@ TEST_F(SouiTest, ScrollViewLaysOutItsViewAndScrollsWithinIt)
     view->SetViewOrigin(CPoint(0, 1000));
     EXPECT_EQ(view->GetViewOrigin(), CPoint(0, 200)) << "clamped to the view";
     EXPECT_EQ(bottom->GetWindowRect(), CRect(client.left, client.top + 80, client.right, client.top + 100));
-    // The wheel step comes from the UI definition's defaults for the tag (10 per notch).
-    view->SSendMessage(WM_MOUSEWHEEL, static_cast<WPARAM>(MAKELONG(0, static_cast<WORD>(WHEEL_DELTA))), 0);
+    // The wheel over a child reaches the view (its parent); the step comes from
+    // the UI definition's defaults for the tag (10 per notch).
+    host.ShowWindow(SW_SHOWNORMAL);
+    ASSERT_TRUE(backend->InjectWheel(host.m_hWnd, bottom->GetWindowRect().CenterPoint(), WHEEL_DELTA));
+    backend->Pump();
     EXPECT_EQ(view->GetViewOrigin(), CPoint(0, 190));
+    ASSERT_TRUE(backend->InjectWheel(host.m_hWnd, CPoint(client.right + 5, client.top + 5), -WHEEL_DELTA));
+    backend->Pump();
+    EXPECT_EQ(view->GetViewOrigin(), CPoint(0, 190)) << "not over the view";
     host.DestroyWindow();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include <emf2svg.h>
@@ -21,7 +22,13 @@ bool EmfToSvg(const unsigned char* data, size_t size, std::string& svg, std::str
     options.emfplus = true;
     char* out = nullptr;
     size_t length = 0;
-    const int ok = emf2svg(copy.data(), copy.size(), &out, &length, &options);
+    // libemf2svg makes no promise about running on several threads at once.
+    static std::mutex lock;
+    int ok;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        ok = emf2svg(copy.data(), copy.size(), &out, &length, &options);
+    }
     if (!ok || !out || length == 0) {
         std::free(out);
         reason = "cannot be drawn: the EMF metafile is damaged or unsupported";

@@ -1,5 +1,6 @@
 #include "file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -53,43 +54,78 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& data, st
     return true;
 }
 
-bool WriteWholeFile(const std::string& path, const void* data, size_t size, ProgressRelay& relay,
-                    std::string& reason) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
+bool OutputFile::Open(const std::string& path, std::string& reason) {
+    m_fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (m_fd < 0) {
         reason = std::string("cannot be created (") + std::strerror(errno) + ")";
         return false;
     }
+    return true;
+}
+
+bool OutputFile::Write(const void* data, size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    size_t done = 0;
-    bool ok = true;
-    while (done < size) {
-        if (relay.Cancelled()) {
-            reason = "was cancelled";
-            ok = false;
-            break;
-        }
-        const size_t part = std::min(kChunk, size - done);
-        const ssize_t n = write(fd, bytes + done, part);
+    while (size > 0 && m_reason.empty()) {
+        const ssize_t n = write(m_fd, bytes, size);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            reason = std::string("cannot be written (") + std::strerror(n < 0 ? errno : ENOSPC) + ")";
-            ok = false;
-            break;
+        if (n <= 0)
+            m_reason = std::string("cannot be written (") + std::strerror(n < 0 ? errno : ENOSPC) + ")";
+        else {
+            bytes += n;
+            size -= static_cast<size_t>(n);
         }
-        done += static_cast<size_t>(n);
+    }
+    return m_reason.empty();
+}
+
+bool OutputFile::Close(std::string& reason) {
+    if (m_fd < 0)
+        return false;
+    if (m_reason.empty() && fsync(m_fd) != 0 && errno != EINVAL)
+        m_reason = std::string("cannot be written (") + std::strerror(errno) + ")";
+    if (!m_reason.empty()) {
+        reason = m_reason;
+        Discard();
+        return false;
+    }
+    const bool closed = close(m_fd) == 0;
+    m_fd = -1;
+    if (!closed)
+        reason = std::string("cannot be written (") + std::strerror(errno) + ")";
+    return closed;
+}
+
+void OutputFile::Discard() {
+    if (m_fd < 0)
+        return;
+    // The engine deletes its reserved file after a failure; until then it stays empty.
+    if (ftruncate(m_fd, 0) != 0) {
+    }
+    close(m_fd);
+    m_fd = -1;
+}
+
+bool WriteWholeFile(const std::string& path, const void* data, size_t size, ProgressRelay& relay,
+                    std::string& reason) {
+    OutputFile file;
+    if (!file.Open(path, reason))
+        return false;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t done = 0; done < size;) {
+        if (relay.Cancelled()) {
+            reason = "was cancelled";
+            return false;  // the destructor empties the file
+        }
+        const size_t part = std::min(kChunk, size - done);
+        if (!file.Write(bytes + done, part)) {
+            reason = file.Reason();
+            return false;
+        }
+        done += part;
         relay.Report(kSaveTag, static_cast<long long>(done), static_cast<long long>(size));
     }
-    if (ok && fsync(fd) != 0 && errno != EINVAL) {
-        reason = std::string("cannot be written (") + std::strerror(errno) + ")";
-        ok = false;
-    }
-    if (!ok && ftruncate(fd, 0) != 0) {
-        // Nothing more to do: the engine deletes the reserved file on failure.
-    }
-    close(fd);
-    return ok;
+    return file.Close(reason);
 }
 
 bool IsValidUtf8(const std::string& text) {

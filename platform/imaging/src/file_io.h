@@ -16,6 +16,29 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& data, st
 // failure or cancellation the file is left empty and reason says why.
 bool WriteWholeFile(const std::string& path, const void* data, size_t size, ProgressRelay& relay,
                     std::string& reason);
+// The engine's reserved output file, written piece by piece: emptied again
+// unless Close succeeds.
+class OutputFile {
+public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile() { Discard(); }
+
+    bool Open(const std::string& path, std::string& reason);
+    bool Write(const void* data, size_t size);
+    // Flushes to disk and closes; false (file emptied) when anything failed.
+    bool Close(std::string& reason);
+    // Empties and closes the file (a failed or cancelled write).
+    void Discard();
+    bool Failed() const { return !m_reason.empty(); }
+    const std::string& Reason() const { return m_reason; }
+
+private:
+    int m_fd = -1;
+    std::string m_reason;
+};
+
 // True when the text is valid UTF-8.
 bool IsValidUtf8(const std::string& text);
 // The last component of a path, for messages.

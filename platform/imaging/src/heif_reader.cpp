@@ -77,40 +77,72 @@ bool LooksLikeHeif(const unsigned char* data, size_t size) {
     return result == heif_filetype_yes_supported || result == heif_filetype_maybe;
 }
 
-bool ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture,
+
+struct HeifSource {
+    std::vector<unsigned char> data;
+    std::unique_ptr<heif_context, ContextDeleter> context;
+    std::unique_ptr<heif_image_handle, HandleDeleter> handle;
+    int bits = 8;
+    bool alpha = false;
+};
+
+bool ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay&, Picture& picture,
               unsigned long& width, unsigned long& height, std::string& reason) {
-    std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
-    heif_error error = heif_context_read_from_memory_without_copy(context.get(), data, size, nullptr);
+    auto source = std::make_shared<HeifSource>();
+    source->data.assign(data, data + size);
+    source->context.reset(heif_context_alloc());
+    // Tiles are decoded on the calling worker: the engine's workers already
+    // use the cores, an inner pool would only fight them.
+    heif_context_set_max_decoding_threads(source->context.get(), 0);
+    heif_error error = heif_context_read_from_memory_without_copy(source->context.get(), source->data.data(),
+                                                                  source->data.size(), nullptr);
     heif_image_handle* rawHandle = nullptr;
     if (error.code == heif_error_Ok)
-        error = heif_context_get_primary_image_handle(context.get(), &rawHandle);
-    std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
-    if (error.code != heif_error_Ok || !handle) {
+        error = heif_context_get_primary_image_handle(source->context.get(), &rawHandle);
+    source->handle.reset(rawHandle);
+    if (error.code != heif_error_Ok || !rawHandle) {
         reason = std::string("is not a readable HEIF picture: ") + error.message;
         return false;
     }
-    width = static_cast<unsigned long>(heif_image_handle_get_width(handle.get()));
-    height = static_cast<unsigned long>(heif_image_handle_get_height(handle.get()));
-    const int bits = heif_image_handle_get_luma_bits_per_pixel(handle.get());
-    picture.depth = bits > 8 ? 16 : 8;
+    width = static_cast<unsigned long>(heif_image_handle_get_width(rawHandle));
+    height = static_cast<unsigned long>(heif_image_handle_get_height(rawHandle));
+    source->bits = heif_image_handle_get_luma_bits_per_pixel(rawHandle);
+    source->alpha = heif_image_handle_has_alpha_channel(rawHandle);
+    picture.depth = source->bits > 8 ? 16 : 8;
     picture.coder = "HEIC";
+    picture.width = width;
+    picture.height = height;
     if (width == 0 || height == 0) {
         reason = "holds no picture";
         return false;
     }
     if (ping)
         return true;
-    ReadMetadata(handle.get(), picture);
-    relay.Report(kLoadTag, 0, 100);
+    ReadMetadata(rawHandle, picture);
+    picture.heif = std::move(source);
+    return true;
+}
 
+bool DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay, std::string& reason) {
+    std::shared_ptr<HeifSource> source = std::move(picture.heif);
+    if (!source) {
+        reason = "has not been read";
+        return false;
+    }
+    if (relay.Cancelled()) {
+        reason = "was cancelled";
+        return false;
+    }
     std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
     options->on_progress = OnHeifProgress;
     options->progress_user_data = &relay;
-    const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
+    heif_image_handle* handle = source->handle.get();
+    const int bits = source->bits;
+    const bool alpha = source->alpha;
     heif_image* raw = nullptr;
-    if (bits <= 8 && !alpha) {
-        error = heif_decode_image(handle.get(), &raw, heif_colorspace_undefined, heif_chroma_undefined,
-                                  options.get());
+    heif_error error;
+    if (forJpeg && bits <= 8 && !alpha) {
+        error = heif_decode_image(handle, &raw, heif_colorspace_YCbCr, heif_chroma_420, options.get());
         if (error.code == heif_error_Ok && raw && PlanesAreJpegReady(raw)) {
             auto planes = std::make_unique<YuvPlanes>();
             planes->owner = Own(raw);
@@ -119,23 +151,27 @@ bool ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay& 
                 planes->plane[i] = heif_image_get_plane_readonly(raw, channels[i], &planes->stride[i]);
             planes->width = heif_image_get_width(raw, heif_channel_Y);
             planes->height = heif_image_get_height(raw, heif_channel_Y);
-            width = planes->width;
-            height = planes->height;
+            picture.width = planes->width;
+            picture.height = planes->height;
             picture.planes = std::move(planes);
             relay.Report(kLoadTag, 100, 100);
-            return !relay.Cancelled() || (reason = "was cancelled", false);
+            if (relay.Cancelled()) {
+                reason = "was cancelled";
+                return false;
+            }
+            return true;
         }
         if (raw)
             heif_image_release(raw);
         raw = nullptr;
-    }
-    if (relay.Cancelled()) {
-        reason = "was cancelled";
-        return false;
+        if (relay.Cancelled()) {
+            reason = "was cancelled";
+            return false;
+        }
     }
     const heif_chroma chroma = bits > 8 ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
                                         : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
-    error = heif_decode_image(handle.get(), &raw, heif_colorspace_RGB, chroma, options.get());
+    error = heif_decode_image(handle, &raw, heif_colorspace_RGB, chroma, options.get());
     if (error.code != heif_error_Ok || !raw) {
         reason = std::string("cannot be decoded: ") + error.message;
         return false;
@@ -170,8 +206,8 @@ bool ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay& 
     }
     if (!picture.image)
         return false;
-    width = static_cast<unsigned long>(w);
-    height = static_cast<unsigned long>(h);
+    picture.width = static_cast<unsigned long>(w);
+    picture.height = static_cast<unsigned long>(h);
     relay.Report(kLoadTag, 100, 100);
     return true;
 }

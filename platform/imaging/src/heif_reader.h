@@ -11,10 +11,13 @@ class ProgressRelay;
 
 // True when the content is a HEIF/AVIF file libheif can open.
 bool LooksLikeHeif(const unsigned char* data, size_t size);
-// Decodes the primary image, upright. 8-bit 4:2:0 pictures stay as YCbCr
-// planes (a JPEG takes them as they are); others become a MagickCore image
-// of 8 or 16 bits per channel. With `ping` only the size is filled in.
+// Opens the primary image: size, depth, EXIF and colour profile, and (unless
+// `ping`) keeps the file in `picture.heif` for DecodeHeif.
 bool ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture,
               unsigned long& width, unsigned long& height, std::string& reason);
+// Decodes `picture.heif`, upright: into YCbCr 4:2:0 planes when `forJpeg`
+// and the picture is 8-bit without alpha, else into a MagickCore image of 8
+// or 16 bits per channel.
+bool DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay, std::string& reason);
 
 } // namespace imaging

@@ -136,6 +136,8 @@ bool CImgConvert::Load(const std::string& path, bool ping, Picture& picture, Img
     unsigned long width = 0, height = 0;
     if (!Decode(path, data, *format, ping, picture, width, height, reason))
         return Fail(path, reason);
+    picture.width = width;
+    picture.height = height;
     if (picture.image) {
         picture.frames = static_cast<unsigned>(GetImageListLength(picture.image.get()));
         if (!ping) {
@@ -151,7 +153,9 @@ bool CImgConvert::Load(const std::string& path, bool ping, Picture& picture, Img
     info.bitDepth = picture.depth;
     std::snprintf(info.format, sizeof info.format, "%s", picture.coder.c_str());
     info.failed = 0;
-    m_relay.Report(kLoadTag, 1, 1);
+    // A HEIF file finishes loading when it is decoded, once the output is known.
+    if (!picture.heif)
+        m_relay.Report(kLoadTag, 1, 1);
     return true;
 }
 
@@ -267,14 +271,19 @@ void CImgConvert::PrepareAfterRead() {
             made->orientation = TopLeftOrientation;
             // The EXIF block must say upright too, or viewers turn it again.
             SyncImageProfiles(made);
-            if (made->colorspace == CMYKColorspace)
+            if (made->colorspace == CMYKColorspace) {
                 TransformImageColorspace(made, sRGBColorspace);
+                // The profile describes the CMYK inks, no longer these pixels.
+                RemoveImageProfile(made, "icc");
+            }
             return made;
         },
         reason);
     if (upright)
         m_picture.image = std::move(upright);
     if (m_picture.image) {
+        m_picture.width = m_picture.image->columns;
+        m_picture.height = m_picture.image->rows;
         m_info.width = static_cast<uint32_t>(m_picture.image->columns);
         m_info.height = static_cast<uint32_t>(m_picture.image->rows);
         m_info.frames = static_cast<uint32_t>(GetImageListLength(m_picture.image.get()));
@@ -312,16 +321,20 @@ bool CImgConvert::SetImageDpi(double dpi, int units) {
 bool CImgConvert::NeedImage(std::string& reason) {
     if (m_picture.image)
         return true;
-    if (!m_picture.planes) {
+    if (m_picture.heif) {
+        if (!DecodeHeif(m_picture, false, m_relay, reason))
+            return false;
+    } else if (m_picture.planes) {
+        m_picture.image = PlanesToImage(*m_picture.planes, reason);
+        m_picture.planes.reset();
+    } else {
         reason = "has not been read";
         return false;
     }
-    m_picture.image = PlanesToImage(*m_picture.planes, reason);
     if (!m_picture.image)
         return false;
     AttachProfile(m_picture.image.get(), "exif", m_picture.exif);
     AttachProfile(m_picture.image.get(), "icc", m_picture.icc);
-    m_picture.planes.reset();
     return true;
 }
 
@@ -335,7 +348,7 @@ bool CImgConvert::ResizeImage(unsigned width, unsigned height) {
         return Fail(m_source, "cannot be resized to " + size +
                                   " pixels: the result would be too large (at most 400 megapixels and " +
                                   std::to_string(kMaxSide) + " pixels a side)");
-    if (m_picture.Width() == width && m_picture.Height() == height)
+    if (m_picture.width == width && m_picture.height == height)
         return true;
     std::string reason;
     if (!NeedImage(reason))
@@ -353,6 +366,8 @@ bool CImgConvert::ResizeImage(unsigned width, unsigned height) {
     if (!resized || exception.Failed())
         return Fail(m_source, "cannot be resized to " + size + " pixels: " + ExceptionText(exception.info));
     m_picture.image = std::move(resized);
+    m_picture.width = width;
+    m_picture.height = height;
     m_info.width = width;
     m_info.height = height;
     return true;
@@ -369,9 +384,6 @@ void CImgConvert::ApplyDpi(Image* image) const {
 
 bool CImgConvert::Encode(std::vector<unsigned char>& out, std::string& reason) {
     const std::string coder = m_output->coder ? m_output->coder : "";
-    if (m_picture.planes && coder == "JPEG")
-        return WriteJpegPlanes(*m_picture.planes, m_quality, m_dpi, m_picture.exif, m_picture.icc, m_relay, out,
-                               reason);
     if (!NeedImage(reason))
         return false;
     Image* image = m_picture.image.get();
@@ -437,6 +449,17 @@ bool CImgConvert::WriteImage(const char* path) {
     std::vector<unsigned char> out;
     std::string reason;
     m_mpcCache.clear();
+    // The main road: HEIF straight into JPEG through YCbCr planes, streamed
+    // into the file.
+    const bool jpeg = std::string(m_output->name) == "JPG" || std::string(m_output->name) == "JPEG";
+    if (jpeg && m_picture.heif && !DecodeHeif(m_picture, true, m_relay, reason))
+        return Fail(m_source, reason);
+    if (jpeg && m_picture.planes) {
+        if (!WriteJpegPlanes(*m_picture.planes, m_quality, m_dpi, m_picture.exif, m_picture.icc, m_relay, target,
+                             reason))
+            return Fail(reason.find("cancelled") != std::string::npos ? m_source : target, reason);
+        return true;
+    }
     if (!Encode(out, reason))
         return Fail(m_source, reason);
     if (out.empty())

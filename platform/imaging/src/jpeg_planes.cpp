@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
+#include "file_io.h"
 #include "magick_io.h"
 #include "progress_relay.h"
 
@@ -26,27 +28,62 @@ void OnJpegError(j_common_ptr info) {
 }
 
 constexpr int kMaxMarker = 65533;
+constexpr size_t kPiece = 1 << 20;
+
+// libjpeg destination that hands each full buffer to the output file.
+struct FileDestination {
+    jpeg_destination_mgr base;
+    OutputFile* file;
+    std::vector<unsigned char> buffer;
+};
+
+void InitDestination(j_compress_ptr info) {
+    auto* dest = reinterpret_cast<FileDestination*>(info->dest);
+    dest->base.next_output_byte = dest->buffer.data();
+    dest->base.free_in_buffer = dest->buffer.size();
+}
+
+boolean EmptyBuffer(j_compress_ptr info) {
+    auto* dest = reinterpret_cast<FileDestination*>(info->dest);
+    if (!dest->file->Write(dest->buffer.data(), dest->buffer.size()))
+        ERREXIT(info, JERR_FILE_WRITE);
+    InitDestination(info);
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr info) {
+    auto* dest = reinterpret_cast<FileDestination*>(info->dest);
+    const size_t used = dest->buffer.size() - dest->base.free_in_buffer;
+    if (used && !dest->file->Write(dest->buffer.data(), used))
+        ERREXIT(info, JERR_FILE_WRITE);
+}
 
 } // namespace
 
 bool WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const std::string& exif,
-                     const std::string& icc, ProgressRelay& relay, std::vector<unsigned char>& out,
-                     std::string& reason) {
+                     const std::string& icc, ProgressRelay& relay, const std::string& path, std::string& reason) {
+    OutputFile file;
+    if (!file.Open(path, reason))
+        return false;
+    FileDestination destination{};
+    destination.file = &file;
+    destination.buffer.resize(kPiece);
+    destination.base.init_destination = InitDestination;
+    destination.base.empty_output_buffer = EmptyBuffer;
+    destination.base.term_destination = TermDestination;
     jpeg_compress_struct info{};
     ErrorManager errors{};
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
     bool cancelled = false;
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = OnJpegError;
     if (setjmp(errors.jump)) {
         jpeg_destroy_compress(&info);
-        std::free(buffer);
-        reason = std::string("cannot be written as JPEG: ") + errors.message;
+        reason = file.Failed() ? file.Reason() : std::string("cannot be written as JPEG: ") + errors.message;
+        file.Discard();
         return false;
     }
     jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
+    info.dest = &destination.base;
     info.image_width = static_cast<JDIMENSION>(planes.width);
     info.image_height = static_cast<JDIMENSION>(planes.height);
     info.input_components = 3;
@@ -96,15 +133,13 @@ bool WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const std
     if (cancelled) {
         jpeg_abort_compress(&info);
         jpeg_destroy_compress(&info);
-        std::free(buffer);
+        file.Discard();
         reason = "was cancelled";
         return false;
     }
     jpeg_finish_compress(&info);
-    out.assign(buffer, buffer + size);
     jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return true;
+    return file.Close(reason);
 }
 
 ImagePtr PlanesToImage(const YuvPlanes& planes, std::string& reason) {

@@ -11,11 +11,13 @@ namespace imaging {
 
 class ProgressRelay;
 
-// dpi <= 0 leaves the resolution unset. EXIF and ICC blocks are written as
-// given (EXIF as "Exif\0\0" + TIFF).
+// Encodes straight into the file at `path` (the engine's reserved file), in
+// 1 MiB pieces, so that no second copy of the JPEG is held in memory. dpi <=
+// 0 leaves the resolution unset. EXIF and ICC blocks are written as given
+// (EXIF as "Exif\0\0" + TIFF). On failure or cancellation the file is left
+// empty.
 bool WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const std::string& exif,
-                     const std::string& icc, ProgressRelay& relay, std::vector<unsigned char>& out,
-                     std::string& reason);
+                     const std::string& icc, ProgressRelay& relay, const std::string& path, std::string& reason);
 // Converts the planes to an 8-bit RGB MagickCore image, for every other way.
 ImagePtr PlanesToImage(const YuvPlanes& planes, std::string& reason);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <malloc.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -122,12 +123,10 @@ void ReleaseMagickCaches() {
     std::lock_guard<std::mutex> lock(g_lock);
     if (!g_started)
         return;
-    // Drops the cached magic, coder and type lists' temporary state and the
-    // registry's pixel caches; the component lists stay loaded.
-    ExceptionInfo* exception = AcquireExceptionInfo();
-    ResetImageRegistryIterator();
-    DestroyExceptionInfo(exception);
-    SetTempFolder(g_tempDir);
+    // A batch leaves large freed pixel buffers in the allocator's arenas
+    // (one arena per worker thread); hand them back to the system. The
+    // loaded coders and lists stay, so the next batch starts at once.
+    malloc_trim(0);
 }
 
 std::string TempDir() {

@@ -1,6 +1,8 @@
 #pragma once
-// A decoded picture: a MagickCore image list, or (for the main road) the
-// 8-bit YCbCr 4:2:0 planes straight from the HEVC decoder.
+// A read picture: a MagickCore image list, the 8-bit YCbCr 4:2:0 planes
+// straight from the HEVC decoder (the main road into JPEG), or a HEIF file
+// not decoded yet (its decode waits until the output format is known, so
+// that a JPEG gets the planes and everything else full RGB).
 
 #include <cstdint>
 #include <memory>
@@ -28,18 +30,21 @@ struct YuvPlanes {
     int height = 0;
 };
 
+struct HeifSource;  // heif_reader.h
+
 struct Picture {
-    ImagePtr image;                     // set unless `planes` is
+    ImagePtr image;                     // one of image, planes and heif is set
     std::unique_ptr<YuvPlanes> planes;  // upright, BT.601 full range
+    std::shared_ptr<HeifSource> heif;
     std::string exif;                   // "Exif\0\0" + TIFF, orientation already 1
     std::string icc;
     std::string coder;                  // the decoded format, upper case
     unsigned depth = 8;
     unsigned frames = 1;
 
-    bool Empty() const { return !image && !planes; }
-    unsigned long Width() const { return planes ? planes->width : image ? image->columns : 0; }
-    unsigned long Height() const { return planes ? planes->height : image ? image->rows : 0; }
+    unsigned long width = 0, height = 0;  // of the upright picture
+
+    bool Empty() const { return !image && !planes && !heif; }
 };
 
 } // namespace imaging

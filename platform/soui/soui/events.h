@@ -49,7 +49,7 @@ SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventCmd, 10000, L"on_command")
 SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventCtxMenu, 10001, L"on_context_menu")
-    POINT pt;
+    CPoint pt;
     bool bCancel = false;
 SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventItemPanelClick, 10007, L"on_itempanel_click")

@@ -56,6 +56,9 @@ public:
     // would: to the capturing window if there is one (in its coordinates).
     // False when the window is gone, hidden or disabled.
     bool InjectMouse(HWND hwnd, UINT msg, CPoint pt, WPARAM keys = 0);
+    // A wheel turn of `delta` (120 per notch) at a client point; sent, as on
+    // Windows, with screen coordinates.
+    bool InjectWheel(HWND hwnd, CPoint pt, int delta, WPARAM keys = 0);
     // Move, press and release of the left button.
     bool InjectClick(HWND hwnd, CPoint pt);
     // Key down (and WM_CHAR for characters), key up, to the focused window.

@@ -20,6 +20,7 @@ std::wstring S_U82W(const std::string& text);
 struct CPoint : POINT {
     CPoint() = default;
     CPoint(LONG px, LONG py) { x = px, y = py; }
+    CPoint(const POINT& p) : POINT(p) {}
     bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
     CPoint operator+(const CPoint& o) const { return {x + o.x, y + o.y}; }
     CPoint operator-(const CPoint& o) const { return {x - o.x, y - o.y}; }

@@ -231,15 +231,18 @@ void SHostWnd::OnDestroy()
     for (const auto& [nativeId, timer] : m_timers)
         ::KillTimer(m_hWnd, nativeId);
     m_timers.clear();
+    if (Backend().GetCapture() == m_hWnd)
+        Backend().ReleaseCapture();
+    SApplication* app = SApplication::getSingletonPtr();
+    if (app == nullptr)
+        return;
     if (m_tip != nullptr) {
         GetMsgLoop()->RemoveMessageFilter(m_tip);
-        if (IToolTipFactory* factory = SApplication::getSingleton().GetToolTipFactory())
+        if (IToolTipFactory* factory = app->GetToolTipFactory())
             factory->DestroyToolTip(m_tip);
         m_tip = nullptr;
     }
-    if (Backend().GetCapture() == m_hWnd)
-        Backend().ReleaseCapture();
-    SApplication::getSingleton().OnHostDestroyed(this);
+    app->OnHostDestroyed(this);
 }
 
 SMessageLoop* SHostWnd::GetMsgLoop() { return SApplication::getSingleton().GetMsgLoop(); }
@@ -367,6 +370,18 @@ LRESULT SHostWnd::OnMouseEvent(UINT msg, WPARAM wParam, LPARAM lParam)
         m_layoutPending = false;
         m_root.UpdateLayout();
     }
+    if (msg == WM_MOUSEWHEEL || msg == WM_MOUSEHWHEEL) {
+        // As on Windows the wheel carries screen coordinates. It goes to the
+        // control under the mouse, then up its parents until one takes it.
+        const CPoint at = ScreenToClient(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        for (SWindow* w = m_root.SwndFromPoint(at); w != nullptr; w = w->GetParent()) {
+            bool handled = false;
+            const LRESULT r = w->IsDisabled(true) ? 0 : w->SSendMessage(msg, wParam, lParam, &handled);
+            if (handled)
+                return r;
+        }
+        return 0;
+    }
     const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     SWindow* target = FindSwnd(m_input.capture);
     SWindow* hit = m_root.SwndFromPoint(pt);
@@ -376,16 +391,6 @@ LRESULT SHostWnd::OnMouseEvent(UINT msg, WPARAM wParam, LPARAM lParam)
     } else {
         UpdateHover(hit, wParam, lParam);
         target = hit;
-    }
-    if (msg == WM_MOUSEWHEEL || msg == WM_MOUSEHWHEEL) {
-        // The wheel goes to the control under the mouse, then up its parents.
-        for (SWindow* w = hit; w != nullptr; w = w->GetParent()) {
-            bool handled = false;
-            const LRESULT r = w->IsDisabled(true) ? 0 : w->SSendMessage(msg, wParam, lParam, &handled);
-            if (handled)
-                return r;
-        }
-        return 0;
     }
     if (target == nullptr || target->IsDisabled(true) || (msg == WM_MOUSEMOVE && target == &m_root))
         return 0;

@@ -494,6 +494,13 @@ bool SWindow::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
     case WM_LBUTTONUP:
         OnLButtonUp(static_cast<UINT>(wParam), pt);
         return true;
+    case WM_RBUTTONUP: {
+        EventCtxMenu evt(this);
+        evt.pt = pt;
+        FireEvent(evt);
+        result = evt.bCancel ? 1 : 0;
+        return true;
+    }
     case WM_MOUSEHOVER:
         OnMouseHover(static_cast<UINT>(wParam), pt);
         return true;
@@ -580,7 +587,8 @@ std::wstring SWindow::tr(const std::wstring& text) const
     const SWindow* w = this;
     while (w != nullptr && w->m_trContext.empty())
         w = w->m_parent;
-    return SApplication::getSingleton().Translate(text, w ? w->m_trContext : L"");
+    SApplication* app = SApplication::getSingletonPtr();
+    return app == nullptr ? text : app->Translate(text, w ? w->m_trContext : L"");
 }
 
 void SWindow::OnLanguageChanged()

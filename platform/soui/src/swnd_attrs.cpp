@@ -182,18 +182,20 @@ HRESULT SWindow::SetAttribute(const std::wstring& name, const std::wstring& rawV
          }},
     };
     const std::wstring value = ResolveValue(rawValue);
-    if (auto hr = table.Apply(*this, name, value, loading))
-        return *hr;
-    // Attributes of the container's layout ("gravity", "interval").
-    if (m_layout) {
-        const HRESULT hr = m_layout->SetAttribute(name, value);
-        if (hr != E_FAIL) {
-            if (SUCCEEDED(hr))
-                RequestRelayout();
-            return hr;
-        }
+    HRESULT hr = E_FAIL;
+    if (auto applied = table.Apply(*this, name, value, loading)) {
+        hr = *applied;
+    } else if (m_layout && (hr = m_layout->SetAttribute(name, value)) != E_FAIL) {
+        // An attribute of the container's layout ("gravity", "interval").
+        if (SUCCEEDED(hr))
+            RequestRelayout();
+    } else {
+        hr = SObject::SetAttribute(name, value, loading);
     }
-    return SObject::SetAttribute(name, value, loading);
+    // S_OK means the change shows: repaint when set at run time.
+    if (hr == S_OK && !loading)
+        Invalidate();
+    return hr;
 }
 
 } // namespace SOUI

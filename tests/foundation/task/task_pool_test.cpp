@@ -105,9 +105,10 @@ TEST(CTaskPool, NothingIsPostedWithoutALiveNotifyWindow)
             pool.SetNotifyWnd(gone);
         auto task = MakeTask(L"t");
         pool.AddTask(L"t", task);
-        pool.StopAll(true); // joins the worker, so whatever it posts is queued by now
+        ASSERT_TRUE(WaitIdle(pool));
+        pool.JoinAll(); // the worker has ended, so whatever it posts is queued by now
         recorder.Pump();
-        EXPECT_EQ(task->m_runs.load() + task->m_cancels.load(), 1);
+        EXPECT_EQ(task->m_runs.load(), 1);
         EXPECT_TRUE(recorder.m_seen.empty());
     }
 }
@@ -461,4 +462,43 @@ TEST(CTaskPool, PauseAllMarksAndResumeQueuesAgainWithoutStartingAWorker)
     pool.SetMaxThreads(1);
     EXPECT_TRUE(pool.ResumeAll());
     ASSERT_TRUE(wintest::PumpUntil([&] { return later->m_ended.load(); }, kLimit));
+}
+
+TEST(CTaskPool, ATaskOwnedOnlyByThePoolLivesUntilItsWorkerIsDoneWithIt)
+{
+    struct Owned : ITask {
+        Owned(std::atomic<bool>& inRun, std::atomic<bool>& destroyedInRun, std::atomic<bool>& destroyed,
+              std::promise<void>& go)
+            : m_inRun(inRun), m_destroyedInRun(destroyedInRun), m_destroyed(destroyed), m_go(go.get_future())
+        {
+        }
+        ~Owned() override
+        {
+            m_destroyedInRun = m_inRun.load();
+            m_destroyed = true;
+        }
+        bool Run() override
+        {
+            m_inRun = true;
+            m_go.wait_for(kLimit);
+            m_inRun = false;
+            return true;
+        }
+        void Cancel() override {}
+        std::atomic<bool>& m_inRun;
+        std::atomic<bool>& m_destroyedInRun;
+        std::atomic<bool>& m_destroyed;
+        std::future<void> m_go;
+    };
+    std::atomic<bool> inRun{false}, destroyedInRun{false}, destroyed{false};
+    std::promise<void> go;
+    CTaskPool pool(1);
+    pool.AddTask(L"owned", std::make_shared<Owned>(inRun, destroyedInRun, destroyed, go));
+    ASSERT_TRUE(wintest::PumpUntil([&] { return inRun.load(); }, kLimit));
+    EXPECT_TRUE(pool.StopTask(L"owned")); // stays in the table while it runs
+    EXPECT_FALSE(destroyed);
+    go.set_value();
+    ASSERT_TRUE(wintest::PumpUntil([&] { return destroyed.load(); }, kLimit));
+    EXPECT_FALSE(destroyedInRun);
+    EXPECT_FALSE(pool.HasTask(L"owned"));
 }

@@ -134,6 +134,13 @@ TEST(Orientation, PhotosComeOutUprightExactlyOnce) {
             const std::string orientation = ExifValue(out, "", "Orientation");
             EXPECT_TRUE(orientation.empty() || orientation == "1") << source << " to " << format << ": " << orientation;
         }
+    // The analysis reports the upright size too.
+    IImgConvert* object = CrceateImgConvert();
+    ImgConvertInfo info{};
+    object->ReadImageInfo(&info, (folder + "/phone.heic").c_str(), 0, 0);
+    EXPECT_EQ(info.width, 32u);
+    EXPECT_EQ(info.height, 64u);
+    ReleaseImgConvert(object);
     // The EXIF block itself survives the trip to JPG.
     EXPECT_EQ(ExifValue(ReadFile(folder + "/phone.heic.JPG"), "JPEG", "Orientation"), "1");
 }
@@ -169,6 +176,42 @@ TEST(Dpi, ResolutionIsStoredWhereTheFormatHoldsIt) {
         EXPECT_FALSE(outcome.ok);
         EXPECT_NE(outcome.error.find("p.png"), std::string::npos) << outcome.error;
     }
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST(Icons, LargePicturesAreFittedIntoTheIconSize) {
+    const std::string folder = NewFolder("icon");
+    WriteFile(folder + "/wide.png", MakePicture("PNG", 600, 300));
+    const Outcome outcome = Convert(folder + "/wide.png", folder + "/wide.ico", As("ICO"));
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    const Size size = Measure(ReadFile(folder + "/wide.ico"), "ICO");
+    EXPECT_EQ(size.width, 256u);
+    EXPECT_EQ(size.height, 128u);
+}
+
+TEST(Mpc, ThePixelFileNeverReplacesAnExistingFile) {
+    const std::string folder = NewFolder("mpc");
+    WriteFile(folder + "/a.png", MakePicture("PNG", 20, 10));
+    const Bytes mine = {'m', 'i', 'n', 'e'};
+    WriteFile(folder + "/out.cache", mine);
+    WriteFile(folder + "/out.mpc", {});
+    const Outcome outcome = Convert(folder + "/a.png", folder + "/out.mpc", As("MPC"));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_NE(outcome.error.find("out.cache"), std::string::npos) << outcome.error;
+    EXPECT_EQ(ReadFile(folder + "/out.cache"), mine);
+    EXPECT_TRUE(ReadFile(folder + "/out.mpc").empty());
+    // With the name free, both files are written and read back.
+    const Outcome second = Convert(folder + "/a.png", folder + "/two.mpc", As("MPC"));
+    ASSERT_TRUE(second.ok) << second.error;
+    EXPECT_TRUE(Exists(folder + "/two.cache"));
+    const Outcome back = Convert(folder + "/two.mpc", folder + "/back.png", As("PNG"));
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_EQ(Measure(ReadFile(folder + "/back.png"), "PNG").width, 20u);
 }
 
 } // namespace

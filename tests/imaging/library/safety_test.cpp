@@ -257,3 +257,21 @@ TEST(Library, BadFormatNamesFailAndOnOverMagickLeavesItUsable) {
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+TEST(WriteFailure, AnUnwritableTargetFailsWithATextNamingIt) {
+    const std::string folder = NewFolder("unwritable");
+    WriteFile(folder + "/a.heic", MakeHeif("HEVC", 32, 16));
+    WriteFile(folder + "/b.png", MakePicture("PNG", 32, 16));
+    for (const std::string source : {"a.heic", "b.png"}) {
+        const Outcome outcome = Convert(folder + "/" + source, folder + "/missing-folder/out.jpg");
+        EXPECT_FALSE(outcome.ok) << source;
+        EXPECT_TRUE(outcome.error.find("out.jpg cannot be created") != std::string::npos) << outcome.error;
+    }
+    EXPECT_EQ(ListFolder(folder).size(), 2u);
+}
+
+} // namespace
+} // namespace test

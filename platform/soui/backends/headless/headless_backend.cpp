@@ -266,6 +266,16 @@ bool SHeadlessBackend::InjectMouse(HWND hwnd, UINT msg, CPoint pt, WPARAM keys)
     return PostMessageW(target, msg, keys, MAKELPARAM(pt.x, pt.y)) != FALSE;
 }
 
+bool SHeadlessBackend::InjectWheel(HWND hwnd, CPoint pt, int delta, WPARAM keys)
+{
+    const Native* n = Find(hwnd);
+    if (n == nullptr || !n->visible || !n->enabled)
+        return false;
+    m_cursor = CPoint(n->rect.left + pt.x, n->rect.top + pt.y);
+    const WPARAM w = (keys & 0xFFFF) | (static_cast<WPARAM>(static_cast<WORD>(static_cast<short>(delta))) << 16);
+    return PostMessageW(hwnd, WM_MOUSEWHEEL, w, MAKELPARAM(m_cursor.x, m_cursor.y)) != FALSE;
+}
+
 bool SHeadlessBackend::InjectClick(HWND hwnd, CPoint pt)
 {
     return InjectMouse(hwnd, WM_MOUSEMOVE, pt) && InjectMouse(hwnd, WM_LBUTTONDOWN, pt) &&
