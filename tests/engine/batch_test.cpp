@@ -181,6 +181,21 @@ TEST_F(BatchTest, StartQueuesEveryRowButCancellingOnesAndNoPathTwice)
     });
 }
 
+TEST_F(BatchTest, RowButtonOnARowThatLeftTheListQueuesNothing)
+{
+    auto rows = AddRows(1);
+    WriteFile(m_files.Path() / "gone.png", "x");
+    auto gone = std::make_shared<CIImage>(m_files.W("gone.png"));
+    Call([&] {
+        Ctrl().ProcessItem(gone, IMG_STATE_WAITING); // not listed: no throw, no task
+        Ctrl().ProcessItem(gone, IMG_STATE_CONVERTING);
+        EXPECT_EQ(State(gone), IMG_STATE_WAITING);
+        EXPECT_EQ(Ctrl().GetFlags(), 0u);
+        EXPECT_EQ(Ctrl().GetTotal(), 0);
+    });
+    EXPECT_EQ(m_script->made.load(), 0);
+}
+
 TEST_F(BatchTest, WorkerCountFollowsTheSetting)
 {
     for (const int threads : {0, 4}) {
