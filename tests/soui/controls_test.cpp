@@ -1,0 +1,215 @@
+#include "soui_fixture.h"
+
+#include "soui/controls/basic_controls.h"
+#include "soui/controls/slider.h"
+
+using namespace SOUI;
+
+namespace {
+
+// Counts caption drags instead of dropping them.
+class DragCountingBackend : public SHeadlessBackend {
+public:
+    void BeginMoveDrag(HWND hwnd) override { drags.push_back(hwnd); }
+    std::vector<HWND> drags;
+};
+
+class ControlsHost : public SHostWnd {
+public:
+    ControlsHost() : SHostWnd(L"LAYOUT:controls") {}
+    // (event id, sender name) of every event that reached the host.
+    std::vector<std::pair<int, std::wstring>> events;
+    int sliderPos = -1;
+
+protected:
+    bool OnEvent(EventArgs& evt) override
+    {
+        events.emplace_back(evt.id, evt.nameFrom);
+        if (evt.id == EventSliderPos::EventID)
+            sliderPos = static_cast<EventSliderPos&>(evt).nPos;
+        return false;
+    }
+};
+
+class ControlsTest : public SouiTest {
+protected:
+    void SetUp() override
+    {
+        SouiTest::SetUp();
+        ASSERT_NE(host.Create(), nullptr);
+        host.ShowWindow(SW_SHOWNORMAL);
+        backend->Pump();
+    }
+    SWindow* Ctrl(const wchar_t* name)
+    {
+        SWindow* w = host.FindChildByName(name);
+        EXPECT_NE(w, nullptr) << "no control named " << std::string(name, name + wcslen(name));
+        return w;
+    }
+    CPoint Center(const wchar_t* name) { return Ctrl(name)->GetWindowRect().CenterPoint(); }
+    int Count(int id, const std::wstring& from) const
+    {
+        int n = 0;
+        for (const auto& [eid, name] : host.events)
+            n += eid == id && name == from ? 1 : 0;
+        return n;
+    }
+    void Mouse(UINT msg, CPoint pt, WPARAM keys = 0)
+    {
+        ASSERT_TRUE(backend->InjectMouse(host.m_hWnd, msg, pt, keys));
+        backend->Pump();
+    }
+    void Key(UINT vk)
+    {
+        ASSERT_TRUE(backend->InjectKey(vk));
+        backend->Pump();
+    }
+
+    ControlsHost host;
+};
+
+} // namespace
+
+TEST_F(ControlsTest, EveryTagCreatesItsClass)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"lbl", L"text"},    {L"cap", L"caption"},   {L"btn", L"button"},    {L"imgbtn", L"imgbtn"},
+        {L"chk", L"check"},   {L"r1", L"radio"},      {L"lnk", L"link"},      {L"prog", L"progress"},
+        {L"slider", L"sliderbar"},
+    };
+    for (const auto& [name, cls] : cases) {
+        SWindow* w = Ctrl(name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_STREQ(w->GetObjectClass(), cls);
+    }
+    EXPECT_TRUE(Ctrl(L"imgbtn")->IsClass(L"button")) << "an image button is a button";
+    EXPECT_TRUE(Ctrl(L"slider")->IsClass(L"progress"));
+}
+
+TEST_F(ControlsTest, ButtonFiresOneCommandPerPressFromMouseOrKeyboard)
+{
+    for (const wchar_t* name : {L"btn", L"imgbtn"}) {
+        const CPoint c = Center(name);
+        Mouse(WM_MOUSEMOVE, c);
+        Mouse(WM_LBUTTONDOWN, c, MK_LBUTTON);
+        Mouse(WM_LBUTTONUP, c);
+        Mouse(WM_LBUTTONUP, c); // a release without a press
+        EXPECT_EQ(Count(EventCmd::EventID, name), 1);
+        // Pressed here, released outside: no command.
+        Mouse(WM_LBUTTONDOWN, c, MK_LBUTTON);
+        Mouse(WM_LBUTTONUP, CPoint(395, 295));
+        EXPECT_EQ(Count(EventCmd::EventID, name), 1);
+    }
+    // The press focused the image button; Space and Enter each press it once.
+    Key(VK_SPACE);
+    Key(VK_RETURN);
+    EXPECT_EQ(Count(EventCmd::EventID, L"imgbtn"), 3);
+    Ctrl(L"imgbtn")->EnableWindow(false);
+    backend->InjectClick(host.m_hWnd, Center(L"imgbtn"));
+    backend->Pump();
+    EXPECT_EQ(Count(EventCmd::EventID, L"imgbtn"), 3) << "a disabled button fires nothing";
+}
+
+TEST_F(ControlsTest, CheckTogglesAndRadiosStayExclusiveWithinTheirGroup)
+{
+    SWindow* chk = Ctrl(L"chk");
+    backend->InjectClick(host.m_hWnd, Center(L"chk"));
+    backend->Pump();
+    EXPECT_TRUE(chk->IsChecked());
+    Key(VK_SPACE);
+    EXPECT_FALSE(chk->IsChecked());
+    EXPECT_EQ(Count(EventCmd::EventID, L"chk"), 2);
+
+    SWindow* r1 = Ctrl(L"r1");
+    SWindow* r2 = Ctrl(L"r2");
+    SWindow* r3 = Ctrl(L"r3");
+    EXPECT_TRUE(r1->IsChecked());
+    backend->InjectClick(host.m_hWnd, Center(L"r2"));
+    backend->Pump();
+    EXPECT_FALSE(r1->IsChecked());
+    EXPECT_TRUE(r2->IsChecked());
+    backend->InjectClick(host.m_hWnd, Center(L"r3"));
+    backend->InjectClick(host.m_hWnd, Center(L"r2"));
+    backend->Pump();
+    EXPECT_TRUE(r2->IsChecked()) << "pressing a checked radio keeps it checked";
+    EXPECT_TRUE(r3->IsChecked()) << "another group is left alone";
+    EXPECT_EQ(r1->SetAttribute(L"checked", L"1", false), S_OK);
+    EXPECT_FALSE(r2->IsChecked());
+}
+
+TEST_F(ControlsTest, LinkFiresItsCommandAndKeepsItsAddress)
+{
+    auto* link = static_cast<SLink*>(Ctrl(L"lnk"));
+    EXPECT_EQ(link->GetHref(), L"https://example.org/");
+    backend->InjectClick(host.m_hWnd, Center(L"lnk"));
+    backend->Pump();
+    EXPECT_EQ(Count(EventCmd::EventID, L"lnk"), 1);
+}
+
+TEST_F(ControlsTest, CaptionDragsTheWindowAndTextLetsThePressThrough)
+{
+    DragCountingBackend counting;
+    SetBackend(&counting);
+    // The label lies on the caption; a press on it still drags.
+    backend->InjectMouse(host.m_hWnd, WM_LBUTTONDOWN, Center(L"lbl"), MK_LBUTTON);
+    backend->Pump();
+    SetBackend(backend);
+    ASSERT_EQ(counting.drags.size(), 1u);
+    EXPECT_EQ(counting.drags[0], host.m_hWnd);
+
+    // A double click maximises, the next restores.
+    Mouse(WM_LBUTTONDBLCLK, Center(L"cap"), MK_LBUTTON);
+    EXPECT_TRUE(backend->IsZoomed(host.m_hWnd));
+    Mouse(WM_LBUTTONDBLCLK, Center(L"cap"), MK_LBUTTON);
+    EXPECT_FALSE(backend->IsZoomed(host.m_hWnd));
+}
+
+TEST_F(ControlsTest, ProgressClampsItsValueAndRejectsBadNumbers)
+{
+    auto* prog = static_cast<SProgress*>(Ctrl(L"prog"));
+    EXPECT_EQ(prog->GetValue(), 50);
+    const std::pair<int, int> cases[] = {{-5, 0}, {120, 120}, {900, 200}};
+    for (const auto& [in, want] : cases) {
+        prog->SetValue(in);
+        EXPECT_EQ(prog->GetValue(), want) << in;
+    }
+    EXPECT_EQ(prog->SetAttribute(L"value", L"abc", false), E_INVALIDARG);
+    EXPECT_EQ(prog->GetValue(), 200) << "a bad value changes nothing";
+    prog->SetRange(0, 100);
+    EXPECT_EQ(prog->GetValue(), 100) << "narrowing the range clamps the value";
+}
+
+TEST_F(ControlsTest, SliderFollowsDragTrackClicksAndKeys)
+{
+    auto* slider = static_cast<SSliderBar*>(Ctrl(L"slider"));
+    const CRect rc = slider->GetWindowRect(); // 110 wide, thumb 10: one pixel per step
+    const int y = rc.CenterPoint().y;
+
+    // Drag the thumb from 0 to 40, and past the end.
+    Mouse(WM_LBUTTONDOWN, slider->GetThumbRect().CenterPoint(), MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, CPoint(rc.left + 5 + 40, y), MK_LBUTTON);
+    EXPECT_EQ(slider->GetValue(), 40);
+    EXPECT_EQ(host.sliderPos, 40);
+    Mouse(WM_MOUSEMOVE, CPoint(rc.right + 50, y), MK_LBUTTON);
+    EXPECT_EQ(slider->GetValue(), 100);
+    Mouse(WM_LBUTTONUP, CPoint(rc.right + 50, y));
+    Mouse(WM_MOUSEMOVE, CPoint(rc.left + 5, y));
+    EXPECT_EQ(slider->GetValue(), 100) << "moving after the release drags nothing";
+
+    // A click on the track left of the thumb moves one page toward it.
+    Mouse(WM_LBUTTONDOWN, CPoint(rc.left + 2, y), MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, CPoint(rc.left + 2, y));
+    EXPECT_EQ(slider->GetValue(), 80);
+
+    // Keys, with the slider focused by the click.
+    const std::pair<UINT, int> keys[] = {
+        {VK_LEFT, 79}, {VK_RIGHT, 80}, {VK_NEXT, 60}, {VK_PRIOR, 80}, {VK_HOME, 0}, {VK_END, 100}, {VK_RIGHT, 100},
+    };
+    for (const auto& [vk, want] : keys) {
+        Key(vk);
+        EXPECT_EQ(slider->GetValue(), want) << "key " << vk;
+    }
+    const int fired = Count(EventSliderPos::EventID, L"slider");
+    Key(VK_END);
+    EXPECT_EQ(Count(EventSliderPos::EventID, L"slider"), fired) << "no event when the value stays";
+}
