@@ -1,6 +1,8 @@
 #include "soui_fixture.h"
 
+#include "soui/clipboard.h"
 #include "soui/controls/basic_controls.h"
+#include "soui/controls/edit.h"
 #include "soui/controls/slider.h"
 
 using namespace SOUI;
@@ -57,6 +59,18 @@ protected:
     void Mouse(UINT msg, CPoint pt, WPARAM keys = 0)
     {
         ASSERT_TRUE(backend->InjectMouse(host.m_hWnd, msg, pt, keys));
+        backend->Pump();
+    }
+    // Holds (down) or releases a key such as Ctrl or Shift.
+    void Hold(UINT vk, bool down)
+    {
+        PostMessageW(host.m_hWnd, down ? WM_KEYDOWN : WM_KEYUP, vk, 1);
+        backend->Pump();
+    }
+    void Type(const std::wstring& text)
+    {
+        for (wchar_t c : text)
+            ASSERT_TRUE(backend->InjectChar(c));
         backend->Pump();
     }
     void Key(UINT vk)
@@ -212,4 +226,164 @@ TEST_F(ControlsTest, SliderFollowsDragTrackClicksAndKeys)
     const int fired = Count(EventSliderPos::EventID, L"slider");
     Key(VK_END);
     EXPECT_EQ(Count(EventSliderPos::EventID, L"slider"), fired) << "no event when the value stays";
+}
+
+TEST_F(ControlsTest, EditTypesMovesSelectsAndEditsFromTheKeyboard)
+{
+    auto* edit = static_cast<SEdit*>(Ctrl(L"edit"));
+    backend->InjectClick(host.m_hWnd, Center(L"edit"));
+    backend->Pump();
+    ASSERT_TRUE(edit->IsFocused());
+    Type(L"hello\tworld\r");
+    EXPECT_EQ(edit->GetText(), L"helloworld") << "control characters are not text";
+
+    // Each step: keys (with Shift held where asked), then text and selection.
+    struct Step {
+        std::vector<UINT> keys;
+        bool shift;
+        std::wstring text;
+        int selStart, selEnd;
+    };
+    const Step steps[] = {
+        {{VK_HOME}, false, L"helloworld", 0, 0},
+        {{VK_RIGHT, VK_RIGHT}, true, L"helloworld", 0, 2},
+        {{VK_LEFT}, false, L"helloworld", 0, 0},           // collapses to the start
+        {{VK_END}, true, L"helloworld", 0, 10},
+        {{VK_DELETE}, false, L"", 0, 0},
+        {{VK_BACK}, false, L"", 0, 0},                    // nothing to remove
+    };
+    for (const Step& step : steps) {
+        if (step.shift)
+            Hold(VK_SHIFT, true);
+        for (UINT vk : step.keys)
+            Key(vk);
+        if (step.shift)
+            Hold(VK_SHIFT, false);
+        EXPECT_EQ(edit->GetText(), step.text);
+        EXPECT_EQ(edit->GetSelStart(), step.selStart);
+        EXPECT_EQ(edit->GetSelEnd(), step.selEnd);
+    }
+    Type(L"abcd");
+    Key(VK_LEFT);
+    Key(VK_BACK);
+    Key(VK_DELETE);
+    EXPECT_EQ(edit->GetText(), L"ab");
+    Key(VK_SPACE);
+    EXPECT_EQ(edit->GetText(), L"ab ");
+}
+
+TEST_F(ControlsTest, EditCopiesCutsAndPastesThroughTheClipboard)
+{
+    auto* edit = static_cast<SEdit*>(Ctrl(L"edit"));
+    backend->InjectClick(host.m_hWnd, Center(L"edit"));
+    backend->Pump();
+    Type(L"one two");
+    Hold(VK_CONTROL, true);
+    Key('A');
+    Key('C');
+    Hold(VK_CONTROL, false);
+    EXPECT_EQ(Clipboard().GetText(), L"one two");
+    EXPECT_EQ(edit->GetText(), L"one two") << "Ctrl+A and Ctrl+C type nothing";
+
+    edit->SetSel(4, 7);
+    Hold(VK_CONTROL, true);
+    Key('X');
+    EXPECT_EQ(Clipboard().GetText(), L"two");
+    EXPECT_EQ(edit->GetText(), L"one ");
+    Key(VK_HOME);
+    Key('V');
+    Hold(VK_CONTROL, false);
+    EXPECT_EQ(edit->GetText(), L"twoone ");
+    EXPECT_EQ(edit->GetCaret(), 3);
+
+    // Pasted line breaks do not split the single line.
+    Clipboard().SetText(L"a\r\nb");
+    edit->SetSel(0, -1);
+    edit->Paste();
+    EXPECT_EQ(edit->GetText(), L"ab");
+}
+
+TEST_F(ControlsTest, EditNumberLimitReadOnlyAndChangeNotification)
+{
+    auto* num = static_cast<SEdit*>(Ctrl(L"num"));
+    backend->InjectClick(host.m_hWnd, Center(L"num"));
+    backend->Pump();
+    Type(L"1a2-3.45678");
+    EXPECT_EQ(num->GetText(), L"1234") << "digits only, at most four";
+    Clipboard().SetText(L"99");
+    num->SetSel(1, 3);
+    num->Paste();
+    EXPECT_EQ(num->GetText(), L"1994") << "a paste may fill the room the selection leaves";
+    EXPECT_EQ(num->SetAttribute(L"maxBuf", L"-1", false), E_INVALIDARG);
+    EXPECT_EQ(num->SetAttribute(L"maxBuf", L"2", false), S_OK);
+    EXPECT_EQ(num->GetText(), L"19") << "a smaller limit cuts the content";
+
+    auto* ro = static_cast<SEdit*>(Ctrl(L"ro"));
+    backend->InjectClick(host.m_hWnd, Center(L"ro"));
+    backend->Pump();
+    Type(L"x");
+    Key(VK_BACK);
+    Key(VK_HOME);
+    Key(VK_DELETE);
+    Hold(VK_CONTROL, true);
+    Key('A');
+    Key('X');
+    Key('C');
+    Hold(VK_CONTROL, false);
+    EXPECT_EQ(ro->GetText(), L"fixed text") << "read-only content never changes";
+    EXPECT_EQ(Clipboard().GetText(), L"fixed text") << "but it can be copied";
+
+    // Only the edit with notifyChange reports, once per change.
+    auto* edit = static_cast<SEdit*>(Ctrl(L"edit"));
+    const auto changes = [&](const wchar_t* name) {
+        int n = 0;
+        for (const auto& [id, from] : host.events)
+            n += id == EventRENotify::EventID && from == name ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(changes(L"num"), 0);
+    backend->InjectClick(host.m_hWnd, Center(L"edit"));
+    backend->Pump();
+    Type(L"ab");
+    Key(VK_LEFT);
+    Key(VK_BACK);
+    Key(VK_BACK); // nothing left of the caret: no change
+    edit->SetText(L"b");
+    EXPECT_EQ(changes(L"edit"), 3);
+}
+
+TEST_F(ControlsTest, EditMouseClickPlacesTheCaretAndDragSelects)
+{
+    auto* edit = static_cast<SEdit*>(Ctrl(L"edit"));
+    edit->SetText(L"mmmmmmmm");
+    const CRect rc = edit->GetWindowRect();
+    const int y = rc.CenterPoint().y;
+    Mouse(WM_LBUTTONDOWN, CPoint(rc.left + 1, y), MK_LBUTTON);
+    EXPECT_EQ(edit->GetCaret(), 0);
+    Mouse(WM_MOUSEMOVE, CPoint(rc.right + 40, y), MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, CPoint(rc.right + 40, y));
+    EXPECT_EQ(edit->GetSelStart(), 0);
+    EXPECT_EQ(edit->GetSelEnd(), 8);
+    Mouse(WM_MOUSEMOVE, CPoint(rc.left + 1, y));
+    EXPECT_EQ(edit->GetSelEnd(), 8) << "moving after the release selects nothing";
+}
+
+TEST_F(ControlsTest, EditPaintsItsCueTextOnlyWhileEmptyAndUnfocused)
+{
+    auto* edit = static_cast<SEdit*>(Ctrl(L"edit"));
+    const CRect rc = edit->GetWindowRect();
+    const auto inkInside = [&] {
+        backend->Pump();
+        SBitmap* frame = backend->GetFrame(host.m_hWnd);
+        EXPECT_NE(frame, nullptr);
+        int ink = 0;
+        for (int y = rc.top + 2; y < rc.bottom - 2; ++y)
+            for (int x = rc.left + 2; x < rc.right - 2; ++x)
+                ink += frame->GetPixel(x, y) != frame->GetPixel(rc.right - 3, rc.top + 2) ? 1 : 0;
+        return ink;
+    };
+    EXPECT_GT(inkInside(), 0) << "cue text shows";
+    backend->InjectClick(host.m_hWnd, Center(L"edit"));
+    const int focused = inkInside(); // the caret only
+    EXPECT_LT(focused, 40);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "soui/backend.h"
+#include "soui/controls/edit.h"
 #include "soui/controls/slider.h"
 #include "soui/factory.h"
 
@@ -19,6 +20,7 @@ void RegisterStandardControls(SObjectFactoryMgr& factory)
     factory.RegisterWindowClass<SLink>();
     factory.RegisterWindowClass<SProgress>();
     factory.RegisterWindowClass<SSliderBar>();
+    factory.RegisterWindowClass<SEdit>();
 }
 
 namespace {
