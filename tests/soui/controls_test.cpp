@@ -3,6 +3,7 @@
 #include "soui/clipboard.h"
 #include "soui/controls/basic_controls.h"
 #include "soui/controls/edit.h"
+#include "soui/controls/listbox.h"
 #include "soui/controls/slider.h"
 
 using namespace SOUI;
@@ -386,4 +387,90 @@ TEST_F(ControlsTest, EditPaintsItsCueTextOnlyWhileEmptyAndUnfocused)
     backend->InjectClick(host.m_hWnd, Center(L"edit"));
     const int focused = inkInside(); // the caret only
     EXPECT_LT(focused, 40);
+}
+
+TEST_F(ControlsTest, ListBoxSelectsWithMouseAndKeysAndLetsAHandlerCancel)
+{
+    auto* list = static_cast<SListBox*>(Ctrl(L"list"));
+    ASSERT_EQ(list->GetCount(), 6);
+    EXPECT_EQ(list->GetCurSel(), 1) << "curSel applies after the items load";
+    EXPECT_EQ(list->GetText(0), L"zero");
+    EXPECT_EQ(list->GetItemData(1), 11);
+    EXPECT_EQ(list->GetText(9), L"");
+
+    std::vector<std::pair<int, int>> changed;
+    list->SubscribeEvent(EventLBSelChanged::EventID, [&](EventArgs* e) {
+        auto* evt = static_cast<EventLBSelChanged*>(e);
+        changed.emplace_back(evt->nOldSel, evt->nNewSel);
+        return false;
+    });
+    const CPoint item0 = list->GetItemRect(0).CenterPoint();
+    Mouse(WM_MOUSEMOVE, item0);
+    EXPECT_EQ(list->GetHoverItem(), 0) << "hot tracking";
+    Mouse(WM_LBUTTONDOWN, item0, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, item0);
+    EXPECT_EQ(list->GetCurSel(), 0);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0], std::make_pair(1, 0));
+    EXPECT_EQ(Count(EventCmd::EventID, L"list"), 1) << "a release on the selected item is a command";
+
+    // Keys move the selection and keep it in view (three rows show at a time).
+    const std::tuple<UINT, int, int> keys[] = {
+        {VK_DOWN, 1, 0}, {VK_END, 5, 60}, {VK_DOWN, 5, 60}, {VK_HOME, 0, 0}, {VK_NEXT, 3, 20}, {VK_UP, 2, 20},
+    };
+    for (const auto& [vk, sel, origin] : keys) {
+        Key(vk);
+        EXPECT_EQ(list->GetCurSel(), sel) << "key " << vk;
+        EXPECT_EQ(list->GetViewOrigin().y, origin) << "key " << vk;
+    }
+    Key(VK_RETURN);
+    EXPECT_EQ(Count(EventCmd::EventID, L"list"), 2);
+
+    // A handler that cancels the change keeps the selection.
+    list->SubscribeEvent(EventLBSelChanging::EventID, [](EventArgs* e) {
+        static_cast<EventLBSelChanging*>(e)->bCancel = true;
+        return true;
+    });
+    const std::size_t before = changed.size();
+    Key(VK_DOWN);
+    EXPECT_EQ(list->GetCurSel(), 2);
+    EXPECT_EQ(changed.size(), before);
+}
+
+TEST_F(ControlsTest, ListBoxScrollsByWheelAndScrollBar)
+{
+    auto* list = static_cast<SListBox*>(Ctrl(L"list"));
+    list->SetCurSel(0);
+    const CRect bar = list->GetScrollBarRect();
+    ASSERT_FALSE(bar.IsRectEmpty()) << "six rows of 20 do not fit in 60";
+    EXPECT_EQ(bar.Width(), 8);
+
+    ASSERT_TRUE(backend->InjectWheel(host.m_hWnd, list->GetItemRect(0).CenterPoint(), -WHEEL_DELTA));
+    backend->Pump();
+    EXPECT_EQ(list->GetViewOrigin().y, 60) << "one notch, clamped to the end";
+    ASSERT_TRUE(backend->InjectWheel(host.m_hWnd, list->GetWindowRect().CenterPoint(), WHEEL_DELTA));
+    backend->Pump();
+    EXPECT_EQ(list->GetViewOrigin().y, 0);
+
+    // Drag the thumb down to the end of the bar.
+    const CRect thumb = list->GetThumbRect();
+    EXPECT_EQ(thumb.Height(), 30) << "half the bar for half the rows";
+    Mouse(WM_LBUTTONDOWN, thumb.CenterPoint(), MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, CPoint(thumb.CenterPoint().x, thumb.CenterPoint().y + 15), MK_LBUTTON);
+    EXPECT_EQ(list->GetViewOrigin().y, 30);
+    Mouse(WM_MOUSEMOVE, CPoint(thumb.CenterPoint().x, bar.bottom + 50), MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, CPoint(thumb.CenterPoint().x, bar.bottom + 50));
+    EXPECT_EQ(list->GetViewOrigin().y, 60);
+    EXPECT_EQ(list->GetCurSel(), 0) << "scrolling selects nothing";
+    // A press on the bar above the thumb pages up.
+    Mouse(WM_LBUTTONDOWN, CPoint(bar.CenterPoint().x, bar.top + 2), MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, CPoint(bar.CenterPoint().x, bar.top + 2));
+    EXPECT_EQ(list->GetViewOrigin().y, 0);
+
+    EXPECT_TRUE(list->DeleteString(0));
+    EXPECT_EQ(list->GetCurSel(), -1) << "deleting the selected item clears the selection";
+    list->DeleteAll();
+    EXPECT_TRUE(list->GetScrollBarRect().IsRectEmpty());
+    Key(VK_DOWN); // an empty list takes keys without harm
+    EXPECT_EQ(list->GetCurSel(), -1);
 }

@@ -11,6 +11,16 @@ class SObjectFactoryMgr;
 // Registers every standard control by its XML tag.
 void RegisterStandardControls(SObjectFactoryMgr& factory);
 
+// Reads a skin attribute of `w` into `member`; E_INVALIDARG for an unknown skin.
+HRESULT SetSkinAttr(const SWindow& w, SAutoRefPtr<ISkinObj>& member, const std::wstring& value);
+
+// "div": a plain container.
+class SDiv : public SWindow {
+    SOUI_CLASS_NAME(SWindow, L"div")
+public:
+    using BaseClass = SWindow;
+};
+
 // "text": a label. Mouse input passes through to what lies below.
 class SStatic : public SWindow {
     SOUI_CLASS_NAME(SWindow, L"text")

@@ -4,6 +4,7 @@
 
 #include "soui/backend.h"
 #include "soui/controls/edit.h"
+#include "soui/controls/listbox.h"
 #include "soui/controls/slider.h"
 #include "soui/factory.h"
 
@@ -21,11 +22,10 @@ void RegisterStandardControls(SObjectFactoryMgr& factory)
     factory.RegisterWindowClass<SProgress>();
     factory.RegisterWindowClass<SSliderBar>();
     factory.RegisterWindowClass<SEdit>();
+    factory.RegisterWindowClass<SListBox>();
+    factory.RegisterWindowClass<SDiv>();
 }
 
-namespace {
-
-// Reads a skin attribute into `member`; E_INVALIDARG for an unknown skin.
 HRESULT SetSkinAttr(const SWindow& w, SAutoRefPtr<ISkinObj>& member, const std::wstring& value)
 {
     ISkinObj* skin = w.GetSkinByName(value);
@@ -34,8 +34,6 @@ HRESULT SetSkinAttr(const SWindow& w, SAutoRefPtr<ISkinObj>& member, const std::
     member = skin;
     return S_OK;
 }
-
-} // namespace
 
 // --- caption ---
 

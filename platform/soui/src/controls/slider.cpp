@@ -9,13 +9,8 @@ SSliderBar::SSliderBar() { m_focusable = true; }
 HRESULT SSliderBar::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
     const std::wstring key = ToLower(name);
-    if (key == L"thumbskin") {
-        ISkinObj* skin = GetSkinByName(value);
-        if (skin == nullptr)
-            return E_INVALIDARG;
-        m_thumbSkin = skin;
-        return S_OK;
-    }
+    if (key == L"thumbskin")
+        return SetSkinAttr(*this, m_thumbSkin, value);
     if (key == L"page") {
         int page = 0;
         if (SetIntAttr(page, value) != S_OK || page <= 0)
