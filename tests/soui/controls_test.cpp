@@ -2,6 +2,7 @@
 
 #include "soui/clipboard.h"
 #include "soui/controls/basic_controls.h"
+#include "soui/controls/combobox.h"
 #include "soui/controls/edit.h"
 #include "soui/controls/listbox.h"
 #include "soui/controls/slider.h"
@@ -473,4 +474,68 @@ TEST_F(ControlsTest, ListBoxScrollsByWheelAndScrollBar)
     EXPECT_TRUE(list->GetScrollBarRect().IsRectEmpty());
     Key(VK_DOWN); // an empty list takes keys without harm
     EXPECT_EQ(list->GetCurSel(), -1);
+}
+
+TEST_F(ControlsTest, ComboOpensItsListChoosesWithMouseOrKeysAndCancelKeepsTheChoice)
+{
+    auto* combo = static_cast<SComboBase*>(Ctrl(L"combo"));
+    ASSERT_NE(combo->GetListBox(), nullptr);
+    EXPECT_EQ(combo->GetCount(), 4);
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    EXPECT_EQ(combo->GetLBText(2), L"300");
+    const auto selEvents = [&] { return Count(EventCBSelChange::EventID, L"combo"); };
+
+    // Open by click: the list shows in a pop-up just below the combo, at most dropHeight tall.
+    backend->InjectClick(host.m_hWnd, Center(L"combo"));
+    backend->Pump();
+    ASSERT_TRUE(combo->IsDroppedDown());
+    SListBox* list = combo->GetListBox();
+    const HWND popup = list->GetHostHwnd();
+    ASSERT_NE(popup, host.m_hWnd);
+    const CRect popupRect = backend->GetWindowRect(popup);
+    EXPECT_EQ(popupRect.TopLeft(), host.ContainerToScreen(CPoint(220, 254)));
+    EXPECT_EQ(popupRect.Height(), 60);
+
+    backend->Pump();
+    // Choose the third item with the mouse: the pop-up closes and the combo reports.
+    backend->InjectClick(popup, list->GetItemRect(2).CenterPoint());
+    backend->Pump();
+    backend->Pump();
+    EXPECT_FALSE(combo->IsDroppedDown());
+    EXPECT_FALSE(IsWindow(popup));
+    EXPECT_EQ(combo->GetCurSel(), 2);
+    EXPECT_EQ(list->GetParent(), combo) << "the combo took its list back";
+    EXPECT_EQ(selEvents(), 1);
+
+    // Open, move with keys, Escape: the choice made before opening stays.
+    ASSERT_TRUE(combo->DropDown());
+    Key(VK_DOWN);
+    EXPECT_EQ(list->GetCurSel(), 3);
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(combo->IsDroppedDown());
+    EXPECT_EQ(combo->GetCurSel(), 2);
+    EXPECT_EQ(selEvents(), 1);
+
+    // Open, move, Enter: chosen.
+    ASSERT_TRUE(combo->DropDown());
+    Key(VK_UP);
+    Key(VK_RETURN);
+    backend->Pump();
+    EXPECT_FALSE(combo->IsDroppedDown());
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    EXPECT_EQ(selEvents(), 2);
+
+    // Closed: arrows and the wheel step through the items, stopping at the ends.
+    const std::pair<UINT, int> keys[] = {{VK_DOWN, 2}, {VK_DOWN, 3}, {VK_DOWN, 3}, {VK_UP, 2}};
+    for (const auto& [vk, sel] : keys) {
+        Key(vk);
+        EXPECT_EQ(combo->GetCurSel(), sel);
+    }
+    ASSERT_TRUE(backend->InjectWheel(host.m_hWnd, Center(L"combo"), WHEEL_DELTA));
+    backend->Pump();
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    EXPECT_EQ(selEvents(), 6);
+    EXPECT_FALSE(combo->SetCurSel(9));
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    EXPECT_EQ(combo->SetAttribute(L"dropDown", L"0", false), E_INVALIDARG);
 }

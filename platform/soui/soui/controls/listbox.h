@@ -55,6 +55,8 @@ protected:
     void OnLButtonUp(UINT flags, CPoint pt) override;
     void OnMouseLeave() override;
     void OnLanguageChanged() override;
+    // Keeps the selection in view.
+    void OnSize() override;
     virtual void DrawItem(SRenderTarget& rt, const CRect& rect, int index);
     // Selection by the user: fires the events; false when cancelled or unchanged.
     bool NotifySelChange(int newSel);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "soui/backend.h"
+#include "soui/controls/combobox.h"
 #include "soui/controls/edit.h"
 #include "soui/controls/listbox.h"
 #include "soui/controls/slider.h"
@@ -24,6 +25,7 @@ void RegisterStandardControls(SObjectFactoryMgr& factory)
     factory.RegisterWindowClass<SEdit>();
     factory.RegisterWindowClass<SListBox>();
     factory.RegisterWindowClass<SDiv>();
+    factory.RegisterWindowClass<SComboBase>();
 }
 
 HRESULT SetSkinAttr(const SWindow& w, SAutoRefPtr<ISkinObj>& member, const std::wstring& value)

@@ -1,9 +1,9 @@
 #include "soui/controls/listbox.h"
 
-#include "soui/controls/basic_controls.h"
-
 #include <algorithm>
 #include <utility>
+
+#include "soui/controls/basic_controls.h"
 
 namespace SOUI {
 
@@ -256,6 +256,13 @@ void SListBox::OnMouseLeave()
         m_hover = -1;
         Invalidate();
     }
+}
+
+void SListBox::OnSize()
+{
+    SScrollView::OnSize();
+    if (m_curSel >= 0)
+        EnsureVisible(m_curSel);
 }
 
 void SListBox::OnLanguageChanged()
