@@ -4,6 +4,7 @@
 #include "soui/controls/basic_controls.h"
 #include "soui/controls/combobox.h"
 #include "soui/controls/edit.h"
+#include "soui/controls/image_controls.h"
 #include "soui/controls/listbox.h"
 #include "soui/controls/slider.h"
 
@@ -538,4 +539,38 @@ TEST_F(ControlsTest, ComboOpensItsListChoosesWithMouseOrKeysAndCancelKeepsTheCho
     EXPECT_FALSE(combo->SetCurSel(9));
     EXPECT_EQ(combo->GetCurSel(), 1);
     EXPECT_EQ(combo->SetAttribute(L"dropDown", L"0", false), E_INVALIDARG);
+}
+
+TEST_F(ControlsTest, IconLoadsItsSourceAndImageKeepsItsAspect)
+{
+    auto* icon = static_cast<SIconWnd*>(Ctrl(L"ico"));
+    ASSERT_NE(icon->GetIcon(), nullptr);
+    EXPECT_EQ(icon->GetIcon()->Size(), CSize(32, 32));
+    EXPECT_EQ(icon->SetAttribute(L"src", L"PNG:missing", false), E_INVALIDARG);
+    EXPECT_NE(icon->GetIcon(), nullptr) << "a missing source keeps the icon shown";
+    icon->SetScale(150);
+    EXPECT_EQ(icon->GetIcon()->Size(), CSize(48, 48)) << "reloaded sharp at the new scale";
+
+    auto* img = static_cast<SImageWnd*>(Ctrl(L"img"));
+    SAutoRefPtr<SBitmap> square;
+    square.Attach(SBitmap::Create(10, 10));
+    img->SetImage(square);
+    // Table: box, keepAspect -> where a 10x10 picture goes.
+    const std::tuple<CRect, bool, CRect> cases[] = {
+        {CRect(0, 0, 60, 20), true, CRect(20, 0, 40, 20)},
+        {CRect(0, 0, 20, 60), true, CRect(0, 20, 20, 40)},
+        {CRect(0, 0, 60, 20), false, CRect(0, 0, 60, 20)},
+    };
+    for (const auto& [box, keep, want] : cases) {
+        img->SetAttribute(L"keepAspect", keep ? L"1" : L"0", false);
+        EXPECT_EQ(img->PictureRect(box), want);
+    }
+    const std::tuple<const wchar_t*, const wchar_t*, HRESULT> attrs[] = {
+        {L"filter", L"high", S_OK},   {L"filter", L"blurry", E_INVALIDARG}, {L"tile", L"1", S_OK},
+        {L"tile", L"7", E_INVALIDARG}, {L"iconIndex", L"2", S_FALSE},       {L"iconIndex", L"x", E_INVALIDARG},
+    };
+    for (const auto& [name, value, want] : attrs)
+        EXPECT_EQ(img->SetAttribute(name, value, false), want) << S_W2U8(std::wstring(name) + L"=" + value);
+    EXPECT_EQ(img->GetFilter(), 3) << "a bad filter changes nothing";
+    EXPECT_EQ(img->GetIconIndex(), 2);
 }

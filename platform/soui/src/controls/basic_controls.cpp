@@ -5,6 +5,7 @@
 #include "soui/backend.h"
 #include "soui/controls/combobox.h"
 #include "soui/controls/edit.h"
+#include "soui/controls/image_controls.h"
 #include "soui/controls/listbox.h"
 #include "soui/controls/slider.h"
 #include "soui/factory.h"
@@ -26,6 +27,8 @@ void RegisterStandardControls(SObjectFactoryMgr& factory)
     factory.RegisterWindowClass<SListBox>();
     factory.RegisterWindowClass<SDiv>();
     factory.RegisterWindowClass<SComboBase>();
+    factory.RegisterWindowClass<SIconWnd>();
+    factory.RegisterWindowClass<SImageWnd>();
 }
 
 HRESULT SetSkinAttr(const SWindow& w, SAutoRefPtr<ISkinObj>& member, const std::wstring& value)

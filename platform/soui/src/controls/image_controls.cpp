@@ -1,0 +1,155 @@
+#include "soui/controls/image_controls.h"
+
+#include "soui/app.h"
+
+namespace SOUI {
+
+namespace {
+
+constexpr int kIconSize = 32;
+
+} // namespace
+
+// --- icon ---
+
+HRESULT SIconWnd::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
+{
+    if (ToLower(name) == L"src") {
+        const std::wstring old = m_src;
+        m_src = ResolveValue(value);
+        if (!LoadSrc()) {
+            m_src = old;
+            return E_INVALIDARG;
+        }
+        return S_FALSE;
+    }
+    return SWindow::SetAttribute(name, value, loading);
+}
+
+bool SIconWnd::LoadSrc()
+{
+    if (m_src.empty()) {
+        SetIcon(nullptr);
+        return true;
+    }
+    std::string data;
+    if (!SApplication::getSingleton().LoadRawBuffer(m_src, data))
+        return false;
+    SAutoRefPtr<SBitmap> icon;
+    icon.Attach(SBitmap::LoadIcon(data, kIconSize * m_scale / 100));
+    if (!icon)
+        return false;
+    SetIcon(icon);
+    return true;
+}
+
+void SIconWnd::SetIcon(SBitmap* icon)
+{
+    m_icon = icon;
+    RequestRelayout();
+    Invalidate();
+}
+
+void SIconWnd::OnScaleChanged(int scale)
+{
+    SWindow::OnScaleChanged(scale);
+    LoadSrc();
+}
+
+CSize SIconWnd::GetContentSize(int) { return m_icon ? m_icon->Size() : CSize(); }
+
+void SIconWnd::OnPaint(SRenderTarget& rt)
+{
+    if (!m_icon)
+        return;
+    const CRect client = GetClientRect();
+    const CSize size = m_icon->Size();
+    const CPoint at(client.left + (client.Width() - size.cx) / 2, client.top + (client.Height() - size.cy) / 2);
+    rt.DrawBitmap(CRect(at, size), m_icon, CRect(CPoint(), size), BitmapMode::Unscaled);
+}
+
+// --- image ---
+
+HRESULT SImageWnd::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
+{
+    const std::wstring key = ToLower(name);
+    if (key == L"iconindex") {
+        const HRESULT hr = SetIntAttr(m_iconIndex, value, S_FALSE);
+        if (hr == S_FALSE)
+            Invalidate();
+        return hr;
+    }
+    if (key == L"tile") {
+        int tile = 0;
+        if (SetIntAttr(tile, value) != S_OK || tile < 0 || tile > 2)
+            return E_INVALIDARG;
+        m_tile = tile;
+        return S_OK;
+    }
+    if (key == L"keepaspect")
+        return SetBoolAttr(m_keepAspect, value);
+    if (key == L"filter") {
+        static const wchar_t* const kFilters[] = {L"none", L"low", L"medium", L"high"};
+        for (int i = 0; i < 4; ++i)
+            if (value == kFilters[i]) {
+                m_filter = i;
+                return S_OK;
+            }
+        return E_INVALIDARG;
+    }
+    return SWindow::SetAttribute(name, value, loading);
+}
+
+void SImageWnd::SetImage(SBitmap* image)
+{
+    m_image = image;
+    RequestRelayout();
+    Invalidate();
+}
+
+CSize SImageWnd::PictureSize() const
+{
+    if (m_image)
+        return m_image->Size();
+    return m_skin ? m_skin->GetSkinSize() : CSize();
+}
+
+CSize SImageWnd::GetContentSize(int) { return PictureSize(); }
+
+CRect SImageWnd::PictureRect(const CRect& rect) const
+{
+    const CSize size = PictureSize();
+    if (!m_keepAspect || size.cx <= 0 || size.cy <= 0 || rect.IsRectEmpty())
+        return rect;
+    // The largest rectangle of the picture's proportions that fits, centred.
+    long long w = rect.Width();
+    long long h = w * size.cy / size.cx;
+    if (h > rect.Height()) {
+        h = rect.Height();
+        w = h * size.cx / size.cy;
+    }
+    const int left = rect.left + static_cast<int>((rect.Width() - w) / 2);
+    const int top = rect.top + static_cast<int>((rect.Height() - h) / 2);
+    return CRect(left, top, left + static_cast<int>(w), top + static_cast<int>(h));
+}
+
+void SImageWnd::OnEraseBkgnd(SRenderTarget& rt)
+{
+    // The skin is the picture here, not the background.
+    if (m_colorBkgnd != CR_INVALID)
+        rt.FillSolidRect(m_rcWindow, m_colorBkgnd);
+}
+
+void SImageWnd::OnPaint(SRenderTarget& rt)
+{
+    const CRect rect = PictureRect(GetClientRect());
+    if (m_image) {
+        const BitmapMode mode = m_tile == 1 ? BitmapMode::Tile : m_tile == 2 ? BitmapMode::Unscaled : BitmapMode::Stretch;
+        rt.DrawBitmap(rect, m_image, CRect(CPoint(), m_image->Size()), mode, m_alpha);
+    } else if (m_skin) {
+        m_skin->Draw(rt, rect, m_iconIndex, m_alpha);
+    }
+    SWindow::OnPaint(rt);
+}
+
+} // namespace SOUI
