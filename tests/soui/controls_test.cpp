@@ -4,6 +4,7 @@
 #include "soui/controls/basic_controls.h"
 #include "soui/controls/combobox.h"
 #include "soui/controls/edit.h"
+#include "soui/controls/header.h"
 #include "soui/controls/image_controls.h"
 #include "soui/controls/listbox.h"
 #include "soui/controls/slider.h"
@@ -573,4 +574,84 @@ TEST_F(ControlsTest, IconLoadsItsSourceAndImageKeepsItsAspect)
         EXPECT_EQ(img->SetAttribute(name, value, false), want) << S_W2U8(std::wstring(name) + L"=" + value);
     EXPECT_EQ(img->GetFilter(), 3) << "a bad filter changes nothing";
     EXPECT_EQ(img->GetIconIndex(), 2);
+}
+
+TEST_F(ControlsTest, HeaderClicksSortsResizesAndSwapsItems)
+{
+    auto* hdr = static_cast<SHeaderCtrl*>(Ctrl(L"hdr"));
+    ASSERT_EQ(hdr->GetItemCount(), 3);
+    EXPECT_EQ(hdr->GetItemText(0), L"name");
+    EXPECT_EQ(hdr->GetItemText(2), L"state");
+    EXPECT_EQ(hdr->GetItemSort(1), ST_DOWN);
+    EXPECT_EQ(hdr->GetTotalWidth(), 230);
+    EXPECT_EQ(hdr->GetItemWidth(1), 50);
+    hdr->SetScale(200);
+    EXPECT_EQ(hdr->GetItemWidth(1), 100) << "dp widths follow the scale";
+    EXPECT_EQ(hdr->GetItemWidth(0), 100) << "px widths do not";
+    hdr->SetScale(100);
+
+    int lastClick = -1, lastWidth = -1;
+    std::pair<int, int> lastSwap{-1, -1};
+    hdr->SubscribeEvent(EventHeaderClick::EventID, [&](EventArgs* e) {
+        lastClick = static_cast<EventHeaderClick*>(e)->iItem;
+        return true;
+    });
+    hdr->SubscribeEvent(EventHeaderItemChanging::EventID, [&](EventArgs* e) {
+        lastWidth = static_cast<EventHeaderItemChanging*>(e)->nWidth;
+        return true;
+    });
+    hdr->SubscribeEvent(EventHeaderItemSwap::EventID, [&](EventArgs* e) {
+        auto* evt = static_cast<EventHeaderItemSwap*>(e);
+        lastSwap = {evt->iOldIndex, evt->iNewIndex};
+        return true;
+    });
+    const int y = hdr->GetWindowRect().CenterPoint().y;
+
+    // Click: the event, and the clicked item sorts ascending, then descending; the others clear.
+    backend->InjectClick(host.m_hWnd, hdr->GetItemRect(0).CenterPoint());
+    backend->Pump();
+    EXPECT_EQ(lastClick, 0);
+    EXPECT_EQ(hdr->GetItemSort(0), ST_UP);
+    EXPECT_EQ(hdr->GetItemSort(1), ST_NULL);
+    backend->InjectClick(host.m_hWnd, hdr->GetItemRect(0).CenterPoint());
+    backend->Pump();
+    EXPECT_EQ(hdr->GetItemSort(0), ST_DOWN);
+
+    // Drag the first item's right edge 30 px right, then far left (not below zero).
+    const int edge = hdr->GetItemRect(0).right;
+    Mouse(WM_LBUTTONDOWN, CPoint(edge, y), MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, CPoint(edge + 30, y), MK_LBUTTON);
+    EXPECT_EQ(hdr->GetItemWidth(0), 130);
+    EXPECT_EQ(lastWidth, 130);
+    Mouse(WM_MOUSEMOVE, CPoint(edge - 500, y), MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, CPoint(edge - 500, y));
+    EXPECT_EQ(hdr->GetItemWidth(0), 0);
+    EXPECT_EQ(hdr->GetItemSort(0), ST_DOWN) << "a resize is not a click";
+    hdr->SetItemWidth(0, 100);
+
+    // With fixWidth the edge does not resize.
+    hdr->SetAttribute(L"fixWidth", L"1", false);
+    lastWidth = -1;
+    Mouse(WM_LBUTTONDOWN, CPoint(edge, y), MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, CPoint(edge + 3, y), MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, CPoint(edge + 3, y));
+    EXPECT_EQ(hdr->GetItemWidth(0), 100);
+    EXPECT_EQ(lastWidth, -1);
+
+    // Drag "state" onto "name": it moves to the front; the click event does not fire.
+    lastClick = -1;
+    const CPoint from = hdr->GetItemRect(2).CenterPoint();
+    const CPoint to = hdr->GetItemRect(0).CenterPoint();
+    Mouse(WM_LBUTTONDOWN, from, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, to, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, to);
+    EXPECT_EQ(lastSwap, std::make_pair(2, 0));
+    EXPECT_EQ(hdr->GetItemText(0), L"state");
+    EXPECT_EQ(hdr->GetItemText(1), L"name");
+    EXPECT_EQ(lastClick, -1);
+    hdr->SetAttribute(L"itemSwapEnable", L"0", false);
+    Mouse(WM_LBUTTONDOWN, hdr->GetItemRect(2).CenterPoint(), MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, to, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, to);
+    EXPECT_EQ(hdr->GetItemText(0), L"state") << "swapping turned off";
 }

@@ -5,6 +5,7 @@
 #include "soui/backend.h"
 #include "soui/controls/combobox.h"
 #include "soui/controls/edit.h"
+#include "soui/controls/header.h"
 #include "soui/controls/image_controls.h"
 #include "soui/controls/listbox.h"
 #include "soui/controls/slider.h"
@@ -29,6 +30,7 @@ void RegisterStandardControls(SObjectFactoryMgr& factory)
     factory.RegisterWindowClass<SComboBase>();
     factory.RegisterWindowClass<SIconWnd>();
     factory.RegisterWindowClass<SImageWnd>();
+    factory.RegisterWindowClass<SHeaderCtrl>();
 }
 
 HRESULT SetSkinAttr(const SWindow& w, SAutoRefPtr<ISkinObj>& member, const std::wstring& value)

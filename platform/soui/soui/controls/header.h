@@ -1,0 +1,84 @@
+#pragma once
+// "header": the column header of a list. Items (columns) in display order,
+// each with a text, a width (px or dp), a sort mark and user data. A click on
+// an item fires EventHeaderClick; dragging the right edge of an item resizes
+// it (unless "fixWidth") and fires EventHeaderItemChanging with each new
+// width; with "itemSwapEnable" dragging an item onto another moves it there
+// and fires EventHeaderItemSwap.
+//
+// Attributes: "itemSkin" (states normal, hover, pushed), "sortSkin" (states
+// ascending, descending), "fixWidth", "itemSwapEnable", "sortHeader"
+// (clicks toggle the clicked item's sort mark). Child node
+// <items><item width="100" sortFlag="0" data="0">text</item></items>
+// (or text="...").
+
+#include <vector>
+
+#include "soui/swnd.h"
+
+namespace SOUI {
+
+enum HeaderSort { ST_NULL = 0, ST_UP = 1, ST_DOWN = 2 };
+
+class SHeaderCtrl : public SWindow {
+    SOUI_CLASS_NAME(SWindow, L"header")
+public:
+    using BaseClass = SWindow;
+    HRESULT SetAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
+    bool InitFromXml(pugi::xml_node node) override;
+
+    // Inserts at `index` (-1: at the end); returns the item's index.
+    int InsertItem(int index, const std::wstring& text, const SLayoutSize& width, HeaderSort sort = ST_NULL,
+                   LPARAM data = 0);
+    bool DeleteItem(int index);
+    void DeleteAllItems();
+    int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    std::wstring GetItemText(int index) const;
+    LPARAM GetItemData(int index) const;
+    HeaderSort GetItemSort(int index) const;
+    bool SetItemSort(int index, HeaderSort sort);
+    // Width in pixels at the control's scale.
+    int GetItemWidth(int index) const;
+    bool SetItemWidth(int index, int widthPx);
+    int GetTotalWidth() const;
+    CRect GetItemRect(int index) const;
+    // The item under the point, -1 for none; `onDivider` tells whether the
+    // point is on the item's right edge (where it resizes).
+    int HitTest(CPoint pt, bool* onDivider = nullptr) const;
+
+protected:
+    bool ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void OnPaint(SRenderTarget& rt) override;
+    void OnLButtonDown(UINT flags, CPoint pt) override;
+    void OnLButtonUp(UINT flags, CPoint pt) override;
+    void OnMouseLeave() override;
+    void OnLanguageChanged() override;
+    // Draws one item; derived headers may draw their own.
+    virtual void DrawItem(SRenderTarget& rt, const CRect& rect, int index, int state);
+
+private:
+    struct Item {
+        std::wstring text;
+        std::wstring shown;
+        SLayoutSize width;
+        HeaderSort sort = ST_NULL;
+        LPARAM data = 0;
+    };
+    bool IsValid(int index) const { return index >= 0 && index < GetItemCount(); }
+
+    std::vector<Item> m_items;
+    SAutoRefPtr<ISkinObj> m_itemSkin;
+    SAutoRefPtr<ISkinObj> m_sortSkin;
+    bool m_fixWidth = false;
+    bool m_itemSwapEnable = true;
+    bool m_sortHeader = true;
+
+    int m_hover = -1;
+    int m_pressed = -1;
+    int m_resizing = -1;
+    int m_resizeStartWidth = 0;
+    CPoint m_pressPoint;
+    bool m_dragging = false;
+};
+
+} // namespace SOUI
