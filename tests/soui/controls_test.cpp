@@ -8,6 +8,7 @@
 #include "soui/controls/image_controls.h"
 #include "soui/controls/listbox.h"
 #include "soui/controls/slider.h"
+#include "soui/controls/tabctrl.h"
 
 using namespace SOUI;
 
@@ -654,4 +655,41 @@ TEST_F(ControlsTest, HeaderClicksSortsResizesAndSwapsItems)
     Mouse(WM_MOUSEMOVE, to, MK_LBUTTON);
     Mouse(WM_LBUTTONUP, to);
     EXPECT_EQ(hdr->GetItemText(0), L"state") << "swapping turned off";
+}
+
+TEST_F(ControlsTest, TabControlShowsOnePageAndSelectsByClickKeysOrCode)
+{
+    auto* tab = static_cast<STabCtrl*>(Ctrl(L"tab"));
+    ASSERT_EQ(tab->GetPageCount(), 2);
+    EXPECT_EQ(tab->GetCurSel(), 1);
+    EXPECT_EQ(tab->GetPage(0)->GetTitle(), L"home");
+    const auto visible = [&](int page) { return tab->GetPage(page)->IsVisible(); };
+    EXPECT_FALSE(visible(0));
+    EXPECT_TRUE(visible(1));
+    EXPECT_EQ(Ctrl(L"inner1")->GetWindowRect(), CRect(320, 276, 400, 300)) << "the page fills the area below the tabs";
+
+    std::vector<std::pair<int, int>> changes;
+    EXPECT_TRUE(tab->SubscribeEvent(L"on_tab_sel_changed", [&](EventArgs* e) {
+        auto* evt = static_cast<EventTabSelChanged*>(e);
+        changes.emplace_back(evt->uOldSel, evt->uNewSel);
+        return true;
+    }));
+    backend->InjectClick(host.m_hWnd, tab->GetTabRect(0).CenterPoint());
+    backend->Pump();
+    EXPECT_EQ(tab->GetCurSel(), 0);
+    EXPECT_TRUE(visible(0));
+    EXPECT_FALSE(visible(1));
+    Key(VK_RIGHT);
+    Key(VK_RIGHT); // past the last page: stays
+    EXPECT_EQ(tab->GetCurSel(), 1);
+    EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{1, 0}, {0, 1}}));
+
+    EXPECT_FALSE(tab->SetCurSel(5));
+    tab->SubscribeEvent(EventTabSelChanging::EventID, [](EventArgs* e) {
+        static_cast<EventTabSelChanging*>(e)->bCancel = true;
+        return true;
+    });
+    EXPECT_FALSE(tab->SetCurSel(0)) << "cancelled";
+    EXPECT_EQ(tab->GetCurSel(), 1);
+    EXPECT_TRUE(visible(1));
 }

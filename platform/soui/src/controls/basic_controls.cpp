@@ -9,6 +9,7 @@
 #include "soui/controls/image_controls.h"
 #include "soui/controls/listbox.h"
 #include "soui/controls/slider.h"
+#include "soui/controls/tabctrl.h"
 #include "soui/factory.h"
 
 namespace SOUI {
@@ -31,6 +32,10 @@ void RegisterStandardControls(SObjectFactoryMgr& factory)
     factory.RegisterWindowClass<SIconWnd>();
     factory.RegisterWindowClass<SImageWnd>();
     factory.RegisterWindowClass<SHeaderCtrl>();
+    factory.RegisterWindowClass<STabCtrl>();
+    factory.RegisterWindowClass<STabPage>();
+    RegisterEventName(EventTabSelChanging::EventID, EventTabSelChanging::EventName);
+    RegisterEventName(EventTabSelChanged::EventID, EventTabSelChanged::EventName);
 }
 
 HRESULT SetSkinAttr(const SWindow& w, SAutoRefPtr<ISkinObj>& member, const std::wstring& value)
@@ -39,6 +44,15 @@ HRESULT SetSkinAttr(const SWindow& w, SAutoRefPtr<ISkinObj>& member, const std::
     if (skin == nullptr)
         return E_INVALIDARG;
     member = skin;
+    return S_OK;
+}
+
+HRESULT SetSizeAttr(SLayoutSize& member, const std::wstring& value)
+{
+    SLayoutSize size;
+    if (!SLayoutSize::Parse(SObject::ResolveValue(value), size) || size.value < 0)
+        return E_INVALIDARG;
+    member = size;
     return S_OK;
 }
 

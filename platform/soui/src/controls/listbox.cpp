@@ -7,19 +7,6 @@
 
 namespace SOUI {
 
-namespace {
-
-HRESULT SetSizeAttr(SLayoutSize& member, const std::wstring& value)
-{
-    SLayoutSize size;
-    if (!SLayoutSize::Parse(SObject::ResolveValue(value), size) || size.value < 0)
-        return E_INVALIDARG;
-    member = size;
-    return S_OK;
-}
-
-} // namespace
-
 SListBox::SListBox()
 {
     m_focusable = true;
