@@ -9,6 +9,7 @@
 #include "soui/controls/listbox.h"
 #include "soui/controls/slider.h"
 #include "soui/controls/tabctrl.h"
+#include "soui/scroll_view.h"
 
 using namespace SOUI;
 
@@ -692,4 +693,32 @@ TEST_F(ControlsTest, TabControlShowsOnePageAndSelectsByClickKeysOrCode)
     EXPECT_FALSE(tab->SetCurSel(0)) << "cancelled";
     EXPECT_EQ(tab->GetCurSel(), 1);
     EXPECT_TRUE(visible(1));
+}
+
+TEST_F(ControlsTest, ScrollViewBarKeepsChildrenBesideItAndScrollsByThumbWheelAndPage)
+{
+    auto* sv = static_cast<SScrollView*>(Ctrl(L"sv"));
+    SWindow* inner = Ctrl(L"inner_btn");
+    const CRect bar = sv->GetScrollBarRect();
+    EXPECT_EQ(bar, CRect(204, 40, 210, 76));
+    EXPECT_EQ(inner->GetWindowRect(), CRect(130, 40, 204, 70)) << "children stop at the bar";
+    EXPECT_EQ(sv->GetThumbRect().Height(), 12) << "a third of the bar for a third of the view";
+
+    // Drag the thumb 12 px: the view moves (108 - 36) * 12 / (36 - 12) = 36 px.
+    const CPoint grip = sv->GetThumbRect().CenterPoint();
+    Mouse(WM_LBUTTONDOWN, grip, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, CPoint(grip.x, grip.y + 12), MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, CPoint(grip.x, grip.y + 12));
+    EXPECT_EQ(sv->GetViewOrigin().y, 36);
+    EXPECT_EQ(inner->GetWindowRect().top, 40 - 36) << "children move with the view";
+    EXPECT_EQ(Count(EventCmd::EventID, L"inner_btn"), 0);
+
+    ASSERT_TRUE(backend->InjectWheel(host.m_hWnd, CPoint(150, 74), WHEEL_DELTA));
+    backend->Pump();
+    EXPECT_EQ(sv->GetViewOrigin().y, 24) << "scrollSpeed pixels a notch";
+    // A press below the thumb pages down to the end.
+    Mouse(WM_LBUTTONDOWN, CPoint(bar.CenterPoint().x, bar.bottom - 1), MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, CPoint(bar.CenterPoint().x, bar.bottom - 1));
+    EXPECT_EQ(sv->GetViewOrigin().y, 60);
+    EXPECT_EQ(sv->SetAttribute(L"sbWid", L"-3", false), E_INVALIDARG);
 }

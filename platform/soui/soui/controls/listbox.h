@@ -45,8 +45,6 @@ public:
     CRect GetItemRect(int index) const;
     // Scrolls the least needed to show the item whole.
     void EnsureVisible(int index);
-    CRect GetScrollBarRect() const;
-    CRect GetThumbRect() const;
 
 protected:
     bool ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -76,7 +74,6 @@ private:
     int m_hover = -1;
     int m_initialSel = -1;
     SLayoutSize m_itemHeight{20.f, SLayoutSize::dp};
-    SLayoutSize m_sbWidth{8.f, SLayoutSize::dp};
     SLayoutSize m_textX{4.f, SLayoutSize::dp};
     SLayoutSize m_textY{0.f, SLayoutSize::dp};
     SLayoutSize m_iconX{4.f, SLayoutSize::dp};
@@ -89,8 +86,6 @@ private:
     COLORREF m_colorSelText = RGBA(255, 255, 255, 255);
     bool m_hotTrack = false;
     bool m_pressed = false;
-    bool m_thumbDrag = false;
-    int m_thumbDragOffset = 0;
 };
 
 } // namespace SOUI

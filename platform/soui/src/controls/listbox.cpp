@@ -11,6 +11,7 @@ SListBox::SListBox()
 {
     m_focusable = true;
     m_wheelStep = 3 * 20;
+    m_sbWidth = SLayoutSize{8.f, SLayoutSize::dp};
 }
 
 HRESULT SListBox::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
@@ -19,8 +20,6 @@ HRESULT SListBox::SetAttribute(const std::wstring& name, const std::wstring& val
     HRESULT hr = E_FAIL;
     if (key == L"itemheight")
         hr = SetSizeAttr(m_itemHeight, value);
-    else if (key == L"sbwid")
-        hr = SetSizeAttr(m_sbWidth, value);
     else if (key == L"text-x")
         hr = SetSizeAttr(m_textX, value);
     else if (key == L"text-y")
@@ -29,8 +28,6 @@ HRESULT SListBox::SetAttribute(const std::wstring& name, const std::wstring& val
         hr = SetSizeAttr(m_iconX, value);
     else if (key == L"icon-y")
         hr = SetSizeAttr(m_iconY, value);
-    else if (key == L"scrollspeed")
-        return SetIntAttr(m_wheelStep, value, S_FALSE);
     else if (key == L"hottrack")
         return SetBoolAttr(m_hotTrack, value, S_FALSE);
     else if (key == L"coloritembkgnd")
@@ -133,12 +130,9 @@ int SListBox::ItemsPerPage() const { return std::max(1, static_cast<int>(SWindow
 
 CRect SListBox::GetItemRect(int index) const
 {
-    const CRect client = SWindow::GetChildrenLayoutRect();
+    const CRect client = GetVisibleRect();
     const int top = client.top + index * GetItemHeight() - m_origin.y;
-    CRect rect(client.left, top, client.right, top + GetItemHeight());
-    if (!GetScrollBarRect().IsRectEmpty())
-        rect.right = GetScrollBarRect().left;
-    return rect;
+    return CRect(client.left, top, client.right, top + GetItemHeight());
 }
 
 int SListBox::HitTest(CPoint pt) const
@@ -165,26 +159,6 @@ void SListBox::EnsureVisible(int index)
     SetViewOrigin(origin);
 }
 
-CRect SListBox::GetScrollBarRect() const
-{
-    const CRect client = SWindow::GetChildrenLayoutRect();
-    if (GetViewSize().cy <= client.Height())
-        return CRect();
-    return CRect(client.right - ScalePx(m_sbWidth), client.top, client.right, client.bottom);
-}
-
-CRect SListBox::GetThumbRect() const
-{
-    const CRect bar = GetScrollBarRect();
-    if (bar.IsRectEmpty())
-        return CRect();
-    const int view = GetViewSize().cy;
-    const int length = std::max<int>(bar.Width(), bar.Height() * bar.Height() / view);
-    const int range = view - bar.Height();
-    const int top = bar.top + (range > 0 ? (bar.Height() - length) * m_origin.y / range : 0);
-    return CRect(bar.left, top, bar.right, top + length);
-}
-
 bool SListBox::NotifySelChange(int newSel)
 {
     if (newSel == m_curSel || newSel < -1 || newSel >= GetCount())
@@ -207,20 +181,9 @@ bool SListBox::NotifySelChange(int newSel)
 void SListBox::OnLButtonDown(UINT, CPoint pt)
 {
     SetFocus();
+    if (OnScrollBarMouse(WM_LBUTTONDOWN, pt))
+        return;
     SetCapture();
-    const CRect thumb = GetThumbRect();
-    if (thumb.PtInRect(pt)) {
-        m_thumbDrag = true;
-        m_thumbDragOffset = pt.y - thumb.top;
-        return;
-    }
-    const CRect bar = GetScrollBarRect();
-    if (bar.PtInRect(pt)) {
-        // A press on the bar outside the thumb pages toward it.
-        const int page = SWindow::GetChildrenLayoutRect().Height();
-        SetViewOrigin(CPoint(m_origin.x, m_origin.y + (pt.y < thumb.top ? -page : page)));
-        return;
-    }
     m_pressed = true;
     const int hit = HitTest(pt);
     if (hit >= 0)
@@ -229,8 +192,9 @@ void SListBox::OnLButtonDown(UINT, CPoint pt)
 
 void SListBox::OnLButtonUp(UINT, CPoint pt)
 {
+    if (OnScrollBarMouse(WM_LBUTTONUP, pt))
+        return;
     ReleaseCapture();
-    m_thumbDrag = false;
     const bool pressed = std::exchange(m_pressed, false);
     if (pressed && HitTest(pt) >= 0 && HitTest(pt) == m_curSel)
         FireCommand();
@@ -264,15 +228,8 @@ bool SListBox::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
     result = 0;
     if (msg == WM_MOUSEMOVE) {
         const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        if (m_thumbDrag) {
-            const CRect bar = GetScrollBarRect();
-            const int length = GetThumbRect().Height();
-            const int travel = bar.Height() - length;
-            const int range = GetViewSize().cy - bar.Height();
-            if (travel > 0)
-                SetViewOrigin(CPoint(m_origin.x, (pt.y - m_thumbDragOffset - bar.top) * range / travel));
+        if (OnScrollBarMouse(msg, pt))
             return true;
-        }
         const int hit = m_hotTrack ? HitTest(pt) : -1;
         if (hit != m_hover) {
             m_hover = hit;
@@ -352,12 +309,8 @@ void SListBox::OnPaint(SRenderTarget& rt)
             break;
         DrawItem(rt, rect, i);
     }
-    const CRect bar = GetScrollBarRect();
-    if (!bar.IsRectEmpty()) {
-        rt.FillSolidRect(bar, RGBA(0xf0, 0xf0, 0xf0, 255));
-        rt.FillRoundRect(GetThumbRect(), CPoint(bar.Width() / 2, bar.Width() / 2), RGBA(0xa0, 0xa0, 0xa0, 255));
-    }
     rt.PopClip();
+    SScrollView::OnPaint(rt);
 }
 
 } // namespace SOUI
