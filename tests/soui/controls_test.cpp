@@ -139,6 +139,13 @@ TEST_F(ControlsTest, CheckTogglesAndRadiosStayExclusiveWithinTheirGroup)
     Key(VK_SPACE);
     EXPECT_FALSE(chk->IsChecked());
     EXPECT_EQ(Count(EventCmd::EventID, L"chk"), 2);
+    // Its accelerator toggles it too, wherever the focus is.
+    Ctrl(L"btn")->SetFocus();
+    Hold(VK_CONTROL, true);
+    Key('K');
+    Hold(VK_CONTROL, false);
+    EXPECT_TRUE(chk->IsChecked());
+    EXPECT_EQ(Count(EventCmd::EventID, L"chk"), 3);
 
     SWindow* r1 = Ctrl(L"r1");
     SWindow* r2 = Ctrl(L"r2");
@@ -323,6 +330,8 @@ TEST_F(ControlsTest, EditNumberLimitReadOnlyAndChangeNotification)
     EXPECT_EQ(num->SetAttribute(L"maxBuf", L"-1", false), E_INVALIDARG);
     EXPECT_EQ(num->SetAttribute(L"maxBuf", L"2", false), S_OK);
     EXPECT_EQ(num->GetText(), L"19") << "a smaller limit cuts the content";
+    auto* fromContent = static_cast<SEdit*>(Ctrl(L"content_edit"));
+    EXPECT_EQ(fromContent->GetText(), L"12ab") << "the element's text is the initial content";
 
     auto* ro = static_cast<SEdit*>(Ctrl(L"ro"));
     backend->InjectClick(host.m_hWnd, Center(L"ro"));

@@ -48,6 +48,8 @@ class SButton : public SWindow {
 public:
     using BaseClass = SWindow;
     SButton();
+    // An accelerator presses the button (a check box toggles).
+    bool OnAcceleratorPressed(DWORD accel) override;
 
 protected:
     bool ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;

@@ -20,6 +20,7 @@ public:
     using BaseClass = SWindow;
     SEdit();
     HRESULT SetAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
+    void OnInitFinished(pugi::xml_node node) override;
 
     const std::wstring& GetText() const { return m_content; }
     // Replaces the content (filtered like typed text) and puts the caret at its end.

@@ -101,6 +101,14 @@ void SButton::OnLButtonUp(UINT, CPoint pt)
 
 void SButton::OnClicked() { FireCommand(); }
 
+bool SButton::OnAcceleratorPressed(DWORD)
+{
+    if (IsDisabled(true))
+        return false;
+    OnClicked();
+    return true;
+}
+
 // --- check box ---
 
 HRESULT SCheckBox::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)

@@ -46,6 +46,17 @@ HRESULT SEdit::SetAttribute(const std::wstring& name, const std::wstring& value,
     return SWindow::SetAttribute(name, value, loading);
 }
 
+void SEdit::OnInitFinished(pugi::xml_node node)
+{
+    SWindow::OnInitFinished(node);
+    // Text written as the element's content is the initial content, untranslated.
+    if (m_content.empty() && !m_text.empty()) {
+        const std::wstring text = m_text;
+        SetWindowText(L"");
+        SetText(text);
+    }
+}
+
 std::wstring SEdit::Filter(const std::wstring& text, std::size_t room) const
 {
     std::wstring out;
