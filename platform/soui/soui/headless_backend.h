@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "soui/backend.h"
+#include "soui/native_state.h"
 
 namespace SOUI {
 
@@ -74,15 +75,7 @@ public:
     bool WritePng(HWND hwnd, const std::string& path) const;
 
 private:
-    struct Native {
-        NativeWndParams params;
-        CRect rect;
-        bool visible = false;
-        bool enabled = true;
-        bool iconic = false;
-        bool zoomed = false;
-        SAutoRefPtr<SBitmap> frame;
-    };
+    struct Native : SNativeState {};
     Native* Find(HWND hwnd);
     const Native* Find(HWND hwnd) const;
     void Raise(HWND hwnd);

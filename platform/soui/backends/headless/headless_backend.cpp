@@ -50,14 +50,8 @@ void SHeadlessBackend::Raise(HWND hwnd)
 // (IsWindowVisible, GetWindowRect, IsIconic, the Z order) sees the same.
 void SHeadlessBackend::Mirror(HWND hwnd)
 {
-    const Native* n = Find(hwnd);
-    if (n == nullptr)
-        return;
-    ::SetWindowPos(hwnd, nullptr, n->rect.left, n->rect.top, n->rect.Width(), n->rect.Height(),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    ::ShowWindow(hwnd, !n->visible ? SW_HIDE : n->iconic ? SW_SHOWMINNOACTIVE : SW_SHOWNA);
-    if (!n->iconic && n->visible)
-        ::ShowWindow(hwnd, SW_RESTORE);
+    if (const Native* n = Find(hwnd))
+        MirrorNativeState(hwnd, *n);
 }
 
 void SHeadlessBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
@@ -146,13 +140,7 @@ void SHeadlessBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
     if (n == nullptr)
         return;
     const CSize oldSize = n->rect.Size();
-    CRect r = n->rect;
-    if (!(flags & SWP_NOMOVE))
-        r.MoveToXY(rect.left, rect.top);
-    if (!(flags & SWP_NOSIZE)) {
-        r.right = r.left + rect.Width();
-        r.bottom = r.top + rect.Height();
-    }
+    const CRect r = ApplyWindowPos(n->rect, rect, flags);
     n->rect = r;
     if (!(flags & SWP_NOZORDER))
         Raise(hwnd);
@@ -197,12 +185,7 @@ void SHeadlessBackend::SetFocus(HWND hwnd)
         if (n == nullptr || !n->enabled)
             return;
     }
-    HWND old = m_focus;
-    m_focus = hwnd;
-    if (old != nullptr && IsWindow(old))
-        SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-    if (hwnd != nullptr)
-        SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    MoveNativeFocus(m_focus, hwnd);
 }
 
 void SHeadlessBackend::SetCapture(HWND hwnd)
@@ -213,10 +196,7 @@ void SHeadlessBackend::SetCapture(HWND hwnd)
 
 void SHeadlessBackend::ReleaseCapture()
 {
-    HWND old = m_capture;
-    m_capture = nullptr;
-    if (old != nullptr && IsWindow(old))
-        SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
+    ReleaseNativeCapture(m_capture);
 }
 
 void SHeadlessBackend::SetTitle(HWND hwnd, const std::wstring& title)

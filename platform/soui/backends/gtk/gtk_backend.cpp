@@ -1,0 +1,517 @@
+#include "soui_gtk/gtk_backend.h"
+
+#include <cmath>
+
+#include "soui/desktop_services.h"
+#include "soui/native_state.h"
+#include "soui/render.h"
+#include "soui_gtk/gtk_input.h"
+
+namespace SOUI {
+
+struct SGtkBackend::Native : SNativeState {
+    SGtkBackend* backend = nullptr;
+    HWND hwnd = nullptr;
+    GtkWidget* window = nullptr;
+};
+
+std::unique_ptr<SGtkBackend> SGtkBackend::Open()
+{
+    // Windows are placed at screen positions, which only X11 allows.
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(nullptr, nullptr))
+        return nullptr;
+    return std::unique_ptr<SGtkBackend>(new SGtkBackend());
+}
+
+SGtkBackend::~SGtkBackend()
+{
+    for (auto& [hwnd, n] : m_windows)
+        gtk_widget_destroy(n->window);
+}
+
+SGtkBackend::Native* SGtkBackend::Find(HWND hwnd) const
+{
+    auto it = m_windows.find(hwnd);
+    return it == m_windows.end() ? nullptr : it->second.get();
+}
+
+GtkWidget* SGtkBackend::GetGtkWindow(HWND hwnd) const
+{
+    const Native* n = Find(hwnd);
+    return n == nullptr ? nullptr : n->window;
+}
+
+void SGtkBackend::Mirror(HWND hwnd)
+{
+    if (const Native* n = Find(hwnd))
+        MirrorNativeState(hwnd, *n);
+}
+
+void SGtkBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
+{
+    auto owned = std::make_unique<Native>();
+    Native* n = owned.get();
+    n->backend = this;
+    n->hwnd = hwnd;
+    n->params = params;
+    n->rect = params.rect;
+    const bool popup = params.flags & NWF_POPUP;
+    GtkWindow* w = GTK_WINDOW(gtk_window_new(popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL));
+    n->window = GTK_WIDGET(w);
+    // The host draws its own frame and caption.
+    gtk_window_set_decorated(w, FALSE);
+    gtk_widget_set_app_paintable(n->window, TRUE);
+    gtk_window_set_title(w, S_W2U8(params.title).c_str());
+    if (!params.className.empty()) {
+        const std::string cls = S_W2U8(params.className);
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_window_set_wmclass(w, cls.c_str(), cls.c_str());
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
+    if (params.flags & NWF_TRANSLUCENT) {
+        // Per-pixel alpha where a compositor can show it; drawn opaque elsewhere.
+        GdkScreen* screen = gtk_widget_get_screen(n->window);
+        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen); rgba != nullptr && gdk_screen_is_composited(screen))
+            gtk_widget_set_visual(n->window, rgba);
+    }
+    if (params.flags & (NWF_TOOLWINDOW | NWF_POPUP)) {
+        gtk_window_set_skip_taskbar_hint(w, TRUE);
+        gtk_window_set_skip_pager_hint(w, TRUE);
+    }
+    if (params.flags & NWF_TOPMOST)
+        gtk_window_set_keep_above(w, TRUE);
+    if (params.flags & NWF_NOACTIVATE) {
+        gtk_window_set_accept_focus(w, FALSE);
+        gtk_window_set_focus_on_map(w, FALSE);
+    }
+    gtk_window_set_resizable(w, (params.flags & NWF_RESIZABLE) ? TRUE : FALSE);
+    if (const Native* owner = Find(params.owner))
+        gtk_window_set_transient_for(w, GTK_WINDOW(owner->window));
+    gtk_window_set_default_size(w, std::max(1L, static_cast<long>(n->rect.Width())),
+                                std::max(1L, static_cast<long>(n->rect.Height())));
+    gtk_window_move(w, n->rect.left, n->rect.top);
+    gtk_widget_add_events(n->window, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                         GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
+                                         GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+    g_signal_connect(n->window, "draw", G_CALLBACK(OnDraw), n);
+    g_signal_connect(n->window, "button-press-event", G_CALLBACK(OnButton), n);
+    g_signal_connect(n->window, "button-release-event", G_CALLBACK(OnButton), n);
+    g_signal_connect(n->window, "motion-notify-event", G_CALLBACK(OnMotion), n);
+    g_signal_connect(n->window, "scroll-event", G_CALLBACK(OnScroll), n);
+    g_signal_connect(n->window, "key-press-event", G_CALLBACK(OnKey), n);
+    g_signal_connect(n->window, "key-release-event", G_CALLBACK(OnKey), n);
+    g_signal_connect(n->window, "focus-in-event", G_CALLBACK(OnFocus), n);
+    g_signal_connect(n->window, "focus-out-event", G_CALLBACK(OnFocus), n);
+    g_signal_connect(n->window, "delete-event", G_CALLBACK(OnDelete), n);
+    g_signal_connect(n->window, "window-state-event", G_CALLBACK(OnState), n);
+    g_signal_connect(n->window, "configure-event", G_CALLBACK(OnConfigureEvent), n);
+    static const GtkTargetEntry kUriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
+    gtk_drag_dest_set(n->window, GTK_DEST_DEFAULT_ALL, &kUriList, 1, GDK_ACTION_COPY);
+    g_signal_connect(n->window, "drag-data-received", G_CALLBACK(OnDragData), n);
+    m_windows[hwnd] = std::move(owned);
+    Mirror(hwnd);
+}
+
+void SGtkBackend::OnNativeDestroyed(HWND hwnd)
+{
+    auto it = m_windows.find(hwnd);
+    if (it == m_windows.end())
+        return;
+    GtkWidget* window = it->second->window;
+    m_windows.erase(it);
+    g_signal_handlers_disconnect_matched(window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, nullptr);
+    gtk_widget_destroy(window);
+    if (m_focus == hwnd)
+        m_focus = nullptr;
+    if (m_capture == hwnd)
+        m_capture = nullptr;
+}
+
+void SGtkBackend::ShowWindow(HWND hwnd, int cmd)
+{
+    Native* n = Find(hwnd);
+    if (n == nullptr)
+        return;
+    GtkWindow* w = GTK_WINDOW(n->window);
+    switch (cmd) {
+    case SW_HIDE:
+        n->visible = false;
+        gtk_widget_hide(n->window);
+        if (m_focus == hwnd)
+            SetFocus(n->params.owner);
+        break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+        n->visible = true;
+        n->iconic = true;
+        gtk_widget_show(n->window);
+        gtk_window_iconify(w);
+        break;
+    case SW_SHOWMAXIMIZED:
+        n->visible = true;
+        n->iconic = false;
+        n->zoomed = true;
+        gtk_widget_show(n->window);
+        gtk_window_maximize(w);
+        break;
+    default:
+        n->visible = true;
+        if (n->iconic) {
+            n->iconic = false;
+            gtk_window_deiconify(w);
+        }
+        if (cmd == SW_SHOWNOACTIVATE || cmd == SW_SHOWNA || (n->params.flags & NWF_NOACTIVATE)) {
+            gtk_window_set_focus_on_map(w, FALSE);
+            gtk_widget_show(n->window);
+        } else {
+            gtk_widget_show(n->window);
+            gtk_window_present(w);
+            SetFocus(hwnd);
+        }
+        break;
+    }
+    Mirror(hwnd);
+}
+
+bool SGtkBackend::IsWindowVisible(HWND hwnd) const
+{
+    const Native* n = Find(hwnd);
+    return n != nullptr && n->visible;
+}
+
+bool SGtkBackend::IsIconic(HWND hwnd) const
+{
+    const Native* n = Find(hwnd);
+    return n != nullptr && n->iconic;
+}
+
+bool SGtkBackend::IsZoomed(HWND hwnd) const
+{
+    const Native* n = Find(hwnd);
+    return n != nullptr && n->zoomed;
+}
+
+void SGtkBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
+{
+    Native* n = Find(hwnd);
+    if (n == nullptr)
+        return;
+    const CSize oldSize = n->rect.Size();
+    const CRect r = ApplyWindowPos(n->rect, rect, flags);
+    GtkWindow* w = GTK_WINDOW(n->window);
+    if (!(flags & SWP_NOMOVE))
+        gtk_window_move(w, r.left, r.top);
+    if (!(flags & SWP_NOSIZE))
+        gtk_window_resize(w, std::max(1, r.Width()), std::max(1, r.Height()));
+    n->rect = r;
+    if (!(flags & SWP_NOZORDER) && gtk_widget_get_realized(n->window))
+        gdk_window_raise(gtk_widget_get_window(n->window));
+    if (flags & SWP_SHOWWINDOW)
+        ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);
+    if (flags & SWP_HIDEWINDOW)
+        ShowWindow(hwnd, SW_HIDE);
+    Mirror(hwnd);
+    if (r.Size() != oldSize)
+        SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.Width(), r.Height()));
+}
+
+CRect SGtkBackend::GetWindowRect(HWND hwnd) const
+{
+    const Native* n = Find(hwnd);
+    return n == nullptr ? CRect() : n->rect;
+}
+
+void SGtkBackend::EnableWindow(HWND hwnd, bool enable)
+{
+    Native* n = Find(hwnd);
+    if (n == nullptr || n->enabled == enable)
+        return;
+    n->enabled = enable;
+    if (!enable && m_capture == hwnd)
+        ReleaseCapture();
+    SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+}
+
+bool SGtkBackend::IsWindowEnabled(HWND hwnd) const
+{
+    const Native* n = Find(hwnd);
+    return n != nullptr && n->enabled;
+}
+
+void SGtkBackend::SetFocus(HWND hwnd)
+{
+    if (hwnd == m_focus)
+        return;
+    if (hwnd != nullptr) {
+        const Native* n = Find(hwnd);
+        if (n == nullptr || !n->enabled)
+            return;
+    }
+    MoveNativeFocus(m_focus, hwnd);
+}
+
+void SGtkBackend::SetCapture(HWND hwnd)
+{
+    if (Find(hwnd) != nullptr)
+        m_capture = hwnd;
+}
+
+void SGtkBackend::ReleaseCapture()
+{
+    ReleaseNativeCapture(m_capture);
+}
+
+void SGtkBackend::SetTitle(HWND hwnd, const std::wstring& title)
+{
+    if (Native* n = Find(hwnd)) {
+        n->params.title = title;
+        gtk_window_set_title(GTK_WINDOW(n->window), S_W2U8(title).c_str());
+    }
+}
+
+void SGtkBackend::Present(HWND hwnd)
+{
+    Native* n = Find(hwnd);
+    if (n == nullptr)
+        return;
+    n->iconic = false;
+    n->visible = true;
+    gtk_widget_show(n->window);
+    gtk_window_deiconify(GTK_WINDOW(n->window));
+    gtk_window_present(GTK_WINDOW(n->window));
+    Mirror(hwnd);
+    ::SetForegroundWindow(hwnd);
+    SetFocus(hwnd);
+}
+
+void SGtkBackend::BeginMoveDrag(HWND hwnd)
+{
+    if (Native* n = Find(hwnd); n != nullptr && m_pressButton != 0)
+        gtk_window_begin_move_drag(GTK_WINDOW(n->window), static_cast<gint>(m_pressButton), m_pressRoot.x,
+                                   m_pressRoot.y, m_pressTime);
+}
+
+void SGtkBackend::PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty)
+{
+    Native* n = Find(hwnd);
+    if (n == nullptr)
+        return;
+    n->frame = frame;
+    if (dirty.IsRectEmpty())
+        gtk_widget_queue_draw(n->window);
+    else
+        gtk_widget_queue_draw_area(n->window, dirty.left, dirty.top, dirty.Width(), dirty.Height());
+}
+
+namespace {
+
+GdkMonitor* MonitorOf(GtkWidget* window)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (window != nullptr && gtk_widget_get_realized(window))
+        return gdk_display_get_monitor_at_window(display, gtk_widget_get_window(window));
+    GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+    return primary != nullptr ? primary : gdk_display_get_monitor(display, 0);
+}
+
+CRect ToRect(const GdkRectangle& r) { return CRect(r.x, r.y, r.x + r.width, r.y + r.height); }
+
+} // namespace
+
+CRect SGtkBackend::GetMonitorRect(HWND hwnd) const
+{
+    GdkMonitor* m = MonitorOf(GetGtkWindow(hwnd));
+    if (m == nullptr)
+        return CRect();
+    GdkRectangle r;
+    gdk_monitor_get_geometry(m, &r);
+    return ToRect(r);
+}
+
+CRect SGtkBackend::GetMonitorWorkRect(HWND hwnd) const
+{
+    GdkMonitor* m = MonitorOf(GetGtkWindow(hwnd));
+    if (m == nullptr)
+        return CRect();
+    GdkRectangle r;
+    gdk_monitor_get_workarea(m, &r);
+    return ToRect(r);
+}
+
+int SGtkBackend::GetMonitorScale(HWND hwnd) const
+{
+    GdkMonitor* m = MonitorOf(GetGtkWindow(hwnd));
+    return m == nullptr ? 100 : gdk_monitor_get_scale_factor(m) * 100;
+}
+
+CPoint SGtkBackend::GetCursorPos() const
+{
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer == nullptr)
+        return CPoint();
+    gint x = 0;
+    gint y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    return CPoint(x, y);
+}
+
+void SGtkBackend::DeliverDrop(HWND hwnd, const std::string& uriList)
+{
+    const Native* n = Find(hwnd);
+    if (n == nullptr || !n->enabled || !m_dropHandler)
+        return;
+    const std::vector<std::wstring> paths = ParseUriList(uriList);
+    if (!paths.empty())
+        m_dropHandler(hwnd, paths);
+}
+
+// Mouse input goes to the window holding the capture, in its coordinates.
+void SGtkBackend::PostMouse(Native& n, UINT msg, double x, double y, WPARAM keys)
+{
+    Native* target = &n;
+    CPoint pt(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+    if (m_capture != nullptr && m_capture != n.hwnd) {
+        if (Native* c = Find(m_capture)) {
+            pt = CPoint(pt.x + n.rect.left - c->rect.left, pt.y + n.rect.top - c->rect.top);
+            target = c;
+        }
+    }
+    if (!target->enabled)
+        return;
+    PostMessageW(target->hwnd, msg, keys, MAKELPARAM(pt.x, pt.y));
+}
+
+gboolean SGtkBackend::OnDraw(GtkWidget*, cairo_t* cr, gpointer data)
+{
+    auto* n = static_cast<Native*>(data);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (n->frame && n->frame->Surface() != nullptr)
+        cairo_set_source_surface(cr, n->frame->Surface(), 0, 0);
+    else
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_paint(cr);
+    return TRUE;
+}
+
+gboolean SGtkBackend::OnButton(GtkWidget*, GdkEventButton* e, gpointer data)
+{
+    auto* n = static_cast<Native*>(data);
+    const UINT msg = ButtonMessage(e->type, e->button);
+    if (msg == 0)
+        return FALSE;
+    if (e->type == GDK_BUTTON_PRESS) {
+        n->backend->m_pressButton = e->button;
+        n->backend->m_pressRoot = CPoint(static_cast<int>(e->x_root), static_cast<int>(e->y_root));
+        n->backend->m_pressTime = e->time;
+    }
+    n->backend->PostMouse(*n, msg, e->x, e->y,
+                          MouseKeys(static_cast<GdkModifierType>(e->state), e->type, e->button));
+    return TRUE;
+}
+
+gboolean SGtkBackend::OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data)
+{
+    auto* n = static_cast<Native*>(data);
+    n->backend->PostMouse(*n, WM_MOUSEMOVE, e->x, e->y, MouseKeys(static_cast<GdkModifierType>(e->state)));
+    return TRUE;
+}
+
+gboolean SGtkBackend::OnScroll(GtkWidget*, GdkEventScroll* e, gpointer data)
+{
+    auto* n = static_cast<Native*>(data);
+    const int delta = WheelDelta(e->direction, e->delta_y);
+    if (delta == 0 || !n->enabled)
+        return TRUE;
+    const WPARAM keys = MouseKeys(static_cast<GdkModifierType>(e->state));
+    const WPARAM w = (keys & 0xFFFF) | (static_cast<WPARAM>(static_cast<WORD>(static_cast<short>(delta))) << 16);
+    // The wheel's position is in screen coordinates.
+    PostMessageW(n->hwnd, WM_MOUSEWHEEL, w,
+                 MAKELPARAM(static_cast<int>(e->x_root), static_cast<int>(e->y_root)));
+    return TRUE;
+}
+
+gboolean SGtkBackend::OnKey(GtkWidget*, GdkEventKey* e, gpointer data)
+{
+    auto* n = static_cast<Native*>(data);
+    if (!n->enabled)
+        return TRUE;
+    // Keys go to the window that has our focus (a drop-down's owner keeps it).
+    HWND target = n->backend->m_focus != nullptr ? n->backend->m_focus : n->hwnd;
+    const UINT vk = VkFromKeyval(e->keyval);
+    const bool down = e->type == GDK_KEY_PRESS;
+    if (vk != 0)
+        PostMessageW(target, down ? WM_KEYDOWN : WM_KEYUP, vk, 1);
+    if (down) {
+        if (const wchar_t ch = CharFromKeyval(e->keyval, static_cast<GdkModifierType>(e->state)); ch != 0)
+            PostMessageW(target, WM_CHAR, static_cast<WPARAM>(ch), 1);
+    }
+    return TRUE;
+}
+
+gboolean SGtkBackend::OnFocus(GtkWidget*, GdkEventFocus* e, gpointer data)
+{
+    auto* n = static_cast<Native*>(data);
+    if (e->in)
+        n->backend->SetFocus(n->hwnd);
+    else if (n->backend->m_focus == n->hwnd)
+        n->backend->SetFocus(nullptr);
+    return FALSE;
+}
+
+gboolean SGtkBackend::OnDelete(GtkWidget*, GdkEvent*, gpointer data)
+{
+    // The window manager's close button asks; the host decides.
+    auto* n = static_cast<Native*>(data);
+    PostMessageW(n->hwnd, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+gboolean SGtkBackend::OnState(GtkWidget*, GdkEventWindowState* e, gpointer data)
+{
+    auto* n = static_cast<Native*>(data);
+    const bool iconic = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    n->zoomed = (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    if (iconic != n->iconic) {
+        n->iconic = iconic;
+        n->backend->Mirror(n->hwnd);
+        SendMessageW(n->hwnd, WM_SIZE, iconic ? SIZE_MINIMIZED : SIZE_RESTORED,
+                     MAKELPARAM(n->rect.Width(), n->rect.Height()));
+    }
+    return FALSE;
+}
+
+gboolean SGtkBackend::OnConfigureEvent(GtkWidget*, GdkEventConfigure* e, gpointer data)
+{
+    auto* n = static_cast<Native*>(data);
+    n->backend->OnConfigure(*n, e);
+    return FALSE;
+}
+
+void SGtkBackend::OnConfigure(Native& n, const GdkEventConfigure* e)
+{
+    const CSize oldSize = n.rect.Size();
+    gint x = e->x;
+    gint y = e->y;
+    if (GdkWindow* gw = gtk_widget_get_window(n.window))
+        gdk_window_get_root_origin(gw, &x, &y);
+    n.rect = CRect(x, y, x + e->width, y + e->height);
+    Mirror(n.hwnd);
+    if (n.rect.Size() != oldSize)
+        SendMessageW(n.hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(n.rect.Width(), n.rect.Height()));
+}
+
+// GTK finishes the drop itself (GTK_DEST_DEFAULT_ALL).
+void SGtkBackend::OnDragData(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* sel, guint, guint,
+                             gpointer data)
+{
+    auto* n = static_cast<Native*>(data);
+    const guchar* bytes = gtk_selection_data_get_data(sel);
+    const gint length = gtk_selection_data_get_length(sel);
+    if (bytes != nullptr && length > 0)
+        n->backend->DeliverDrop(n->hwnd, std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)));
+}
+
+} // namespace SOUI

@@ -1,0 +1,91 @@
+#pragma once
+// The desktop backend: one GTK 3 window (on X11) per native window. The host's
+// painted frame is shown with cairo; GDK input becomes the Windows-style
+// messages the host windows handle. GTK runs on the messaging core's loop
+// (GLib's default main context), so it needs no loop of its own.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+
+#include "soui/backend.h"
+#include "soui/ref.h"
+
+namespace SOUI {
+
+class SGtkBackend : public IBackend {
+public:
+    // Opens the X11 display (DISPLAY); null when there is none.
+    static std::unique_ptr<SGtkBackend> Open();
+    ~SGtkBackend() override;
+
+    void OnNativeCreated(HWND hwnd, const NativeWndParams& params) override;
+    void OnNativeDestroyed(HWND hwnd) override;
+    void ShowWindow(HWND hwnd, int cmd) override;
+    bool IsWindowVisible(HWND hwnd) const override;
+    bool IsIconic(HWND hwnd) const override;
+    bool IsZoomed(HWND hwnd) const override;
+    void SetWindowPos(HWND hwnd, const CRect& rect, UINT flags) override;
+    CRect GetWindowRect(HWND hwnd) const override;
+    void EnableWindow(HWND hwnd, bool enable) override;
+    bool IsWindowEnabled(HWND hwnd) const override;
+    void SetFocus(HWND hwnd) override;
+    HWND GetFocus() const override { return m_focus; }
+    void SetCapture(HWND hwnd) override;
+    void ReleaseCapture() override;
+    HWND GetCapture() const override { return m_capture; }
+    void SetTitle(HWND hwnd, const std::wstring& title) override;
+    void Present(HWND hwnd) override;
+    void BeginMoveDrag(HWND hwnd) override;
+    void PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty) override;
+    CRect GetMonitorRect(HWND hwnd) const override;
+    CRect GetMonitorWorkRect(HWND hwnd) const override;
+    int GetMonitorScale(HWND hwnd) const override;
+    CPoint GetCursorPos() const override;
+    void OnModalLoopStarted(HWND) override {}
+
+    // The GTK window of a native window, null when it has none.
+    GtkWidget* GetGtkWindow(HWND hwnd) const;
+
+    // Files dropped onto a window arrive here as local paths.
+    using DropHandler = std::function<void(HWND, const std::vector<std::wstring>&)>;
+    void SetDropHandler(DropHandler handler) { m_dropHandler = std::move(handler); }
+    // What the drag-and-drop code calls with the dropped text/uri-list.
+    void DeliverDrop(HWND hwnd, const std::string& uriList);
+
+    struct Native;
+
+private:
+    SGtkBackend() = default;
+    Native* Find(HWND hwnd) const;
+    void Mirror(HWND hwnd);
+    void PostMouse(Native& n, UINT msg, double x, double y, WPARAM keys);
+    void OnConfigure(Native& n, const GdkEventConfigure* e);
+
+    static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data);
+    static gboolean OnButton(GtkWidget*, GdkEventButton* e, gpointer data);
+    static gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data);
+    static gboolean OnScroll(GtkWidget*, GdkEventScroll* e, gpointer data);
+    static gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer data);
+    static gboolean OnFocus(GtkWidget*, GdkEventFocus* e, gpointer data);
+    static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data);
+    static gboolean OnState(GtkWidget*, GdkEventWindowState* e, gpointer data);
+    static gboolean OnConfigureEvent(GtkWidget*, GdkEventConfigure* e, gpointer data);
+    static void OnDragData(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* sel, guint, guint,
+                           gpointer data);
+
+    std::map<HWND, std::unique_ptr<Native>> m_windows;
+    HWND m_focus = nullptr;
+    HWND m_capture = nullptr;
+    // The last button press, for starting a window move from it.
+    guint m_pressButton = 0;
+    CPoint m_pressRoot;
+    guint32 m_pressTime = 0;
+    DropHandler m_dropHandler;
+};
+
+} // namespace SOUI
