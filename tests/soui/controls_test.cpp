@@ -1,6 +1,6 @@
 #include "soui_fixture.h"
 
-#include "soui/clipboard.h"
+#include "soui/desktop_services.h"
 #include "soui/controls/basic_controls.h"
 #include "soui/controls/combobox.h"
 #include "soui/controls/edit.h"
@@ -295,13 +295,13 @@ TEST_F(ControlsTest, EditCopiesCutsAndPastesThroughTheClipboard)
     Key('A');
     Key('C');
     Hold(VK_CONTROL, false);
-    EXPECT_EQ(Clipboard().GetText(), L"one two");
+    EXPECT_EQ(DesktopServices().GetClipboardText().value_or(L""), L"one two");
     EXPECT_EQ(edit->GetText(), L"one two") << "Ctrl+A and Ctrl+C type nothing";
 
     edit->SetSel(4, 7);
     Hold(VK_CONTROL, true);
     Key('X');
-    EXPECT_EQ(Clipboard().GetText(), L"two");
+    EXPECT_EQ(DesktopServices().GetClipboardText().value_or(L""), L"two");
     EXPECT_EQ(edit->GetText(), L"one ");
     Key(VK_HOME);
     Key('V');
@@ -310,7 +310,7 @@ TEST_F(ControlsTest, EditCopiesCutsAndPastesThroughTheClipboard)
     EXPECT_EQ(edit->GetCaret(), 3);
 
     // Pasted line breaks do not split the single line.
-    Clipboard().SetText(L"a\r\nb");
+    DesktopServices().SetClipboardText(L"a\r\nb");
     edit->SetSel(0, -1);
     edit->Paste();
     EXPECT_EQ(edit->GetText(), L"ab");
@@ -323,7 +323,7 @@ TEST_F(ControlsTest, EditNumberLimitReadOnlyAndChangeNotification)
     backend->Pump();
     Type(L"1a2-3.45678");
     EXPECT_EQ(num->GetText(), L"1234") << "digits only, at most four";
-    Clipboard().SetText(L"99");
+    DesktopServices().SetClipboardText(L"99");
     num->SetSel(1, 3);
     num->Paste();
     EXPECT_EQ(num->GetText(), L"1994") << "a paste may fill the room the selection leaves";
@@ -346,7 +346,7 @@ TEST_F(ControlsTest, EditNumberLimitReadOnlyAndChangeNotification)
     Key('C');
     Hold(VK_CONTROL, false);
     EXPECT_EQ(ro->GetText(), L"fixed text") << "read-only content never changes";
-    EXPECT_EQ(Clipboard().GetText(), L"fixed text") << "but it can be copied";
+    EXPECT_EQ(DesktopServices().GetClipboardText().value_or(L""), L"fixed text") << "but it can be copied";
 
     // Only the edit with notifyChange reports, once per change.
     auto* edit = static_cast<SEdit*>(Ctrl(L"edit"));

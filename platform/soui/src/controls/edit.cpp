@@ -1,6 +1,6 @@
 #include "soui/controls/edit.h"
 
-#include "soui/clipboard.h"
+#include "soui/desktop_services.h"
 
 namespace SOUI {
 
@@ -117,7 +117,7 @@ void SEdit::ReplaceSel(const std::wstring& text)
 void SEdit::Copy()
 {
     if (GetSelEnd() > GetSelStart())
-        Clipboard().SetText(m_content.substr(GetSelStart(), GetSelEnd() - GetSelStart()));
+        DesktopServices().SetClipboardText(m_content.substr(GetSelStart(), GetSelEnd() - GetSelStart()));
 }
 
 void SEdit::Cut()
@@ -128,7 +128,7 @@ void SEdit::Cut()
     ReplaceSel(L"");
 }
 
-void SEdit::Paste() { ReplaceSel(Clipboard().GetText()); }
+void SEdit::Paste() { ReplaceSel(DesktopServices().GetClipboardText().value_or(std::wstring())); }
 
 void SEdit::NotifyChange()
 {
