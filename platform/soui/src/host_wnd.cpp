@@ -66,6 +66,9 @@ HWND SHostWnd::CreateEx(HWND owner, DWORD flags, int x, int y, int cx, int cy)
         return nullptr;
     const CSize size(cx > 0 ? cx : m_size.cx, cy > 0 ? cy : m_size.cy);
     SetWindowPos(CRect(CPoint(x, y), size), SWP_NOZORDER | SWP_NOACTIVATE);
+    // A window created at its final size gets no WM_SIZE; size the tree here.
+    if (m_root.GetWindowRect().Size() != size)
+        OnSize(size.cx, size.cy);
     return hwnd;
 }
 

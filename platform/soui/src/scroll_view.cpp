@@ -1,10 +1,15 @@
 #include "soui/scroll_view.h"
 
 #include "soui/app.h"
+#include "soui/controls/basic_controls.h"
 
 namespace SOUI {
 
-void RegisterKitWindowClasses(SObjectFactoryMgr& factory) { factory.RegisterWindowClass<SScrollView>(); }
+void RegisterKitWindowClasses(SObjectFactoryMgr& factory)
+{
+    factory.RegisterWindowClass<SScrollView>();
+    RegisterStandardControls(factory);
+}
 
 CSize SScrollView::GetViewSize() const
 {

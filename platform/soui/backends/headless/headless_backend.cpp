@@ -104,6 +104,9 @@ void SHeadlessBackend::ApplyShow(HWND hwnd, int cmd)
         return;
     default:
         n->visible = true;
+        // Restoring a maximised window (not a minimised one) ends the maximised state.
+        if (cmd == SW_SHOWNORMAL || (cmd == SW_RESTORE && !n->iconic))
+            n->zoomed = false;
         n->iconic = false;
         if (cmd != SW_SHOWNOACTIVATE && !(n->params.flags & NWF_NOACTIVATE)) {
             Raise(hwnd);

@@ -1,0 +1,78 @@
+#pragma once
+// "edit": a single-line text box with a caret and a selection, typed into
+// from the keyboard, with copy, cut and paste through the clipboard.
+//
+// Attributes: "text", "cueText" and "colorCue" (shown while empty and not
+// focused), "number" (digits only), "maxBuf" (length limit), "readOnly"
+// (selectable and copyable, not changeable), "autoSel" (select all on
+// focus), "notifyChange" (fire EventRENotify with EN_CHANGE on every change),
+// "imedisable" (kept; input methods are the desktop's).
+
+#include <algorithm>
+
+#include "soui/swnd.h"
+
+namespace SOUI {
+
+class SEdit : public SWindow {
+    SOUI_CLASS_NAME(SWindow, L"edit")
+public:
+    using BaseClass = SWindow;
+    SEdit();
+    HRESULT SetAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
+
+    const std::wstring& GetText() const { return m_content; }
+    // Replaces the content (filtered like typed text) and puts the caret at its end.
+    void SetText(const std::wstring& text);
+    // The caret index and the selection [start, end) in characters.
+    int GetCaret() const { return m_caret; }
+    int GetSelStart() const { return std::min(m_anchor, m_caret); }
+    int GetSelEnd() const { return std::max(m_anchor, m_caret); }
+    // Selects [start, end) and puts the caret at `end` (clamped; -1 for the end).
+    void SetSel(int start, int end);
+    void ReplaceSel(const std::wstring& text);
+    bool IsReadOnly() const { return m_readOnly; }
+    void Copy();
+    void Cut();
+    void Paste();
+
+protected:
+    bool ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void OnPaint(SRenderTarget& rt) override;
+    void OnLButtonDown(UINT flags, CPoint pt) override;
+    void OnLButtonUp(UINT flags, CPoint pt) override;
+    void OnSetFocus() override;
+    void OnKillFocus() override;
+
+private:
+    CRect TextRect() const;
+    // The x of the caret place `index` in host coordinates, scroll included.
+    int XFromIndex(int index) const;
+    int IndexFromX(int x) const;
+    int TextWidth(int count) const;
+    // Scrolls so the caret is visible.
+    void EnsureCaretVisible();
+    // Keeps only what the edit accepts, cut to the room left by `room` characters.
+    std::wstring Filter(const std::wstring& text, std::size_t room) const;
+    void MoveCaret(int index, bool extend);
+    bool OnKeyDown(UINT vk);
+    void NotifyChange();
+
+    std::wstring m_content;
+    std::wstring m_cue;
+    COLORREF m_colorCue = RGBA(0x99, 0x99, 0x99, 255);
+    int m_caret = 0;
+    int m_anchor = 0;
+    int m_scrollX = 0;
+    int m_maxBuf = 0; // 0: no limit
+    bool m_number = false;
+    bool m_readOnly = false;
+    bool m_autoSel = false;
+    bool m_notifyChange = false;
+    bool m_imeDisable = false;
+    bool m_selecting = false;
+    bool m_ctrl = false;
+    bool m_shift = false;
+};
+
+} // namespace SOUI

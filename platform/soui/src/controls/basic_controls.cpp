@@ -1,0 +1,296 @@
+#include "soui/controls/basic_controls.h"
+
+#include <algorithm>
+
+#include "soui/backend.h"
+#include "soui/controls/combobox.h"
+#include "soui/controls/edit.h"
+#include "soui/controls/listbox.h"
+#include "soui/controls/slider.h"
+#include "soui/factory.h"
+
+namespace SOUI {
+
+void RegisterStandardControls(SObjectFactoryMgr& factory)
+{
+    factory.RegisterWindowClass<SStatic>();
+    factory.RegisterWindowClass<SCaption>();
+    factory.RegisterWindowClass<SButton>();
+    factory.RegisterWindowClass<SImageButton>();
+    factory.RegisterWindowClass<SCheckBox>();
+    factory.RegisterWindowClass<SRadioBox>();
+    factory.RegisterWindowClass<SLink>();
+    factory.RegisterWindowClass<SProgress>();
+    factory.RegisterWindowClass<SSliderBar>();
+    factory.RegisterWindowClass<SEdit>();
+    factory.RegisterWindowClass<SListBox>();
+    factory.RegisterWindowClass<SDiv>();
+    factory.RegisterWindowClass<SComboBase>();
+}
+
+HRESULT SetSkinAttr(const SWindow& w, SAutoRefPtr<ISkinObj>& member, const std::wstring& value)
+{
+    ISkinObj* skin = w.GetSkinByName(value);
+    if (skin == nullptr)
+        return E_INVALIDARG;
+    member = skin;
+    return S_OK;
+}
+
+// --- caption ---
+
+bool SCaption::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    const HWND host = GetHostHwnd();
+    if (msg == WM_LBUTTONDOWN && host != nullptr) {
+        Backend().BeginMoveDrag(host);
+        result = 0;
+        return true;
+    }
+    if (msg == WM_LBUTTONDBLCLK && host != nullptr) {
+        Backend().ShowWindow(host, Backend().IsZoomed(host) ? SW_RESTORE : SW_SHOWMAXIMIZED);
+        result = 0;
+        return true;
+    }
+    return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+}
+
+// --- button ---
+
+SButton::SButton() { m_focusable = true; }
+
+bool SButton::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (msg == WM_KEYDOWN && (wParam == VK_SPACE || wParam == VK_RETURN)) {
+        result = 0;
+        if (!IsDisabled(true))
+            OnClicked();
+        return true;
+    }
+    return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+}
+
+void SButton::OnLButtonUp(UINT, CPoint pt)
+{
+    // A release without a press on this control (a second WM_LBUTTONUP) does nothing.
+    const bool wasPushed = (m_state & WndState_PushDown) != 0;
+    ReleaseCapture();
+    ModifyState(0, WndState_PushDown);
+    if (wasPushed && m_rcWindow.PtInRect(pt) && !IsDisabled(true))
+        OnClicked();
+}
+
+void SButton::OnClicked() { FireCommand(); }
+
+// --- check box ---
+
+HRESULT SCheckBox::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
+{
+    const std::wstring key = ToLower(name);
+    if (key == L"checked") {
+        SetCheck(ParseBool(value));
+        return S_OK;
+    }
+    if (key == L"boxskin")
+        return SetSkinAttr(*this, m_boxSkin, value);
+    return SButton::SetAttribute(name, value, loading);
+}
+
+CRect SCheckBox::BoxRect() const
+{
+    const CRect client = SWindow::GetClientRect();
+    const int side = m_boxSkin ? static_cast<int>(m_boxSkin->GetSkinSize().cy) : 13 * m_scale / 100;
+    const int top = client.top + (client.Height() - side) / 2;
+    return CRect(client.left, top, client.left + side, top + side);
+}
+
+CRect SCheckBox::GetClientRect() const
+{
+    // Text starts after the box and a small gap.
+    CRect client = SWindow::GetClientRect();
+    client.left = std::min<LONG>(client.right, BoxRect().right + 4 * m_scale / 100);
+    return client;
+}
+
+void SCheckBox::OnEraseBkgnd(SRenderTarget& rt)
+{
+    SWindow::OnEraseBkgnd(rt);
+    DrawBox(rt, BoxRect());
+}
+
+void SCheckBox::DrawBox(SRenderTarget& rt, const CRect& box)
+{
+    if (m_boxSkin) {
+        // States: unchecked normal/hover/pushed/disabled, then the same checked.
+        const int state = SkinStateFromWndState(m_state) + (IsChecked() ? 4 : 0);
+        m_boxSkin->Draw(rt, box, state);
+        return;
+    }
+    rt.FillSolidRect(box, RGBA(255, 255, 255, 255));
+    rt.DrawRectangle(box, IsDisabled(true) ? RGBA(0xb0, 0xb0, 0xb0, 255) : RGBA(0x60, 0x60, 0x60, 255));
+    if (IsChecked()) {
+        CRect mark = box;
+        mark.DeflateRect(box.Width() / 4, box.Height() / 4, box.Width() / 4, box.Height() / 4);
+        rt.FillSolidRect(mark, RGBA(0x20, 0x20, 0x20, 255));
+    }
+}
+
+void SCheckBox::OnClicked()
+{
+    SetCheck(!IsChecked());
+    FireCommand();
+}
+
+// --- radio ---
+
+HRESULT SRadioBox::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
+{
+    if (ToLower(name) == L"group") {
+        m_group = value;
+        return S_FALSE;
+    }
+    if (ToLower(name) == L"checked") {
+        if (ParseBool(value) && !loading)
+            Select();
+        else
+            SetCheck(ParseBool(value));
+        return S_OK;
+    }
+    return SCheckBox::SetAttribute(name, value, loading);
+}
+
+void SRadioBox::Select()
+{
+    if (m_parent != nullptr) {
+        for (SWindow* sibling : m_parent->GetChildren()) {
+            if (sibling == this || !sibling->IsClass(GetClassName()))
+                continue;
+            auto* radio = static_cast<SRadioBox*>(sibling);
+            if (radio->m_group == m_group)
+                radio->SetCheck(false);
+        }
+    }
+    SetCheck(true);
+}
+
+void SRadioBox::OnClicked()
+{
+    // Pressing a checked radio leaves it checked.
+    Select();
+    FireCommand();
+}
+
+void SRadioBox::DrawBox(SRenderTarget& rt, const CRect& box)
+{
+    if (m_boxSkin)
+        return SCheckBox::DrawBox(rt, box);
+    const CPoint round(box.Width() / 2, box.Height() / 2);
+    rt.FillRoundRect(box, round, RGBA(0x60, 0x60, 0x60, 255));
+    CRect inner = box;
+    inner.DeflateRect(1, 1, 1, 1);
+    rt.FillRoundRect(inner, CPoint(inner.Width() / 2, inner.Height() / 2), RGBA(255, 255, 255, 255));
+    if (IsChecked()) {
+        CRect dot = box;
+        dot.DeflateRect(box.Width() / 4, box.Height() / 4, box.Width() / 4, box.Height() / 4);
+        rt.FillRoundRect(dot, CPoint(dot.Width() / 2, dot.Height() / 2), RGBA(0x20, 0x20, 0x20, 255));
+    }
+}
+
+// --- link ---
+
+SLink::SLink()
+{
+    m_font.underline = true;
+    m_textColors[0] = RGBA(0x00, 0x66, 0xcc, 255);
+}
+
+HRESULT SLink::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
+{
+    if (ToLower(name) == L"href") {
+        m_href = value;
+        return S_FALSE;
+    }
+    return SButton::SetAttribute(name, value, loading);
+}
+
+// --- progress ---
+
+HRESULT SProgress::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
+{
+    const std::wstring key = ToLower(name);
+    int number = 0;
+    if (key == L"min" || key == L"max" || key == L"value") {
+        if (SetIntAttr(number, value) != S_OK)
+            return E_INVALIDARG;
+        if (key == L"min")
+            SetRange(number, std::max(number, m_max));
+        else if (key == L"max")
+            SetRange(std::min(number, m_min), number);
+        else
+            SetValue(number);
+        return S_OK;
+    }
+    if (key == L"vertical")
+        return SetBoolAttr(m_vertical, value);
+    if (key == L"showpercent")
+        return SetBoolAttr(m_showPercent, value);
+    if (key == L"posskin")
+        return SetSkinAttr(*this, m_posSkin, value);
+    if (key == L"colorpos")
+        return SetColorAttr(m_colorPos, value);
+    return SWindow::SetAttribute(name, value, loading);
+}
+
+void SProgress::SetRange(int min, int max)
+{
+    m_min = min;
+    m_max = std::max(min, max);
+    SetValue(m_value);
+}
+
+void SProgress::SetValue(int value)
+{
+    value = std::clamp(value, m_min, m_max);
+    if (value == m_value)
+        return;
+    m_value = value;
+    Invalidate();
+}
+
+CRect SProgress::FilledRect(const CRect& rect) const
+{
+    const long long span = static_cast<long long>(m_max) - m_min;
+    const long long done = static_cast<long long>(m_value) - m_min;
+    CRect filled = rect;
+    if (span <= 0)
+        return CRect(rect.left, rect.top, rect.left, rect.bottom);
+    if (m_vertical)
+        filled.top = rect.bottom - static_cast<LONG>(rect.Height() * done / span);
+    else
+        filled.right = rect.left + static_cast<LONG>(rect.Width() * done / span);
+    return filled;
+}
+
+void SProgress::OnPaint(SRenderTarget& rt)
+{
+    const CRect client = SWindow::GetClientRect();
+    const CRect filled = FilledRect(client);
+    if (!filled.IsRectEmpty()) {
+        if (m_posSkin)
+            m_posSkin->Draw(rt, filled, 0);
+        else
+            rt.FillSolidRect(filled, m_colorPos);
+    }
+    if (m_showPercent && m_max > m_min) {
+        const long long pct = (static_cast<long long>(m_value) - m_min) * 100 / (static_cast<long long>(m_max) - m_min);
+        rt.SelectFont(m_font, m_scale);
+        const COLORREF old = rt.SetTextColor(GetTextColor(m_state));
+        CRect text = client;
+        rt.DrawText(std::to_wstring(pct) + L"%", text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        rt.SetTextColor(old);
+        return;
+    }
+    SWindow::OnPaint(rt);
+}
+
+} // namespace SOUI

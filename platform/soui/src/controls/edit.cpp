@@ -1,0 +1,340 @@
+#include "soui/controls/edit.h"
+
+#include "soui/clipboard.h"
+
+namespace SOUI {
+
+SEdit::SEdit()
+{
+    m_focusable = true;
+    m_colorBkgnd = RGBA(255, 255, 255, 255);
+    m_colorBorder = RGBA(0x90, 0x90, 0x90, 255);
+}
+
+HRESULT SEdit::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
+{
+    const std::wstring key = ToLower(name);
+    if (key == L"text") {
+        SetText(ResolveValue(value));
+        return S_OK;
+    }
+    if (key == L"cuetext") {
+        m_cue = tr(ResolveValue(value));
+        return S_OK;
+    }
+    if (key == L"colorcue")
+        return SetColorAttr(m_colorCue, value);
+    if (key == L"maxbuf") {
+        int limit = 0;
+        if (SetIntAttr(limit, value) != S_OK || limit < 0)
+            return E_INVALIDARG;
+        m_maxBuf = limit;
+        if (m_maxBuf > 0 && m_content.size() > static_cast<std::size_t>(m_maxBuf))
+            SetText(m_content.substr(0, m_maxBuf));
+        return S_OK;
+    }
+    if (key == L"number")
+        return SetBoolAttr(m_number, value, S_FALSE);
+    if (key == L"readonly")
+        return SetBoolAttr(m_readOnly, value);
+    if (key == L"autosel")
+        return SetBoolAttr(m_autoSel, value, S_FALSE);
+    if (key == L"notifychange")
+        return SetBoolAttr(m_notifyChange, value, S_FALSE);
+    if (key == L"imedisable")
+        return SetBoolAttr(m_imeDisable, value, S_FALSE);
+    return SWindow::SetAttribute(name, value, loading);
+}
+
+std::wstring SEdit::Filter(const std::wstring& text, std::size_t room) const
+{
+    std::wstring out;
+    for (wchar_t c : text) {
+        if (out.size() >= room)
+            break;
+        // One line: line breaks and other control characters are dropped.
+        if (c < 0x20 || c == 0x7f)
+            continue;
+        if (m_number && (c < L'0' || c > L'9'))
+            continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+void SEdit::SetText(const std::wstring& text)
+{
+    const std::wstring old = m_content;
+    m_content = Filter(text, m_maxBuf > 0 ? static_cast<std::size_t>(m_maxBuf) : text.size());
+    m_caret = m_anchor = static_cast<int>(m_content.size());
+    EnsureCaretVisible();
+    Invalidate();
+    if (m_content != old)
+        NotifyChange();
+}
+
+void SEdit::SetSel(int start, int end)
+{
+    const int size = static_cast<int>(m_content.size());
+    if (end < 0 || end > size)
+        end = size;
+    m_anchor = std::clamp(start, 0, size);
+    m_caret = end;
+    EnsureCaretVisible();
+    Invalidate();
+}
+
+void SEdit::ReplaceSel(const std::wstring& text)
+{
+    if (m_readOnly)
+        return;
+    const std::size_t start = GetSelStart();
+    const std::size_t end = GetSelEnd();
+    const std::size_t kept = m_content.size() - (end - start);
+    const std::size_t room =
+        m_maxBuf > 0 ? (kept < static_cast<std::size_t>(m_maxBuf) ? m_maxBuf - kept : 0) : text.size();
+    const std::wstring insert = Filter(text, room);
+    if (insert.empty() && start == end)
+        return;
+    m_content.replace(start, end - start, insert);
+    m_caret = m_anchor = static_cast<int>(start + insert.size());
+    EnsureCaretVisible();
+    Invalidate();
+    NotifyChange();
+}
+
+void SEdit::Copy()
+{
+    if (GetSelEnd() > GetSelStart())
+        Clipboard().SetText(m_content.substr(GetSelStart(), GetSelEnd() - GetSelStart()));
+}
+
+void SEdit::Cut()
+{
+    if (m_readOnly)
+        return;
+    Copy();
+    ReplaceSel(L"");
+}
+
+void SEdit::Paste() { ReplaceSel(Clipboard().GetText()); }
+
+void SEdit::NotifyChange()
+{
+    if (!m_notifyChange)
+        return;
+    EventRENotify evt(this);
+    evt.iNotify = EN_CHANGE;
+    FireEvent(evt);
+}
+
+CRect SEdit::TextRect() const
+{
+    CRect rect = GetClientRect();
+    rect.DeflateRect(GetPadding());
+    rect.DeflateRect(3, 0, 3, 0);
+    return rect;
+}
+
+int SEdit::TextWidth(int count) const
+{
+    if (count <= 0)
+        return 0;
+    return static_cast<int>(MeasureTextExtent(m_content.substr(0, count), m_font, m_scale).cx);
+}
+
+int SEdit::XFromIndex(int index) const { return TextRect().left - m_scrollX + TextWidth(index); }
+
+int SEdit::IndexFromX(int x) const
+{
+    // The place whose x is nearest.
+    const int size = static_cast<int>(m_content.size());
+    int prev = XFromIndex(0);
+    for (int i = 1; i <= size; ++i) {
+        const int cur = XFromIndex(i);
+        if (x < (prev + cur) / 2)
+            return i - 1;
+        prev = cur;
+    }
+    return size;
+}
+
+void SEdit::EnsureCaretVisible()
+{
+    const CRect rect = TextRect();
+    const int caretX = TextWidth(m_caret);
+    const int full = TextWidth(static_cast<int>(m_content.size()));
+    if (caretX - m_scrollX > rect.Width())
+        m_scrollX = caretX - rect.Width();
+    if (caretX < m_scrollX)
+        m_scrollX = caretX;
+    // No empty room at the right while the text is scrolled.
+    m_scrollX = std::clamp(m_scrollX, 0, std::max(0, full - static_cast<int>(rect.Width())));
+    m_scrollX = std::min(m_scrollX, caretX);
+}
+
+void SEdit::MoveCaret(int index, bool extend)
+{
+    m_caret = std::clamp(index, 0, static_cast<int>(m_content.size()));
+    if (!extend)
+        m_anchor = m_caret;
+    EnsureCaretVisible();
+    Invalidate();
+}
+
+bool SEdit::OnKeyDown(UINT vk)
+{
+    const bool hasSel = GetSelEnd() > GetSelStart();
+    switch (vk) {
+    case VK_CONTROL:
+        m_ctrl = true;
+        return true;
+    case VK_SHIFT:
+        m_shift = true;
+        return true;
+    case VK_LEFT:
+        if (hasSel && !m_shift)
+            MoveCaret(GetSelStart(), false);
+        else
+            MoveCaret(m_caret - 1, m_shift);
+        return true;
+    case VK_RIGHT:
+        if (hasSel && !m_shift)
+            MoveCaret(GetSelEnd(), false);
+        else
+            MoveCaret(m_caret + 1, m_shift);
+        return true;
+    case VK_HOME:
+        MoveCaret(0, m_shift);
+        return true;
+    case VK_END:
+        MoveCaret(static_cast<int>(m_content.size()), m_shift);
+        return true;
+    case VK_BACK:
+        if (m_readOnly)
+            return true;
+        if (!hasSel && m_caret > 0)
+            m_anchor = m_caret - 1;
+        ReplaceSel(L"");
+        return true;
+    case VK_DELETE:
+        if (m_readOnly)
+            return true;
+        if (!hasSel && m_caret < static_cast<int>(m_content.size()))
+            m_anchor = m_caret + 1;
+        ReplaceSel(L"");
+        return true;
+    default:
+        break;
+    }
+    if (!m_ctrl)
+        return false;
+    switch (vk) {
+    case 'A':
+        SetSel(0, -1);
+        return true;
+    case 'C':
+    case VK_INSERT:
+        Copy();
+        return true;
+    case 'X':
+        Cut();
+        return true;
+    case 'V':
+        Paste();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SEdit::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    result = 0;
+    switch (msg) {
+    case WM_KEYDOWN:
+        return OnKeyDown(static_cast<UINT>(wParam));
+    case WM_KEYUP:
+        if (wParam == VK_CONTROL)
+            m_ctrl = false;
+        else if (wParam == VK_SHIFT)
+            m_shift = false;
+        return false;
+    case WM_CHAR: {
+        const auto ch = static_cast<wchar_t>(wParam);
+        // Control characters and Ctrl shortcuts are keys, not text.
+        if (m_ctrl || ch < 0x20 || ch == 0x7f)
+            return ch != L'\r' && ch != L'\t' && ch != 0x1b;
+        ReplaceSel(std::wstring(1, ch));
+        return true;
+    }
+    case WM_MOUSEMOVE:
+        if (m_selecting)
+            MoveCaret(IndexFromX(GET_X_LPARAM(lParam)), true);
+        return true;
+    case WM_LBUTTONDBLCLK:
+        SetSel(0, -1);
+        return true;
+    default:
+        return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+    }
+}
+
+void SEdit::OnLButtonDown(UINT, CPoint pt)
+{
+    SetFocus();
+    SetCapture();
+    m_selecting = true;
+    MoveCaret(IndexFromX(pt.x), m_shift);
+}
+
+void SEdit::OnLButtonUp(UINT, CPoint)
+{
+    m_selecting = false;
+    ReleaseCapture();
+}
+
+void SEdit::OnSetFocus()
+{
+    if (m_autoSel)
+        SetSel(0, -1);
+}
+
+void SEdit::OnKillFocus()
+{
+    // Modifier releases go to whatever has the focus next.
+    m_ctrl = m_shift = false;
+    m_selecting = false;
+}
+
+void SEdit::OnPaint(SRenderTarget& rt)
+{
+    const CRect rect = TextRect();
+    rt.SelectFont(m_font, m_scale);
+    rt.PushClipRect(rect);
+    if (m_content.empty() && !IsFocused() && !m_cue.empty()) {
+        const COLORREF old = rt.SetTextColor(m_colorCue);
+        CRect cue = rect;
+        rt.DrawText(m_cue, cue, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        rt.SetTextColor(old);
+    }
+    if (GetSelEnd() > GetSelStart() && IsFocused()) {
+        const CRect sel(XFromIndex(GetSelStart()), rect.top + 2, XFromIndex(GetSelEnd()), rect.bottom - 2);
+        rt.FillSolidRect(sel, RGBA(0x99, 0xc9, 0xff, 255));
+    }
+    if (!m_content.empty()) {
+        const COLORREF old = rt.SetTextColor(GetTextColor(m_state));
+        // Laid out at its full width so nothing is cut short; the clip shows the visible part.
+        const int left = rect.left - m_scrollX;
+        CRect text(left, rect.top, left + TextWidth(static_cast<int>(m_content.size())) + 1, rect.bottom);
+        rt.DrawText(m_content, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        rt.SetTextColor(old);
+    }
+    if (IsFocused() && !m_readOnly) {
+        const int x = XFromIndex(m_caret);
+        rt.DrawLine(CPoint(x, rect.top + 3), CPoint(x, rect.bottom - 3), GetTextColor(m_state));
+    }
+    rt.PopClip();
+}
+
+} // namespace SOUI

@@ -1,0 +1,376 @@
+#include "soui/controls/listbox.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "soui/controls/basic_controls.h"
+
+namespace SOUI {
+
+namespace {
+
+HRESULT SetSizeAttr(SLayoutSize& member, const std::wstring& value)
+{
+    SLayoutSize size;
+    if (!SLayoutSize::Parse(SObject::ResolveValue(value), size) || size.value < 0)
+        return E_INVALIDARG;
+    member = size;
+    return S_OK;
+}
+
+} // namespace
+
+SListBox::SListBox()
+{
+    m_focusable = true;
+    m_wheelStep = 3 * 20;
+}
+
+HRESULT SListBox::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
+{
+    const std::wstring key = ToLower(name);
+    HRESULT hr = E_FAIL;
+    if (key == L"itemheight")
+        hr = SetSizeAttr(m_itemHeight, value);
+    else if (key == L"sbwid")
+        hr = SetSizeAttr(m_sbWidth, value);
+    else if (key == L"text-x")
+        hr = SetSizeAttr(m_textX, value);
+    else if (key == L"text-y")
+        hr = SetSizeAttr(m_textY, value);
+    else if (key == L"icon-x")
+        hr = SetSizeAttr(m_iconX, value);
+    else if (key == L"icon-y")
+        hr = SetSizeAttr(m_iconY, value);
+    else if (key == L"scrollspeed")
+        return SetIntAttr(m_wheelStep, value, S_FALSE);
+    else if (key == L"hottrack")
+        return SetBoolAttr(m_hotTrack, value, S_FALSE);
+    else if (key == L"coloritembkgnd")
+        return SetColorAttr(m_colorItemBkgnd, value);
+    else if (key == L"coloritemhotbkgnd")
+        return SetColorAttr(m_colorItemHotBkgnd, value);
+    else if (key == L"coloritemselbkgnd")
+        return SetColorAttr(m_colorItemSelBkgnd, value);
+    else if (key == L"colorseltext")
+        return SetColorAttr(m_colorSelText, value);
+    else if (key == L"itemskin" || key == L"icoskin")
+        return SetSkinAttr(*this, key == L"itemskin" ? m_itemSkin : m_iconSkin, value);
+    else if (key == L"cursel") {
+        int sel = -1;
+        if (SetIntAttr(sel, value) != S_OK)
+            return E_INVALIDARG;
+        // Items may come after the attribute; applied once they are loaded.
+        m_initialSel = sel;
+        SetCurSel(sel);
+        return S_OK;
+    } else
+        return SScrollView::SetAttribute(name, value, loading);
+    if (hr == S_OK)
+        UpdateViewHeight();
+    return hr;
+}
+
+bool SListBox::InitFromXml(pugi::xml_node node)
+{
+    const bool ok = SScrollView::InitFromXml(node);
+    for (pugi::xml_node item : node.child("items").children("item")) {
+        const std::wstring text = S_U82W(item.attribute("text").as_string());
+        AddString(ResolveValue(text), item.attribute("icon").as_int(0), item.attribute("data").as_llong(0));
+    }
+    if (m_initialSel >= 0)
+        SetCurSel(m_initialSel);
+    return ok;
+}
+
+int SListBox::InsertString(int index, const std::wstring& text, int icon, LPARAM data)
+{
+    if (index < 0 || index > GetCount())
+        index = GetCount();
+    m_items.insert(m_items.begin() + index, Item{text, tr(text), icon, data});
+    if (m_curSel >= index)
+        ++m_curSel;
+    UpdateViewHeight();
+    return index;
+}
+
+bool SListBox::DeleteString(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return false;
+    m_items.erase(m_items.begin() + index);
+    if (m_curSel == index)
+        m_curSel = -1;
+    else if (m_curSel > index)
+        --m_curSel;
+    m_hover = -1;
+    UpdateViewHeight();
+    return true;
+}
+
+void SListBox::DeleteAll()
+{
+    m_items.clear();
+    m_curSel = m_hover = -1;
+    UpdateViewHeight();
+}
+
+std::wstring SListBox::GetText(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_items[index].text : std::wstring();
+}
+
+LPARAM SListBox::GetItemData(int index) const { return index >= 0 && index < GetCount() ? m_items[index].data : 0; }
+
+bool SListBox::SetCurSel(int index)
+{
+    if (index < -1 || index >= GetCount())
+        return false;
+    m_curSel = index;
+    if (index >= 0)
+        EnsureVisible(index);
+    Invalidate();
+    return true;
+}
+
+int SListBox::GetItemHeight() const { return std::max(1, ScalePx(m_itemHeight)); }
+
+void SListBox::UpdateViewHeight()
+{
+    m_viewHeight = SLayoutSize{static_cast<float>(GetCount() * GetItemHeight()), SLayoutSize::px};
+    SetViewOrigin(m_origin);
+    Invalidate();
+}
+
+int SListBox::ItemsPerPage() const { return std::max(1, static_cast<int>(SWindow::GetChildrenLayoutRect().Height()) / GetItemHeight()); }
+
+CRect SListBox::GetItemRect(int index) const
+{
+    const CRect client = SWindow::GetChildrenLayoutRect();
+    const int top = client.top + index * GetItemHeight() - m_origin.y;
+    CRect rect(client.left, top, client.right, top + GetItemHeight());
+    if (!GetScrollBarRect().IsRectEmpty())
+        rect.right = GetScrollBarRect().left;
+    return rect;
+}
+
+int SListBox::HitTest(CPoint pt) const
+{
+    const CRect client = SWindow::GetChildrenLayoutRect();
+    if (!client.PtInRect(pt) || GetScrollBarRect().PtInRect(pt))
+        return -1;
+    const int index = (pt.y - client.top + m_origin.y) / GetItemHeight();
+    return index < GetCount() ? index : -1;
+}
+
+void SListBox::EnsureVisible(int index)
+{
+    const CRect client = SWindow::GetChildrenLayoutRect();
+    if (client.Height() <= 0)
+        return; // not laid out yet
+    const int top = index * GetItemHeight();
+    const int bottom = top + GetItemHeight();
+    CPoint origin = m_origin;
+    if (top < origin.y)
+        origin.y = top;
+    else if (bottom > origin.y + client.Height())
+        origin.y = bottom - client.Height();
+    SetViewOrigin(origin);
+}
+
+CRect SListBox::GetScrollBarRect() const
+{
+    const CRect client = SWindow::GetChildrenLayoutRect();
+    if (GetViewSize().cy <= client.Height())
+        return CRect();
+    return CRect(client.right - ScalePx(m_sbWidth), client.top, client.right, client.bottom);
+}
+
+CRect SListBox::GetThumbRect() const
+{
+    const CRect bar = GetScrollBarRect();
+    if (bar.IsRectEmpty())
+        return CRect();
+    const int view = GetViewSize().cy;
+    const int length = std::max<int>(bar.Width(), bar.Height() * bar.Height() / view);
+    const int range = view - bar.Height();
+    const int top = bar.top + (range > 0 ? (bar.Height() - length) * m_origin.y / range : 0);
+    return CRect(bar.left, top, bar.right, top + length);
+}
+
+bool SListBox::NotifySelChange(int newSel)
+{
+    if (newSel == m_curSel || newSel < -1 || newSel >= GetCount())
+        return false;
+    EventLBSelChanging changing(this);
+    changing.nOldSel = m_curSel;
+    changing.nNewSel = newSel;
+    FireEvent(changing);
+    if (changing.bCancel)
+        return false;
+    const int old = m_curSel;
+    SetCurSel(newSel);
+    EventLBSelChanged changed(this);
+    changed.nOldSel = old;
+    changed.nNewSel = newSel;
+    FireEvent(changed);
+    return true;
+}
+
+void SListBox::OnLButtonDown(UINT, CPoint pt)
+{
+    SetFocus();
+    SetCapture();
+    const CRect thumb = GetThumbRect();
+    if (thumb.PtInRect(pt)) {
+        m_thumbDrag = true;
+        m_thumbDragOffset = pt.y - thumb.top;
+        return;
+    }
+    const CRect bar = GetScrollBarRect();
+    if (bar.PtInRect(pt)) {
+        // A press on the bar outside the thumb pages toward it.
+        const int page = SWindow::GetChildrenLayoutRect().Height();
+        SetViewOrigin(CPoint(m_origin.x, m_origin.y + (pt.y < thumb.top ? -page : page)));
+        return;
+    }
+    m_pressed = true;
+    const int hit = HitTest(pt);
+    if (hit >= 0)
+        NotifySelChange(hit);
+}
+
+void SListBox::OnLButtonUp(UINT, CPoint pt)
+{
+    ReleaseCapture();
+    m_thumbDrag = false;
+    const bool pressed = std::exchange(m_pressed, false);
+    if (pressed && HitTest(pt) >= 0 && HitTest(pt) == m_curSel)
+        FireCommand();
+}
+
+void SListBox::OnMouseLeave()
+{
+    SScrollView::OnMouseLeave();
+    if (m_hover != -1) {
+        m_hover = -1;
+        Invalidate();
+    }
+}
+
+void SListBox::OnSize()
+{
+    SScrollView::OnSize();
+    if (m_curSel >= 0)
+        EnsureVisible(m_curSel);
+}
+
+void SListBox::OnLanguageChanged()
+{
+    for (Item& item : m_items)
+        item.shown = tr(item.text);
+    SScrollView::OnLanguageChanged();
+}
+
+bool SListBox::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    result = 0;
+    if (msg == WM_MOUSEMOVE) {
+        const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (m_thumbDrag) {
+            const CRect bar = GetScrollBarRect();
+            const int length = GetThumbRect().Height();
+            const int travel = bar.Height() - length;
+            const int range = GetViewSize().cy - bar.Height();
+            if (travel > 0)
+                SetViewOrigin(CPoint(m_origin.x, (pt.y - m_thumbDragOffset - bar.top) * range / travel));
+            return true;
+        }
+        const int hit = m_hotTrack ? HitTest(pt) : -1;
+        if (hit != m_hover) {
+            m_hover = hit;
+            Invalidate();
+        }
+        return true;
+    }
+    if (msg == WM_KEYDOWN) {
+        int target = m_curSel;
+        switch (wParam) {
+        case VK_UP:
+            target = std::max(0, m_curSel - 1);
+            break;
+        case VK_DOWN:
+            target = std::min(GetCount() - 1, m_curSel + 1);
+            break;
+        case VK_PRIOR:
+            target = std::max(0, m_curSel - ItemsPerPage());
+            break;
+        case VK_NEXT:
+            target = std::min(GetCount() - 1, m_curSel + ItemsPerPage());
+            break;
+        case VK_HOME:
+            target = 0;
+            break;
+        case VK_END:
+            target = GetCount() - 1;
+            break;
+        case VK_RETURN:
+            if (m_curSel >= 0)
+                FireCommand();
+            return true;
+        default:
+            return false;
+        }
+        if (GetCount() > 0)
+            NotifySelChange(target);
+        return true;
+    }
+    return SScrollView::ProcessSwndMessage(msg, wParam, lParam, result);
+}
+
+void SListBox::DrawItem(SRenderTarget& rt, const CRect& rect, int index)
+{
+    const bool selected = index == m_curSel;
+    const bool hot = index == m_hover;
+    if (m_itemSkin) {
+        m_itemSkin->Draw(rt, rect, selected ? 2 : hot ? 1 : 0);
+    } else {
+        const COLORREF back = selected ? m_colorItemSelBkgnd : hot ? m_colorItemHotBkgnd : m_colorItemBkgnd;
+        if (back != CR_INVALID)
+            rt.FillSolidRect(rect, back);
+    }
+    int textLeft = rect.left + ScalePx(m_textX);
+    if (m_iconSkin) {
+        const CSize size = m_iconSkin->GetSkinSize();
+        const int x = rect.left + ScalePx(m_iconX);
+        const int y = m_iconY.value < 0 ? rect.top + (rect.Height() - size.cy) / 2 : rect.top + ScalePx(m_iconY);
+        m_iconSkin->Draw(rt, CRect(x, y, x + size.cx, y + size.cy), m_items[index].icon);
+        textLeft = std::max<int>(textLeft, x + size.cx + ScalePx(m_textX));
+    }
+    const COLORREF old = rt.SetTextColor(selected ? m_colorSelText : GetTextColor(m_state));
+    CRect text(textLeft, rect.top + ScalePx(m_textY), rect.right, rect.bottom);
+    rt.DrawText(m_items[index].shown, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    rt.SetTextColor(old);
+}
+
+void SListBox::OnPaint(SRenderTarget& rt)
+{
+    const CRect client = SWindow::GetChildrenLayoutRect();
+    rt.PushClipRect(client);
+    rt.SelectFont(m_font, m_scale);
+    const int first = m_origin.y / GetItemHeight();
+    for (int i = first; i < GetCount(); ++i) {
+        const CRect rect = GetItemRect(i);
+        if (rect.top >= client.bottom)
+            break;
+        DrawItem(rt, rect, i);
+    }
+    const CRect bar = GetScrollBarRect();
+    if (!bar.IsRectEmpty()) {
+        rt.FillSolidRect(bar, RGBA(0xf0, 0xf0, 0xf0, 255));
+        rt.FillRoundRect(GetThumbRect(), CPoint(bar.Width() / 2, bar.Width() / 2), RGBA(0xa0, 0xa0, 0xa0, 255));
+    }
+    rt.PopClip();
+}
+
+} // namespace SOUI
