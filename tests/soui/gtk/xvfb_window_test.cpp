@@ -7,12 +7,15 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,8 +23,7 @@
 #include "soui/app.h"
 #include "soui/host_wnd.h"
 #include "soui_gtk/gtk_backend.h"
-
-extern char** environ;
+#include "soui_gtk/gtk_desktop_services.h"
 
 const SOUI::EmbeddedResource* SouiTestResources(std::size_t* count);
 
@@ -40,9 +42,21 @@ public:
         if (pipe(fds) != 0)
             return;
         const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                              nullptr};
-        if (posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        m_pid = fork();
+        if (m_pid == 0) {
+            // The server dies with the test and keeps off its output, so a
+            // crashed test never leaves it behind holding the output open.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            close(fds[0]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (m_pid < 0)
             m_pid = 0;
         close(fds[1]);
         std::string number;
@@ -138,15 +152,29 @@ Rgb ScreenPixel(GtkWidget* window, int x, int y)
 
 class XvfbWindowTest : public ::testing::Test {
 protected:
+    // One server and one GTK display for the whole program: GTK opens its
+    // display once, and the server must outlive it.
+    static void SetUpTestSuite()
+    {
+        server = new XvfbServer();
+        if (server->Display().empty())
+            return;
+        setenv("DISPLAY", server->Display().c_str(), 1);
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+        backend = SGtkBackend::Open().release();
+    }
+    static void TearDownTestSuite()
+    {
+        // Nothing serves GTK any more; the server can go.
+        delete server;
+        server = nullptr;
+    }
     void SetUp() override
     {
-        server = std::make_unique<XvfbServer>();
         if (server->Display().empty())
             GTEST_SKIP() << "Xvfb could not start; the real-window test needs it";
-        setenv("DISPLAY", server->Display().c_str(), 1);
-        backend = SGtkBackend::Open();
         ASSERT_NE(backend, nullptr) << "GTK could not open " << server->Display();
-        SetBackend(backend.get());
+        SetBackend(backend);
         app = std::make_unique<SApplication>();
         std::size_t count = 0;
         const EmbeddedResource* table = SouiTestResources(&count);
@@ -158,11 +186,10 @@ protected:
     {
         app.reset();
         SetBackend(nullptr);
-        // GTK keeps its display connection for the process; the server goes last.
     }
 
-    std::unique_ptr<XvfbServer> server;
-    std::unique_ptr<SGtkBackend> backend;
+    static inline XvfbServer* server = nullptr;
+    static inline SGtkBackend* backend = nullptr;
     std::unique_ptr<SApplication> app;
 };
 
@@ -234,4 +261,54 @@ TEST_F(XvfbWindowTest, ClickTypingCloseAndDropReachTheShownWindow)
     EXPECT_TRUE(backend->IsWindowVisible(host.m_hWnd));
     host.DestroyWindow();
     EXPECT_EQ(backend->GetGtkWindow(host.m_hWnd), nullptr);
+}
+
+namespace {
+
+// Answers the first chooser dialog that opens, from the loop the dialog runs.
+void AnswerChooser(std::function<void(GtkFileChooser*)> choose, gint response)
+{
+    struct Answer {
+        std::function<void(GtkFileChooser*)> choose;
+        gint response;
+        int tries = 0;
+    };
+    g_timeout_add(20, [](gpointer data) -> gboolean {
+        auto* a = static_cast<Answer*>(data);
+        GList* windows = gtk_window_list_toplevels();
+        GtkWidget* dialog = nullptr;
+        for (GList* w = windows; w != nullptr; w = w->next)
+            if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+                dialog = GTK_WIDGET(w->data);
+        g_list_free(windows);
+        // Give up after five seconds; the dialog would then hang the test, so close it.
+        if (dialog == nullptr && ++a->tries < 250)
+            return G_SOURCE_CONTINUE;
+        if (dialog != nullptr) {
+            if (a->choose)
+                a->choose(GTK_FILE_CHOOSER(dialog));
+            gtk_dialog_response(GTK_DIALOG(dialog), a->response);
+        }
+        delete a;
+        return G_SOURCE_REMOVE;
+    }, new Answer{std::move(choose), response});
+}
+
+} // namespace
+
+TEST_F(XvfbWindowTest, ChoosersAnswerCancelWhenDismissedAndTheClipboardKeepsText)
+{
+    SGtkDesktopServices services(backend);
+
+    AnswerChooser(nullptr, GTK_RESPONSE_CANCEL);
+    EXPECT_FALSE(services.ChooseFolders(nullptr, L"Output", L"/tmp", true).has_value()) << "cancelled";
+
+    AnswerChooser(nullptr, GTK_RESPONSE_DELETE_EVENT);
+    EXPECT_FALSE(services.ChooseFiles(nullptr, L"Add", {{L"Images", {L"*.heic", L"*.jpg"}}}, true).has_value())
+        << "closing the chooser is a cancel";
+
+    EXPECT_TRUE(services.SetClipboardText(L"IMG_0001.HEIC \u2192 \u7167\u7247"));
+    EXPECT_EQ(services.GetClipboardText(), std::optional<std::wstring>(L"IMG_0001.HEIC \u2192 \u7167\u7247"));
+
+    EXPECT_FALSE(services.OpenInDesktop(L"")) << "nothing to open";
 }
