@@ -62,6 +62,8 @@ std::string PolicyXml(const std::string& tempDir) {
 
 // MagickCore reads policy.xml from MAGICK_CONFIGURE_PATH before the system
 // folders, so our file is written to a private folder for the start only.
+constexpr int kDirectAllocation = 1 << 20;
+
 void StartMagick(const std::string& tempDir) {
     std::string folder = tempDir + "/magick-policy-XXXXXX";
     std::string policyPath;
@@ -102,6 +104,11 @@ void InitMagickEnv(const std::string& tempDir, const std::string& errorLog) {
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
     if (!g_started) {
+        // Picture-sized buffers come from the system and go straight back
+        // when freed. By default glibc raises this threshold after the first
+        // such free, and from then on every worker's arena keeps its freed
+        // pictures, so a batch's peak grows well past what it uses at once.
+        mallopt(M_MMAP_THRESHOLD, kDirectAllocation);
         StartMagick(dir);
         g_started = true;
     }
