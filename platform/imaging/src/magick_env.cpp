@@ -60,10 +60,11 @@ std::string PolicyXml(const std::string& tempDir) {
     return xml;
 }
 
+// Allocations from this size up are mapped from the system directly.
+constexpr int kDirectAllocation = 4 << 20;
+
 // MagickCore reads policy.xml from MAGICK_CONFIGURE_PATH before the system
 // folders, so our file is written to a private folder for the start only.
-constexpr int kDirectAllocation = 1 << 20;
-
 void StartMagick(const std::string& tempDir) {
     std::string folder = tempDir + "/magick-policy-XXXXXX";
     std::string policyPath;
