@@ -86,10 +86,15 @@ struct HeifSource {
     bool alpha = false;
 };
 
-bool ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay&, Picture& picture,
+bool ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture,
+              unsigned long& width, unsigned long& height, std::string& reason) {
+    return ReadHeif(std::vector<unsigned char>(data, data + size), ping, relay, picture, width, height, reason);
+}
+
+bool ReadHeif(std::vector<unsigned char>&& data, bool ping, ProgressRelay&, Picture& picture,
               unsigned long& width, unsigned long& height, std::string& reason) {
     auto source = std::make_shared<HeifSource>();
-    source->data.assign(data, data + size);
+    source->data = std::move(data);
     source->context.reset(heif_context_alloc());
     // Tiles are decoded on the calling worker: the engine's workers already
     // use the cores, an inner pool would only fight them.

@@ -159,13 +159,14 @@ bool CImgConvert::Load(const std::string& path, bool ping, Picture& picture, Img
     return true;
 }
 
-bool CImgConvert::Decode(const std::string& path, const std::vector<unsigned char>& data, const FormatInfo& format,
+bool CImgConvert::Decode(const std::string& path, std::vector<unsigned char>& data, const FormatInfo& format,
                          bool ping, Picture& picture, unsigned long& width, unsigned long& height,
                          std::string& reason) {
     switch (format.read) {
     case ReadPath::Heif:
+        // The file moves into the decoder's source: one copy in memory.
         if (LooksLikeHeif(data.data(), data.size()))
-            return ReadHeif(data.data(), data.size(), ping, m_relay, picture, width, height, reason);
+            return ReadHeif(std::move(data), ping, m_relay, picture, width, height, reason);
         return DecodeByContent(data.data(), data.size(), "HEIC", ping, picture, width, height, reason);
     case ReadPath::Raw:
         return ReadRaw(data.data(), data.size(), ping, m_relay, picture, width, height, reason);

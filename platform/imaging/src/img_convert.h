@@ -33,7 +33,8 @@ private:
     bool Fail(const std::string& path, const std::string& reason);
     // Reads `path` into `picture`; with `ping` only its size and format.
     bool Load(const std::string& path, bool ping, Picture& picture, ImgConvertInfo& info);
-    bool Decode(const std::string& path, const std::vector<unsigned char>& data, const FormatInfo& format, bool ping,
+    // May take `data` over (it is left empty then).
+    bool Decode(const std::string& path, std::vector<unsigned char>& data, const FormatInfo& format, bool ping,
                 Picture& picture, unsigned long& width, unsigned long& height, std::string& reason);
     bool DecodeByContent(const unsigned char* data, size_t size, const std::string& expectedCoder, bool ping,
                          Picture& picture, unsigned long& width, unsigned long& height, std::string& reason);

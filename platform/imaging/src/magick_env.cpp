@@ -60,6 +60,9 @@ std::string PolicyXml(const std::string& tempDir) {
     return xml;
 }
 
+// Allocations from this size up are mapped from the system directly.
+constexpr int kDirectAllocation = 4 << 20;
+
 // MagickCore reads policy.xml from MAGICK_CONFIGURE_PATH before the system
 // folders, so our file is written to a private folder for the start only.
 void StartMagick(const std::string& tempDir) {
@@ -102,6 +105,11 @@ void InitMagickEnv(const std::string& tempDir, const std::string& errorLog) {
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
     if (!g_started) {
+        // Picture-sized buffers come from the system and go straight back
+        // when freed. By default glibc raises this threshold after the first
+        // such free, and from then on every worker's arena keeps its freed
+        // pictures, so a batch's peak grows well past what it uses at once.
+        mallopt(M_MMAP_THRESHOLD, kDirectAllocation);
         StartMagick(dir);
         g_started = true;
     }
