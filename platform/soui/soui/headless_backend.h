@@ -9,30 +9,18 @@
 #include <map>
 #include <vector>
 
-#include "soui/backend.h"
-#include "soui/native_state.h"
+#include "soui/native_backend.h"
 
 namespace SOUI {
 
-class SHeadlessBackend : public IBackend {
+class SHeadlessBackend : public SNativeBackend {
 public:
     SHeadlessBackend();
 
     void OnNativeCreated(HWND hwnd, const NativeWndParams& params) override;
     void OnNativeDestroyed(HWND hwnd) override;
     void ShowWindow(HWND hwnd, int cmd) override;
-    bool IsWindowVisible(HWND hwnd) const override;
-    bool IsIconic(HWND hwnd) const override;
-    bool IsZoomed(HWND hwnd) const override;
     void SetWindowPos(HWND hwnd, const CRect& rect, UINT flags) override;
-    CRect GetWindowRect(HWND hwnd) const override;
-    void EnableWindow(HWND hwnd, bool enable) override;
-    bool IsWindowEnabled(HWND hwnd) const override;
-    void SetFocus(HWND hwnd) override;
-    HWND GetFocus() const override { return m_focus; }
-    void SetCapture(HWND hwnd) override;
-    void ReleaseCapture() override;
-    HWND GetCapture() const override { return m_capture; }
     void SetTitle(HWND hwnd, const std::wstring& title) override;
     void Present(HWND hwnd) override;
     void BeginMoveDrag(HWND) override {}
@@ -78,14 +66,12 @@ private:
     struct Native : SNativeState {};
     Native* Find(HWND hwnd);
     const Native* Find(HWND hwnd) const;
+    SNativeState* LookupNative(HWND hwnd) override { return Find(hwnd); }
     void Raise(HWND hwnd);
     void ApplyShow(HWND hwnd, int cmd);
-    void Mirror(HWND hwnd);
 
     std::map<HWND, Native> m_windows;
     std::vector<HWND> m_zorder;
-    HWND m_focus = nullptr;
-    HWND m_capture = nullptr;
     CRect m_monitor{0, 0, 1920, 1080};
     CRect m_work{0, 0, 1920, 1040};
     int m_scale = 100;

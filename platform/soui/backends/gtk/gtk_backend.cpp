@@ -36,16 +36,12 @@ SGtkBackend::Native* SGtkBackend::Find(HWND hwnd) const
     return it == m_windows.end() ? nullptr : it->second.get();
 }
 
+SNativeState* SGtkBackend::LookupNative(HWND hwnd) { return Find(hwnd); }
+
 GtkWidget* SGtkBackend::GetGtkWindow(HWND hwnd) const
 {
     const Native* n = Find(hwnd);
     return n == nullptr ? nullptr : n->window;
-}
-
-void SGtkBackend::Mirror(HWND hwnd)
-{
-    if (const Native* n = Find(hwnd))
-        MirrorNativeState(hwnd, *n);
 }
 
 void SGtkBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
@@ -122,10 +118,7 @@ void SGtkBackend::OnNativeDestroyed(HWND hwnd)
     m_windows.erase(it);
     g_signal_handlers_disconnect_matched(window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, nullptr);
     gtk_widget_destroy(window);
-    if (m_focus == hwnd)
-        m_focus = nullptr;
-    if (m_capture == hwnd)
-        m_capture = nullptr;
+    ForgetNative(hwnd);
 }
 
 void SGtkBackend::ShowWindow(HWND hwnd, int cmd)
@@ -175,24 +168,6 @@ void SGtkBackend::ShowWindow(HWND hwnd, int cmd)
     Mirror(hwnd);
 }
 
-bool SGtkBackend::IsWindowVisible(HWND hwnd) const
-{
-    const Native* n = Find(hwnd);
-    return n != nullptr && n->visible;
-}
-
-bool SGtkBackend::IsIconic(HWND hwnd) const
-{
-    const Native* n = Find(hwnd);
-    return n != nullptr && n->iconic;
-}
-
-bool SGtkBackend::IsZoomed(HWND hwnd) const
-{
-    const Native* n = Find(hwnd);
-    return n != nullptr && n->zoomed;
-}
-
 void SGtkBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
 {
     Native* n = Find(hwnd);
@@ -215,52 +190,6 @@ void SGtkBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
     Mirror(hwnd);
     if (r.Size() != oldSize)
         SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.Width(), r.Height()));
-}
-
-CRect SGtkBackend::GetWindowRect(HWND hwnd) const
-{
-    const Native* n = Find(hwnd);
-    return n == nullptr ? CRect() : n->rect;
-}
-
-void SGtkBackend::EnableWindow(HWND hwnd, bool enable)
-{
-    Native* n = Find(hwnd);
-    if (n == nullptr || n->enabled == enable)
-        return;
-    n->enabled = enable;
-    if (!enable && m_capture == hwnd)
-        ReleaseCapture();
-    SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
-}
-
-bool SGtkBackend::IsWindowEnabled(HWND hwnd) const
-{
-    const Native* n = Find(hwnd);
-    return n != nullptr && n->enabled;
-}
-
-void SGtkBackend::SetFocus(HWND hwnd)
-{
-    if (hwnd == m_focus)
-        return;
-    if (hwnd != nullptr) {
-        const Native* n = Find(hwnd);
-        if (n == nullptr || !n->enabled)
-            return;
-    }
-    MoveNativeFocus(m_focus, hwnd);
-}
-
-void SGtkBackend::SetCapture(HWND hwnd)
-{
-    if (Find(hwnd) != nullptr)
-        m_capture = hwnd;
-}
-
-void SGtkBackend::ReleaseCapture()
-{
-    ReleaseNativeCapture(m_capture);
 }
 
 void SGtkBackend::SetTitle(HWND hwnd, const std::wstring& title)

@@ -46,14 +46,6 @@ void SHeadlessBackend::Raise(HWND hwnd)
     ::SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-// The core's window state mirrors ours, so that code asking the core
-// (IsWindowVisible, GetWindowRect, IsIconic, the Z order) sees the same.
-void SHeadlessBackend::Mirror(HWND hwnd)
-{
-    if (const Native* n = Find(hwnd))
-        MirrorNativeState(hwnd, *n);
-}
-
 void SHeadlessBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
 {
     Native n;
@@ -68,10 +60,7 @@ void SHeadlessBackend::OnNativeDestroyed(HWND hwnd)
 {
     m_windows.erase(hwnd);
     std::erase(m_zorder, hwnd);
-    if (m_focus == hwnd)
-        m_focus = nullptr;
-    if (m_capture == hwnd)
-        m_capture = nullptr;
+    ForgetNative(hwnd);
 }
 
 void SHeadlessBackend::ShowWindow(HWND hwnd, int cmd)
@@ -116,24 +105,6 @@ void SHeadlessBackend::ApplyShow(HWND hwnd, int cmd)
     }
 }
 
-bool SHeadlessBackend::IsWindowVisible(HWND hwnd) const
-{
-    const Native* n = Find(hwnd);
-    return n != nullptr && n->visible;
-}
-
-bool SHeadlessBackend::IsIconic(HWND hwnd) const
-{
-    const Native* n = Find(hwnd);
-    return n != nullptr && n->iconic;
-}
-
-bool SHeadlessBackend::IsZoomed(HWND hwnd) const
-{
-    const Native* n = Find(hwnd);
-    return n != nullptr && n->zoomed;
-}
-
 void SHeadlessBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
 {
     Native* n = Find(hwnd);
@@ -151,52 +122,6 @@ void SHeadlessBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
     Mirror(hwnd);
     if (r.Size() != oldSize)
         SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.Width(), r.Height()));
-}
-
-CRect SHeadlessBackend::GetWindowRect(HWND hwnd) const
-{
-    const Native* n = Find(hwnd);
-    return n == nullptr ? CRect() : n->rect;
-}
-
-void SHeadlessBackend::EnableWindow(HWND hwnd, bool enable)
-{
-    Native* n = Find(hwnd);
-    if (n == nullptr || n->enabled == enable)
-        return;
-    n->enabled = enable;
-    if (!enable && m_capture == hwnd)
-        ReleaseCapture();
-    SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
-}
-
-bool SHeadlessBackend::IsWindowEnabled(HWND hwnd) const
-{
-    const Native* n = Find(hwnd);
-    return n != nullptr && n->enabled;
-}
-
-void SHeadlessBackend::SetFocus(HWND hwnd)
-{
-    if (hwnd == m_focus)
-        return;
-    if (hwnd != nullptr) {
-        const Native* n = Find(hwnd);
-        if (n == nullptr || !n->enabled)
-            return;
-    }
-    MoveNativeFocus(m_focus, hwnd);
-}
-
-void SHeadlessBackend::SetCapture(HWND hwnd)
-{
-    if (Find(hwnd) != nullptr)
-        m_capture = hwnd;
-}
-
-void SHeadlessBackend::ReleaseCapture()
-{
-    ReleaseNativeCapture(m_capture);
 }
 
 void SHeadlessBackend::SetTitle(HWND hwnd, const std::wstring& title)

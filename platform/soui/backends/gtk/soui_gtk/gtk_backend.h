@@ -12,12 +12,12 @@
 
 #include <gtk/gtk.h>
 
-#include "soui/backend.h"
+#include "soui/native_backend.h"
 #include "soui/ref.h"
 
 namespace SOUI {
 
-class SGtkBackend : public IBackend {
+class SGtkBackend : public SNativeBackend {
 public:
     // Opens the X11 display (DISPLAY); null when there is none.
     static std::unique_ptr<SGtkBackend> Open();
@@ -26,18 +26,7 @@ public:
     void OnNativeCreated(HWND hwnd, const NativeWndParams& params) override;
     void OnNativeDestroyed(HWND hwnd) override;
     void ShowWindow(HWND hwnd, int cmd) override;
-    bool IsWindowVisible(HWND hwnd) const override;
-    bool IsIconic(HWND hwnd) const override;
-    bool IsZoomed(HWND hwnd) const override;
     void SetWindowPos(HWND hwnd, const CRect& rect, UINT flags) override;
-    CRect GetWindowRect(HWND hwnd) const override;
-    void EnableWindow(HWND hwnd, bool enable) override;
-    bool IsWindowEnabled(HWND hwnd) const override;
-    void SetFocus(HWND hwnd) override;
-    HWND GetFocus() const override { return m_focus; }
-    void SetCapture(HWND hwnd) override;
-    void ReleaseCapture() override;
-    HWND GetCapture() const override { return m_capture; }
     void SetTitle(HWND hwnd, const std::wstring& title) override;
     void Present(HWND hwnd) override;
     void BeginMoveDrag(HWND hwnd) override;
@@ -62,7 +51,7 @@ public:
 private:
     SGtkBackend() = default;
     Native* Find(HWND hwnd) const;
-    void Mirror(HWND hwnd);
+    SNativeState* LookupNative(HWND hwnd) override;
     void PostMouse(Native& n, UINT msg, double x, double y, WPARAM keys);
     void OnConfigure(Native& n, const GdkEventConfigure* e);
 
@@ -79,8 +68,6 @@ private:
                            gpointer data);
 
     std::map<HWND, std::unique_ptr<Native>> m_windows;
-    HWND m_focus = nullptr;
-    HWND m_capture = nullptr;
     // The last button press, for starting a window move from it.
     guint m_pressButton = 0;
     CPoint m_pressRoot;

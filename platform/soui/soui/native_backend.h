@@ -1,0 +1,38 @@
+#pragma once
+// What every backend does the same way for its native windows: answering
+// state queries, enabling, and keeping the focus and the capture. Each backend
+// keeps its own windows and says how to find one.
+
+#include "soui/backend.h"
+#include "soui/native_state.h"
+
+namespace SOUI {
+
+class SNativeBackend : public IBackend {
+public:
+    bool IsWindowVisible(HWND hwnd) const override;
+    bool IsIconic(HWND hwnd) const override;
+    bool IsZoomed(HWND hwnd) const override;
+    CRect GetWindowRect(HWND hwnd) const override;
+    void EnableWindow(HWND hwnd, bool enable) override;
+    bool IsWindowEnabled(HWND hwnd) const override;
+    void SetFocus(HWND hwnd) override;
+    HWND GetFocus() const override { return m_focus; }
+    void SetCapture(HWND hwnd) override;
+    void ReleaseCapture() override;
+    HWND GetCapture() const override { return m_capture; }
+
+protected:
+    // The state kept for a native window, null when this backend has none.
+    virtual SNativeState* LookupNative(HWND hwnd) = 0;
+    const SNativeState* LookupNative(HWND hwnd) const { return const_cast<SNativeBackend*>(this)->LookupNative(hwnd); }
+    // Copies the window's state into the messaging core.
+    void Mirror(HWND hwnd);
+    // Drops the focus and capture of a window that is going away.
+    void ForgetNative(HWND hwnd);
+
+    HWND m_focus = nullptr;
+    HWND m_capture = nullptr;
+};
+
+} // namespace SOUI

@@ -1,0 +1,80 @@
+#include "soui/native_backend.h"
+
+namespace SOUI {
+
+bool SNativeBackend::IsWindowVisible(HWND hwnd) const
+{
+    const SNativeState* n = LookupNative(hwnd);
+    return n != nullptr && n->visible;
+}
+
+bool SNativeBackend::IsIconic(HWND hwnd) const
+{
+    const SNativeState* n = LookupNative(hwnd);
+    return n != nullptr && n->iconic;
+}
+
+bool SNativeBackend::IsZoomed(HWND hwnd) const
+{
+    const SNativeState* n = LookupNative(hwnd);
+    return n != nullptr && n->zoomed;
+}
+
+CRect SNativeBackend::GetWindowRect(HWND hwnd) const
+{
+    const SNativeState* n = LookupNative(hwnd);
+    return n == nullptr ? CRect() : n->rect;
+}
+
+void SNativeBackend::EnableWindow(HWND hwnd, bool enable)
+{
+    SNativeState* n = LookupNative(hwnd);
+    if (n == nullptr || n->enabled == enable)
+        return;
+    n->enabled = enable;
+    if (!enable && m_capture == hwnd)
+        ReleaseCapture();
+    SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+}
+
+bool SNativeBackend::IsWindowEnabled(HWND hwnd) const
+{
+    const SNativeState* n = LookupNative(hwnd);
+    return n != nullptr && n->enabled;
+}
+
+void SNativeBackend::SetFocus(HWND hwnd)
+{
+    if (hwnd == m_focus)
+        return;
+    if (hwnd != nullptr) {
+        const SNativeState* n = LookupNative(hwnd);
+        if (n == nullptr || !n->enabled)
+            return;
+    }
+    MoveNativeFocus(m_focus, hwnd);
+}
+
+void SNativeBackend::SetCapture(HWND hwnd)
+{
+    if (LookupNative(hwnd) != nullptr)
+        m_capture = hwnd;
+}
+
+void SNativeBackend::ReleaseCapture() { ReleaseNativeCapture(m_capture); }
+
+void SNativeBackend::Mirror(HWND hwnd)
+{
+    if (const SNativeState* n = LookupNative(hwnd))
+        MirrorNativeState(hwnd, *n);
+}
+
+void SNativeBackend::ForgetNative(HWND hwnd)
+{
+    if (m_focus == hwnd)
+        m_focus = nullptr;
+    if (m_capture == hwnd)
+        m_capture = nullptr;
+}
+
+} // namespace SOUI
