@@ -14,7 +14,7 @@ public:
     IMainWnd* CreateMainWnd(const std::wstring&) override { return nullptr; }
     std::unique_ptr<IImgPartMgr> CreatePartMgr(IMainWnd&, CImgParam*) override { return nullptr; }
     int RunMessageLoop(IMainWnd&) override { return 0; }
-    HWND CreateTooltip(const TooltipSpec&) override { return nullptr; }
+    HWND CreateTooltip(const TooltipParams&) override { return nullptr; }
     int ShowErrorFileDialog(HWND, CAdtrError& errors) override
     {
         errors.Clear();

@@ -56,7 +56,7 @@ struct ChooserResult {
 };
 
 // The tooltip window of image previews.
-struct TooltipSpec {
+struct TooltipParams {
     std::wstring layout;
     int showDelayMs = 0;
     int hideDelayMs = 0;
@@ -88,7 +88,7 @@ public:
     // Runs the message loop until the main window is destroyed; its exit code.
     virtual int RunMessageLoop(IMainWnd& main) = 0;
     // A hidden tooltip window without a parent, sent WM_INITDIALOG; null when it fails.
-    virtual HWND CreateTooltip(const TooltipSpec& spec) = 0;
+    virtual HWND CreateTooltip(const TooltipParams& params) = 0;
 
     // The error-file dialog over `owner`, showing the rows in the list's
     // mode; closing it empties the list. Returns its end code.

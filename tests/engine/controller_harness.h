@@ -236,9 +236,9 @@ public:
         return mgr;
     }
     int RunMessageLoop(IMainWnd&) override { return win::RunMessageLoop(); }
-    HWND CreateTooltip(const TooltipSpec& spec) override
+    HWND CreateTooltip(const TooltipParams& params) override
     {
-        tooltip = spec;
+        tooltip = params;
         return reinterpret_cast<HWND>(0x7777);
     }
     int ShowErrorFileDialog(HWND, CAdtrError& errors) override
@@ -311,7 +311,7 @@ public:
     std::unique_ptr<FakeMainWnd> main;
     std::atomic<FakePartMgr*> partMgr{nullptr};
     std::wstring mainLayout;
-    TooltipSpec tooltip;
+    TooltipParams tooltip;
     std::mutex lock;
     std::vector<ErrorDialogShown> errorDialogs;
     std::atomic<int> successDialogs{0};
