@@ -2,11 +2,17 @@
 // "edit": a single-line text box with a caret and a selection, typed into
 // from the keyboard, with copy, cut and paste through the clipboard.
 //
-// Attributes: "text", "cueText" and "colorCue" (shown while empty and not
-// focused), "number" (digits only), "maxBuf" (length limit), "readOnly"
-// (selectable and copyable, not changeable), "autoSel" (select all on
-// focus), "notifyChange" (fire EventRENotify with EN_CHANGE on every change),
-// "imedisable" (kept; input methods are the desktop's).
+// Attributes: "text", "cueText" and "cueColor" (or "colorCue"; shown while
+// empty and not focused), "number" (digits only), "maxBuf" (length limit),
+// "readOnly" (selectable and copyable, not changeable), "autoSel" (select all
+// on focus), "notifyChange" (fire EventRENotify with EN_CHANGE on every
+// change), "imedisable" (kept; input methods are the desktop's), "align"
+// (left, center or right while the text fits), "transparent" (no background
+// colour of its own). The text colour follows the state ("colorTextDisable",
+// "colorTextPush"), and a pushed state set by code stays until code clears it.
+//
+// While focused the caret blinks on a control timer at the desktop's rate; it
+// shows again at once after every key or click.
 
 #include <algorithm>
 
@@ -15,9 +21,13 @@
 namespace SOUI {
 
 class SEdit : public SWindow {
-    SOUI_CLASS_NAME(SWindow, L"edit")
 public:
     using BaseClass = SWindow;
+    static const wchar_t* GetClassName() { return L"edit"; }
+    const wchar_t* GetObjectClass() const override { return GetClassName(); }
+    // The edit is the kit's rich edit on a panel, so it answers to those class names too.
+    bool IsClass(const std::wstring& name) const override;
+
     SEdit();
     HRESULT SetAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
     void OnInitFinished(pugi::xml_node node) override;
@@ -33,6 +43,14 @@ public:
     void SetSel(int start, int end);
     void ReplaceSel(const std::wstring& text);
     bool IsReadOnly() const { return m_readOnly; }
+    bool IsImeDisabled() const { return m_imeDisable; }
+    // The cue text is translated here; the colour may carry alpha.
+    void SetCueText(const std::wstring& text);
+    const std::wstring& GetCueText() const { return m_cue; }
+    COLORREF GetCueColor() const { return m_colorCue; }
+    void SetCueColor(COLORREF color);
+    // Whether the blinking caret is in its shown phase (false while unfocused).
+    bool IsCaretShown() const { return IsFocused() && !m_readOnly && m_caretOn; }
     void Copy();
     void Cut();
     void Paste();
@@ -42,8 +60,12 @@ protected:
     void OnPaint(SRenderTarget& rt) override;
     void OnLButtonDown(UINT flags, CPoint pt) override;
     void OnLButtonUp(UINT flags, CPoint pt) override;
+    void OnEraseBkgnd(SRenderTarget& rt) override;
+    void OnSize() override;
     void OnSetFocus() override;
     void OnKillFocus() override;
+    void OnTimer2(UINT_PTR id) override;
+    void OnStateChanged(DWORD oldState, DWORD newState) override;
 
 private:
     CRect TextRect() const;
@@ -51,6 +73,11 @@ private:
     int XFromIndex(int index) const;
     int IndexFromX(int x) const;
     int TextWidth(int count) const;
+    // How far "align" moves text that fits from the left edge.
+    int AlignOffset() const;
+    CRect CaretRect() const;
+    // Shows the caret and starts its blink period again (stops it when there is no caret).
+    void RestartCaretBlink();
     // Scrolls so the caret is visible.
     void EnsureCaretVisible();
     // Keeps only what the edit accepts, cut to the room left by `room` characters.
@@ -71,6 +98,8 @@ private:
     bool m_autoSel = false;
     bool m_notifyChange = false;
     bool m_imeDisable = false;
+    bool m_transparent = false;
+    bool m_caretOn = false;
     bool m_selecting = false;
     bool m_ctrl = false;
     bool m_shift = false;
