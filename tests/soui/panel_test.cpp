@@ -320,6 +320,11 @@ TEST_F(PanelTest, ScrollInfoShowsAndHidesAPlainDivsBarAndItsChildrenFollow)
     plain->GetScrollRange(true, &lo, &hi);
     EXPECT_EQ(std::make_pair(lo, hi), std::make_pair(0, 149));
 
+    plain->SetScale(200);
+    EXPECT_EQ(plain->GetScrollBarRect(true), CRect(314, 10, 330, 90)) << "the width is in dp";
+    EXPECT_EQ(child->GetWindowRect(), CRect(230, 10, 314, 90));
+    plain->SetScale(100);
+
     plain->SetScrollRange(true, 0, 79, true);
     EXPECT_FALSE(plain->HasScrollBar(true)) << "the page holds the whole range";
     EXPECT_EQ(plain->GetScrollPos(true), 0);
