@@ -182,6 +182,20 @@ TEST_F(PanelTest, ThumbDragPagePressesAndArrowsScrollBothDirections)
     Release(CPoint(grip.x + 60, grip.y + 500));
     EXPECT_EQ(sv->GetScrollPos(true), 130);
     EXPECT_EQ(sv->GetScrollPos(false), 105) << "only along the bar";
+
+    // A release that never arrived (the button came up elsewhere) ends the drag
+    // at the next move without the button.
+    sv->SetViewOrigin(CPoint(0, 0));
+    const CPoint start = sv->GetSbPartRect(true, SB_THUMBTRACK).CenterPoint();
+    Press(start);
+    Mouse(WM_MOUSEMOVE, CPoint(start.x, start.y + 3), MK_LBUTTON);
+    const int dragged = sv->GetScrollPos(true);
+    EXPECT_GT(dragged, 0);
+    Mouse(WM_MOUSEMOVE, CPoint(start.x, start.y + 20));
+    EXPECT_EQ(sv->GetScrollPos(true), dragged);
+    EXPECT_EQ(sv->actions.back().code, SB_ENDSCROLL);
+    Mouse(WM_MOUSEMOVE, CPoint(start.x, start.y + 25), MK_LBUTTON);
+    EXPECT_EQ(sv->GetScrollPos(true), dragged) << "no longer dragging";
 }
 
 TEST_F(PanelTest, HeldArrowsAndRailsRepeatUntilReleasedOrLeft)

@@ -162,6 +162,9 @@ bool SPanel::OnScrollBarMouse(UINT msg, WPARAM wParam, CPoint pt)
     if (m_pressed.part >= 0) {
         const bool vertical = m_pressed.vertical;
         const bool thumb = m_pressed.part == static_cast<int>(SB_THUMBTRACK);
+        // A move without the button means the release went elsewhere: end the press.
+        if (msg == WM_MOUSEMOVE && (wParam & MK_LBUTTON) == 0)
+            msg = WM_LBUTTONUP;
         if (msg == WM_MOUSEMOVE && thumb) {
             const BarGeometry g = Geometry(vertical);
             const long long travel = g.railLength - g.thumbLength;
