@@ -345,3 +345,24 @@ TEST_F(EditTest, ClassTestAndCueAttributes)
     edit->SetCueText(L"another");
     EXPECT_EQ(edit->GetCueText(), L"another");
 }
+
+TEST_F(EditTest, WindowTextIsTheContentAndIsNeverTranslated)
+{
+    // Code that only knows it holds a control sets and reads an edit's text as its content.
+    SWindow* num = host.FindChildByName(L"e_num");
+    num->SetWindowText(L"1a2345");
+    EXPECT_EQ(Edit(L"e_num")->GetText(), L"123") << "filtered like typing";
+    EXPECT_EQ(num->GetWindowText(), L"123");
+    Click(L"e_num");
+    blink.InjectKey(VK_BACK);
+    blink.Pump();
+    EXPECT_EQ(num->GetWindowText(), L"12");
+
+    SEdit* edit = Edit(L"e_empty");
+    edit->SetWindowText(L"确定");
+    edit->SetCueText(L"确定");
+    app->NotifyLanguageChanged();
+    EXPECT_EQ(edit->GetWindowText(true), L"确定");
+    EXPECT_EQ(edit->GetWindowText(false), L"确定") << "the user's text is not a source text";
+    EXPECT_EQ(edit->GetCueText(), L"OK") << "the cue text is";
+}

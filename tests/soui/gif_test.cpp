@@ -171,25 +171,39 @@ TEST_F(GifTest, WithoutRepeatTheLastFrameStays)
     EXPECT_EQ(Shown(L"once"), kFrameColours[2]);
 }
 
-TEST_F(GifTest, HiddenPlayersHoldTheirFrameAndGoOnWhenShown)
+TEST_F(GifTest, PlayersOffScreenHoldTheirFrameAndGoOnWhenShown)
 {
-    // Hiding the player itself or a parent of it stops the frames alike.
-    const std::pair<const wchar_t*, const wchar_t*> cases[] = {{L"player", L"player"}, {L"inner", L"box"}};
-    for (const auto& [name, hidden] : cases) {
-        SGifPlayer* player = Player(name);
-        SWindow* hide = host->FindChildByName(hidden);
+    const auto showControl = [this](const wchar_t* name) {
+        return [this, name](bool show) { host->FindChildByName(name)->SetVisible(show); };
+    };
+    const auto showHost = [this](int hide, int show) {
+        return [this, hide, show](bool shown) { host->ShowWindow(shown ? show : hide); };
+    };
+    struct Case {
+        const char* what;
+        const wchar_t* player;
+        std::function<void(bool)> show;
+    };
+    const Case cases[] = {
+        {"the player hidden", L"player", showControl(L"player")},
+        {"a parent hidden", L"inner", showControl(L"box")},
+        {"the host hidden", L"player", showHost(SW_HIDE, SW_SHOWNORMAL)},
+        {"the host minimised", L"player", showHost(SW_MINIMIZE, SW_RESTORE)},
+    };
+    for (const Case& c : cases) {
+        SGifPlayer* player = Player(c.player);
         const int before = player->GetCurFrame();
-        hide->SetVisible(false);
+        c.show(false);
         for (int i = 0; i < 10; ++i)
             backend->Advance(100);
-        EXPECT_EQ(player->GetCurFrame(), before) << S_W2U8(name);
-        EXPECT_FALSE(player->IsPlaying()) << S_W2U8(name);
+        EXPECT_EQ(player->GetCurFrame(), before) << c.what;
+        EXPECT_FALSE(player->IsPlaying()) << c.what;
 
-        hide->SetVisible(true);
+        c.show(true);
         backend->Pump();
-        EXPECT_TRUE(player->IsPlaying()) << S_W2U8(name);
+        EXPECT_TRUE(player->IsPlaying()) << c.what;
         backend->Advance(kFrameDelays[before]);
-        EXPECT_EQ(player->GetCurFrame(), (before + 1) % 3) << S_W2U8(name);
+        EXPECT_EQ(player->GetCurFrame(), (before + 1) % 3) << c.what;
     }
 }
 

@@ -30,11 +30,12 @@ public:
 
     SEdit();
     HRESULT SetAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
-    void OnInitFinished(pugi::xml_node node) override;
 
     const std::wstring& GetText() const { return m_content; }
     // Replaces the content (filtered like typed text) and puts the caret at its end.
     void SetText(const std::wstring& text);
+    // The window text of an edit is its content, never translated.
+    void SetWindowText(const std::wstring& text) override { SetText(text); }
     // The caret index and the selection [start, end) in characters.
     int GetCaret() const { return m_caret; }
     int GetSelStart() const { return std::min(m_anchor, m_caret); }
@@ -44,7 +45,7 @@ public:
     void ReplaceSel(const std::wstring& text);
     bool IsReadOnly() const { return m_readOnly; }
     bool IsImeDisabled() const { return m_imeDisable; }
-    // The cue text is translated here; the colour may carry alpha.
+    // The cue text is translated, now and when the language changes; the colour may carry alpha.
     void SetCueText(const std::wstring& text);
     const std::wstring& GetCueText() const { return m_cue; }
     COLORREF GetCueColor() const { return m_colorCue; }
@@ -66,6 +67,7 @@ protected:
     void OnKillFocus() override;
     void OnTimer2(UINT_PTR id) override;
     void OnStateChanged(DWORD oldState, DWORD newState) override;
+    void OnLanguageChanged() override;
 
 private:
     CRect TextRect() const;
@@ -84,9 +86,11 @@ private:
     std::wstring Filter(const std::wstring& text, std::size_t room) const;
     void MoveCaret(int index, bool extend);
     bool OnKeyDown(UINT vk);
-    void NotifyChange();
+    // Keeps the window text equal to the content and fires EN_CHANGE when asked to.
+    void OnContentChanged();
 
     std::wstring m_content;
+    std::wstring m_cueSource; // as written, translated into m_cue
     std::wstring m_cue;
     COLORREF m_colorCue = RGBA(0x99, 0x99, 0x99, 255);
     int m_caret = 0;

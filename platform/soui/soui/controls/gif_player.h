@@ -1,7 +1,8 @@
 #pragma once
 // "gifplayer": plays an animated skin ("skin": a "gif" or another "skinani")
-// on a control timer, each frame for its own delay, while the control and its
-// parents are shown; hidden, it holds its frame until it shows again.
+// on a control timer, each frame for its own delay, while it is on screen (it,
+// its parents and its host window shown, the host not minimised); off screen
+// it holds its frame until it shows again.
 // "repeat" (default 1) starts over after the last frame; with "0" the last
 // frame stays. The frame fills the client area.
 
@@ -35,6 +36,7 @@ private:
     // Runs the timer for the current frame when there is an animation to show.
     void Play();
     void Stop();
+    bool IsOnScreen() const;
 
     SAutoRefPtr<SSkinAni> m_ani;
     std::wstring m_aniName;

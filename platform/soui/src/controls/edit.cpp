@@ -40,7 +40,7 @@ HRESULT SEdit::SetAttribute(const std::wstring& name, const std::wstring& value,
         return S_OK;
     }
     if (key == L"cuetext") {
-        m_cue = tr(ResolveValue(value));
+        SetCueText(ResolveValue(value));
         return S_OK;
     }
     if (key == L"cuecolor" || key == L"colorcue")
@@ -72,17 +72,6 @@ HRESULT SEdit::SetAttribute(const std::wstring& name, const std::wstring& value,
     return SWindow::SetAttribute(name, value, loading);
 }
 
-void SEdit::OnInitFinished(pugi::xml_node node)
-{
-    SWindow::OnInitFinished(node);
-    // Text written as the element's content is the initial content, untranslated.
-    if (m_content.empty() && !m_text.empty()) {
-        const std::wstring text = m_text;
-        SetWindowText(L"");
-        SetText(text);
-    }
-}
-
 std::wstring SEdit::Filter(const std::wstring& text, std::size_t room) const
 {
     std::wstring out;
@@ -107,13 +96,22 @@ void SEdit::SetText(const std::wstring& text)
     EnsureCaretVisible();
     Invalidate();
     if (m_content != old)
-        NotifyChange();
+        OnContentChanged();
 }
 
 void SEdit::SetCueText(const std::wstring& text)
 {
+    m_cueSource = text;
     m_cue = tr(text);
     Invalidate();
+}
+
+void SEdit::OnLanguageChanged()
+{
+    SWindow::OnLanguageChanged();
+    // The content is the user's text: it is never translated.
+    m_textShown = m_content;
+    m_cue = tr(m_cueSource);
 }
 
 void SEdit::SetCueColor(COLORREF color)
@@ -149,7 +147,7 @@ void SEdit::ReplaceSel(const std::wstring& text)
     m_caret = m_anchor = static_cast<int>(start + insert.size());
     EnsureCaretVisible();
     Invalidate();
-    NotifyChange();
+    OnContentChanged();
 }
 
 void SEdit::Copy()
@@ -168,8 +166,10 @@ void SEdit::Cut()
 
 void SEdit::Paste() { ReplaceSel(DesktopServices().GetClipboardText().value_or(std::wstring())); }
 
-void SEdit::NotifyChange()
+void SEdit::OnContentChanged()
 {
+    // Code that reads the window text of any control gets the content.
+    m_text = m_textShown = m_content;
     if (!m_notifyChange)
         return;
     EventRENotify evt(this);

@@ -67,9 +67,15 @@ void SGifPlayer::OnInitFinished(pugi::xml_node node)
 
 void SGifPlayer::Play()
 {
-    if (!m_ani || m_ani->GetFrameCount() < 2 || m_finished || !IsVisible(true))
+    if (!m_ani || m_ani->GetFrameCount() < 2 || m_finished || !IsOnScreen())
         return;
     m_playing = SetTimer(kFrameTimer, std::max(m_ani->GetFrameDelay(m_frame), kShortestDelayMs));
+}
+
+bool SGifPlayer::IsOnScreen() const
+{
+    const HWND host = GetHostHwnd();
+    return IsVisible(true) && host != nullptr && ::IsWindowVisible(host) && !::IsIconic(host);
 }
 
 void SGifPlayer::Stop()
@@ -83,7 +89,7 @@ void SGifPlayer::OnTimer2(UINT_PTR id)
 {
     if (id != kFrameTimer)
         return SWindow::OnTimer2(id);
-    if (!m_ani || !IsVisible(true)) {
+    if (!m_ani || !IsOnScreen()) {
         // Hidden: hold the frame; the next paint plays on.
         Stop();
         return;
