@@ -219,3 +219,15 @@ TEST_F(GifTest, DestroyedPlayersStopTheirTimer)
     EXPECT_EQ(host->FindChildByName(L"player"), nullptr);
     EXPECT_EQ(Player(L"once")->GetCurFrame(), 2) << "the others play on";
 }
+
+TEST_F(GifTest, AtAnotherScaleTheFramesGrowAndKeepPlaying)
+{
+    SGifPlayer* fit = Player(L"fit");
+    host->GetRoot()->SetScale(200);
+    backend->Pump();
+    EXPECT_EQ(fit->GetWindowRect().Size(), CSize(16, 16));
+    EXPECT_EQ(fit->GetAniSkin()->GetScale(), 200);
+    const int before = fit->GetCurFrame();
+    backend->Advance(kFrameDelays[before]);
+    EXPECT_EQ(fit->GetCurFrame(), (before + 1) % 3);
+}
