@@ -301,6 +301,11 @@ TEST_F(EditTest, TransparentLetsTheParentShowThrough)
         const CRect rc = host.FindChildByName(name)->GetWindowRect();
         EXPECT_EQ(Frame()->GetPixel(rc.left + 4, rc.top + 4) & 0xFFFFFF, colour) << S_W2U8(name);
     }
+    // Set at run time, the change shows at once.
+    SEdit* clear = Edit(L"e_clear");
+    EXPECT_EQ(clear->SetAttribute(L"transparent", L"0", false), S_OK);
+    const CRect rc = clear->GetWindowRect();
+    EXPECT_EQ(Frame()->GetPixel(rc.left + 4, rc.top + 4) & 0xFFFFFF, Rgb(0, 255, 0));
 }
 
 TEST_F(EditTest, RightClickFiresTheContextMenuEventThatASubscriberCanSwallow)

@@ -15,6 +15,7 @@
 // shows again at once after every key or click.
 
 #include <algorithm>
+#include <optional>
 
 #include "soui/swnd.h"
 
@@ -70,6 +71,8 @@ protected:
     void OnLanguageChanged() override;
 
 private:
+    // The edit's own attributes (`key` in lower case); nullopt for the others.
+    std::optional<HRESULT> SetOwnAttribute(const std::wstring& key, const std::wstring& value);
     CRect TextRect() const;
     // The x of the caret place `index` in host coordinates, scroll included.
     int XFromIndex(int index) const;

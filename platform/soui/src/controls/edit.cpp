@@ -34,7 +34,17 @@ SEdit::SEdit()
 
 HRESULT SEdit::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    const std::wstring key = ToLower(name);
+    const std::optional<HRESULT> own = SetOwnAttribute(ToLower(name), value);
+    if (!own)
+        return SWindow::SetAttribute(name, value, loading);
+    // S_OK means the change shows.
+    if (*own == S_OK && !loading)
+        Invalidate();
+    return *own;
+}
+
+std::optional<HRESULT> SEdit::SetOwnAttribute(const std::wstring& key, const std::wstring& value)
+{
     if (key == L"text") {
         SetText(ResolveValue(value));
         return S_OK;
@@ -69,7 +79,7 @@ HRESULT SEdit::SetAttribute(const std::wstring& name, const std::wstring& value,
         return SetBoolAttr(m_notifyChange, value, S_FALSE);
     if (key == L"imedisable")
         return SetBoolAttr(m_imeDisable, value, S_FALSE);
-    return SWindow::SetAttribute(name, value, loading);
+    return std::nullopt;
 }
 
 std::wstring SEdit::Filter(const std::wstring& text, std::size_t room) const
