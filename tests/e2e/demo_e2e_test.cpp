@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -59,6 +58,9 @@ ToolResult Xdotool(std::vector<std::string> args)
     return RunTool(args, 10s);
 }
 
+// Moves the pointer to a screen position; false when xdotool failed.
+bool PointerTo(int x, int y) { return Xdotool({"mousemove", std::to_string(x), std::to_string(y)}).status == 0; }
+
 class DemoEndToEndTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -100,9 +102,10 @@ protected:
         return path.string();
     }
 
-    // Takes screenshots until `ok` holds for one, at most `timeout`; the last one.
-    static Screenshot ShotWhen(const std::string& path, const std::function<bool(const Screenshot&)>& ok,
-                               std::chrono::milliseconds timeout)
+    // Takes screenshots into `path` until the pixel at (x, y) has `colour`,
+    // at most `timeout`; the last one.
+    static Screenshot ShotShowing(const std::string& path, int x, int y, const Rgb& colour,
+                                  std::chrono::milliseconds timeout = 5s)
     {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
@@ -112,7 +115,7 @@ protected:
                 ADD_FAILURE() << error;
                 return Screenshot();
             }
-            if (ok(*shot) || std::chrono::steady_clock::now() >= deadline)
+            if (shot->At(x, y) == colour || std::chrono::steady_clock::now() >= deadline)
                 return *shot;
             std::this_thread::sleep_for(50ms);
         }
@@ -141,8 +144,8 @@ TEST_F(DemoEndToEndTest, MouseKeyboardAndDropReachTheWindowAndShowOnScreen)
     const Box button = demo.Place("btn_swap");
     const Box edit = demo.Place("edit");
     const Box list = demo.Place("drops");
-    const std::string firstShot = std::string(E2E_OUTPUT_DIR) + "/e2e_first.png";
-    Screenshot shot = ShotWhen(firstShot, [](const Screenshot& s) { return s.At(kLeft + 4, kTop + 4) == kCaption; }, 10s);
+    const std::string firstShot = std::string(E2E_OUTPUT_DIR) + "/e2e_steps.png";
+    Screenshot shot = ShotShowing(firstShot, kLeft + 4, kTop + 4, kCaption, 10s);
     ASSERT_EQ(shot.Width(), 1024);
     ASSERT_EQ(shot.Height(), 768);
     // The window covers exactly its rectangle: caption at the top-left,
@@ -157,18 +160,18 @@ TEST_F(DemoEndToEndTest, MouseKeyboardAndDropReachTheWindowAndShowOnScreen)
     EXPECT_EQ(shot.At(button.left + 3, button.top + 3), kButton);
 
     // Moving onto the button shows its hover state; the click fires its command once.
-    ASSERT_EQ(Xdotool({"mousemove", std::to_string(button.CenterX()), std::to_string(button.CenterY())}).status, 0);
-    shot = ShotWhen(firstShot, [&](const Screenshot& s) { return s.At(button.left + 3, button.top + 3) == kButtonHover; }, 5s);
+    ASSERT_TRUE(PointerTo(button.CenterX(), button.CenterY()));
+    shot = ShotShowing(firstShot, button.left + 3, button.top + 3, kButtonHover);
     EXPECT_EQ(shot.At(button.left + 3, button.top + 3), kButtonHover) << "the pointer's move did not reach the button";
     ASSERT_EQ(Xdotool({"click", "1"}).status, 0);
     EXPECT_EQ(demo.WaitFor("command ", 5s), "command btn_swap");
 
     // A click into the edit gives it the focus; typed keys become its text.
-    const std::string typed = "Hello, World 42";
-    ASSERT_EQ(Xdotool({"mousemove", std::to_string(edit.CenterX()), std::to_string(edit.CenterY())}).status, 0);
+    const std::string typed = "Hello, Grüße 42";
+    ASSERT_TRUE(PointerTo(edit.CenterX(), edit.CenterY()));
     ASSERT_EQ(Xdotool({"click", "1"}).status, 0);
     ASSERT_EQ(Xdotool({"type", "--delay", "20", typed}).status, 0);
-    EXPECT_EQ(demo.WaitFor("edit " + typed, 5s), "edit " + typed);
+    EXPECT_EQ(demo.WaitFor("edit " + typed, 5s), "edit " + typed) << "the last edit line: " << demo.Last("edit ");
 
     // Two files dropped onto the window, one with spaces and letters beyond
     // ASCII in its name, arrive as their exact paths in the list box.
@@ -180,12 +183,13 @@ TEST_F(DemoEndToEndTest, MouseKeyboardAndDropReachTheWindowAndShowOnScreen)
 
     // What a person would see now, kept for looking at.
     const std::string kept = std::string(E2E_OUTPUT_DIR) + "/e2e_screenshot.png";
-    shot = ShotWhen(kept, [&](const Screenshot& s) { return s.At(swatch.CenterX(), swatch.CenterY()) == kSwatchOn; }, 5s);
+    shot = ShotShowing(kept, swatch.CenterX(), swatch.CenterY(), kSwatchOn);
     std::cout << "screenshot: " << kept << std::endl;
     EXPECT_EQ(shot.At(swatch.CenterX(), swatch.CenterY()), kSwatchOn) << "the command did not repaint the swatch";
     EXPECT_EQ(shot.At(swatch.left + 1, swatch.top + 1), kSwatchOn);
     EXPECT_EQ(shot.At(kLeft + 4, kTop + 4), kCaption);
-    EXPECT_GT(shot.CountDark({edit.left + 2, edit.top + 2, edit.right - 2, edit.bottom - 2}), 20) << "no typed text drawn";
+    EXPECT_GT(shot.CountDark({edit.left + 2, edit.top + 2, edit.right - 2, edit.bottom - 2}), 20)
+        << "no typed text drawn";
     // Two rows of 22 pixels hold text, the rest of the list is empty.
     const int row = 22;
     EXPECT_GT(shot.CountDark({list.left + 2, list.top + 2, list.right - 12, list.top + row}), 20);
@@ -193,11 +197,31 @@ TEST_F(DemoEndToEndTest, MouseKeyboardAndDropReachTheWindowAndShowOnScreen)
     EXPECT_EQ(shot.CountDark({list.left + 2, list.top + 2 * row + 1, list.right - 12, list.bottom - 2}), 0);
 
     // A second click, on another spot of the button, swaps the colour back.
-    ASSERT_EQ(Xdotool({"mousemove", std::to_string(button.left + 10), std::to_string(button.top + 8)}).status, 0);
+    ASSERT_TRUE(PointerTo(button.left + 10, button.top + 8));
     ASSERT_EQ(Xdotool({"click", "1"}).status, 0);
     EXPECT_EQ(demo.WaitFor("command ", 5s), "command btn_swap");
-    shot = ShotWhen(firstShot, [&](const Screenshot& s) { return s.At(swatch.CenterX(), swatch.CenterY()) == kSwatchOff; }, 5s);
+    shot = ShotShowing(firstShot, swatch.CenterX(), swatch.CenterY(), kSwatchOff);
     EXPECT_EQ(shot.At(swatch.CenterX(), swatch.CenterY()), kSwatchOff);
+
+    // Dragging the caption moves the whole window with the pointer.
+    const int dx = 60;
+    const int dy = 48;
+    ASSERT_TRUE(PointerTo(kLeft + 300, kTop + 20));
+    ASSERT_EQ(Xdotool({"mousedown", "1"}).status, 0);
+    for (int step = 1; step <= 6; ++step) {
+        const int x = kLeft + 300 + dx * step / 6;
+        const int y = kTop + 20 + dy * step / 6;
+        ASSERT_TRUE(PointerTo(x, y));
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_EQ(Xdotool({"mouseup", "1"}).status, 0);
+    shot = ShotShowing(firstShot, kLeft + dx + 4, kTop + dy + 4, kCaption);
+    EXPECT_EQ(shot.At(kLeft + dx + 4, kTop + dy + 4), kCaption) << "the caption drag did not move the window";
+    EXPECT_EQ(shot.At(kLeft + dx - 1, kTop + dy - 1), kRoot);
+    EXPECT_EQ(shot.At(kLeft + dx + 479, kTop + dy + 319), kWindowBack);
+    EXPECT_EQ(shot.At(kLeft + dx + 480, kTop + dy + 320), kRoot);
+    EXPECT_EQ(shot.At(kLeft + 4, kTop + 4), kRoot) << "the old place still shows the window";
+    EXPECT_EQ(demo.Count("command "), 2) << "the drag fired a command";
 
     // The window manager's close ends the program cleanly.
     ASSERT_TRUE(SendWindowManagerClose(server->Display(), window));

@@ -72,3 +72,10 @@ int DemoSession::Count(const std::string& prefix) const
     return static_cast<int>(
         std::count_if(m_lines.begin(), m_lines.end(), [&](const std::string& l) { return StartsWith(l, prefix); }));
 }
+
+std::string DemoSession::Last(const std::string& prefix) const
+{
+    const auto it =
+        std::find_if(m_lines.rbegin(), m_lines.rend(), [&](const std::string& l) { return StartsWith(l, prefix); });
+    return it == m_lines.rend() ? std::string() : *it;
+}

@@ -33,6 +33,8 @@ public:
     const std::vector<std::string>& Lines() const { return m_lines; }
     // How many of them start with `prefix`.
     int Count(const std::string& prefix) const;
+    // The last of them that starts with `prefix`, empty when none does.
+    std::string Last(const std::string& prefix) const;
 
 private:
     ChildProcess m_process;
