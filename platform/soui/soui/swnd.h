@@ -213,6 +213,8 @@ protected:
     virtual bool ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     virtual void OnPaint(SRenderTarget& rt);
+    // Paints over the children, outside the client area (scroll bars).
+    virtual void OnNcPaint(SRenderTarget&) {}
     virtual void OnEraseBkgnd(SRenderTarget& rt);
     virtual void OnDrawText(SRenderTarget& rt, const std::wstring& text, CRect rect, UINT format);
     virtual void OnLButtonDown(UINT flags, CPoint pt);
