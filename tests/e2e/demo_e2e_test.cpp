@@ -251,3 +251,21 @@ TEST_F(DemoEndToEndTest, DropChannelTakesOnlyLocalFilesAndQuitEndsCleanly)
     EXPECT_EQ(demo.WaitExit(10s), 0);
     EXPECT_EQ(demo.Count("drop "), 1);
 }
+
+TEST_F(DemoEndToEndTest, BadStartsEndWithAnErrorAndNoWindow)
+{
+    const std::string demo = SOUI_DEMO_PATH;
+    const std::vector<std::vector<std::string>> starts = {
+        {demo, "--pos"},
+        {demo, "--pos", "10"},
+        {demo, "--pos", "10,20,30"},
+        {demo, "--pos", "10,x"},
+        {demo, "--size", "10,20"},
+        {"env", "-u", "DISPLAY", demo},
+    };
+    for (const std::vector<std::string>& argv : starts) {
+        const ToolResult r = RunTool(argv, 10s);
+        EXPECT_EQ(r.status, 2) << argv.back();
+        EXPECT_EQ(r.output, "") << argv.back();
+    }
+}

@@ -56,12 +56,16 @@ int main(int argc, char** argv)
     int y = 80;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--pos" && i + 1 < argc && ParsePosition(argv[i + 1], x, y)) {
-            ++i;
-            continue;
+        if (arg != "--pos") {
+            std::fprintf(stderr, "soui_demo: unknown argument '%s' (usage: soui_demo [--pos X,Y])\n", arg.c_str());
+            return 2;
         }
-        std::fprintf(stderr, "soui_demo: bad argument '%s' (usage: soui_demo [--pos X,Y])\n", arg.c_str());
-        return 2;
+        if (i + 1 >= argc || !ParsePosition(argv[i + 1], x, y)) {
+            std::fprintf(stderr, "soui_demo: --pos needs two whole numbers as X,Y, got '%s'\n",
+                         i + 1 < argc ? argv[i + 1] : "");
+            return 2;
+        }
+        ++i;
     }
     if (!UseDesktopBackend()) {
         const char* display = std::getenv("DISPLAY");
