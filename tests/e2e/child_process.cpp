@@ -18,6 +18,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool quiet)
 {
     if (argv.empty())
         return;
+    // Writing to a program that has died must fail the write, not end the test.
+    signal(SIGPIPE, SIG_IGN);
     // Everything exec needs is made before fork: the child only calls
     // async-signal-safe functions.
     std::vector<char*> args;
@@ -39,6 +41,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool quiet)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(127);
+        signal(SIGPIPE, SIG_DFL);
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         if (quiet) {
