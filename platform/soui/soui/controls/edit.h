@@ -6,10 +6,11 @@
 // empty and not focused), "number" (digits only), "maxBuf" (length limit),
 // "readOnly" (selectable and copyable, not changeable), "autoSel" (select all
 // on focus), "notifyChange" (fire EventRENotify with EN_CHANGE on every
-// change), "imedisable" (kept; input methods are the desktop's), "align"
-// (left, center or right while the text fits), "transparent" (no background
-// colour of its own). The text colour follows the state ("colorTextDisable",
-// "colorTextPush"), and a pushed state set by code stays until code clears it.
+// change), "imedisable" (kept: typed text comes straight from the keys, no
+// input method runs), "align" (left, center or right while the text fits),
+// "transparent" (no background colour of its own). The text colour follows
+// the state ("colorTextDisable", "colorTextPush"), and a pushed state set by
+// code stays until code clears it.
 //
 // While focused the caret blinks on a control timer at the desktop's rate; it
 // shows again at once after every key or click.
