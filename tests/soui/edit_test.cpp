@@ -3,6 +3,7 @@
 #include "soui_fixture.h"
 
 #include "soui/controls/edit.h"
+#include "soui/panel.h"
 
 using namespace SOUI;
 
@@ -334,8 +335,10 @@ TEST_F(EditTest, RightClickFiresTheContextMenuEventThatASubscriberCanSwallow)
 TEST_F(EditTest, ClassTestAndCueAttributes)
 {
     SEdit* edit = Edit(L"e_cue");
+    EXPECT_EQ(host.FindChildByName2<SPanel>(L"e_cue"), nullptr);
     const std::pair<const wchar_t*, bool> classes[] = {
-        {L"edit", true}, {L"RichEdit", true}, {L"div", true}, {L"window", true}, {L"button", false},
+        {L"edit", true}, {L"RichEdit", true}, {L"window", true}, {L"button", false},
+        {L"div", false}, // an edit is no SPanel: FindChildByName2<SPanel> must not hand one out
     };
     for (const auto& [cls, is] : classes)
         EXPECT_EQ(edit->IsClass(cls), is) << S_W2U8(cls);

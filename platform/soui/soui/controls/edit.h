@@ -27,7 +27,8 @@ public:
     using BaseClass = SWindow;
     static const wchar_t* GetClassName() { return L"edit"; }
     const wchar_t* GetObjectClass() const override { return GetClassName(); }
-    // The edit is the kit's rich edit on a panel, so it answers to those class names too.
+    // The edit stands for the kit's rich edit and answers to that name too. Not
+    // to "div": it is no SPanel, and a class test is what callers cast by.
     bool IsClass(const std::wstring& name) const override;
 
     SEdit();

@@ -22,7 +22,7 @@ UINT CaretBlinkTime()
 bool SEdit::IsClass(const std::wstring& name) const
 {
     const std::wstring n = ToLower(name);
-    return n == L"edit" || n == L"richedit" || n == L"div" || SWindow::IsClass(name);
+    return n == L"edit" || n == L"richedit" || SWindow::IsClass(name);
 }
 
 SEdit::SEdit()
