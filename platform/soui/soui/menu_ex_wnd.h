@@ -1,0 +1,84 @@
+#pragma once
+// The windows of a shown SMenuEx: one pop-up host per open menu level, its
+// whole client area taken by a panel that draws the level's items.
+
+#include "soui/host_wnd.h"
+#include "soui/menu_ex.h"
+
+namespace SOUI {
+
+// Draws one level of items and tells which item lies under a point. Its
+// attributes are the menu root's: the control's own ("class", "font",
+// "colorText", "skin", "padding", ...) and the menu's sizes and skins.
+class SMenuExPanel : public SWindow {
+    SOUI_CLASS_NAME(SWindow, L"menuPanel")
+public:
+    explicit SMenuExPanel(const std::vector<SMenuItemData>& items) : m_items(items) {}
+    HRESULT SetAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
+
+    // The window size the level needs at the panel's scale.
+    CSize MeasureMenu();
+    // The item's rectangle in the panel's coordinates; empty for a bad index.
+    CRect ItemRect(int index) const;
+    // The item under the point, -1 when none.
+    int ItemFromPoint(CPoint pt) const;
+    const std::vector<SMenuItemData>& GetItems() const { return m_items; }
+    int GetHot() const { return m_hot; }
+    void SetHot(int index);
+    int SubMenuOffset() const { return ScalePx(m_subMenuOffset); }
+
+protected:
+    void OnPaint(SRenderTarget& rt) override;
+
+private:
+    int ItemHeight(const SMenuItemData& item) const;
+    // Skin given by attribute, else the system one, else null.
+    ISkinObj* SkinOr(const std::wstring& own, const wchar_t* system) const;
+    // Widths of the icon, hotkey and arrow columns of this level.
+    void MeasureColumns();
+    void DrawItem(SRenderTarget& rt, const SMenuItemData& item, const CRect& rect, bool hot);
+    void DrawSeparator(SRenderTarget& rt, const CRect& rect);
+    void DrawCheck(SRenderTarget& rt, const SMenuItemData& item, const CRect& box, COLORREF color);
+    void DrawArrow(SRenderTarget& rt, const CRect& box, COLORREF color);
+    COLORREF ItemTextColor(const SMenuItemData& item, bool hot) const;
+
+    const std::vector<SMenuItemData>& m_items;
+    int m_hot = -1;
+    SLayoutSize m_itemHeight{26, SLayoutSize::dp};
+    SLayoutSize m_sepHeight{7, SLayoutSize::dp};
+    SLayoutSize m_minWidth{0, SLayoutSize::dp};
+    SLayoutSize m_textOffset{8, SLayoutSize::dp};
+    SLayoutSize m_subMenuOffset{0, SLayoutSize::dp};
+    int m_contextHelpId = 0;
+    std::wstring m_iconSkin;
+    std::wstring m_checkSkin;
+    std::wstring m_sepSkin;
+    std::wstring m_arrowSkin;
+    std::wstring m_itemSkin;
+    COLORREF m_colorHover = RGBA(0xcc, 0xe4, 0xf7, 255);
+    COLORREF m_colorSep = RGBA(0xd6, 0xd6, 0xd6, 255);
+    int m_iconColumn = 0;
+    int m_hotkeyColumn = 0;
+    int m_arrowColumn = 0;
+};
+
+// A pop-up window showing one level of a menu.
+class SMenuExWnd : public SHostWnd {
+public:
+    // `style` is the menu root (attributes only); the items must outlive the window.
+    SMenuExWnd(pugi::xml_node style, const std::vector<SMenuItemData>& items, int scale);
+    ~SMenuExWnd() override;
+    // The size the window needs.
+    CSize GetMenuSize() const { return m_menuSize; }
+    // Creates and shows the window at `rect` (screen coordinates), owned by `owner`.
+    bool Open(HWND owner, const CRect& rect);
+    SMenuExPanel* Panel() const { return m_panel; }
+
+private:
+    SMenuExPanel* m_panel;
+    bool m_panelInTree = false;
+    CSize m_menuSize;
+    int m_scale;
+};
+
+} // namespace SOUI
