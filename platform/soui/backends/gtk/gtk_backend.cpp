@@ -1,8 +1,10 @@
 #include "soui_gtk/gtk_backend.h"
 
 #include <cmath>
+#include <utility>
 
 #include "soui/desktop_services.h"
+#include "soui/native_notify.h"
 #include "soui/native_state.h"
 #include "soui/render.h"
 #include "soui_gtk/gtk_input.h"
@@ -13,6 +15,8 @@ struct SGtkBackend::Native : SNativeState {
     SGtkBackend* backend = nullptr;
     HWND hwnd = nullptr;
     GtkWidget* window = nullptr;
+    // The monitor scale last told to the window, in percent.
+    int scale = 100;
 };
 
 std::unique_ptr<SGtkBackend> SGtkBackend::Open()
@@ -21,11 +25,18 @@ std::unique_ptr<SGtkBackend> SGtkBackend::Open()
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(nullptr, nullptr))
         return nullptr;
-    return std::unique_ptr<SGtkBackend>(new SGtkBackend());
+    std::unique_ptr<SGtkBackend> backend(new SGtkBackend());
+    GdkScreen* screen = gdk_screen_get_default();
+    g_signal_connect(screen, "monitors-changed", G_CALLBACK(OnScreenChanged), backend.get());
+    g_signal_connect(screen, "size-changed", G_CALLBACK(OnScreenChanged), backend.get());
+    return backend;
 }
 
 SGtkBackend::~SGtkBackend()
 {
+    g_signal_handlers_disconnect_matched(gdk_screen_get_default(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    if (m_displayIdle != 0)
+        g_source_remove(m_displayIdle);
     for (auto& [hwnd, n] : m_windows)
         gtk_widget_destroy(n->window);
 }
@@ -102,6 +113,8 @@ void SGtkBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
     g_signal_connect(n->window, "delete-event", G_CALLBACK(OnDelete), n);
     g_signal_connect(n->window, "window-state-event", G_CALLBACK(OnState), n);
     g_signal_connect(n->window, "configure-event", G_CALLBACK(OnConfigureEvent), n);
+    n->scale = gtk_widget_get_scale_factor(n->window) * 100;
+    g_signal_connect(n->window, "notify::scale-factor", G_CALLBACK(OnScaleFactor), n);
     static const GtkTargetEntry kUriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
     gtk_drag_dest_set(n->window, GTK_DEST_DEFAULT_ALL, &kUriList, 1, GDK_ACTION_COPY);
     g_signal_connect(n->window, "drag-data-received", G_CALLBACK(OnDragData), n);
@@ -173,7 +186,7 @@ void SGtkBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
     Native* n = Find(hwnd);
     if (n == nullptr)
         return;
-    const CSize oldSize = n->rect.Size();
+    const CRect old = n->rect;
     const CRect r = ApplyWindowPos(n->rect, rect, flags);
     GtkWindow* w = GTK_WINDOW(n->window);
     if (!(flags & SWP_NOMOVE))
@@ -188,8 +201,7 @@ void SGtkBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
     if (flags & SWP_HIDEWINDOW)
         ShowWindow(hwnd, SW_HIDE);
     Mirror(hwnd);
-    if (r.Size() != oldSize)
-        SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.Width(), r.Height()));
+    NotifyWindowPosChanged(hwnd, old, r);
 }
 
 void SGtkBackend::SetTitle(HWND hwnd, const std::wstring& title)
@@ -421,15 +433,45 @@ gboolean SGtkBackend::OnConfigureEvent(GtkWidget*, GdkEventConfigure* e, gpointe
 
 void SGtkBackend::OnConfigure(Native& n, const GdkEventConfigure* e)
 {
-    const CSize oldSize = n.rect.Size();
+    const CRect old = n.rect;
     gint x = e->x;
     gint y = e->y;
     if (GdkWindow* gw = gtk_widget_get_window(n.window))
         gdk_window_get_root_origin(gw, &x, &y);
     n.rect = CRect(x, y, x + e->width, y + e->height);
     Mirror(n.hwnd);
-    if (n.rect.Size() != oldSize)
-        SendMessageW(n.hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(n.rect.Width(), n.rect.Height()));
+    // Moved or resized by the user or the window manager.
+    NotifyWindowPosChanged(n.hwnd, old, n.rect);
+}
+
+void SGtkBackend::OnScaleFactor(GObject*, GParamSpec*, gpointer data)
+{
+    auto* n = static_cast<Native*>(data);
+    const int scale = gtk_widget_get_scale_factor(n->window) * 100;
+    const int old = std::exchange(n->scale, scale);
+    NotifyDpiChange(n->hwnd, n->rect, old, scale);
+}
+
+// Monitors come and go or change size in several steps; the windows hear of
+// it once, when the screen has settled.
+void SGtkBackend::OnScreenChanged(GdkScreen*, gpointer data)
+{
+    auto* backend = static_cast<SGtkBackend*>(data);
+    if (backend->m_displayIdle == 0)
+        backend->m_displayIdle = g_idle_add(&SGtkBackend::SendDisplayChange, backend);
+}
+
+gboolean SGtkBackend::SendDisplayChange(gpointer data)
+{
+    auto* backend = static_cast<SGtkBackend*>(data);
+    backend->m_displayIdle = 0;
+    std::vector<HWND> windows;
+    for (const auto& [hwnd, n] : backend->m_windows)
+        windows.push_back(hwnd);
+    GdkScreen* screen = gdk_screen_get_default();
+    NotifyDisplayChange(std::move(windows), backend->GetMonitorRect(nullptr).Size(),
+                        gdk_visual_get_depth(gdk_screen_get_system_visual(screen)));
+    return G_SOURCE_REMOVE;
 }
 
 // GTK finishes the drop itself (GTK_DEST_DEFAULT_ALL).

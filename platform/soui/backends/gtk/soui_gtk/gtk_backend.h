@@ -64,6 +64,9 @@ private:
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data);
     static gboolean OnState(GtkWidget*, GdkEventWindowState* e, gpointer data);
     static gboolean OnConfigureEvent(GtkWidget*, GdkEventConfigure* e, gpointer data);
+    static void OnScaleFactor(GObject*, GParamSpec*, gpointer data);
+    static void OnScreenChanged(GdkScreen*, gpointer data);
+    static gboolean SendDisplayChange(gpointer data);
     static void OnDragData(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* sel, guint, guint,
                            gpointer data);
 
@@ -73,6 +76,8 @@ private:
     CPoint m_pressRoot;
     guint32 m_pressTime = 0;
     DropHandler m_dropHandler;
+    // The pending WM_DISPLAYCHANGE, 0 when none.
+    guint m_displayIdle = 0;
 };
 
 } // namespace SOUI
