@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <poll.h>
 #include <csignal>
@@ -162,6 +163,41 @@ inline SOUI::CPoint XOrigin(GtkWidget* window)
     Window child = 0;
     XTranslateCoordinates(dpy, XWindowOf(window), DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
     return SOUI::CPoint(x, y);
+}
+
+// A real click at a client point of a window, through the X server.
+inline void XClick(GtkWidget* window, SOUI::CPoint pt)
+{
+    Display* dpy = XDisplay();
+    const SOUI::CPoint origin = XOrigin(window);
+    XTestFakeMotionEvent(dpy, -1, origin.x + pt.x, origin.y + pt.y, 0);
+    XTestFakeButtonEvent(dpy, 1, True, 0);
+    XTestFakeButtonEvent(dpy, 1, False, 0);
+    XFlush(dpy);
+}
+
+// The main test layout; counts the commands of its "btn_open" button.
+class ButtonHost : public SOUI::SHostWnd {
+public:
+    ButtonHost() : SOUI::SHostWnd(L"LAYOUT:main") {}
+    int commands = 0;
+
+protected:
+    bool OnEvent(SOUI::EventArgs& evt) override
+    {
+        if (evt.id == SOUI::EventCmd::EventID && evt.nameFrom == L"btn_open")
+            ++commands;
+        return false;
+    }
+};
+
+// Shows a host and waits until the X server has it mapped.
+inline bool ShowAndWait(SOUI::SHostWnd& host, SOUI::SGtkBackend& backend)
+{
+    host.ShowWindow(SW_SHOWNORMAL);
+    host.UpdateWindow();
+    GtkWidget* window = backend.GetGtkWindow(host.m_hWnd);
+    return window != nullptr && PumpUntil([&] { return gtk_widget_get_mapped(window) != FALSE; });
 }
 
 // A test with the GTK backend installed and the test resources loaded;

@@ -6,17 +6,13 @@
 
 #include "xvfb_desktop.h"
 
-#include <X11/extensions/XTest.h>
-
 using namespace SOUI;
 using namespace xvfbtest;
 
 namespace {
 
-class ClickHost : public SHostWnd {
+class ClickHost : public ButtonHost {
 public:
-    ClickHost() : SHostWnd(L"LAYOUT:main") {}
-    int commands = 0;
     int closes = 0;
     std::wstring typed;
 
@@ -30,14 +26,6 @@ public:
         if (msg == WM_CHAR)
             typed.push_back(static_cast<wchar_t>(wParam));
         return SHostWnd::ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
-    }
-
-protected:
-    bool OnEvent(EventArgs& evt) override
-    {
-        if (evt.id == EventCmd::EventID && evt.nameFrom == L"btn_open")
-            ++commands;
-        return false;
     }
 };
 
