@@ -95,8 +95,7 @@ void SGtkBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
     gtk_window_set_resizable(w, (params.flags & NWF_RESIZABLE) ? TRUE : FALSE);
     if (const Native* owner = Find(params.owner))
         gtk_window_set_transient_for(w, GTK_WINDOW(owner->window));
-    gtk_window_set_default_size(w, std::max(1L, static_cast<long>(n->rect.Width())),
-                                std::max(1L, static_cast<long>(n->rect.Height())));
+    SizeGtkWindow(*n, n->rect.Size());
     gtk_window_move(w, n->rect.left, n->rect.top);
     gtk_widget_add_events(n->window, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                          GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
@@ -122,12 +121,40 @@ void SGtkBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
     Mirror(hwnd);
 }
 
+void SGtkBackend::SizeGtkWindow(Native& n, CSize size)
+{
+    const int cx = std::max(1, static_cast<int>(size.cx));
+    const int cy = std::max(1, static_cast<int>(size.cy));
+    // GTK makes a window without a child at least 200 x 200 and a fixed-size
+    // window as large as its minimum: the minimum is what lets the size through.
+    if (n.params.flags & NWF_RESIZABLE)
+        gtk_widget_set_size_request(n.window, 1, 1);
+    else
+        gtk_widget_set_size_request(n.window, cx, cy);
+    gtk_window_set_default_size(GTK_WINDOW(n.window), cx, cy);
+    gtk_window_resize(GTK_WINDOW(n.window), cx, cy);
+}
+
+// Owned windows stay above their owner. Without a window manager, or for
+// pop-ups that no window manager handles, nobody else keeps them there.
+void SGtkBackend::RaiseOwned(HWND owner)
+{
+    for (const auto& [hwnd, n] : m_windows) {
+        if (hwnd == owner || n->params.owner != owner || !n->visible || !gtk_widget_get_realized(n->window))
+            continue;
+        gdk_window_raise(gtk_widget_get_window(n->window));
+        RaiseOwned(hwnd);
+    }
+}
+
 void SGtkBackend::OnNativeDestroyed(HWND hwnd)
 {
     auto it = m_windows.find(hwnd);
     if (it == m_windows.end())
         return;
     GtkWidget* window = it->second->window;
+    if (m_moveDrag.Moving(window))
+        m_moveDrag.End();
     m_windows.erase(it);
     g_signal_handlers_disconnect_matched(window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, nullptr);
     gtk_widget_destroy(window);
@@ -174,6 +201,7 @@ void SGtkBackend::ShowWindow(HWND hwnd, int cmd)
         } else {
             gtk_widget_show(n->window);
             gtk_window_present(w);
+            RaiseOwned(hwnd);
             SetFocus(hwnd);
         }
         break;
@@ -192,10 +220,12 @@ void SGtkBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
     if (!(flags & SWP_NOMOVE))
         gtk_window_move(w, r.left, r.top);
     if (!(flags & SWP_NOSIZE))
-        gtk_window_resize(w, std::max(1, r.Width()), std::max(1, r.Height()));
+        SizeGtkWindow(*n, r.Size());
     n->rect = r;
-    if (!(flags & SWP_NOZORDER) && gtk_widget_get_realized(n->window))
+    if (!(flags & SWP_NOZORDER) && gtk_widget_get_realized(n->window)) {
         gdk_window_raise(gtk_widget_get_window(n->window));
+        RaiseOwned(hwnd);
+    }
     if (flags & SWP_SHOWWINDOW)
         ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);
     if (flags & SWP_HIDEWINDOW)
@@ -222,6 +252,7 @@ void SGtkBackend::Present(HWND hwnd)
     gtk_widget_show(n->window);
     gtk_window_deiconify(GTK_WINDOW(n->window));
     gtk_window_present(GTK_WINDOW(n->window));
+    RaiseOwned(hwnd);
     Mirror(hwnd);
     ::SetForegroundWindow(hwnd);
     SetFocus(hwnd);
@@ -230,8 +261,7 @@ void SGtkBackend::Present(HWND hwnd)
 void SGtkBackend::BeginMoveDrag(HWND hwnd)
 {
     if (Native* n = Find(hwnd); n != nullptr && m_pressButton != 0)
-        gtk_window_begin_move_drag(GTK_WINDOW(n->window), static_cast<gint>(m_pressButton), m_pressRoot.x,
-                                   m_pressRoot.y, m_pressTime);
+        m_moveDrag.Begin(n->window, n->rect.TopLeft(), m_pressButton, m_pressRoot, m_pressTime);
 }
 
 void SGtkBackend::PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty)
@@ -340,6 +370,8 @@ gboolean SGtkBackend::OnDraw(GtkWidget*, cairo_t* cr, gpointer data)
 gboolean SGtkBackend::OnButton(GtkWidget*, GdkEventButton* e, gpointer data)
 {
     auto* n = static_cast<Native*>(data);
+    if (e->type == GDK_BUTTON_RELEASE && n->backend->m_moveDrag.OnRelease(n->window, e))
+        return TRUE;
     const UINT msg = ButtonMessage(e->type, e->button);
     if (msg == 0)
         return FALSE;
@@ -356,6 +388,8 @@ gboolean SGtkBackend::OnButton(GtkWidget*, GdkEventButton* e, gpointer data)
 gboolean SGtkBackend::OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data)
 {
     auto* n = static_cast<Native*>(data);
+    if (n->backend->m_moveDrag.OnMotion(n->window, e))
+        return TRUE;
     n->backend->PostMouse(*n, WM_MOUSEMOVE, e->x, e->y, MouseKeys(static_cast<GdkModifierType>(e->state)));
     return TRUE;
 }
@@ -395,8 +429,11 @@ gboolean SGtkBackend::OnKey(GtkWidget*, GdkEventKey* e, gpointer data)
 gboolean SGtkBackend::OnFocus(GtkWidget*, GdkEventFocus* e, gpointer data)
 {
     auto* n = static_cast<Native*>(data);
-    if (e->in)
+    if (e->in) {
+        // Activated, and perhaps raised by the window manager: its pop-ups go on top again.
+        n->backend->RaiseOwned(n->hwnd);
         n->backend->SetFocus(n->hwnd);
+    }
     else if (n->backend->m_focus == n->hwnd)
         n->backend->SetFocus(nullptr);
     return FALSE;

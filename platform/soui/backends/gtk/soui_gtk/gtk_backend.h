@@ -14,6 +14,7 @@
 
 #include "soui/native_backend.h"
 #include "soui/ref.h"
+#include "soui_gtk/gtk_move_drag.h"
 
 namespace SOUI {
 
@@ -52,6 +53,8 @@ private:
     SGtkBackend() = default;
     Native* Find(HWND hwnd) const;
     SNativeState* LookupNative(HWND hwnd) override;
+    void SizeGtkWindow(Native& n, CSize size);
+    void RaiseOwned(HWND owner);
     void PostMouse(Native& n, UINT msg, double x, double y, WPARAM keys);
     void OnConfigure(Native& n, const GdkEventConfigure* e);
 
@@ -75,6 +78,7 @@ private:
     guint m_pressButton = 0;
     CPoint m_pressRoot;
     guint32 m_pressTime = 0;
+    SGtkMoveDrag m_moveDrag;
     DropHandler m_dropHandler;
     // The pending WM_DISPLAYCHANGE, 0 when none.
     guint m_displayIdle = 0;
