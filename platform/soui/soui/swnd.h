@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -59,6 +60,9 @@ public:
     SWND GetSwnd() const { return m_swnd; }
     int GetID() const { return m_id; }
     void SetID(int id) { m_id = id; }
+    // A value the program keeps with the control ("data").
+    ULONG_PTR GetUserData() const { return m_userData; }
+    ULONG_PTR SetUserData(ULONG_PTR data) { return std::exchange(m_userData, data); }
     const std::wstring& GetName() const { return m_name; }
     void SetName(const std::wstring& name) { m_name = name; }
     SWindow* GetParent() const { return m_parent; }
@@ -236,6 +240,7 @@ protected:
 
     SWND m_swnd;
     int m_id = 0;
+    ULONG_PTR m_userData = 0;
     std::wstring m_name;
     SWindow* m_parent = nullptr;
     SWindow* m_owner = nullptr;

@@ -47,6 +47,17 @@ HRESULT SetSkinAttr(const SWindow& w, SAutoRefPtr<ISkinObj>& member, const std::
     return S_OK;
 }
 
+void RescaleSkin(const SWindow& w, SAutoRefPtr<ISkinObj>& skin)
+{
+    if (!skin || skin->GetScale() == w.GetScale())
+        return;
+    ISkinObj* named = skin->GetName().empty() ? nullptr : w.GetSkinByName(skin->GetName());
+    if (named != nullptr)
+        skin = named;
+    else
+        skin = AdoptRef(skin->Scale(w.GetScale()));
+}
+
 HRESULT SetSizeAttr(SLayoutSize& member, const std::wstring& value)
 {
     SLayoutSize size;
