@@ -95,8 +95,10 @@ public:
     // Visits this control and its subtree, parents first; stops when fn answers false.
     bool WalkTree(const std::function<bool(SWindow*)>& fn);
 
-    // Creates children from the child elements of `node` (by tag through the factory).
-    bool CreateChildren(pugi::xml_node node);
+    // Creates children from the child elements of `node` (by tag through the
+    // factory). Controls that read their own child nodes override it; false
+    // marks the content as failed.
+    virtual bool CreateChildren(pugi::xml_node node);
     // Same from XML text whose root's children are the controls; returns the first created.
     SWindow* CreateChildrenFromXml(const std::wstring& xml);
 

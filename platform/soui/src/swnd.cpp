@@ -205,7 +205,8 @@ bool SWindow::CreateChildren(pugi::xml_node node)
             continue;
         }
         InsertChild(child);
-        child->InitFromXml(x);
+        if (!child->InitFromXml(x))
+            OutputDebugStringW((L"soui: the content of a \"" + tag + L"\" control could not be created\n").c_str());
     }
     RequestRelayout();
     return true;
@@ -247,10 +248,10 @@ bool SWindow::InitFromXml(pugi::xml_node node)
             SetWindowText(ResolveValue(S_U82W(content)));
     }
     OnBeforeCreateChildren(node);
-    CreateChildren(node);
+    const bool created = CreateChildren(node);
     OnCreated();
     OnInitFinished(node);
-    return true;
+    return created;
 }
 
 CRect SWindow::GetMargin() const

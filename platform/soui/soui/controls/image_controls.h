@@ -1,9 +1,10 @@
 #pragma once
 // "icon" shows an icon resource ("src"), loaded at 32 px times the scale and
 // centred. "img" shows one state ("iconIndex") of a skin, or a bitmap given
-// in code: stretched ("tile" 0), tiled (1) or unscaled (2), with
+// in code: stretched ("tile" 0), unscaled (1) or tiled (2), with
 // "keepAspect" fitting it inside the control without distortion; "filter"
-// (none, low, medium, high) is read and kept.
+// (none, low, medium, high) smooths a stretched bitmap ("none" keeps the
+// default smoothing).
 
 #include "soui/swnd.h"
 
