@@ -18,6 +18,9 @@ public:
     // Takes a reference; null clears.
     void SetIcon(SBitmap* icon);
     SBitmap* GetIcon() const { return m_icon; }
+    // Loads an icon resource at size x size pixels (0 or less: the default
+    // 32); null when it cannot be loaded. The caller owns the reference.
+    static SBitmap* LoadIconResource(const std::wstring& resId, int size = 0);
     CSize GetContentSize(int widthHint) override;
 
 protected:

@@ -32,15 +32,20 @@ bool SIconWnd::LoadSrc()
         SetIcon(nullptr);
         return true;
     }
-    std::string data;
-    if (!SApplication::getSingleton().LoadRawBuffer(m_src, data))
-        return false;
     SAutoRefPtr<SBitmap> icon;
-    icon.Attach(SBitmap::LoadIcon(data, kIconSize * m_scale / 100));
+    icon.Attach(LoadIconResource(m_src, kIconSize * m_scale / 100));
     if (!icon)
         return false;
     SetIcon(icon);
     return true;
+}
+
+SBitmap* SIconWnd::LoadIconResource(const std::wstring& resId, int size)
+{
+    std::string data;
+    if (resId.empty() || !SApplication::getSingleton().LoadRawBuffer(resId, data))
+        return nullptr;
+    return SBitmap::LoadIcon(data, size > 0 ? size : kIconSize);
 }
 
 void SIconWnd::SetIcon(SBitmap* icon)
