@@ -86,11 +86,15 @@ public:
     // depth -1 searches the whole subtree, 1 only the direct children.
     SWindow* FindChildByName(const std::wstring& name, int depth = -1) const;
     SWindow* FindChildByID(int id, int depth = -1) const;
+    // As FindChildByName, of class T only; a miss is written to the debug output.
     template <class T>
     T* FindChildByName2(const std::wstring& name, int depth = -1) const
     {
         SWindow* w = FindChildByName(name, depth);
-        return w != nullptr && w->IsClass(T::GetClassName()) ? static_cast<T*>(w) : nullptr;
+        if (w != nullptr && w->IsClass(T::GetClassName()))
+            return static_cast<T*>(w);
+        LogTypedLookupMiss(T::GetClassName(), name, depth);
+        return nullptr;
     }
     // Visits this control and its subtree, parents first; stops when fn answers false.
     bool WalkTree(const std::function<bool(SWindow*)>& fn);
@@ -239,6 +243,7 @@ protected:
     virtual void OnCreated() {}
 
     static SWND AllocSwnd(SWindow* wnd);
+    static void LogTypedLookupMiss(const std::wstring& cls, const std::wstring& name, int depth);
 
     SWND m_swnd;
     int m_id = 0;

@@ -192,6 +192,13 @@ bool SWindow::WalkTree(const std::function<bool(SWindow*)>& fn)
     return true;
 }
 
+void SWindow::LogTypedLookupMiss(const std::wstring& cls, const std::wstring& name, int depth)
+{
+    const std::wstring text = L"FindChildByName2 Failed, no window of class [" + cls + L"] with name of [" + name +
+                              L"] was found within [" + std::to_wstring(depth) + L"] levels\n";
+    OutputDebugStringW(text.c_str());
+}
+
 bool SWindow::CreateChildren(pugi::xml_node node)
 {
     SApplication& app = SApplication::getSingleton();

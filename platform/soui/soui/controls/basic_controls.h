@@ -74,6 +74,7 @@ public:
 protected:
     void OnClicked() override;
     void OnEraseBkgnd(SRenderTarget& rt) override;
+    void OnScaleChanged(int scale) override;
     // The square (or circle) that shows the check state.
     CRect BoxRect() const;
     virtual void DrawBox(SRenderTarget& rt, const CRect& box);
@@ -126,6 +127,7 @@ public:
 
 protected:
     void OnPaint(SRenderTarget& rt) override;
+    void OnScaleChanged(int scale) override;
     // The part of `rect` that shows the value.
     CRect FilledRect(const CRect& rect) const;
 

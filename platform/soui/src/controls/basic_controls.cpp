@@ -134,6 +134,12 @@ HRESULT SCheckBox::SetAttribute(const std::wstring& name, const std::wstring& va
     return SButton::SetAttribute(name, value, loading);
 }
 
+void SCheckBox::OnScaleChanged(int scale)
+{
+    RescaleSkin(*this, m_boxSkin);
+    SButton::OnScaleChanged(scale);
+}
+
 CRect SCheckBox::BoxRect() const
 {
     const CRect client = SWindow::GetClientRect();
@@ -293,6 +299,12 @@ void SProgress::SetValue(int value)
         return;
     m_value = value;
     Invalidate();
+}
+
+void SProgress::OnScaleChanged(int scale)
+{
+    RescaleSkin(*this, m_posSkin);
+    SWindow::OnScaleChanged(scale);
 }
 
 CRect SProgress::FilledRect(const CRect& rect) const

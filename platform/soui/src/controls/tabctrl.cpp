@@ -139,6 +139,12 @@ void STabCtrl::OnLButtonDown(UINT, CPoint pt)
         }
 }
 
+void STabCtrl::OnScaleChanged(int scale)
+{
+    RescaleSkin(*this, m_tabSkin);
+    SWindow::OnScaleChanged(scale);
+}
+
 void STabCtrl::OnMouseLeave()
 {
     SWindow::OnMouseLeave();
