@@ -167,7 +167,7 @@ public:
 
     // --- text ---
     // Sets the raw (source) text; the shown text is its translation.
-    void SetWindowText(const std::wstring& text);
+    virtual void SetWindowText(const std::wstring& text);
     const std::wstring& GetWindowText(bool raw = true) const { return raw ? m_text : m_textShown; }
     const std::wstring& GetToolTipText() const { return m_tipShown; }
     void SetToolTipText(const std::wstring& tip);
