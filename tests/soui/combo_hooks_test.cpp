@@ -124,6 +124,7 @@ TEST_F(ComboHooksTest, DerivedComboMakesItsListAndDropDownAndPlacesIt)
     const CRect rc = combo->GetWindowRect();
     EXPECT_EQ(backend->GetWindowRect(popup).TopLeft(), host.ContainerToScreen(CPoint(rc.left + 5, rc.bottom)));
     EXPECT_EQ(backend->GetWindowRect(popup).Height(), 40) << "dropHeight caps 4 rows of 20";
+    EXPECT_NE(backend->GetFlags(popup) & NWF_TRANSLUCENT, 0u) << "the drop-down style's window attribute";
     SWindow* root = list->GetParent();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetChildrenCount(), 1) << "inserting the list twice keeps one entry";

@@ -207,6 +207,11 @@ public:
     {
         return m_events.SubscribeEvent(name, std::move(handler));
     }
+    template <class T>
+    int SubscribeEvent(int id, T* obj, bool (T::*fn)(EventArgs*))
+    {
+        return m_events.SubscribeEvent(id, obj, fn);
+    }
     // Fires to this control's subscribers; unless handled, bubbles to the
     // owner (when set) or the parent, and from the root to the container.
     virtual bool FireEvent(EventArgs& evt);
