@@ -68,6 +68,7 @@ class SCheckBox : public SButton {
     SOUI_CLASS_NAME(SButton, L"check")
 public:
     using BaseClass = SButton;
+    SCheckBox();
     HRESULT SetAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
     CRect GetClientRect() const override;
 

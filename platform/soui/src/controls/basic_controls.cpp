@@ -89,7 +89,12 @@ bool SCaption::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
 
 // --- button ---
 
-SButton::SButton() { m_focusable = true; }
+SButton::SButton()
+{
+    m_focusable = true;
+    // A button's caption sits in its middle unless the layout says otherwise.
+    m_textAlign = (m_textAlign & ~(DT_LEFT | DT_RIGHT)) | DT_CENTER;
+}
 
 bool SButton::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
@@ -123,6 +128,9 @@ bool SButton::OnAcceleratorPressed(DWORD)
 }
 
 // --- check box ---
+
+// The text follows the box.
+SCheckBox::SCheckBox() { m_textAlign &= ~DT_CENTER; }
 
 HRESULT SCheckBox::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
@@ -246,6 +254,7 @@ void SRadioBox::DrawBox(SRenderTarget& rt, const CRect& box)
 
 SLink::SLink()
 {
+    m_textAlign &= ~DT_CENTER;
     m_font.underline = true;
     m_textColors[0] = RGBA(0x00, 0x66, 0xcc, 255);
 }
