@@ -106,6 +106,16 @@ TEST_F(ControlsTest, EveryTagCreatesItsClass)
     EXPECT_TRUE(Ctrl(L"slider")->IsClass(L"progress"));
 }
 
+TEST_F(ControlsTest, ButtonCaptionsAreCentredWhileCheckAndLinkTextsFollowTheirStart)
+{
+    const std::pair<const wchar_t*, UINT> cases[] = {
+        {L"btn", DT_CENTER}, {L"imgbtn", DT_CENTER}, {L"chk", DT_LEFT}, {L"r1", DT_LEFT}, {L"lnk", DT_LEFT}};
+    for (const auto& [name, align] : cases)
+        EXPECT_EQ(Ctrl(name)->GetTextAlign() & (DT_CENTER | DT_RIGHT), align) << std::string(name, name + wcslen(name));
+    Ctrl(L"btn")->SetAttribute(L"align", L"left", false);
+    EXPECT_EQ(Ctrl(L"btn")->GetTextAlign() & (DT_CENTER | DT_RIGHT), DT_LEFT) << "the layout's choice wins";
+}
+
 TEST_F(ControlsTest, ButtonFiresOneCommandPerPressFromMouseOrKeyboard)
 {
     for (const wchar_t* name : {L"btn", L"imgbtn"}) {
@@ -517,7 +527,8 @@ TEST_F(ControlsTest, ComboOpensItsListChoosesWithMouseOrKeysAndCancelKeepsTheCho
     EXPECT_FALSE(combo->IsDroppedDown());
     EXPECT_FALSE(IsWindow(popup));
     EXPECT_EQ(combo->GetCurSel(), 2);
-    EXPECT_EQ(list->GetParent(), combo) << "the combo took its list back";
+    EXPECT_EQ(list->GetParent(), nullptr) << "the combo took its list back";
+    EXPECT_EQ(list->GetOwner(), combo);
     EXPECT_EQ(selEvents(), 1);
 
     // Open, move with keys, Escape: the choice made before opening stays.

@@ -49,6 +49,17 @@ HRESULT SetSkinAttr(const SWindow& w, SAutoRefPtr<ISkinObj>& member, const std::
     return S_OK;
 }
 
+void RescaleSkin(const SWindow& w, SAutoRefPtr<ISkinObj>& skin)
+{
+    if (!skin || skin->GetScale() == w.GetScale())
+        return;
+    ISkinObj* named = skin->GetName().empty() ? nullptr : w.GetSkinByName(skin->GetName());
+    if (named != nullptr)
+        skin = named;
+    else
+        skin = AdoptRef(skin->Scale(w.GetScale()));
+}
+
 HRESULT SetSizeAttr(SLayoutSize& member, const std::wstring& value)
 {
     SLayoutSize size;
@@ -78,7 +89,12 @@ bool SCaption::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
 
 // --- button ---
 
-SButton::SButton() { m_focusable = true; }
+SButton::SButton()
+{
+    m_focusable = true;
+    // A button's caption sits in its middle unless the layout says otherwise.
+    m_textAlign = (m_textAlign & ~(DT_LEFT | DT_RIGHT)) | DT_CENTER;
+}
 
 bool SButton::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
@@ -113,6 +129,9 @@ bool SButton::OnAcceleratorPressed(DWORD)
 
 // --- check box ---
 
+// The text follows the box.
+SCheckBox::SCheckBox() { m_textAlign &= ~DT_CENTER; }
+
 HRESULT SCheckBox::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
     const std::wstring key = ToLower(name);
@@ -123,6 +142,12 @@ HRESULT SCheckBox::SetAttribute(const std::wstring& name, const std::wstring& va
     if (key == L"boxskin")
         return SetSkinAttr(*this, m_boxSkin, value);
     return SButton::SetAttribute(name, value, loading);
+}
+
+void SCheckBox::OnScaleChanged(int scale)
+{
+    RescaleSkin(*this, m_boxSkin);
+    SButton::OnScaleChanged(scale);
 }
 
 CRect SCheckBox::BoxRect() const
@@ -229,6 +254,7 @@ void SRadioBox::DrawBox(SRenderTarget& rt, const CRect& box)
 
 SLink::SLink()
 {
+    m_textAlign &= ~DT_CENTER;
     m_font.underline = true;
     m_textColors[0] = RGBA(0x00, 0x66, 0xcc, 255);
 }
@@ -284,6 +310,12 @@ void SProgress::SetValue(int value)
         return;
     m_value = value;
     Invalidate();
+}
+
+void SProgress::OnScaleChanged(int scale)
+{
+    RescaleSkin(*this, m_posSkin);
+    SWindow::OnScaleChanged(scale);
 }
 
 CRect SProgress::FilledRect(const CRect& rect) const
