@@ -117,6 +117,7 @@ TEST_F(MenuTest, KeyboardChoosesSkippingSeparatorsAndDisabledItems)
         const char* what;
         std::vector<UINT> keys;
         UINT id;
+        std::wstring chars = L"";
     } cases[] = {
         {"first item", {VK_DOWN, VK_RETURN}, 7},
         {"skips separator and disabled item", {VK_DOWN, VK_DOWN, VK_RETURN}, 3},
@@ -128,6 +129,10 @@ TEST_F(MenuTest, KeyboardChoosesSkippingSeparatorsAndDisabledItems)
         {"escape closes the menu", {VK_ESCAPE, VK_DOWN, VK_RETURN}, 0},
         {"escape closes one level at a time", {VK_UP, VK_UP, VK_RIGHT, VK_ESCAPE, VK_ESCAPE, VK_RETURN}, 0},
         {"return with nothing highlighted", {VK_RETURN}, 0},
+        {"a key letter chooses", {}, 4, L"a"},
+        {"key letters ignore case", {}, 4, L"A"},
+        {"a disabled item's key letter does nothing", {}, 0, L"d"},
+        {"key letters act in the open submenu", {VK_UP, VK_UP, VK_RIGHT}, 13, L"t"},
     };
     for (const auto& c : cases) {
         for (const bool returnCmd : {false, true}) {
@@ -135,6 +140,8 @@ TEST_F(MenuTest, KeyboardChoosesSkippingSeparatorsAndDisabledItems)
             const UINT result = Track(returnCmd ? TPM_RETURNCMD : 0, CPoint(200, 200), [&](HWND) {
                 for (UINT vk : c.keys)
                     backend->InjectKey(vk);
+                for (wchar_t ch : c.chars)
+                    backend->InjectChar(ch);
             });
             ASSERT_NE(hooked, nullptr) << c.what;
             if (returnCmd) {

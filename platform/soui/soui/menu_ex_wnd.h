@@ -7,6 +7,10 @@
 
 namespace SOUI {
 
+// An item's text as shown: "&x" marks x as the item's key (returned in
+// `mnemonic`, lower case, 0 when none) and "&&" stands for "&".
+std::wstring StripMnemonic(const std::wstring& text, wchar_t* mnemonic = nullptr);
+
 // Draws one level of items and tells which item lies under a point. Its
 // attributes are the menu root's: the control's own ("class", "font",
 // "colorText", "skin", "padding", ...) and the menu's sizes and skins.
@@ -24,6 +28,8 @@ public:
     int ItemFromPoint(CPoint pt) const;
     const std::vector<SMenuItemData>& GetItems() const { return m_items; }
     int GetHot() const { return m_hot; }
+    // The first item whose key is `ch`, -1 when none.
+    int ItemFromMnemonic(wchar_t ch) const;
     void SetHot(int index);
     int SubMenuOffset() const { return ScalePx(m_subMenuOffset); }
 

@@ -66,7 +66,7 @@ void SMenuExPanel::DrawItem(SRenderTarget& rt, const SMenuItemData& item, const 
     const int offset = ScalePx(m_textOffset);
     CRect text(iconBox.right + offset, rect.top, rect.right - offset - m_hotkeyColumn - m_arrowColumn, rect.bottom);
     const COLORREF old = rt.SetTextColor(color);
-    rt.DrawText(tr(item.text), text, item.align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    rt.DrawText(StripMnemonic(tr(item.text)), text, item.align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     if (!item.hotkey.empty()) {
         CRect keys(text.right + offset, rect.top, rect.right - m_arrowColumn - offset, rect.bottom);
         rt.DrawText(item.hotkey, keys, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);

@@ -73,6 +73,8 @@ private:
     void MoveHot(std::size_t level, int step);
     void OnMouse(std::size_t level, UINT msg, CPoint pt);
     void OnKeyDown(UINT vk);
+    // A typed character chooses the item whose key it is.
+    void OnChar(wchar_t ch);
     void CheckOwner();
 
     SMenuEx& m_menu;
@@ -256,6 +258,16 @@ void SMenuEx::Tracker::OnKeyDown(UINT vk)
     }
 }
 
+void SMenuEx::Tracker::OnChar(wchar_t ch)
+{
+    const std::size_t level = KeyLevel();
+    const int index = ch > L' ' ? Panel(level)->ItemFromMnemonic(ch) : -1;
+    if (index < 0 || !Item(level, index).IsSelectable())
+        return;
+    SetHot(level, index);
+    Activate(level, index);
+}
+
 void SMenuEx::Tracker::CheckOwner()
 {
     // The menu goes when its owner does, or when the owner loses the focus to
@@ -278,6 +290,8 @@ bool SMenuEx::Tracker::PreTranslateMessage(MSG* msg)
     if (IsKeyMessage(msg->message)) {
         if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN)
             OnKeyDown(static_cast<UINT>(msg->wParam));
+        else if (msg->message == WM_CHAR)
+            OnChar(static_cast<wchar_t>(msg->wParam));
         return true;
     }
     if (msg->message < WM_MOUSEFIRST || msg->message > WM_MOUSELAST)

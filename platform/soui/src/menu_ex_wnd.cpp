@@ -1,6 +1,8 @@
 // The menu level's window and the sizes of its items.
 #include "soui/menu_ex_wnd.h"
 
+#include <cwctype>
+
 #include "soui/app.h"
 
 namespace SOUI {
@@ -23,6 +25,23 @@ HRESULT SetSkinName(std::wstring& member, const std::wstring& value)
 }
 
 } // namespace
+
+std::wstring StripMnemonic(const std::wstring& text, wchar_t* mnemonic)
+{
+    std::wstring shown;
+    wchar_t key = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&' && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != L'&' && key == 0)
+                key = static_cast<wchar_t>(std::towlower(text[i]));
+        }
+        shown.push_back(text[i]);
+    }
+    if (mnemonic != nullptr)
+        *mnemonic = key;
+    return shown;
+}
 
 HRESULT SMenuExPanel::SetAttribute(const std::wstring& name, const std::wstring& rawValue, bool loading)
 {
@@ -91,7 +110,7 @@ CSize SMenuExPanel::MeasureMenu()
     for (const SMenuItemData& item : m_items) {
         height += ItemHeight(item);
         if (!item.separator)
-            textWidth = std::max<int>(textWidth, MeasureTextExtent(tr(item.text), m_font, m_scale).cx);
+            textWidth = std::max<int>(textWidth, MeasureTextExtent(StripMnemonic(tr(item.text)), m_font, m_scale).cx);
     }
     const int width = pad.left + pad.right + m_iconColumn + ScalePx(m_textOffset) * 2 + textWidth + m_hotkeyColumn +
                       m_arrowColumn;
@@ -115,6 +134,17 @@ int SMenuExPanel::ItemFromPoint(CPoint pt) const
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
         if (ItemRect(i).PtInRect(pt))
             return i;
+    return -1;
+}
+
+int SMenuExPanel::ItemFromMnemonic(wchar_t ch) const
+{
+    const wchar_t wanted = static_cast<wchar_t>(std::towlower(ch));
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
+        wchar_t key = 0;
+        if (!m_items[i].separator && (StripMnemonic(tr(m_items[i].text), &key), key == wanted))
+            return i;
+    }
     return -1;
 }
 
