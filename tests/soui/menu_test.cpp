@@ -338,3 +338,41 @@ TEST_F(MenuTest, ItemsCanBeEnabledAndCheckedByCode)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MenuTest, IconCheckAndArrowSkinsDrawTheirStates)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<menuRoot iconSkin="skin_states" checkSkin="skin_states" arrowSkin="skin_states">
+        <menuItem id="1" icon="2">icon</menuItem>
+        <menuItem id="2" check="1">check</menuItem>
+        <menuItem id="3" check="1" radio="1">radio</menuItem>
+        <menuItem id="4"><menuItem id="5">sub</menuItem></menuItem>
+      </menuRoot>)"));
+    SMenuEx skinned;
+    ASSERT_TRUE(skinned.LoadMenu(doc.document_element()));
+    const struct {
+        const char* what;
+        int item;
+        bool atRight; // the arrow column, else the icon column
+        COLORREF colour;
+    } cases[] = {
+        {"icon index 2", 0, false, RGBA(0, 0xff, 0xff, 0)},
+        {"check mark: state 0", 1, false, RGBA(0, 0xff, 0, 0)},
+        {"radio mark: state 1", 2, false, RGBA(0xff, 0xff, 0, 0)},
+        {"submenu arrow", 3, true, RGBA(0, 0xff, 0, 0)},
+    };
+    backend->SetModalHook([&](HWND m) {
+        SBitmap* frame = FrameOf(*backend, m);
+        for (const auto& c : cases) {
+            const CRect r = PanelOf(m)->ItemRect(c.item);
+            const int x = c.atRight ? r.right - 7 : r.left + r.Height() / 2;
+            EXPECT_EQ(frame->GetPixel(x, r.CenterPoint().y) & 0xFFFFFF, c.colour & 0xFFFFFF) << c.what;
+        }
+        skinned.EndMenu();
+    });
+    EXPECT_EQ(skinned.TrackPopupMenu(TPM_RETURNCMD, 10, 10, owner.m_hWnd), 0u);
+}
+
+} // namespace
