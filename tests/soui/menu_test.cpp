@@ -272,6 +272,7 @@ TEST_F(MenuTest, ClickOutsideOrOwnerLosingFocusDismisses)
         {"right press on another window", [&](HWND) { backend->InjectMouse(other.m_hWnd, WM_RBUTTONDOWN, CPoint(5, 5)); }},
         {"focus moves to another window", [&](HWND) { backend->SetFocus(other.m_hWnd); }},
         {"alt", [&](HWND) { backend->InjectKey(VK_MENU); }},
+        {"owner minimised", [&](HWND) { backend->ShowWindow(owner.m_hWnd, SW_MINIMIZE); }},
     };
     for (const auto& c : cases) {
         owner.commands.clear();
@@ -286,6 +287,7 @@ TEST_F(MenuTest, ClickOutsideOrOwnerLosingFocusDismisses)
         EXPECT_TRUE(owner.commands.empty()) << c.what;
         EXPECT_TRUE(owner.mouseDowns.empty()) << c.what << ": the dismissing press goes no further";
         EXPECT_FALSE(IsWindow(hooked)) << c.what;
+        backend->ShowWindow(owner.m_hWnd, SW_RESTORE);
         backend->SetFocus(owner.m_hWnd);
     }
     other.DestroyWindow();

@@ -76,12 +76,17 @@ private:
     // A typed character chooses the item whose key it is.
     void OnChar(wchar_t ch);
     void CheckOwner();
+    bool OwnerShown() const
+    {
+        return m_owner != nullptr && Backend().IsWindowVisible(m_owner) && !Backend().IsIconic(m_owner);
+    }
 
     SMenuEx& m_menu;
     HWND m_owner;
     int m_scale;
     CRect m_work;
     bool m_ownerHadFocus = false;
+    bool m_ownerWasShown = false;
     std::vector<Level> m_levels;
     SMessageLoop* m_loop = nullptr;
     CPoint m_at;
@@ -96,6 +101,7 @@ int SMenuEx::Tracker::Run(CPoint at)
     if (!Open(m_menu.m_items, -1))
         return -1;
     m_ownerHadFocus = m_owner != nullptr && Backend().GetFocus() == m_owner;
+    m_ownerWasShown = OwnerShown();
     SMessageLoop loop;
     loop.AddMessageFilter(this);
     loop.AddIdleHandler([this] { CheckOwner(); });
@@ -270,9 +276,9 @@ void SMenuEx::Tracker::OnChar(wchar_t ch)
 
 void SMenuEx::Tracker::CheckOwner()
 {
-    // The menu goes when its owner does, or when the owner loses the focus to
-    // some other window.
-    if (m_owner != nullptr && !IsWindow(m_owner)) {
+    // The menu goes when its owner goes, hides or is minimised, or loses the
+    // focus to some other window.
+    if (m_owner != nullptr && (!IsWindow(m_owner) || (m_ownerWasShown && !OwnerShown()))) {
         End(0);
         return;
     }
