@@ -1,71 +1,15 @@
 #include "helpers/app_paths.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-
 #include "helpers/path_parts.h"
-#include "helpers/product.h"
 #include "output/file_system.h"
 #include "text/convert.h"
 #include "text/format.h"
+#include "win/special_folders.h"
 
 CSrvProduct* g_SrvProduct = new CSrvProduct();
-
-namespace {
-
-std::string EnvText(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-std::string HomeDir()
-{
-    std::string home = EnvText("HOME");
-    if (home.empty()) {
-        if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr)
-            home = pw->pw_dir;
-    }
-    return home;
-}
-
-std::wstring WithoutTrailingSep(std::wstring path)
-{
-    while (path.size() > 1 && path.back() == ENGINE_PATH_SEP)
-        path.pop_back();
-    return path;
-}
-
-// Reads XDG_<key>_DIR from the user's user-dirs.dirs ("$HOME/Desktop" form),
-// else home/<fallback>; empty without a home folder.
-std::wstring UserDir(const std::string& key, const std::string& fallback)
-{
-    const std::string home = HomeDir();
-    if (home.empty())
-        return {};
-    std::string config = EnvText("XDG_CONFIG_HOME");
-    if (config.empty())
-        config = home + "/.config";
-    std::ifstream file(config + "/user-dirs.dirs");
-    const std::string prefix = "XDG_" + key + "_DIR=\"";
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.rfind(prefix, 0) != 0 || line.size() < prefix.size() + 1 || line.back() != '"')
-            continue;
-        std::string value = line.substr(prefix.size(), line.size() - prefix.size() - 1);
-        if (value.rfind("$HOME", 0) == 0)
-            value = home + value.substr(5);
-        if (!value.empty() && value[0] == '/')
-            return WithoutTrailingSep(Utf8ToUnicode(value));
-    }
-    return Utf8ToUnicode(home + "/" + fallback);
-}
-
-} // namespace
 
 bool CBLLAppSelfCheck::Check()
 {
@@ -88,25 +32,13 @@ bool IsConfigIniPresent()
 
 std::wstring GetCommonAppDataDir()
 {
-    std::string base = EnvText("XDG_DATA_HOME");
-    if (base.empty() || base[0] != '/') {
-        const std::string home = HomeDir();
-        if (home.empty())
-            return {};
-        base = home + "/.local/share";
-    }
-    return WithoutTrailingSep(Utf8ToUnicode(base));
+    return win::SpecialFolder(CSIDL_LOCAL_APPDATA);
 }
 
 std::wstring GetAppDataDir()
 {
-    const std::string overridden = EnvText("BVHEIC_DATA_DIR");
-    if (!overridden.empty())
-        return WithoutTrailingSep(Utf8ToUnicode(overridden)) + ENGINE_PATH_SEP;
-    const std::wstring common = GetCommonAppDataDir();
-    if (common.empty())
-        return {};
-    return JoinFolder(common, PRODUCT_INTERNAL_NAME) + ENGINE_PATH_SEP;
+    const std::wstring dir = win::ProgramDataFolder();
+    return dir.empty() ? dir : dir + ENGINE_PATH_SEP;
 }
 
 namespace {
@@ -179,16 +111,16 @@ void WriteLogFile(const std::string& text)
 
 std::wstring GetDesktopDir()
 {
-    return UserDir("DESKTOP", "Desktop");
+    return win::SpecialFolder(CSIDL_DESKTOPDIRECTORY);
 }
 
 std::wstring GetCommonMusicDir()
 {
-    return UserDir("MUSIC", "Music");
+    return win::SpecialFolder(CSIDL_MYMUSIC);
 }
 
 std::wstring GetCommonVideosDir()
 {
-    const std::wstring dir = UserDir("VIDEOS", "Videos");
+    const std::wstring dir = win::SpecialFolder(CSIDL_MYVIDEO);
     return dir.empty() ? std::wstring(1, ENGINE_PATH_SEP) : dir;
 }

@@ -85,7 +85,7 @@ TEST(SpecialFolders, XdgUserDirs)
     EnvGuard home("HOME", dir.Path().string());
     EnvGuard config("XDG_CONFIG_HOME", (dir.Path() / "cfg").string());
     EXPECT_EQ(GetDesktopDir(), dir.W("Desktop"));
-    EXPECT_EQ(GetCommonMusicDir(), dir.W("Music"));
+    EXPECT_EQ(GetCommonMusicDir(), dir.Path().wstring()); // as xdg-user-dir: home when unset
     fs::create_directory(dir.Path() / "cfg");
     WriteFile(dir.Path() / "cfg/user-dirs.dirs",
               "# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_VIDEOS_DIR=\"/media/videos/\"\n");

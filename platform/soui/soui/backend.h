@@ -66,6 +66,9 @@ public:
     virtual CRect GetMonitorWorkRect(HWND hwnd) const = 0;
     virtual int GetMonitorScale(HWND hwnd) const = 0;
     virtual CPoint GetCursorPos() const = 0;
+    // How long a text caret stays shown, and then hidden, in ms: INFINITE when
+    // the desktop says carets do not blink, 0 when the backend cannot tell.
+    virtual UINT GetCaretBlinkTime() const { return 0; }
 
     // Called inside every modal loop once it runs, with the dialog's window.
     virtual void OnModalLoopStarted(HWND hwnd) = 0;

@@ -42,18 +42,18 @@ public:
     template <class T>
     bool RegisterSkinClass(bool replace = false)
     {
-        return Register(T::GetClassName(), ObjectKind::Skin, [] { return static_cast<SObject*>(new T); }, L"skin",
-                        replace);
+        return Register(T::GetClassName(), ObjectKind::Skin, [] { return static_cast<SObject*>(new T); },
+                        BaseTagOf<T>(L"skin"), replace);
     }
 
 private:
     template <class T>
-    static std::wstring BaseTagOf()
+    static std::wstring BaseTagOf(const wchar_t* fallback = L"window")
     {
         if constexpr (requires { typename T::BaseClass; })
             return T::BaseClass::GetClassName();
         else
-            return L"window";
+            return fallback;
     }
     static std::wstring Key(const std::wstring& tag, ObjectKind kind);
     std::map<std::wstring, Entry> m_entries;

@@ -12,6 +12,7 @@
 #include "soui/values.h"
 
 typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _GdkPixbuf GdkPixbuf;
 
 namespace SOUI {
 
@@ -22,6 +23,8 @@ public:
     static SBitmap* LoadFromMemory(const std::string& data);
     // From straight (not premultiplied) RGBA rows without padding.
     static SBitmap* FromRgba(int width, int height, const std::uint8_t* rgba);
+    // A copy of a decoded picture (with or without alpha).
+    static SBitmap* FromPixbuf(GdkPixbuf* pixbuf);
     static SBitmap* Create(int width, int height);
     // An icon at `size` x `size` pixels: from an ICO file the frame nearest in
     // size (the smallest not below it, else the largest), scaled when it differs;

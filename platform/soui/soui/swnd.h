@@ -157,7 +157,7 @@ public:
 
     // --- text ---
     // Sets the raw (source) text; the shown text is its translation.
-    void SetWindowText(const std::wstring& text);
+    virtual void SetWindowText(const std::wstring& text);
     const std::wstring& GetWindowText(bool raw = true) const { return raw ? m_text : m_textShown; }
     const std::wstring& GetToolTipText() const { return m_tipShown; }
     void SetToolTipText(const std::wstring& tip);
@@ -213,6 +213,8 @@ protected:
     virtual bool ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     virtual void OnPaint(SRenderTarget& rt);
+    // Paints over the children, outside the client area (scroll bars).
+    virtual void OnNcPaint(SRenderTarget&) {}
     virtual void OnEraseBkgnd(SRenderTarget& rt);
     virtual void OnDrawText(SRenderTarget& rt, const std::wstring& text, CRect rect, UINT format);
     virtual void OnLButtonDown(UINT flags, CPoint pt);

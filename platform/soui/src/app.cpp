@@ -4,6 +4,7 @@
 
 #include "soui/host_wnd.h"
 #include "soui/kit_messages.h"
+#include "soui/skin_ani.h"
 #include "soui/swnd.h"
 
 namespace SOUI {
@@ -20,6 +21,7 @@ SApplication::SApplication()
     m_factory.RegisterSkinClass<SSkinImgFrame>();
     m_factory.RegisterSkinClass<SSkinColorRect>();
     m_factory.RegisterSkinClass<SSkinScrollbar>();
+    m_factory.RegisterSkinClass<SSkinGif>();
     RegisterKitWindowClasses(m_factory);
 }
 

@@ -126,19 +126,24 @@ SBitmap* SBitmap::LoadFromMemory(const std::string& bytes)
     if (error != nullptr)
         g_error_free(error);
     GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    SBitmap* bmp = nullptr;
-    if (pixbuf != nullptr) {
-        GdkPixbuf* rgba = gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
-        const int w = gdk_pixbuf_get_width(rgba), h = gdk_pixbuf_get_height(rgba);
-        const int stride = gdk_pixbuf_get_rowstride(rgba);
-        const guchar* pixels = gdk_pixbuf_get_pixels(rgba);
-        std::vector<std::uint8_t> packed(static_cast<size_t>(w) * h * 4);
-        for (int y = 0; y < h; ++y)
-            std::copy_n(pixels + static_cast<size_t>(y) * stride, w * 4, packed.data() + static_cast<size_t>(y) * w * 4);
-        bmp = FromRgba(w, h, packed.data());
-        g_object_unref(rgba);
-    }
+    SBitmap* bmp = pixbuf != nullptr ? FromPixbuf(pixbuf) : nullptr;
     g_object_unref(loader);
+    return bmp;
+}
+
+SBitmap* SBitmap::FromPixbuf(GdkPixbuf* pixbuf)
+{
+    GdkPixbuf* rgba = gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
+    if (rgba == nullptr)
+        return nullptr;
+    const int w = gdk_pixbuf_get_width(rgba), h = gdk_pixbuf_get_height(rgba);
+    const int stride = gdk_pixbuf_get_rowstride(rgba);
+    const guchar* pixels = gdk_pixbuf_get_pixels(rgba);
+    std::vector<std::uint8_t> packed(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(pixels + static_cast<size_t>(y) * stride, w * 4, packed.data() + static_cast<size_t>(y) * w * 4);
+    SBitmap* bmp = FromRgba(w, h, packed.data());
+    g_object_unref(rgba);
     return bmp;
 }
 

@@ -475,10 +475,12 @@ SWindow* SWindow::SwndFromPoint(CPoint pt)
 {
     if (!m_visible || !m_rcWindow.PtInRect(pt))
         return nullptr;
-    // Children drawn last are on top.
-    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
-        if (SWindow* hit = (*it)->SwndFromPoint(pt))
-            return hit;
+    // Children drawn last are on top; they show only inside the client area.
+    if (GetClientRect().PtInRect(pt)) {
+        for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+            if (SWindow* hit = (*it)->SwndFromPoint(pt))
+                return hit;
+    }
     return m_msgTransparent ? nullptr : this;
 }
 

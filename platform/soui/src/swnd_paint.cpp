@@ -22,6 +22,7 @@ void SWindow::RedrawRegion(SRenderTarget& rt, const CRect& dirty)
     for (SWindow* child : m_children)
         child->RedrawRegion(rt, area);
     rt.PopClip();
+    OnNcPaint(rt);
     rt.PopClip();
 }
 

@@ -6,6 +6,7 @@
 #include "win/message_loop.h"
 #include "win/messages.h"
 #include "win/profile.h"
+#include "win/scroll.h"
 #include "win/thread.h"
 #include "win/system.h"
 #include "win/timer.h"

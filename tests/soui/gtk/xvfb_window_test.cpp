@@ -101,3 +101,19 @@ TEST_F(XvfbWindowTest, ClickTypingCloseAndDropReachTheShownWindow)
     EXPECT_EQ(backend->GetGtkWindow(host.m_hWnd), nullptr);
 }
 
+TEST_F(XvfbWindowTest, CaretBlinkTimeFollowsTheDesktopSettings)
+{
+    GtkSettings* settings = gtk_settings_get_default();
+    ASSERT_NE(settings, nullptr);
+    struct Case {
+        gboolean blink;
+        gint cycleMs; // GTK's whole cycle: shown plus hidden
+        UINT expected;
+    };
+    const Case cases[] = {{TRUE, 1200, 600}, {TRUE, 800, 400}, {FALSE, 800, INFINITE}};
+    for (const Case& c : cases) {
+        g_object_set(settings, "gtk-cursor-blink", c.blink, "gtk-cursor-blink-time", c.cycleMs, nullptr);
+        EXPECT_EQ(backend->GetCaretBlinkTime(), c.expected) << c.cycleMs;
+    }
+    g_object_set(settings, "gtk-cursor-blink", TRUE, "gtk-cursor-blink-time", 1200, nullptr);
+}

@@ -2,7 +2,7 @@
 // The small standard controls: text, caption, buttons, check and radio
 // boxes, links and progress bars.
 
-#include "soui/swnd.h"
+#include "soui/panel.h"
 
 namespace SOUI {
 
@@ -16,12 +16,8 @@ HRESULT SetSkinAttr(const SWindow& w, SAutoRefPtr<ISkinObj>& member, const std::
 // Reads a size that must not be negative; E_INVALIDARG otherwise.
 HRESULT SetSizeAttr(SLayoutSize& member, const std::wstring& value);
 
-// "div": a plain container.
-class SDiv : public SWindow {
-    SOUI_CLASS_NAME(SWindow, L"div")
-public:
-    using BaseClass = SWindow;
-};
+// "div": a container, the scrolling panel (no bars unless code gives it a range).
+using SDiv = SPanel;
 
 // "text": a label. Mouse input passes through to what lies below.
 class SStatic : public SWindow {

@@ -39,6 +39,8 @@ public:
     // Selects without events (-1 clears); false for a bad index.
     bool SetCurSel(int index);
     int GetItemHeight() const;
+    // The first item in view (it may show only in part).
+    int GetTopIndex() const;
     int GetHoverItem() const { return m_hover; }
     // The item under a point in host coordinates, -1 for none.
     int HitTest(CPoint pt) const;
@@ -68,6 +70,8 @@ private:
     };
     void UpdateViewHeight();
     int ItemsPerPage() const;
+    // Where the items show: the client area less bars and padding.
+    CRect ListRect() const { return SPanel::GetChildrenLayoutRect(); }
 
     std::vector<Item> m_items;
     int m_curSel = -1;

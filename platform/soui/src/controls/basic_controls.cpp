@@ -5,6 +5,7 @@
 #include "soui/backend.h"
 #include "soui/controls/combobox.h"
 #include "soui/controls/edit.h"
+#include "soui/controls/gif_player.h"
 #include "soui/controls/header.h"
 #include "soui/controls/image_controls.h"
 #include "soui/controls/listbox.h"
@@ -34,6 +35,7 @@ void RegisterStandardControls(SObjectFactoryMgr& factory)
     factory.RegisterWindowClass<SHeaderCtrl>();
     factory.RegisterWindowClass<STabCtrl>();
     factory.RegisterWindowClass<STabPage>();
+    factory.RegisterWindowClass<SGifPlayer>();
     RegisterEventName(EventTabSelChanging::EventID, EventTabSelChanging::EventName);
     RegisterEventName(EventTabSelChanged::EventID, EventTabSelChanged::EventName);
 }

@@ -1,8 +1,29 @@
 #include "soui/controls/edit.h"
 
+#include "soui/backend.h"
 #include "soui/desktop_services.h"
 
 namespace SOUI {
+
+namespace {
+
+constexpr UINT_PTR kCaretTimer = 1;
+// Used when the desktop does not say how fast carets blink.
+constexpr UINT kDefaultCaretBlinkMs = 530;
+
+UINT CaretBlinkTime()
+{
+    const UINT ms = Backend().GetCaretBlinkTime();
+    return ms == 0 ? kDefaultCaretBlinkMs : ms;
+}
+
+} // namespace
+
+bool SEdit::IsClass(const std::wstring& name) const
+{
+    const std::wstring n = ToLower(name);
+    return n == L"edit" || n == L"richedit" || SWindow::IsClass(name);
+}
 
 SEdit::SEdit()
 {
@@ -13,16 +34,26 @@ SEdit::SEdit()
 
 HRESULT SEdit::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    const std::wstring key = ToLower(name);
+    const std::optional<HRESULT> own = SetOwnAttribute(ToLower(name), value);
+    if (!own)
+        return SWindow::SetAttribute(name, value, loading);
+    // S_OK means the change shows.
+    if (*own == S_OK && !loading)
+        Invalidate();
+    return *own;
+}
+
+std::optional<HRESULT> SEdit::SetOwnAttribute(const std::wstring& key, const std::wstring& value)
+{
     if (key == L"text") {
         SetText(ResolveValue(value));
         return S_OK;
     }
     if (key == L"cuetext") {
-        m_cue = tr(ResolveValue(value));
+        SetCueText(ResolveValue(value));
         return S_OK;
     }
-    if (key == L"colorcue")
+    if (key == L"cuecolor" || key == L"colorcue")
         return SetColorAttr(m_colorCue, value);
     if (key == L"maxbuf") {
         int limit = 0;
@@ -35,26 +66,20 @@ HRESULT SEdit::SetAttribute(const std::wstring& name, const std::wstring& value,
     }
     if (key == L"number")
         return SetBoolAttr(m_number, value, S_FALSE);
-    if (key == L"readonly")
-        return SetBoolAttr(m_readOnly, value);
+    if (key == L"readonly") {
+        const HRESULT hr = SetBoolAttr(m_readOnly, value);
+        RestartCaretBlink();
+        return hr;
+    }
+    if (key == L"transparent")
+        return SetBoolAttr(m_transparent, value);
     if (key == L"autosel")
         return SetBoolAttr(m_autoSel, value, S_FALSE);
     if (key == L"notifychange")
         return SetBoolAttr(m_notifyChange, value, S_FALSE);
     if (key == L"imedisable")
         return SetBoolAttr(m_imeDisable, value, S_FALSE);
-    return SWindow::SetAttribute(name, value, loading);
-}
-
-void SEdit::OnInitFinished(pugi::xml_node node)
-{
-    SWindow::OnInitFinished(node);
-    // Text written as the element's content is the initial content, untranslated.
-    if (m_content.empty() && !m_text.empty()) {
-        const std::wstring text = m_text;
-        SetWindowText(L"");
-        SetText(text);
-    }
+    return std::nullopt;
 }
 
 std::wstring SEdit::Filter(const std::wstring& text, std::size_t room) const
@@ -81,7 +106,28 @@ void SEdit::SetText(const std::wstring& text)
     EnsureCaretVisible();
     Invalidate();
     if (m_content != old)
-        NotifyChange();
+        OnContentChanged();
+}
+
+void SEdit::SetCueText(const std::wstring& text)
+{
+    m_cueSource = text;
+    m_cue = tr(text);
+    Invalidate();
+}
+
+void SEdit::OnLanguageChanged()
+{
+    SWindow::OnLanguageChanged();
+    // The content is the user's text: it is never translated.
+    m_textShown = m_content;
+    m_cue = tr(m_cueSource);
+}
+
+void SEdit::SetCueColor(COLORREF color)
+{
+    m_colorCue = color;
+    Invalidate();
 }
 
 void SEdit::SetSel(int start, int end)
@@ -111,7 +157,7 @@ void SEdit::ReplaceSel(const std::wstring& text)
     m_caret = m_anchor = static_cast<int>(start + insert.size());
     EnsureCaretVisible();
     Invalidate();
-    NotifyChange();
+    OnContentChanged();
 }
 
 void SEdit::Copy()
@@ -130,8 +176,10 @@ void SEdit::Cut()
 
 void SEdit::Paste() { ReplaceSel(DesktopServices().GetClipboardText().value_or(std::wstring())); }
 
-void SEdit::NotifyChange()
+void SEdit::OnContentChanged()
 {
+    // Code that reads the window text of any control gets the content.
+    m_text = m_textShown = m_content;
     if (!m_notifyChange)
         return;
     EventRENotify evt(this);
@@ -154,7 +202,21 @@ int SEdit::TextWidth(int count) const
     return static_cast<int>(MeasureTextExtent(m_content.substr(0, count), m_font, m_scale).cx);
 }
 
-int SEdit::XFromIndex(int index) const { return TextRect().left - m_scrollX + TextWidth(index); }
+int SEdit::AlignOffset() const
+{
+    // One column stays free at the right so a caret after the last character shows.
+    const int room = TextRect().Width() - 1;
+    const int full = TextWidth(static_cast<int>(m_content.size()));
+    if (full >= room)
+        return 0;
+    if (m_textAlign & DT_CENTER)
+        return (room - full) / 2;
+    if (m_textAlign & DT_RIGHT)
+        return room - full;
+    return 0;
+}
+
+int SEdit::XFromIndex(int index) const { return TextRect().left + AlignOffset() - m_scrollX + TextWidth(index); }
 
 int SEdit::IndexFromX(int x) const
 {
@@ -172,16 +234,22 @@ int SEdit::IndexFromX(int x) const
 
 void SEdit::EnsureCaretVisible()
 {
-    const CRect rect = TextRect();
+    const int room = TextRect().Width() - 1;
     const int caretX = TextWidth(m_caret);
     const int full = TextWidth(static_cast<int>(m_content.size()));
-    if (caretX - m_scrollX > rect.Width())
-        m_scrollX = caretX - rect.Width();
+    if (caretX - m_scrollX > room)
+        m_scrollX = caretX - room;
     if (caretX < m_scrollX)
         m_scrollX = caretX;
     // No empty room at the right while the text is scrolled.
-    m_scrollX = std::clamp(m_scrollX, 0, std::max(0, full - static_cast<int>(rect.Width())));
+    m_scrollX = std::clamp(m_scrollX, 0, std::max(0, full - room));
     m_scrollX = std::min(m_scrollX, caretX);
+}
+
+void SEdit::OnSize()
+{
+    // Text set before the edit had its size was scrolled for no width at all.
+    EnsureCaretVisible();
 }
 
 void SEdit::MoveCaret(int index, bool extend)
@@ -262,6 +330,9 @@ bool SEdit::OnKeyDown(UINT vk)
 bool SEdit::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     result = 0;
+    if (msg == WM_KEYDOWN || msg == WM_CHAR || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK ||
+        (msg == WM_MOUSEMOVE && m_selecting))
+        RestartCaretBlink();
     switch (msg) {
     case WM_KEYDOWN:
         return OnKeyDown(static_cast<UINT>(wParam));
@@ -309,6 +380,7 @@ void SEdit::OnSetFocus()
 {
     if (m_autoSel)
         SetSel(0, -1);
+    RestartCaretBlink();
 }
 
 void SEdit::OnKillFocus()
@@ -316,6 +388,56 @@ void SEdit::OnKillFocus()
     // Modifier releases go to whatever has the focus next.
     m_ctrl = m_shift = false;
     m_selecting = false;
+    m_caretOn = false;
+    KillTimer(kCaretTimer);
+}
+
+void SEdit::RestartCaretBlink()
+{
+    KillTimer(kCaretTimer);
+    m_caretOn = IsFocused() && !m_readOnly;
+    InvalidateRect(CaretRect());
+    const UINT period = CaretBlinkTime();
+    if (m_caretOn && period != INFINITE)
+        SetTimer(kCaretTimer, period);
+}
+
+void SEdit::OnTimer2(UINT_PTR id)
+{
+    if (id != kCaretTimer)
+        return SWindow::OnTimer2(id);
+    if (!IsFocused()) {
+        KillTimer(kCaretTimer);
+        m_caretOn = false;
+        return;
+    }
+    m_caretOn = !m_caretOn;
+    InvalidateRect(CaretRect());
+}
+
+void SEdit::OnStateChanged(DWORD oldState, DWORD newState)
+{
+    SWindow::OnStateChanged(oldState, newState);
+    // A disabled edit takes no input, so it gives up the focus and its caret.
+    if ((newState & WndState_Disable) && !(oldState & WndState_Disable))
+        KillFocus();
+}
+
+CRect SEdit::CaretRect() const
+{
+    const CRect rect = TextRect();
+    const int x = XFromIndex(m_caret);
+    return CRect(x, rect.top + 3, x + 1, rect.bottom - 3);
+}
+
+void SEdit::OnEraseBkgnd(SRenderTarget& rt)
+{
+    // A transparent edit lets its parent show through; skin and border still draw.
+    const COLORREF own = m_colorBkgnd;
+    if (m_transparent)
+        m_colorBkgnd = CR_INVALID;
+    SWindow::OnEraseBkgnd(rt);
+    m_colorBkgnd = own;
 }
 
 void SEdit::OnPaint(SRenderTarget& rt)
@@ -326,7 +448,7 @@ void SEdit::OnPaint(SRenderTarget& rt)
     if (m_content.empty() && !IsFocused() && !m_cue.empty()) {
         const COLORREF old = rt.SetTextColor(m_colorCue);
         CRect cue = rect;
-        rt.DrawText(m_cue, cue, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        rt.DrawText(m_cue, cue, (m_textAlign & (DT_CENTER | DT_RIGHT)) | DT_VCENTER | DT_SINGLELINE);
         rt.SetTextColor(old);
     }
     if (GetSelEnd() > GetSelStart() && IsFocused()) {
@@ -336,14 +458,14 @@ void SEdit::OnPaint(SRenderTarget& rt)
     if (!m_content.empty()) {
         const COLORREF old = rt.SetTextColor(GetTextColor(m_state));
         // Laid out at its full width so nothing is cut short; the clip shows the visible part.
-        const int left = rect.left - m_scrollX;
+        const int left = XFromIndex(0);
         CRect text(left, rect.top, left + TextWidth(static_cast<int>(m_content.size())) + 1, rect.bottom);
         rt.DrawText(m_content, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         rt.SetTextColor(old);
     }
-    if (IsFocused() && !m_readOnly) {
-        const int x = XFromIndex(m_caret);
-        rt.DrawLine(CPoint(x, rect.top + 3), CPoint(x, rect.bottom - 3), GetTextColor(m_state));
+    if (IsCaretShown()) {
+        const CRect caret = CaretRect();
+        rt.DrawLine(caret.TopLeft(), CPoint(caret.left, caret.bottom), GetTextColor(m_state));
     }
     rt.PopClip();
 }

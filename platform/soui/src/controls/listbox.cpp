@@ -10,7 +10,7 @@ namespace SOUI {
 SListBox::SListBox()
 {
     m_focusable = true;
-    m_wheelStep = 3 * 20;
+    m_scrollSpeed = 3 * 20;
     m_sbWidth = SLayoutSize{8.f, SLayoutSize::dp};
 }
 
@@ -117,41 +117,42 @@ bool SListBox::SetCurSel(int index)
     return true;
 }
 
+int SListBox::GetTopIndex() const { return GetViewOrigin().y / GetItemHeight(); }
+
 int SListBox::GetItemHeight() const { return std::max(1, ScalePx(m_itemHeight)); }
 
 void SListBox::UpdateViewHeight()
 {
     m_viewHeight = SLayoutSize{static_cast<float>(GetCount() * GetItemHeight()), SLayoutSize::px};
-    SetViewOrigin(m_origin);
-    Invalidate();
+    UpdateViewSize();
 }
 
-int SListBox::ItemsPerPage() const { return std::max(1, static_cast<int>(SWindow::GetChildrenLayoutRect().Height()) / GetItemHeight()); }
+int SListBox::ItemsPerPage() const { return std::max(1, static_cast<int>(ListRect().Height()) / GetItemHeight()); }
 
 CRect SListBox::GetItemRect(int index) const
 {
-    const CRect client = GetVisibleRect();
-    const int top = client.top + index * GetItemHeight() - m_origin.y;
+    const CRect client = ListRect();
+    const int top = client.top + index * GetItemHeight() - GetViewOrigin().y;
     return CRect(client.left, top, client.right, top + GetItemHeight());
 }
 
 int SListBox::HitTest(CPoint pt) const
 {
-    const CRect client = SWindow::GetChildrenLayoutRect();
-    if (!client.PtInRect(pt) || GetScrollBarRect().PtInRect(pt))
+    const CRect client = ListRect();
+    if (!client.PtInRect(pt))
         return -1;
-    const int index = (pt.y - client.top + m_origin.y) / GetItemHeight();
+    const int index = (pt.y - client.top + GetViewOrigin().y) / GetItemHeight();
     return index < GetCount() ? index : -1;
 }
 
 void SListBox::EnsureVisible(int index)
 {
-    const CRect client = SWindow::GetChildrenLayoutRect();
+    const CRect client = ListRect();
     if (client.Height() <= 0)
         return; // not laid out yet
     const int top = index * GetItemHeight();
     const int bottom = top + GetItemHeight();
-    CPoint origin = m_origin;
+    CPoint origin = GetViewOrigin();
     if (top < origin.y)
         origin.y = top;
     else if (bottom > origin.y + client.Height())
@@ -181,8 +182,6 @@ bool SListBox::NotifySelChange(int newSel)
 void SListBox::OnLButtonDown(UINT, CPoint pt)
 {
     SetFocus();
-    if (OnScrollBarMouse(WM_LBUTTONDOWN, pt))
-        return;
     SetCapture();
     m_pressed = true;
     const int hit = HitTest(pt);
@@ -192,8 +191,6 @@ void SListBox::OnLButtonDown(UINT, CPoint pt)
 
 void SListBox::OnLButtonUp(UINT, CPoint pt)
 {
-    if (OnScrollBarMouse(WM_LBUTTONUP, pt))
-        return;
     ReleaseCapture();
     const bool pressed = std::exchange(m_pressed, false);
     if (pressed && HitTest(pt) >= 0 && HitTest(pt) == m_curSel)
@@ -228,9 +225,8 @@ bool SListBox::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
     result = 0;
     if (msg == WM_MOUSEMOVE) {
         const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        if (OnScrollBarMouse(msg, pt))
-            return true;
-        const int hit = m_hotTrack ? HitTest(pt) : -1;
+        const bool onBars = SScrollView::ProcessSwndMessage(msg, wParam, lParam, result);
+        const int hit = m_hotTrack && !onBars ? HitTest(pt) : -1;
         if (hit != m_hover) {
             m_hover = hit;
             Invalidate();
@@ -299,10 +295,10 @@ void SListBox::DrawItem(SRenderTarget& rt, const CRect& rect, int index)
 
 void SListBox::OnPaint(SRenderTarget& rt)
 {
-    const CRect client = SWindow::GetChildrenLayoutRect();
+    const CRect client = ListRect();
     rt.PushClipRect(client);
     rt.SelectFont(m_font, m_scale);
-    const int first = m_origin.y / GetItemHeight();
+    const int first = GetTopIndex();
     for (int i = first; i < GetCount(); ++i) {
         const CRect rect = GetItemRect(i);
         if (rect.top >= client.bottom)

@@ -36,6 +36,7 @@ public:
     CRect GetMonitorWorkRect(HWND hwnd) const override;
     int GetMonitorScale(HWND hwnd) const override;
     CPoint GetCursorPos() const override;
+    UINT GetCaretBlinkTime() const override;
     void OnModalLoopStarted(HWND) override {}
 
     // The GTK window of a native window, null when it has none.

@@ -1,0 +1,20 @@
+#pragma once
+// A private X server (Xvfb) for the test, on the first free display number.
+
+#include <memory>
+#include <string>
+
+#include "child_process.h"
+
+class XvfbServer {
+public:
+    // Starts Xvfb with one screen of `geometry` ("1024x768x24") and a black
+    // root window, waiting at most ten seconds for it to accept clients.
+    explicit XvfbServer(const std::string& geometry);
+    // ":N", empty when the server did not start.
+    const std::string& Display() const { return m_display; }
+
+private:
+    std::unique_ptr<ChildProcess> m_server;
+    std::string m_display;
+};
