@@ -128,10 +128,14 @@ TEST_F(PopupXvfbTest, APopupSitsAtItsScreenPositionAboveItsOwnerAndTakesClicks)
     EXPECT_EQ(backend->GetFocus(), owner.m_hWnd);
     EXPECT_TRUE(PumpUntil([&] { return XAbove(popupWindow, ownerWindow); }));
 
+    // The window manager's close reaches the owner, which closes; the pop-up
+    // is not taken down by it.
+    gtk_window_close(GTK_WINDOW(ownerWindow));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(owner.m_hWnd); }));
+    XClick(popupWindow, button);
+    EXPECT_TRUE(PumpUntil([&] { return popup.commands == 3; }));
     popup.DestroyWindow();
     EXPECT_EQ(backend->GetGtkWindow(popup.m_hWnd), nullptr);
-    EXPECT_TRUE(IsWindow(owner.m_hWnd));
-    owner.DestroyWindow();
 }
 
 TEST_F(PopupXvfbTest, ATranslucentWindowIsDrawnOpaqueWithoutACompositor)

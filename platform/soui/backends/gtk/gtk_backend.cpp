@@ -433,9 +433,9 @@ gboolean SGtkBackend::OnFocus(GtkWidget*, GdkEventFocus* e, gpointer data)
         // Activated, and perhaps raised by the window manager: its pop-ups go on top again.
         n->backend->RaiseOwned(n->hwnd);
         n->backend->SetFocus(n->hwnd);
-    }
-    else if (n->backend->m_focus == n->hwnd)
+    } else if (n->backend->m_focus == n->hwnd) {
         n->backend->SetFocus(nullptr);
+    }
     return FALSE;
 }
 
