@@ -43,13 +43,6 @@ bool PointerGrabbed()
     return gdk_display_device_is_grabbed(display, gdk_seat_get_pointer(gdk_display_get_default_seat(display)));
 }
 
-CSize XSize(GtkWidget* window)
-{
-    XWindowAttributes a{};
-    XGetWindowAttributes(XDisplay(), XWindowOf(window), &a);
-    return CSize(a.width, a.height);
-}
-
 bool XAbove(GtkWidget* upper, GtkWidget* lower)
 {
     const std::vector<Window> order = XStacking();
