@@ -517,7 +517,8 @@ TEST_F(ControlsTest, ComboOpensItsListChoosesWithMouseOrKeysAndCancelKeepsTheCho
     EXPECT_FALSE(combo->IsDroppedDown());
     EXPECT_FALSE(IsWindow(popup));
     EXPECT_EQ(combo->GetCurSel(), 2);
-    EXPECT_EQ(list->GetParent(), combo) << "the combo took its list back";
+    EXPECT_EQ(list->GetParent(), nullptr) << "the combo took its list back";
+    EXPECT_EQ(list->GetOwner(), combo);
     EXPECT_EQ(selEvents(), 1);
 
     // Open, move with keys, Escape: the choice made before opening stays.

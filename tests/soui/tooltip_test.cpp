@@ -13,7 +13,12 @@ struct FakeTip : IToolTip {
     CRect rect;
     int relayed = 0;
     int* filtered = nullptr;
-    void UpdateTip(const CRect& r, const std::wstring& t) override { rect = r, text = t; }
+    TIPID id;
+    int scale = 0;
+    void UpdateTip(const TIPID& i, const CRect& r, const std::wstring& t, int s) override
+    {
+        id = i, rect = r, text = t, scale = s;
+    }
     void ClearTip() override { text.clear(); }
     void RelayEvent(const MSG*) override { ++relayed; }
     bool PreTranslateMessage(MSG*) override { return ++*filtered, false; }
@@ -56,7 +61,14 @@ TEST_F(SouiTest, HostsGetATooltipFromTheFactoryAndFeedIt)
         backend->Pump();
         EXPECT_EQ(tip->text, L"打开") << "no translation for this tip: shown as it is";
         EXPECT_EQ(tip->rect, btn->GetWindowRect());
+        EXPECT_EQ(tip->id.dwHi, btn->GetSwnd()) << "the tip is named by its control's handle";
+        EXPECT_EQ(tip->scale, 100);
         EXPECT_EQ(tip->relayed, 1);
+        // A tip changed while the control stays hovered reaches the tooltip at the next move.
+        btn->SetToolTipText(L"open it");
+        backend->InjectMouse(host.m_hWnd, WM_MOUSEMOVE, btn->GetWindowRect().CenterPoint() + CPoint(1, 0));
+        backend->Pump();
+        EXPECT_EQ(tip->text, L"open it");
         backend->InjectMouse(host.m_hWnd, WM_MOUSEMOVE, CPoint(1, 1));
         backend->Pump();
         EXPECT_TRUE(tip->text.empty());

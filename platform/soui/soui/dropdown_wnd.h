@@ -29,7 +29,8 @@ public:
     ~SDropDownWnd() override;
 
     // Opens at `screenRect`; `style` (may be empty) gives the root's
-    // attributes (the owner's "dropdownStyle" node). False when it cannot open.
+    // attributes (the owner's "dropdownStyle" node), and the window's own
+    // ("translucent"). False when it cannot open.
     bool Create(const CRect& screenRect, pugi::xml_node style = {});
     // Closes the pop-up; the code tells the owner why (IDOK when a choice was made).
     void EndDropDown(UINT code = IDCANCEL);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "soui/types.h"
@@ -109,6 +110,17 @@ class SEventSet {
 public:
     // Returns a subscription id for UnsubscribeEvent.
     int SubscribeEvent(int id, EventHandler handler);
+    // A member function of an object as handler. Subscribing the same
+    // function of the same object again adds nothing (its first
+    // subscription id comes back), so code that binds handlers on every
+    // refresh runs each once per event.
+    template <class T>
+    int SubscribeEvent(int id, T* obj, bool (T::*fn)(EventArgs*))
+    {
+        std::string key(reinterpret_cast<const char*>(&fn), sizeof(fn));
+        key += typeid(T).name();
+        return SubscribeKeyed(id, obj, std::move(key), [obj, fn](EventArgs* e) { return (obj->*fn)(e); });
+    }
     // False when the name is not a registered event.
     bool SubscribeEvent(const std::wstring& name, EventHandler handler);
     void UnsubscribeEvent(int subscription);
@@ -126,7 +138,11 @@ private:
     struct Subscriber {
         int subscription;
         EventHandler handler;
+        // Set for member-function subscribers: who and which function.
+        const void* object = nullptr;
+        std::string key;
     };
+    int SubscribeKeyed(int id, const void* object, std::string key, EventHandler handler);
     std::map<int, std::vector<Subscriber>> m_subscribers;
     int m_nextSubscription = 1;
     int m_mute = 0;

@@ -143,6 +143,8 @@ protected:
     std::map<UINT_PTR, ControlTimer> m_timers;
     UINT_PTR m_nextTimer = 0x10000;
     IToolTip* m_tip = nullptr;
+    // The tip text last given to m_tip.
+    std::wstring m_tipText;
 };
 
 // A modal dialog: DoModal runs a nested loop until EndDialog.

@@ -24,7 +24,9 @@ namespace SOUI {
 class SWindow;
 
 struct SPosItem {
-    enum Ref { Near, Far, PrevFar, PrevNear, Percent };
+    // Center ("|"): from the middle of the parent; a two-value pos centres
+    // the control there along that axis.
+    enum Ref { Near, Far, PrevFar, PrevNear, Percent, Center };
     Ref ref = Near;
     SLayoutSize offset;
 };

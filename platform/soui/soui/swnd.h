@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -59,6 +60,9 @@ public:
     SWND GetSwnd() const { return m_swnd; }
     int GetID() const { return m_id; }
     void SetID(int id) { m_id = id; }
+    // A value the program keeps with the control ("data").
+    ULONG_PTR GetUserData() const { return m_userData; }
+    ULONG_PTR SetUserData(ULONG_PTR data) { return std::exchange(m_userData, data); }
     const std::wstring& GetName() const { return m_name; }
     void SetName(const std::wstring& name) { m_name = name; }
     SWindow* GetParent() const { return m_parent; }
@@ -82,17 +86,23 @@ public:
     // depth -1 searches the whole subtree, 1 only the direct children.
     SWindow* FindChildByName(const std::wstring& name, int depth = -1) const;
     SWindow* FindChildByID(int id, int depth = -1) const;
+    // As FindChildByName, of class T only; a miss is written to the debug output.
     template <class T>
     T* FindChildByName2(const std::wstring& name, int depth = -1) const
     {
         SWindow* w = FindChildByName(name, depth);
-        return w != nullptr && w->IsClass(T::GetClassName()) ? static_cast<T*>(w) : nullptr;
+        if (w != nullptr && w->IsClass(T::GetClassName()))
+            return static_cast<T*>(w);
+        LogTypedLookupMiss(T::GetClassName(), name, depth);
+        return nullptr;
     }
     // Visits this control and its subtree, parents first; stops when fn answers false.
     bool WalkTree(const std::function<bool(SWindow*)>& fn);
 
-    // Creates children from the child elements of `node` (by tag through the factory).
-    bool CreateChildren(pugi::xml_node node);
+    // Creates children from the child elements of `node` (by tag through the
+    // factory). Controls that read their own child nodes override it; false
+    // marks the content as failed.
+    virtual bool CreateChildren(pugi::xml_node node);
     // Same from XML text whose root's children are the controls; returns the first created.
     SWindow* CreateChildrenFromXml(const std::wstring& xml);
 
@@ -197,6 +207,11 @@ public:
     {
         return m_events.SubscribeEvent(name, std::move(handler));
     }
+    template <class T>
+    int SubscribeEvent(int id, T* obj, bool (T::*fn)(EventArgs*))
+    {
+        return m_events.SubscribeEvent(id, obj, fn);
+    }
     // Fires to this control's subscribers; unless handled, bubbles to the
     // owner (when set) or the parent, and from the root to the container.
     virtual bool FireEvent(EventArgs& evt);
@@ -233,9 +248,11 @@ protected:
     virtual void OnCreated() {}
 
     static SWND AllocSwnd(SWindow* wnd);
+    static void LogTypedLookupMiss(const std::wstring& cls, const std::wstring& name, int depth);
 
     SWND m_swnd;
     int m_id = 0;
+    ULONG_PTR m_userData = 0;
     std::wstring m_name;
     SWindow* m_parent = nullptr;
     SWindow* m_owner = nullptr;

@@ -36,6 +36,9 @@ bool SDropDownWnd::Create(const CRect& screenRect, pugi::xml_node style)
     }
     m_exitCode = IDCANCEL;
     m_ending = false;
+    // Window attributes of the style ("translucent") shape the pop-up itself.
+    if (m_style)
+        ReadWindowAttributes(m_style->document_element());
     if (CreateEx(m_ownerHwnd, NWF_POPUP | NWF_NOACTIVATE | NWF_TOPMOST | NWF_TOOLWINDOW, screenRect.left,
                  screenRect.top, screenRect.Width(), screenRect.Height()) == nullptr)
         return false;
@@ -51,7 +54,8 @@ int SDropDownWnd::OnCreate()
         return result;
     if (m_style)
         for (pugi::xml_attribute a = m_style->document_element().first_attribute(); a; a = a.next_attribute())
-            m_root.SetAttribute(S_U82W(a.name()), S_U82W(a.value()), true);
+            if (!IsWindowAttribute(S_U82W(a.name())))
+                m_root.SetAttribute(S_U82W(a.name()), S_U82W(a.value()), true);
     GetMsgLoop()->AddMessageFilter(this);
     m_owner->OnCreateDropDown(this);
     return 0;

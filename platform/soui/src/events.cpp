@@ -66,7 +66,17 @@ void RegisterEventName(int id, const std::wstring& name)
 int SEventSet::SubscribeEvent(int id, EventHandler handler)
 {
     const int subscription = m_nextSubscription++;
-    m_subscribers[id].push_back({subscription, std::move(handler)});
+    m_subscribers[id].push_back({subscription, std::move(handler), nullptr, {}});
+    return subscription;
+}
+
+int SEventSet::SubscribeKeyed(int id, const void* object, std::string key, EventHandler handler)
+{
+    for (const Subscriber& s : m_subscribers[id])
+        if (s.object == object && !s.key.empty() && s.key == key)
+            return s.subscription;
+    const int subscription = m_nextSubscription++;
+    m_subscribers[id].push_back({subscription, std::move(handler), object, std::move(key)});
     return subscription;
 }
 

@@ -1,5 +1,7 @@
 #include "soui/host_wnd.h"
 
+#include "soui/tooltip.h"
+
 #include <algorithm>
 
 #include "soui/app.h"
@@ -354,13 +356,17 @@ void SHostWnd::Paint()
 
 void SHostWnd::UpdateHover(SWindow* hit, WPARAM wParam, LPARAM lParam)
 {
-    if (!m_input.SetHover(hit, wParam, lParam))
+    const bool moved = m_input.SetHover(hit, wParam, lParam);
+    if (m_tip == nullptr)
         return;
-    if (m_tip != nullptr) {
-        m_tip->ClearTip();
-        if (hit != nullptr && !hit->GetToolTipText().empty())
-            m_tip->UpdateTip(hit->GetWindowRect(), hit->GetToolTipText());
-    }
+    // A control may change its tip while hovered (a list shows its item's text).
+    const std::wstring text = hit != nullptr ? hit->GetToolTipText() : std::wstring();
+    if (!moved && text == m_tipText)
+        return;
+    m_tip->ClearTip();
+    m_tipText = text;
+    if (hit != nullptr && !text.empty())
+        m_tip->UpdateTip(TIPID{hit->GetSwnd(), 0}, hit->GetWindowRect(), text, hit->GetScale());
 }
 
 LRESULT SHostWnd::OnMouseEvent(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -399,8 +405,13 @@ LRESULT SHostWnd::OnMouseEvent(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     if (msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_LBUTTONDBLCLK ||
         msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDOWN ||
-        msg == WM_MBUTTONUP || msg == WM_MBUTTONDBLCLK)
-        return target->SSendMessage(msg, wParam, lParam);
+        msg == WM_MBUTTONUP || msg == WM_MBUTTONDBLCLK) {
+        const LRESULT r = target->SSendMessage(msg, wParam, lParam);
+        // The move may have changed the hovered control's tip.
+        if (msg == WM_MOUSEMOVE)
+            UpdateHover(FindSwnd(m_input.hover), wParam, lParam);
+        return r;
+    }
     return 0;
 }
 

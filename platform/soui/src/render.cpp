@@ -301,7 +301,8 @@ void SRenderTarget::DrawRectangle(const CRect& r, COLORREF color)
     DrawLine({r.right - 1, r.top + 1}, {r.right - 1, r.bottom - 1}, color);
 }
 
-void SRenderTarget::DrawBitmap(const CRect& dest, SBitmap* bitmap, const CRect& src, BitmapMode mode, BYTE alpha)
+void SRenderTarget::DrawBitmap(const CRect& dest, SBitmap* bitmap, const CRect& src, BitmapMode mode, BYTE alpha,
+                               int filter)
 {
     if (bitmap == nullptr || dest.IsRectEmpty() || src.IsRectEmpty())
         return;
@@ -317,7 +318,9 @@ void SRenderTarget::DrawBitmap(const CRect& dest, SBitmap* bitmap, const CRect& 
                                 static_cast<double>(src.Height()) / dest.Height());
         cairo_matrix_translate(&m, -dest.left, -dest.top);
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+        static const cairo_filter_t kFilters[] = {CAIRO_FILTER_BILINEAR, CAIRO_FILTER_FAST, CAIRO_FILTER_GOOD,
+                                                  CAIRO_FILTER_BEST};
+        cairo_pattern_set_filter(pattern, kFilters[filter >= 0 && filter <= 3 ? filter : 0]);
     } else {
         cairo_matrix_init_translate(&m, -dest.left, -dest.top);
         cairo_pattern_set_extend(pattern, mode == BitmapMode::Tile ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_NONE);

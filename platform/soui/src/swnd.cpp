@@ -192,6 +192,13 @@ bool SWindow::WalkTree(const std::function<bool(SWindow*)>& fn)
     return true;
 }
 
+void SWindow::LogTypedLookupMiss(const std::wstring& cls, const std::wstring& name, int depth)
+{
+    const std::wstring text = L"FindChildByName2 Failed, no window of class [" + cls + L"] with name of [" + name +
+                              L"] was found within [" + std::to_wstring(depth) + L"] levels\n";
+    OutputDebugStringW(text.c_str());
+}
+
 bool SWindow::CreateChildren(pugi::xml_node node)
 {
     SApplication& app = SApplication::getSingleton();
@@ -205,7 +212,8 @@ bool SWindow::CreateChildren(pugi::xml_node node)
             continue;
         }
         InsertChild(child);
-        child->InitFromXml(x);
+        if (!child->InitFromXml(x))
+            OutputDebugStringW((L"soui: the content of a \"" + tag + L"\" control could not be created\n").c_str());
     }
     RequestRelayout();
     return true;
@@ -247,10 +255,10 @@ bool SWindow::InitFromXml(pugi::xml_node node)
             SetWindowText(ResolveValue(S_U82W(content)));
     }
     OnBeforeCreateChildren(node);
-    CreateChildren(node);
+    const bool created = CreateChildren(node);
     OnCreated();
     OnInitFinished(node);
-    return true;
+    return created;
 }
 
 CRect SWindow::GetMargin() const

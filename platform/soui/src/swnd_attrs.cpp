@@ -57,6 +57,14 @@ HRESULT SWindow::SetAttribute(const std::wstring& name, const std::wstring& rawV
              w.m_id = named;
              return S_FALSE;
          }},
+        {L"data",
+         [](W& w, V v, bool) {
+             int data = 0;
+             if (!ParseInt(v, data))
+                 return E_INVALIDARG;
+             w.m_userData = static_cast<ULONG_PTR>(static_cast<LONG_PTR>(data));
+             return S_FALSE;
+         }},
         {L"pos",
          [](W& w, V v, bool) {
              std::vector<SPosItem> pos;

@@ -13,6 +13,8 @@ void RegisterStandardControls(SObjectFactoryMgr& factory);
 
 // Reads a skin attribute of `w` into `member`; E_INVALIDARG for an unknown skin.
 HRESULT SetSkinAttr(const SWindow& w, SAutoRefPtr<ISkinObj>& member, const std::wstring& value);
+// Replaces a skin by its version for the control's current scale.
+void RescaleSkin(const SWindow& w, SAutoRefPtr<ISkinObj>& skin);
 // Reads a size that must not be negative; E_INVALIDARG otherwise.
 HRESULT SetSizeAttr(SLayoutSize& member, const std::wstring& value);
 
@@ -72,6 +74,7 @@ public:
 protected:
     void OnClicked() override;
     void OnEraseBkgnd(SRenderTarget& rt) override;
+    void OnScaleChanged(int scale) override;
     // The square (or circle) that shows the check state.
     CRect BoxRect() const;
     virtual void DrawBox(SRenderTarget& rt, const CRect& box);
@@ -124,6 +127,7 @@ public:
 
 protected:
     void OnPaint(SRenderTarget& rt) override;
+    void OnScaleChanged(int scale) override;
     // The part of `rect` that shows the value.
     CRect FilledRect(const CRect& rect) const;
 

@@ -4,14 +4,21 @@
 // opens it; a click or Enter on an item chooses it and closes it; Escape or a
 // click elsewhere closes it and keeps the choice made before opening. While
 // closed, Up/Down and the wheel move the selection. Each change of the
-// selection fires EventCBSelChange.
+// selection fires EventCBSelChange once.
 //
 // Attributes: "dropDown" (only "1", the list-only combo, is supported),
-// "dropHeight" (px, -1 no limit), "curSel", "btnSkin", "animateTime" and
+// "dropHeight" (a size, -1 no limit), "curSel", "btnSkin", "animateTime" and
 // "autoFitDropBtn" (read; the drop-down opens at once). Child nodes:
 // "listStyle" (attributes of the list; "wndclass" names the list class,
 // default "listbox"), "items" (as for the list box) and "dropdownStyle"
 // (attributes of the drop-down's root).
+//
+// The list is not a child of the combo: it lives in the drop-down's root
+// while open and is owned by the combo (its events reach the combo as
+// owner, its id is -200). Derived combos make their own list
+// (CreateListBox), size and place the drop-down (GetListBoxHeight,
+// CalcPopupRect), make their own drop-down window (CreateDropDownWnd) and
+// read the selection through the virtual accessors.
 
 #include <memory>
 
@@ -19,6 +26,21 @@
 #include "soui/dropdown_wnd.h"
 
 namespace SOUI {
+
+// The id the combo gives its list.
+inline constexpr int kComboListId = -200;
+
+// The combo's drop-down window. A close asked for while the window handles a
+// message (a choice made in its list) happens right after that message.
+class SDropDownWnd_ComboBox : public SDropDownWnd {
+public:
+    using SDropDownWnd::SDropDownWnd;
+    void CloseSafely(UINT code);
+    bool ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    int m_depth = 0;
+};
 
 class SComboBase : public SWindow, public ISDropDownOwner {
     SOUI_CLASS_NAME(SWindow, L"combobase")
@@ -31,24 +53,34 @@ public:
     bool FireEvent(EventArgs& evt) override;
 
     SListBox* GetListBox() const { return m_list; }
-    int GetCurSel() const { return m_list ? m_list->GetCurSel() : -1; }
-    int GetCount() const { return m_list ? m_list->GetCount() : 0; }
-    std::wstring GetLBText(int index) const { return m_list ? m_list->GetText(index) : std::wstring(); }
+    virtual int GetCurSel() const { return m_list ? m_list->GetCurSel() : -1; }
+    virtual int GetCount() const { return m_list ? m_list->GetCount() : 0; }
+    // The item's raw text, or its translation.
+    virtual std::wstring GetLBText(int index, bool raw = true) const
+    {
+        return m_list ? m_list->GetText(index, raw) : std::wstring();
+    }
     // Selects through the list; fires EventCBSelChange when the selection changed.
-    bool SetCurSel(int index);
+    virtual bool SetCurSel(int index);
+    // Selects nothing and deletes every item.
     void ResetContent();
 
     bool IsDroppedDown() const;
     // Opens the drop-down; false when it is open already or cannot open.
     bool DropDown();
+    // Closes the drop-down (safe from the list's own event handlers).
     void CloseUp(UINT code = IDCANCEL);
     // The height the drop-down opens with.
-    int GetListBoxHeight() const;
-    // Where the drop-down of `height` opens for this combo (screen coordinates).
-    CRect CalcPopupRect(int height) const;
+    virtual int GetListBoxHeight() const;
+    // Where a drop-down of `height` opens (screen coordinates); true below the combo.
+    virtual bool CalcPopupRect(int height, CRect& rect) const;
+    // The drop height in pixels, -1 for no limit.
+    int GetDropHeight() const;
 
     SWindow* GetDropDownOwner() override { return this; }
+    // Moves the list into the drop-down (nothing when it is there already).
     void OnCreateDropDown(SDropDownWnd* dropDown) override;
+    // Takes the list back (nothing when done already), then settles the choice.
     void OnDestroyDropDown(SDropDownWnd* dropDown) override;
 
 protected:
@@ -57,16 +89,27 @@ protected:
     void OnLButtonDown(UINT flags, CPoint pt) override;
     void OnLButtonUp(UINT, CPoint) override {}
     void OnKillFocus() override;
+    void OnScaleChanged(int scale) override;
+    void OnLanguageChanged() override;
+    // Makes the list from the "listStyle" and "items" child nodes; sets m_list.
+    virtual bool CreateListBox(pugi::xml_node node);
+    virtual SDropDownWnd* CreateDropDownWnd();
+    // Where the selected item's text shows: the client less padding and button.
+    virtual CRect GetTextRect() const;
+    // The selection changed (and is final): repaint and fire EventCBSelChange.
     virtual void OnSelChanged();
     CRect GetDropButtonRect() const;
+    // The drop button's skin state: 3 disabled, 2 pressed or open, 1 hovered, 0.
+    int GetDropButtonState() const;
 
     SListBox* m_list = nullptr;
     std::unique_ptr<SDropDownWnd> m_dropDown;
     pugi::xml_document m_dropDownStyle;
     SAutoRefPtr<ISkinObj> m_btnSkin;
-    int m_dropHeight = 200;
+    SLayoutSize m_dropHeight{200.f, SLayoutSize::dp};
     int m_initialSel = -1;
-    int m_selBeforeOpen = -1;
+    // The selection last reported; Escape goes back to it.
+    int m_committedSel = -1;
     int m_animateTime = 0;
     bool m_autoFitDropBtn = true;
 };

@@ -10,7 +10,12 @@
 // ascending, descending), "fixWidth", "itemSwapEnable", "sortHeader"
 // (clicks toggle the clicked item's sort mark). Child node
 // <items><item width="100" sortFlag="0" data="0">text</item></items>
-// (or text="...").
+// (or text="..."; "userData" is the same as "data").
+//
+// Each item keeps its column index: the place it was inserted at, kept when
+// items are swapped (later inserts and deletes renumber the others). Hidden
+// items take no room. Derived headers read their own columns
+// (CreateChildren), lay them out on OnSize and draw them (DrawItem).
 
 #include <vector>
 
@@ -25,7 +30,8 @@ class SHeaderCtrl : public SWindow {
 public:
     using BaseClass = SWindow;
     HRESULT SetAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
-    bool InitFromXml(pugi::xml_node node) override;
+    // Reads the <items> node; the items' own windows are none.
+    bool CreateChildren(pugi::xml_node node) override;
 
     // Inserts at `index` (-1: at the end); returns the item's index.
     int InsertItem(int index, const std::wstring& text, const SLayoutSize& width, HeaderSort sort = ST_NULL,
@@ -37,9 +43,17 @@ public:
     LPARAM GetItemData(int index) const;
     HeaderSort GetItemSort(int index) const;
     bool SetItemSort(int index, HeaderSort sort);
-    // Width in pixels at the control's scale.
+    // Width in pixels at the control's scale (0 while hidden).
     int GetItemWidth(int index) const;
     bool SetItemWidth(int index, int widthPx);
+    // The width as given (px or dp).
+    SLayoutSize GetItemLayoutWidth(int index) const;
+    bool SetItemWidth(int index, const SLayoutSize& width);
+    // The item's column index (see above), -1 for a bad index.
+    int GetItemOrder(int index) const;
+    bool IsItemVisible(int index) const;
+    bool SetItemVisible(int index, bool visible);
+    bool IsFixWidth() const { return m_fixWidth; }
     int GetTotalWidth() const;
     CRect GetItemRect(int index) const;
     // The item under the point, -1 for none; `onDivider` tells whether the
@@ -53,7 +67,8 @@ protected:
     void OnLButtonUp(UINT flags, CPoint pt) override;
     void OnMouseLeave() override;
     void OnLanguageChanged() override;
-    // Draws one item; derived headers may draw their own.
+    void OnScaleChanged(int scale) override;
+    // Draws one item (state 0 normal, 1 hover, 2 pushed); derived headers may draw their own.
     virtual void DrawItem(SRenderTarget& rt, const CRect& rect, int index, int state);
 
 private:
@@ -63,6 +78,8 @@ private:
         SLayoutSize width;
         HeaderSort sort = ST_NULL;
         LPARAM data = 0;
+        int order = 0;
+        bool visible = true;
     };
     bool IsValid(int index) const { return index >= 0 && index < GetItemCount(); }
 

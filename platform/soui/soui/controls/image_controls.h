@@ -1,9 +1,10 @@
 #pragma once
 // "icon" shows an icon resource ("src"), loaded at 32 px times the scale and
 // centred. "img" shows one state ("iconIndex") of a skin, or a bitmap given
-// in code: stretched ("tile" 0), tiled (1) or unscaled (2), with
+// in code: stretched ("tile" 0), unscaled (1) or tiled (2), with
 // "keepAspect" fitting it inside the control without distortion; "filter"
-// (none, low, medium, high) is read and kept.
+// (none, low, medium, high) smooths a stretched bitmap ("none" keeps the
+// default smoothing).
 
 #include "soui/swnd.h"
 
@@ -17,6 +18,9 @@ public:
     // Takes a reference; null clears.
     void SetIcon(SBitmap* icon);
     SBitmap* GetIcon() const { return m_icon; }
+    // Loads an icon resource at size x size pixels (0 or less: the default
+    // 32); null when it cannot be loaded. The caller owns the reference.
+    static SBitmap* LoadIconResource(const std::wstring& resId, int size = 0);
     CSize GetContentSize(int widthHint) override;
 
 protected:

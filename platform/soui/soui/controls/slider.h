@@ -22,6 +22,7 @@ protected:
     void OnPaint(SRenderTarget& rt) override;
     void OnLButtonDown(UINT flags, CPoint pt) override;
     void OnLButtonUp(UINT flags, CPoint pt) override;
+    void OnScaleChanged(int scale) override;
 
 private:
     CSize ThumbSize() const;

@@ -57,6 +57,7 @@ protected:
     void OnLButtonDown(UINT flags, CPoint pt) override;
     void OnLButtonUp(UINT, CPoint) override {}
     void OnMouseLeave() override;
+    void OnScaleChanged(int scale) override;
 
 private:
     void ShowOnly(int index);

@@ -49,6 +49,17 @@ HRESULT SetSkinAttr(const SWindow& w, SAutoRefPtr<ISkinObj>& member, const std::
     return S_OK;
 }
 
+void RescaleSkin(const SWindow& w, SAutoRefPtr<ISkinObj>& skin)
+{
+    if (!skin || skin->GetScale() == w.GetScale())
+        return;
+    ISkinObj* named = skin->GetName().empty() ? nullptr : w.GetSkinByName(skin->GetName());
+    if (named != nullptr)
+        skin = named;
+    else
+        skin = AdoptRef(skin->Scale(w.GetScale()));
+}
+
 HRESULT SetSizeAttr(SLayoutSize& member, const std::wstring& value)
 {
     SLayoutSize size;
@@ -123,6 +134,12 @@ HRESULT SCheckBox::SetAttribute(const std::wstring& name, const std::wstring& va
     if (key == L"boxskin")
         return SetSkinAttr(*this, m_boxSkin, value);
     return SButton::SetAttribute(name, value, loading);
+}
+
+void SCheckBox::OnScaleChanged(int scale)
+{
+    RescaleSkin(*this, m_boxSkin);
+    SButton::OnScaleChanged(scale);
 }
 
 CRect SCheckBox::BoxRect() const
@@ -284,6 +301,12 @@ void SProgress::SetValue(int value)
         return;
     m_value = value;
     Invalidate();
+}
+
+void SProgress::OnScaleChanged(int scale)
+{
+    RescaleSkin(*this, m_posSkin);
+    SWindow::OnScaleChanged(scale);
 }
 
 CRect SProgress::FilledRect(const CRect& rect) const

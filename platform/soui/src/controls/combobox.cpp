@@ -4,32 +4,39 @@
 
 #include "soui/app.h"
 #include "soui/controls/basic_controls.h"
+#include "soui/kit_messages.h"
 
 namespace SOUI {
 
 namespace {
 
-constexpr int kListId = -200;
 constexpr UINT kVkF4 = 0x73;
 // Posted to the drop-down so it closes after the event that chose an item
 // has unwound out of its window.
 constexpr UINT UM_ENDDROPDOWN = WM_USER + 0x1d0;
 
-class SComboDropDown : public SDropDownWnd {
-public:
-    using SDropDownWnd::SDropDownWnd;
-    bool ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override
-    {
-        if (msg == UM_ENDDROPDOWN) {
-            EndDropDown(static_cast<UINT>(wParam));
-            result = 0;
-            return true;
-        }
-        return SDropDownWnd::ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
-    }
-};
-
 } // namespace
+
+void SDropDownWnd_ComboBox::CloseSafely(UINT code)
+{
+    if (m_depth > 0)
+        PostMessageW(m_hWnd, UM_ENDDROPDOWN, code, 0);
+    else
+        EndDropDown(code);
+}
+
+bool SDropDownWnd_ComboBox::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (msg == UM_ENDDROPDOWN) {
+        EndDropDown(static_cast<UINT>(wParam));
+        result = 0;
+        return true;
+    }
+    ++m_depth;
+    const bool handled = SDropDownWnd::ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
+    --m_depth;
+    return handled;
+}
 
 SComboBase::SComboBase() { m_focusable = true; }
 
@@ -37,6 +44,11 @@ SComboBase::~SComboBase()
 {
     if (IsDroppedDown())
         m_dropDown->EndDropDown(IDCANCEL);
+    if (m_list != nullptr) {
+        if (SWindow* parent = m_list->GetParent())
+            parent->RemoveChild(m_list);
+        delete m_list;
+    }
 }
 
 HRESULT SComboBase::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
@@ -46,8 +58,18 @@ HRESULT SComboBase::SetAttribute(const std::wstring& name, const std::wstring& v
         // The editable combo is not used by our windows.
         return ParseBool(value) ? S_FALSE : E_INVALIDARG;
     }
-    if (key == L"dropheight")
-        return SetIntAttr(m_dropHeight, value, S_FALSE);
+    if (key == L"dropheight") {
+        int px = 0;
+        if (SetIntAttr(px, value) == S_OK && px < 0) {
+            m_dropHeight = SLayoutSize{-1.f, SLayoutSize::px};
+            return S_FALSE;
+        }
+        SLayoutSize size;
+        if (!SLayoutSize::Parse(ResolveValue(value), size) || size.isSpecial())
+            return E_INVALIDARG;
+        m_dropHeight = size;
+        return S_FALSE;
+    }
     if (key == L"animatetime")
         return SetIntAttr(m_animateTime, value, S_FALSE);
     if (key == L"autofitdropbtn")
@@ -69,12 +91,22 @@ HRESULT SComboBase::SetAttribute(const std::wstring& name, const std::wstring& v
 bool SComboBase::InitFromXml(pugi::xml_node node)
 {
     const bool ok = SWindow::InitFromXml(node);
+    for (pugi::xml_node child : node.children())
+        if (ToLower(S_U82W(child.name())) == L"dropdownstyle")
+            m_dropDownStyle.reset(), m_dropDownStyle.append_copy(child);
+    CreateListBox(node);
+    if (m_list != nullptr && m_initialSel >= 0 && m_list->GetCurSel() != m_initialSel)
+        m_list->SetCurSel(m_initialSel);
+    m_committedSel = GetCurSel();
+    return ok;
+}
+
+bool SComboBase::CreateListBox(pugi::xml_node node)
+{
     pugi::xml_node listStyle;
     for (pugi::xml_node child : node.children())
         if (ToLower(S_U82W(child.name())) == L"liststyle")
             listStyle = child;
-        else if (ToLower(S_U82W(child.name())) == L"dropdownstyle")
-            m_dropDownStyle.reset(), m_dropDownStyle.append_copy(child);
     const std::wstring cls = listStyle ? S_U82W(listStyle.attribute("wndclass").as_string("listbox")) : L"listbox";
     SWindow* created = SApplication::getSingleton().GetFactory().CreateWindowByTag(cls);
     if (created == nullptr || !created->IsClass(SListBox::GetClassName())) {
@@ -82,7 +114,10 @@ bool SComboBase::InitFromXml(pugi::xml_node node)
         created = new SListBox;
     }
     m_list = static_cast<SListBox*>(created);
-    InsertChild(m_list);
+    m_list->SetContainer(GetContainer());
+    m_list->SetOwner(this);
+    m_list->SetID(kComboListId);
+    m_list->SetScale(GetScale());
     // Copy the style and the items into one node the list reads.
     pugi::xml_document listNode;
     pugi::xml_node root = listNode.append_child("listbox");
@@ -95,13 +130,11 @@ bool SComboBase::InitFromXml(pugi::xml_node node)
     m_list->InitFromXml(root);
     m_list->SetAttribute(L"pos", L"0,0,-0,-0", false);
     m_list->SetAttribute(L"hotTrack", L"1", false);
-    m_list->SetID(kListId);
-    m_list->SetOwner(this);
     m_list->SetVisible(false, false);
-    if (m_initialSel >= 0)
-        m_list->SetCurSel(m_initialSel);
-    return ok;
+    return true;
 }
+
+SDropDownWnd* SComboBase::CreateDropDownWnd() { return new SDropDownWnd_ComboBox(this); }
 
 bool SComboBase::SetCurSel(int index)
 {
@@ -121,6 +154,7 @@ void SComboBase::ResetContent()
 
 void SComboBase::OnSelChanged()
 {
+    m_committedSel = GetCurSel();
     Invalidate();
     EventCBSelChange evt(this);
     evt.nCurSel = GetCurSel();
@@ -129,8 +163,8 @@ void SComboBase::OnSelChanged()
 
 bool SComboBase::FireEvent(EventArgs& evt)
 {
-    if (evt.sender == m_list && IsDroppedDown() && evt.id == EventCmd::EventID) {
-        PostMessageW(m_dropDown->m_hWnd, UM_ENDDROPDOWN, IDOK, 0);
+    if (m_list != nullptr && evt.sender == m_list && IsDroppedDown() && evt.id == EventCmd::EventID) {
+        CloseUp(IDOK);
         return true;
     }
     return SWindow::FireEvent(evt);
@@ -138,47 +172,67 @@ bool SComboBase::FireEvent(EventArgs& evt)
 
 bool SComboBase::IsDroppedDown() const { return m_dropDown != nullptr && IsWindow(m_dropDown->m_hWnd); }
 
+int SComboBase::GetDropHeight() const { return m_dropHeight.value < 0 ? -1 : ScalePx(m_dropHeight); }
+
 int SComboBase::GetListBoxHeight() const
 {
+    if (m_list == nullptr)
+        return 0;
     const CRect margin = m_list->GetMargin();
     const int full = m_list->GetCount() * m_list->GetItemHeight() + margin.top + margin.bottom;
+    const int limit = GetDropHeight();
     if (m_list->GetCount() == 0)
-        return std::max(m_dropHeight, m_list->GetItemHeight());
-    return m_dropHeight > 0 ? std::min(full, m_dropHeight) : full;
+        return std::max(limit, m_list->GetItemHeight());
+    return limit > 0 ? std::min(full, limit) : full;
 }
 
-CRect SComboBase::CalcPopupRect(int height) const
+bool SComboBase::CalcPopupRect(int height, CRect& rect) const
 {
     ISwndContainer* container = GetContainer();
-    const CRect rect = GetWindowRect();
-    const CPoint topLeft = container->ContainerToScreen(rect.TopLeft());
-    const CRect screen(topLeft, rect.Size());
-    return SDropDownWnd::CalcPopupRect(screen, CSize(rect.Width(), height), Backend().GetMonitorWorkRect(GetHostHwnd()));
+    if (container == nullptr)
+        return false;
+    const CRect own = GetWindowRect();
+    const CRect screen(container->ContainerToScreen(own.TopLeft()), own.Size());
+    rect = SDropDownWnd::CalcPopupRect(screen, CSize(own.Width(), height), Backend().GetMonitorWorkRect(GetHostHwnd()));
+    return rect.top >= screen.bottom;
 }
 
 bool SComboBase::DropDown()
 {
     if (m_list == nullptr || IsDroppedDown() || GetContainer() == nullptr)
         return false;
-    m_selBeforeOpen = GetCurSel();
-    m_dropDown = std::make_unique<SComboDropDown>(this);
-    if (!m_dropDown->Create(CalcPopupRect(GetListBoxHeight()), m_dropDownStyle.document_element())) {
+    m_committedSel = GetCurSel();
+    CRect rect;
+    CalcPopupRect(GetListBoxHeight(), rect);
+    m_dropDown.reset(CreateDropDownWnd());
+    if (!m_dropDown || !m_dropDown->Create(rect, m_dropDownStyle.document_element())) {
         m_dropDown.reset();
         return false;
     }
+    Invalidate();
     return true;
 }
 
 void SComboBase::CloseUp(UINT code)
 {
-    if (IsDroppedDown())
+    if (!IsDroppedDown())
+        return;
+    if (auto* combo = dynamic_cast<SDropDownWnd_ComboBox*>(m_dropDown.get()))
+        combo->CloseSafely(code);
+    else
         m_dropDown->EndDropDown(code);
 }
 
 void SComboBase::OnCreateDropDown(SDropDownWnd* dropDown)
 {
-    RemoveChild(m_list);
-    dropDown->GetRoot()->InsertChild(m_list);
+    if (m_list == nullptr)
+        return;
+    SWindow* root = dropDown->GetRoot();
+    if (m_list->GetParent() != root) {
+        if (SWindow* parent = m_list->GetParent())
+            parent->RemoveChild(m_list);
+        root->InsertChild(m_list);
+    }
     m_list->SetVisible(true, false);
     // Laid out (and scrolled to the selection) before the pop-up's first input or paint.
     m_list->RequestRelayout();
@@ -188,16 +242,35 @@ void SComboBase::OnCreateDropDown(SDropDownWnd* dropDown)
 
 void SComboBase::OnDestroyDropDown(SDropDownWnd* dropDown)
 {
-    dropDown->GetRoot()->RemoveChild(m_list);
-    InsertChild(m_list);
-    m_list->SetVisible(false, false);
-    if (dropDown->GetExitCode() == IDOK) {
-        if (GetCurSel() != m_selBeforeOpen)
-            OnSelChanged();
-    } else {
-        m_list->SetCurSel(m_selBeforeOpen);
+    if (m_list != nullptr) {
+        if (m_list->GetParent() == dropDown->GetRoot()) {
+            dropDown->GetRoot()->RemoveChild(m_list);
+            m_list->SetContainer(GetContainer());
+        }
+        m_list->SetVisible(false, false);
+        if (dropDown->GetExitCode() == IDOK) {
+            if (GetCurSel() != m_committedSel)
+                OnSelChanged();
+        } else if (GetCurSel() != m_committedSel) {
+            m_list->SetCurSel(m_committedSel);
+        }
     }
     Invalidate();
+}
+
+void SComboBase::OnScaleChanged(int scale)
+{
+    RescaleSkin(*this, m_btnSkin);
+    SWindow::OnScaleChanged(scale);
+    if (m_list != nullptr && m_list->GetParent() == nullptr)
+        m_list->SetScale(scale);
+}
+
+void SComboBase::OnLanguageChanged()
+{
+    if (m_list != nullptr && m_list->GetParent() == nullptr)
+        m_list->SDispatchMessage(UM_SETLANGUAGE);
+    SWindow::OnLanguageChanged();
 }
 
 void SComboBase::OnKillFocus() { CloseUp(IDCANCEL); }
@@ -249,6 +322,24 @@ bool SComboBase::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
     return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
 }
 
+int SComboBase::GetDropButtonState() const
+{
+    if (IsDisabled(true))
+        return 3;
+    if (IsDroppedDown() || (m_state & WndState_PushDown) != 0)
+        return 2;
+    return (m_state & WndState_Hover) != 0 ? 1 : 0;
+}
+
+CRect SComboBase::GetTextRect() const
+{
+    CRect text = GetClientRect();
+    text.DeflateRect(GetPadding());
+    text.right = std::min(text.right, GetDropButtonRect().left);
+    text.left += 4 * m_scale / 100;
+    return text;
+}
+
 CRect SComboBase::GetDropButtonRect() const
 {
     const CRect client = GetClientRect();
@@ -260,7 +351,7 @@ void SComboBase::OnPaint(SRenderTarget& rt)
 {
     const CRect button = GetDropButtonRect();
     if (m_btnSkin) {
-        m_btnSkin->Draw(rt, button, SkinStateFromWndState(m_state));
+        m_btnSkin->Draw(rt, button, GetDropButtonState());
     } else {
         // A small downward triangle.
         const CPoint c = button.CenterPoint();
@@ -272,11 +363,8 @@ void SComboBase::OnPaint(SRenderTarget& rt)
         return;
     rt.SelectFont(m_font, m_scale);
     const COLORREF old = rt.SetTextColor(GetTextColor(m_state));
-    CRect text = GetClientRect();
-    text.DeflateRect(GetPadding());
-    text.right = std::min(text.right, button.left);
-    text.left += 4 * m_scale / 100;
-    rt.DrawText(tr(GetLBText(GetCurSel())), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    CRect text = GetTextRect();
+    rt.DrawText(GetLBText(GetCurSel(), false), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     rt.SetTextColor(old);
 }
 

@@ -32,26 +32,29 @@ HRESULT SHeaderCtrl::SetAttribute(const std::wstring& name, const std::wstring& 
     return SWindow::SetAttribute(name, value, loading);
 }
 
-bool SHeaderCtrl::InitFromXml(pugi::xml_node node)
+bool SHeaderCtrl::CreateChildren(pugi::xml_node node)
 {
-    const bool ok = SWindow::InitFromXml(node);
     for (pugi::xml_node item : node.child("items").children("item")) {
         std::wstring text = S_U82W(item.attribute("text") ? item.attribute("text").as_string() : item.text().as_string());
         SLayoutSize width{50.f, SLayoutSize::px};
         if (pugi::xml_attribute w = item.attribute("width"); w && !SLayoutSize::Parse(S_U82W(w.as_string()), width))
             width = SLayoutSize{50.f, SLayoutSize::px};
         const int sort = item.attribute("sortFlag").as_int(ST_NULL);
-        InsertItem(-1, ResolveValue(text), width, sort == ST_UP || sort == ST_DOWN ? HeaderSort(sort) : ST_NULL,
-                   item.attribute("data").as_llong(0));
+        const pugi::xml_attribute data = item.attribute("data") ? item.attribute("data") : item.attribute("userData");
+        InsertItem(-1, ResolveValue(Trim(text)), width, sort == ST_UP || sort == ST_DOWN ? HeaderSort(sort) : ST_NULL,
+                   data.as_llong(0));
     }
-    return ok;
+    return true;
 }
 
 int SHeaderCtrl::InsertItem(int index, const std::wstring& text, const SLayoutSize& width, HeaderSort sort, LPARAM data)
 {
     if (index < 0 || index > GetItemCount())
         index = GetItemCount();
-    m_items.insert(m_items.begin() + index, Item{text, tr(text), width, sort, data});
+    for (Item& item : m_items)
+        if (item.order >= index)
+            ++item.order;
+    m_items.insert(m_items.begin() + index, Item{text, tr(text), width, sort, data, index, true});
     Invalidate();
     return index;
 }
@@ -60,7 +63,11 @@ bool SHeaderCtrl::DeleteItem(int index)
 {
     if (!IsValid(index))
         return false;
+    const int order = m_items[index].order;
     m_items.erase(m_items.begin() + index);
+    for (Item& item : m_items)
+        if (item.order > order)
+            --item.order;
     m_hover = m_pressed = m_resizing = -1;
     Invalidate();
     return true;
@@ -86,13 +93,39 @@ bool SHeaderCtrl::SetItemSort(int index, HeaderSort sort)
     return true;
 }
 
-int SHeaderCtrl::GetItemWidth(int index) const { return IsValid(index) ? ScalePx(m_items[index].width) : 0; }
+int SHeaderCtrl::GetItemWidth(int index) const
+{
+    return IsValid(index) && m_items[index].visible ? ScalePx(m_items[index].width) : 0;
+}
 
 bool SHeaderCtrl::SetItemWidth(int index, int widthPx)
 {
-    if (!IsValid(index) || widthPx < 0)
+    return SetItemWidth(index, SLayoutSize{static_cast<float>(widthPx), SLayoutSize::px});
+}
+
+SLayoutSize SHeaderCtrl::GetItemLayoutWidth(int index) const
+{
+    return IsValid(index) ? m_items[index].width : SLayoutSize{0.f, SLayoutSize::px};
+}
+
+bool SHeaderCtrl::SetItemWidth(int index, const SLayoutSize& width)
+{
+    if (!IsValid(index) || width.value < 0)
         return false;
-    m_items[index].width = SLayoutSize{static_cast<float>(widthPx), SLayoutSize::px};
+    m_items[index].width = width;
+    Invalidate();
+    return true;
+}
+
+int SHeaderCtrl::GetItemOrder(int index) const { return IsValid(index) ? m_items[index].order : -1; }
+
+bool SHeaderCtrl::IsItemVisible(int index) const { return IsValid(index) && m_items[index].visible; }
+
+bool SHeaderCtrl::SetItemVisible(int index, bool visible)
+{
+    if (!IsValid(index))
+        return false;
+    m_items[index].visible = visible;
     Invalidate();
     return true;
 }
@@ -123,6 +156,8 @@ int SHeaderCtrl::HitTest(CPoint pt, bool* onDivider) const
         return -1;
     int left = client.left;
     for (int i = 0; i < GetItemCount(); ++i) {
+        if (!m_items[i].visible)
+            continue;
         const int right = left + GetItemWidth(i);
         // The edge zone belongs to the item on its left.
         if (onDivider != nullptr && std::abs(pt.x - right) <= kDividerZone) {
@@ -230,6 +265,13 @@ void SHeaderCtrl::OnLanguageChanged()
     SWindow::OnLanguageChanged();
 }
 
+void SHeaderCtrl::OnScaleChanged(int scale)
+{
+    RescaleSkin(*this, m_itemSkin);
+    RescaleSkin(*this, m_sortSkin);
+    SWindow::OnScaleChanged(scale);
+}
+
 void SHeaderCtrl::DrawItem(SRenderTarget& rt, const CRect& rect, int index, int state)
 {
     if (m_itemSkin)
@@ -256,6 +298,8 @@ void SHeaderCtrl::OnPaint(SRenderTarget& rt)
     const COLORREF old = rt.SetTextColor(GetTextColor(m_state));
     rt.PushClipRect(GetClientRect());
     for (int i = 0; i < GetItemCount(); ++i) {
+        if (!m_items[i].visible)
+            continue;
         const int state = i == m_pressed ? 2 : i == m_hover ? 1 : 0;
         DrawItem(rt, GetItemRect(i), i, state);
     }

@@ -32,15 +32,20 @@ bool SIconWnd::LoadSrc()
         SetIcon(nullptr);
         return true;
     }
-    std::string data;
-    if (!SApplication::getSingleton().LoadRawBuffer(m_src, data))
-        return false;
     SAutoRefPtr<SBitmap> icon;
-    icon.Attach(SBitmap::LoadIcon(data, kIconSize * m_scale / 100));
+    icon.Attach(LoadIconResource(m_src, kIconSize * m_scale / 100));
     if (!icon)
         return false;
     SetIcon(icon);
     return true;
+}
+
+SBitmap* SIconWnd::LoadIconResource(const std::wstring& resId, int size)
+{
+    std::string data;
+    if (resId.empty() || !SApplication::getSingleton().LoadRawBuffer(resId, data))
+        return nullptr;
+    return SBitmap::LoadIcon(data, size > 0 ? size : kIconSize);
 }
 
 void SIconWnd::SetIcon(SBitmap* icon)
@@ -144,8 +149,8 @@ void SImageWnd::OnPaint(SRenderTarget& rt)
 {
     const CRect rect = PictureRect(GetClientRect());
     if (m_image) {
-        const BitmapMode mode = m_tile == 1 ? BitmapMode::Tile : m_tile == 2 ? BitmapMode::Unscaled : BitmapMode::Stretch;
-        rt.DrawBitmap(rect, m_image, CRect(CPoint(), m_image->Size()), mode, m_alpha);
+        const BitmapMode mode = m_tile == 1 ? BitmapMode::Unscaled : m_tile == 2 ? BitmapMode::Tile : BitmapMode::Stretch;
+        rt.DrawBitmap(rect, m_image, CRect(CPoint(), m_image->Size()), mode, m_alpha, m_filter);
     } else if (m_skin) {
         m_skin->Draw(rt, rect, m_iconIndex, m_alpha);
     }

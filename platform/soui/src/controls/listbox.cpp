@@ -36,10 +36,14 @@ HRESULT SListBox::SetAttribute(const std::wstring& name, const std::wstring& val
         return SetColorAttr(m_colorItemHotBkgnd, value);
     else if (key == L"coloritemselbkgnd")
         return SetColorAttr(m_colorItemSelBkgnd, value);
+    else if (key == L"coloritembkgnd2")
+        return SetColorAttr(m_colorItemBkgnd2, value);
     else if (key == L"colorseltext")
         return SetColorAttr(m_colorSelText, value);
-    else if (key == L"itemskin" || key == L"icoskin")
-        return SetSkinAttr(*this, key == L"itemskin" ? m_itemSkin : m_iconSkin, value);
+    else if (key == L"itemskin")
+        return SetSkinAttr(*this, m_itemSkin, value);
+    else if (key == L"iconskin" || key == L"icoskin")
+        return SetSkinAttr(*this, m_iconSkin, value);
     else if (key == L"cursel") {
         int sel = -1;
         if (SetIntAttr(sel, value) != S_OK)
@@ -67,14 +71,29 @@ bool SListBox::InitFromXml(pugi::xml_node node)
     return ok;
 }
 
-int SListBox::InsertString(int index, const std::wstring& text, int icon, LPARAM data)
+int SListBox::InsertString(int index, const std::wstring& text, int image, LPARAM data)
 {
+    auto item = std::make_shared<LBItem>();
+    item->text = text;
+    item->nImage = image;
+    item->lParam = data;
+    return InsertItem(index, std::move(item));
+}
+
+int SListBox::InsertItem(int index, LBItemPtr item)
+{
+    if (!item)
+        return -1;
     if (index < 0 || index > GetCount())
         index = GetCount();
-    m_items.insert(m_items.begin() + index, Item{text, tr(text), icon, data});
+    item->shown = tr(item->text);
+    m_items.insert(m_items.begin() + index, std::move(item));
     if (m_curSel >= index)
         ++m_curSel;
+    if (m_hover >= index)
+        ++m_hover;
     UpdateViewHeight();
+    Invalidate();
     return index;
 }
 
@@ -87,8 +106,12 @@ bool SListBox::DeleteString(int index)
         m_curSel = -1;
     else if (m_curSel > index)
         --m_curSel;
-    m_hover = -1;
+    if (m_hover == index)
+        m_hover = -1;
+    else if (m_hover > index)
+        --m_hover;
     UpdateViewHeight();
+    Invalidate();
     return true;
 }
 
@@ -97,14 +120,43 @@ void SListBox::DeleteAll()
     m_items.clear();
     m_curSel = m_hover = -1;
     UpdateViewHeight();
+    Invalidate();
 }
 
-std::wstring SListBox::GetText(int index) const
+LBItem* SListBox::GetItem(int index) const { return index >= 0 && index < GetCount() ? m_items[index].get() : nullptr; }
+
+std::wstring SListBox::GetText(int index, bool raw) const
 {
-    return index >= 0 && index < GetCount() ? m_items[index].text : std::wstring();
+    const LBItem* item = GetItem(index);
+    return item == nullptr ? std::wstring() : raw ? item->text : item->shown;
 }
 
-LPARAM SListBox::GetItemData(int index) const { return index >= 0 && index < GetCount() ? m_items[index].data : 0; }
+LPARAM SListBox::GetItemData(int index) const
+{
+    const LBItem* item = GetItem(index);
+    return item != nullptr ? item->lParam : 0;
+}
+
+bool SListBox::SetItemData(int index, LPARAM data)
+{
+    LBItem* item = GetItem(index);
+    if (item == nullptr)
+        return false;
+    item->lParam = data;
+    return true;
+}
+
+int SListBox::GetItemImage(int index) const
+{
+    const LBItem* item = GetItem(index);
+    return item != nullptr ? item->nImage : -1;
+}
+
+void SListBox::RedrawItem(int index)
+{
+    if (GetItem(index) != nullptr)
+        InvalidateRect(GetItemRect(index) & ListRect());
+}
 
 bool SListBox::SetCurSel(int index)
 {
@@ -160,41 +212,44 @@ void SListBox::EnsureVisible(int index)
     SetViewOrigin(origin);
 }
 
-bool SListBox::NotifySelChange(int newSel)
+bool SListBox::NotifySelChange(int oldSel, int newSel)
 {
-    if (newSel == m_curSel || newSel < -1 || newSel >= GetCount())
+    if (newSel < -1 || newSel >= GetCount())
         return false;
     EventLBSelChanging changing(this);
-    changing.nOldSel = m_curSel;
+    changing.nOldSel = oldSel;
     changing.nNewSel = newSel;
     FireEvent(changing);
     if (changing.bCancel)
         return false;
-    const int old = m_curSel;
-    SetCurSel(newSel);
+    SListBox::SetCurSel(newSel);
     EventLBSelChanged changed(this);
-    changed.nOldSel = old;
+    changed.nOldSel = oldSel;
     changed.nNewSel = newSel;
     FireEvent(changed);
     return true;
 }
 
-void SListBox::OnLButtonDown(UINT, CPoint pt)
+void SListBox::OnLButtonDown(UINT flags, CPoint pt)
 {
-    SetFocus();
-    SetCapture();
-    m_pressed = true;
+    SScrollView::OnLButtonDown(flags, pt);
+    // With hot tracking the release chooses; otherwise the press does.
     const int hit = HitTest(pt);
-    if (hit >= 0)
-        NotifySelChange(hit);
+    if (!m_hotTrack && hit >= 0 && hit != m_curSel)
+        NotifySelChange(m_curSel, hit);
 }
 
-void SListBox::OnLButtonUp(UINT, CPoint pt)
+void SListBox::OnLButtonUp(UINT flags, CPoint pt)
 {
-    ReleaseCapture();
-    const bool pressed = std::exchange(m_pressed, false);
-    if (pressed && HitTest(pt) >= 0 && HitTest(pt) == m_curSel)
-        FireCommand();
+    const bool pressed = (m_state & WndState_PushDown) != 0;
+    const int hit = HitTest(pt);
+    if (pressed && m_hotTrack && hit >= 0) {
+        m_hover = hit;
+        if (hit != m_curSel)
+            NotifySelChange(m_curSel, hit);
+    }
+    // The window's release fires the command (a combo closes its drop-down on it).
+    SScrollView::OnLButtonUp(flags, pt);
 }
 
 void SListBox::OnMouseLeave()
@@ -215,9 +270,17 @@ void SListBox::OnSize()
 
 void SListBox::OnLanguageChanged()
 {
-    for (Item& item : m_items)
-        item.shown = tr(item.text);
+    for (const LBItemPtr& item : m_items)
+        item->shown = tr(item->text);
     SScrollView::OnLanguageChanged();
+}
+
+void SListBox::OnScaleChanged(int scale)
+{
+    RescaleSkin(*this, m_itemSkin);
+    RescaleSkin(*this, m_iconSkin);
+    SScrollView::OnScaleChanged(scale);
+    UpdateViewHeight();
 }
 
 bool SListBox::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
@@ -261,35 +324,48 @@ bool SListBox::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
         default:
             return false;
         }
-        if (GetCount() > 0)
-            NotifySelChange(target);
+        if (GetCount() > 0 && target != m_curSel)
+            NotifySelChange(m_curSel, target);
         return true;
     }
     return SScrollView::ProcessSwndMessage(msg, wParam, lParam, result);
 }
 
+int SListBox::TextX() const { return HasTextX() ? ScalePx(m_textX) : 4 * m_scale / 100; }
+int SListBox::IconX() const { return HasIconX() ? ScalePx(m_iconX) : 4 * m_scale / 100; }
+
 void SListBox::DrawItem(SRenderTarget& rt, const CRect& rect, int index)
 {
+    const LBItem* item = GetItem(index);
+    if (item == nullptr)
+        return;
     const bool selected = index == m_curSel;
-    const bool hot = index == m_hover;
+    const bool hot = m_hotTrack && index == m_hover;
     if (m_itemSkin) {
         m_itemSkin->Draw(rt, rect, selected ? 2 : hot ? 1 : 0);
     } else {
-        const COLORREF back = selected ? m_colorItemSelBkgnd : hot ? m_colorItemHotBkgnd : m_colorItemBkgnd;
+        COLORREF back = (index & 1) && m_colorItemBkgnd2 != CR_INVALID ? m_colorItemBkgnd2 : m_colorItemBkgnd;
+        if (selected && m_colorItemSelBkgnd != CR_INVALID)
+            back = m_colorItemSelBkgnd;
+        else if (hot && m_colorItemHotBkgnd != CR_INVALID)
+            back = m_colorItemHotBkgnd;
         if (back != CR_INVALID)
             rt.FillSolidRect(rect, back);
     }
-    int textLeft = rect.left + ScalePx(m_textX);
-    if (m_iconSkin) {
+    int textLeft = rect.left + TextX();
+    if (m_iconSkin && item->nImage >= 0) {
         const CSize size = m_iconSkin->GetSkinSize();
-        const int x = rect.left + ScalePx(m_iconX);
-        const int y = m_iconY.value < 0 ? rect.top + (rect.Height() - size.cy) / 2 : rect.top + ScalePx(m_iconY);
-        m_iconSkin->Draw(rt, CRect(x, y, x + size.cx, y + size.cy), m_items[index].icon);
-        textLeft = std::max<int>(textLeft, x + size.cx + ScalePx(m_textX));
+        const int x = rect.left + IconX();
+        const int y = HasIconY() ? rect.top + ScalePx(m_iconY) : rect.top + (rect.Height() - size.cy) / 2;
+        m_iconSkin->Draw(rt, CRect(x, y, x + size.cx, y + size.cy), item->nImage);
+        if (!HasTextX())
+            textLeft = x + size.cx + TextX();
     }
-    const COLORREF old = rt.SetTextColor(selected ? m_colorSelText : GetTextColor(m_state));
-    CRect text(textLeft, rect.top + ScalePx(m_textY), rect.right, rect.bottom);
-    rt.DrawText(m_items[index].shown, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    const COLORREF old = rt.SetTextColor(selected && m_colorSelText != CR_INVALID ? m_colorSelText : GetTextColor(m_state));
+    CRect text(textLeft, rect.top + (HasTextY() ? ScalePx(m_textY) : 0), rect.right, rect.bottom);
+    const UINT valign = HasTextY() ? DT_TOP : DT_VCENTER;
+    const UINT halign = m_textAlign & (DT_CENTER | DT_RIGHT);
+    rt.DrawText(item->shown, text, halign | valign | DT_SINGLELINE | DT_END_ELLIPSIS);
     rt.SetTextColor(old);
 }
 

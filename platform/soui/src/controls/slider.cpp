@@ -97,6 +97,12 @@ void SSliderBar::OnLButtonDown(UINT, CPoint pt)
     MoveTo(m_value + (towardMax ? m_page : -m_page));
 }
 
+void SSliderBar::OnScaleChanged(int scale)
+{
+    RescaleSkin(*this, m_thumbSkin);
+    SProgress::OnScaleChanged(scale);
+}
+
 void SSliderBar::OnLButtonUp(UINT, CPoint)
 {
     m_dragging = false;

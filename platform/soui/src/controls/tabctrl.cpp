@@ -17,7 +17,13 @@ HRESULT STabPage::SetAttribute(const std::wstring& name, const std::wstring& val
     return SWindow::SetAttribute(name, value, loading);
 }
 
-STabCtrl::STabCtrl() { m_focusable = true; }
+STabCtrl::STabCtrl()
+{
+    m_focusable = true;
+    // Handlers may subscribe by name.
+    RegisterEventName(EventTabSelChanging::EventID, EventTabSelChanging::EventName);
+    RegisterEventName(EventTabSelChanged::EventID, EventTabSelChanged::EventName);
+}
 
 HRESULT STabCtrl::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
@@ -137,6 +143,12 @@ void STabCtrl::OnLButtonDown(UINT, CPoint pt)
             SetCurSel(i);
             return;
         }
+}
+
+void STabCtrl::OnScaleChanged(int scale)
+{
+    RescaleSkin(*this, m_tabSkin);
+    SWindow::OnScaleChanged(scale);
 }
 
 void STabCtrl::OnMouseLeave()
