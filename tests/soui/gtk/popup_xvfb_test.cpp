@@ -108,6 +108,12 @@ TEST_F(PopupXvfbTest, APopupSitsAtItsScreenPositionAboveItsOwnerAndTakesClicks)
     XClick(popupWindow, button);
     EXPECT_TRUE(PumpUntil([&] { return popup.commands == 2; })) << "the pop-up lost its input";
 
+    // A quick click on the caption moves nothing and keeps nothing grabbed.
+    XClick(ownerWindow, CPoint(250, 15));
+    PumpFor(std::chrono::milliseconds(150));
+    EXPECT_FALSE(PointerGrabbed());
+    EXPECT_EQ(owner.GetWindowRect().TopLeft(), CPoint(90, 60));
+
     // Minimise, restore and Present of the owner with its pop-up open.
     owner.ShowWindow(SW_MINIMIZE);
     EXPECT_TRUE(backend->IsIconic(owner.m_hWnd));
