@@ -127,14 +127,12 @@ TEST_F(PopupXvfbTest, APopupSitsAtItsScreenPositionAboveItsOwnerAndTakesClicks)
     EXPECT_EQ(backend->GetFocus(), owner.m_hWnd);
     EXPECT_TRUE(PumpUntil([&] { return XAbove(popupWindow, ownerWindow); }));
 
-    // The window manager's close reaches the owner, which closes; the pop-up
-    // is not taken down by it.
+    // The window manager's close reaches the owner, which closes and takes its
+    // pop-up with it.
     gtk_window_close(GTK_WINDOW(ownerWindow));
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(owner.m_hWnd); }));
-    XClick(popupWindow, button);
-    EXPECT_TRUE(PumpUntil([&] { return popup.commands == 3; }));
-    popup.DestroyWindow();
-    EXPECT_EQ(backend->GetGtkWindow(popup.m_hWnd), nullptr);
+    EXPECT_FALSE(IsWindow(popup.m_hWnd));
+    EXPECT_EQ(popup.m_hWnd, nullptr);
 }
 
 TEST_F(PopupXvfbTest, ATranslucentWindowIsDrawnOpaqueWithoutACompositor)

@@ -63,6 +63,8 @@ SGtkBackend::Native* SGtkBackend::Find(HWND hwnd) const
 
 SNativeState* SGtkBackend::LookupNative(HWND hwnd) { return Find(hwnd); }
 
+std::vector<HWND> SGtkBackend::NativeWindows() const { return KeysOf(m_windows); }
+
 GtkWidget* SGtkBackend::GetGtkWindow(HWND hwnd) const
 {
     const Native* n = Find(hwnd);
