@@ -5,6 +5,7 @@
 // reach them on their thread; the backend keeps their desktop side.
 
 #include <functional>
+#include <vector>
 
 #include "soui/render.h"
 #include "soui/types.h"
@@ -69,6 +70,9 @@ public:
     // How long a text caret stays shown, and then hidden, in ms: INFINITE when
     // the desktop says carets do not blink, 0 when the backend cannot tell.
     virtual UINT GetCaretBlinkTime() const { return 0; }
+
+    // The native windows that `owner` owns (not those owned by them).
+    virtual std::vector<HWND> GetOwnedWindows(HWND owner) const = 0;
 
     // Called inside every modal loop once it runs, with the dialog's window.
     virtual void OnModalLoopStarted(HWND hwnd) = 0;

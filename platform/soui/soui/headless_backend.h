@@ -71,6 +71,7 @@ private:
     Native* Find(HWND hwnd);
     const Native* Find(HWND hwnd) const;
     SNativeState* LookupNative(HWND hwnd) override { return Find(hwnd); }
+    std::vector<HWND> NativeWindows() const override;
     void Raise(HWND hwnd);
     void ApplyShow(HWND hwnd, int cmd);
 

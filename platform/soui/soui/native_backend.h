@@ -21,15 +21,27 @@ public:
     void SetCapture(HWND hwnd) override;
     void ReleaseCapture() override;
     HWND GetCapture() const override { return m_capture; }
+    std::vector<HWND> GetOwnedWindows(HWND owner) const override;
 
 protected:
     // The state kept for a native window, null when this backend has none.
     virtual SNativeState* LookupNative(HWND hwnd) = 0;
     const SNativeState* LookupNative(HWND hwnd) const { return const_cast<SNativeBackend*>(this)->LookupNative(hwnd); }
+    // Every native window this backend keeps.
+    virtual std::vector<HWND> NativeWindows() const = 0;
     // Copies the window's state into the messaging core.
     void Mirror(HWND hwnd);
     // Drops the focus and capture of a window that is going away.
     void ForgetNative(HWND hwnd);
+
+    template <class Map>
+    static std::vector<HWND> KeysOf(const Map& windows)
+    {
+        std::vector<HWND> keys;
+        for (const auto& entry : windows)
+            keys.push_back(entry.first);
+        return keys;
+    }
 
     HWND m_focus = nullptr;
     HWND m_capture = nullptr;

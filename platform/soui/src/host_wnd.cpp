@@ -26,6 +26,18 @@ void RegisterHostClass(WNDPROC proc)
 
 SHostWnd* HostOf(HWND hwnd) { return reinterpret_cast<SHostWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
 
+// As on the desktop this toolkit imitates, an owner takes its owned windows
+// (drop-downs, tooltips, dialogs) with it; only those of its own thread, which
+// are the only ones it may destroy.
+void DestroyOwnedWindows(HWND owner)
+{
+    const DWORD thread = GetWindowThreadProcessId(owner, nullptr);
+    for (HWND owned : Backend().GetOwnedWindows(owner)) {
+        if (IsWindow(owned) && GetWindowThreadProcessId(owned, nullptr) == thread)
+            DestroyWindow(owned);
+    }
+}
+
 } // namespace
 
 SHostWnd::SHostWnd(const std::wstring& layoutResId) : m_layoutId(layoutResId) { m_root.SetContainer(this); }
@@ -94,6 +106,8 @@ LRESULT SHostWnd::HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     SHostWnd* host = HostOf(hwnd);
     if (host == nullptr)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (msg == WM_DESTROY)
+        DestroyOwnedWindows(hwnd);
     LRESULT result = 0;
     const bool handled = host->ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
     if (msg == WM_NCDESTROY) {

@@ -63,6 +63,19 @@ void SNativeBackend::SetCapture(HWND hwnd)
 
 void SNativeBackend::ReleaseCapture() { ReleaseNativeCapture(m_capture); }
 
+std::vector<HWND> SNativeBackend::GetOwnedWindows(HWND owner) const
+{
+    std::vector<HWND> owned;
+    if (owner == nullptr)
+        return owned;
+    for (HWND hwnd : NativeWindows()) {
+        const SNativeState* state = LookupNative(hwnd);
+        if (hwnd != owner && state != nullptr && state->params.owner == owner)
+            owned.push_back(hwnd);
+    }
+    return owned;
+}
+
 void SNativeBackend::Mirror(HWND hwnd)
 {
     if (const SNativeState* n = LookupNative(hwnd))

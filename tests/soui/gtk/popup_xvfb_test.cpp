@@ -43,13 +43,6 @@ bool PointerGrabbed()
     return gdk_display_device_is_grabbed(display, gdk_seat_get_pointer(gdk_display_get_default_seat(display)));
 }
 
-CSize XSize(GtkWidget* window)
-{
-    XWindowAttributes a{};
-    XGetWindowAttributes(XDisplay(), XWindowOf(window), &a);
-    return CSize(a.width, a.height);
-}
-
 bool XAbove(GtkWidget* upper, GtkWidget* lower)
 {
     const std::vector<Window> order = XStacking();
@@ -115,6 +108,12 @@ TEST_F(PopupXvfbTest, APopupSitsAtItsScreenPositionAboveItsOwnerAndTakesClicks)
     XClick(popupWindow, button);
     EXPECT_TRUE(PumpUntil([&] { return popup.commands == 2; })) << "the pop-up lost its input";
 
+    // A quick click on the caption moves nothing and keeps nothing grabbed.
+    XClick(ownerWindow, CPoint(250, 15));
+    PumpFor(std::chrono::milliseconds(150));
+    EXPECT_FALSE(PointerGrabbed());
+    EXPECT_EQ(owner.GetWindowRect().TopLeft(), CPoint(90, 60));
+
     // Minimise, restore and Present of the owner with its pop-up open.
     owner.ShowWindow(SW_MINIMIZE);
     EXPECT_TRUE(backend->IsIconic(owner.m_hWnd));
@@ -128,10 +127,12 @@ TEST_F(PopupXvfbTest, APopupSitsAtItsScreenPositionAboveItsOwnerAndTakesClicks)
     EXPECT_EQ(backend->GetFocus(), owner.m_hWnd);
     EXPECT_TRUE(PumpUntil([&] { return XAbove(popupWindow, ownerWindow); }));
 
-    popup.DestroyWindow();
-    EXPECT_EQ(backend->GetGtkWindow(popup.m_hWnd), nullptr);
-    EXPECT_TRUE(IsWindow(owner.m_hWnd));
-    owner.DestroyWindow();
+    // The window manager's close reaches the owner, which closes and takes its
+    // pop-up with it.
+    gtk_window_close(GTK_WINDOW(ownerWindow));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(owner.m_hWnd); }));
+    EXPECT_FALSE(IsWindow(popup.m_hWnd));
+    EXPECT_EQ(popup.m_hWnd, nullptr);
 }
 
 TEST_F(PopupXvfbTest, ATranslucentWindowIsDrawnOpaqueWithoutACompositor)

@@ -165,6 +165,14 @@ inline SOUI::CPoint XOrigin(GtkWidget* window)
     return SOUI::CPoint(x, y);
 }
 
+// A window's size as the X server has it, in screen pixels.
+inline SOUI::CSize XSize(GtkWidget* window)
+{
+    XWindowAttributes a{};
+    XGetWindowAttributes(XDisplay(), XWindowOf(window), &a);
+    return SOUI::CSize(a.width, a.height);
+}
+
 // A real click at a client point of a window, through the X server.
 inline void XClick(GtkWidget* window, SOUI::CPoint pt)
 {

@@ -17,7 +17,21 @@ struct SGtkBackend::Native : SNativeState {
     GtkWidget* window = nullptr;
     // The monitor scale last told to the window, in percent.
     int scale = 100;
+    // GTK's factor from its own (application) pixels to the screen's.
+    int Factor() const { return std::max(1, gtk_widget_get_scale_factor(window)); }
 };
+
+// Native windows are placed and sized in screen pixels, as the host windows
+// scale their content to the monitor themselves; GTK counts in pixels of its
+// scale factor (2 on a doubled screen).
+namespace {
+
+int ToGtk(LONG screenPixels, int factor) { return static_cast<int>(screenPixels) / factor; }
+
+// Sizes round up, so that a window is never smaller than asked.
+int SizeToGtk(LONG screenPixels, int factor) { return std::max(1, (static_cast<int>(screenPixels) + factor - 1) / factor); }
+
+} // namespace
 
 std::unique_ptr<SGtkBackend> SGtkBackend::Open()
 {
@@ -48,6 +62,8 @@ SGtkBackend::Native* SGtkBackend::Find(HWND hwnd) const
 }
 
 SNativeState* SGtkBackend::LookupNative(HWND hwnd) { return Find(hwnd); }
+
+std::vector<HWND> SGtkBackend::NativeWindows() const { return KeysOf(m_windows); }
 
 GtkWidget* SGtkBackend::GetGtkWindow(HWND hwnd) const
 {
@@ -96,7 +112,7 @@ void SGtkBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
     if (const Native* owner = Find(params.owner))
         gtk_window_set_transient_for(w, GTK_WINDOW(owner->window));
     SizeGtkWindow(*n, n->rect.Size());
-    gtk_window_move(w, n->rect.left, n->rect.top);
+    gtk_window_move(w, ToGtk(n->rect.left, n->Factor()), ToGtk(n->rect.top, n->Factor()));
     gtk_widget_add_events(n->window, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                          GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
                                          GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
@@ -123,8 +139,8 @@ void SGtkBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
 
 void SGtkBackend::SizeGtkWindow(Native& n, CSize size)
 {
-    const int cx = std::max(1, static_cast<int>(size.cx));
-    const int cy = std::max(1, static_cast<int>(size.cy));
+    const int cx = SizeToGtk(size.cx, n.Factor());
+    const int cy = SizeToGtk(size.cy, n.Factor());
     // GTK makes a window without a child at least 200 x 200 and a fixed-size
     // window as large as its minimum: the minimum is what lets the size through.
     if (n.params.flags & NWF_RESIZABLE)
@@ -218,7 +234,7 @@ void SGtkBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
     const CRect r = ApplyWindowPos(n->rect, rect, flags);
     GtkWindow* w = GTK_WINDOW(n->window);
     if (!(flags & SWP_NOMOVE))
-        gtk_window_move(w, r.left, r.top);
+        gtk_window_move(w, ToGtk(r.left, n->Factor()), ToGtk(r.top, n->Factor()));
     if (!(flags & SWP_NOSIZE))
         SizeGtkWindow(*n, r.Size());
     n->rect = r;
@@ -261,7 +277,8 @@ void SGtkBackend::Present(HWND hwnd)
 void SGtkBackend::BeginMoveDrag(HWND hwnd)
 {
     if (Native* n = Find(hwnd); n != nullptr && m_pressButton != 0)
-        m_moveDrag.Begin(n->window, n->rect.TopLeft(), m_pressButton, m_pressRoot, m_pressTime);
+        m_moveDrag.Begin(n->window, CPoint(ToGtk(n->rect.left, n->Factor()), ToGtk(n->rect.top, n->Factor())),
+                         m_pressButton, m_pressRoot, m_pressTime);
 }
 
 void SGtkBackend::PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty)
@@ -273,7 +290,8 @@ void SGtkBackend::PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty)
     if (dirty.IsRectEmpty())
         gtk_widget_queue_draw(n->window);
     else
-        gtk_widget_queue_draw_area(n->window, dirty.left, dirty.top, dirty.Width(), dirty.Height());
+        gtk_widget_queue_draw_area(n->window, ToGtk(dirty.left, n->Factor()), ToGtk(dirty.top, n->Factor()),
+                                   SizeToGtk(dirty.Width(), n->Factor()) + 1, SizeToGtk(dirty.Height(), n->Factor()) + 1);
 }
 
 namespace {
@@ -287,7 +305,11 @@ GdkMonitor* MonitorOf(GtkWidget* window)
     return primary != nullptr ? primary : gdk_display_get_monitor(display, 0);
 }
 
-CRect ToRect(const GdkRectangle& r) { return CRect(r.x, r.y, r.x + r.width, r.y + r.height); }
+// A monitor's rectangle in screen pixels.
+CRect ToRect(const GdkRectangle& r, int factor)
+{
+    return CRect(r.x * factor, r.y * factor, (r.x + r.width) * factor, (r.y + r.height) * factor);
+}
 
 } // namespace
 
@@ -298,7 +320,7 @@ CRect SGtkBackend::GetMonitorRect(HWND hwnd) const
         return CRect();
     GdkRectangle r;
     gdk_monitor_get_geometry(m, &r);
-    return ToRect(r);
+    return ToRect(r, gdk_monitor_get_scale_factor(m));
 }
 
 CRect SGtkBackend::GetMonitorWorkRect(HWND hwnd) const
@@ -308,7 +330,7 @@ CRect SGtkBackend::GetMonitorWorkRect(HWND hwnd) const
         return CRect();
     GdkRectangle r;
     gdk_monitor_get_workarea(m, &r);
-    return ToRect(r);
+    return ToRect(r, gdk_monitor_get_scale_factor(m));
 }
 
 int SGtkBackend::GetMonitorScale(HWND hwnd) const
@@ -326,7 +348,10 @@ CPoint SGtkBackend::GetCursorPos() const
     gint x = 0;
     gint y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
-    return CPoint(x, y);
+    // One factor for the whole X screen.
+    GdkMonitor* m = MonitorOf(nullptr);
+    const int factor = m != nullptr ? std::max(1, gdk_monitor_get_scale_factor(m)) : 1;
+    return CPoint(x * factor, y * factor);
 }
 
 void SGtkBackend::DeliverDrop(HWND hwnd, const std::string& uriList)
@@ -343,7 +368,7 @@ void SGtkBackend::DeliverDrop(HWND hwnd, const std::string& uriList)
 void SGtkBackend::PostMouse(Native& n, UINT msg, double x, double y, WPARAM keys)
 {
     Native* target = &n;
-    CPoint pt(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+    CPoint pt(static_cast<int>(std::floor(x * n.Factor())), static_cast<int>(std::floor(y * n.Factor())));
     if (m_capture != nullptr && m_capture != n.hwnd) {
         if (Native* c = Find(m_capture)) {
             pt = CPoint(pt.x + n.rect.left - c->rect.left, pt.y + n.rect.top - c->rect.top);
@@ -358,6 +383,8 @@ void SGtkBackend::PostMouse(Native& n, UINT msg, double x, double y, WPARAM keys
 gboolean SGtkBackend::OnDraw(GtkWidget*, cairo_t* cr, gpointer data)
 {
     auto* n = static_cast<Native*>(data);
+    // The frame is in screen pixels: one frame pixel to one screen pixel.
+    cairo_scale(cr, 1.0 / n->Factor(), 1.0 / n->Factor());
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     if (n->frame && n->frame->Surface() != nullptr)
         cairo_set_source_surface(cr, n->frame->Surface(), 0, 0);
@@ -404,7 +431,7 @@ gboolean SGtkBackend::OnScroll(GtkWidget*, GdkEventScroll* e, gpointer data)
     const WPARAM w = (keys & 0xFFFF) | (static_cast<WPARAM>(static_cast<WORD>(static_cast<short>(delta))) << 16);
     // The wheel's position is in screen coordinates.
     PostMessageW(n->hwnd, WM_MOUSEWHEEL, w,
-                 MAKELPARAM(static_cast<int>(e->x_root), static_cast<int>(e->y_root)));
+                 MAKELPARAM(static_cast<int>(e->x_root) * n->Factor(), static_cast<int>(e->y_root) * n->Factor()));
     return TRUE;
 }
 
@@ -433,9 +460,9 @@ gboolean SGtkBackend::OnFocus(GtkWidget*, GdkEventFocus* e, gpointer data)
         // Activated, and perhaps raised by the window manager: its pop-ups go on top again.
         n->backend->RaiseOwned(n->hwnd);
         n->backend->SetFocus(n->hwnd);
-    }
-    else if (n->backend->m_focus == n->hwnd)
+    } else if (n->backend->m_focus == n->hwnd) {
         n->backend->SetFocus(nullptr);
+    }
     return FALSE;
 }
 
@@ -475,7 +502,8 @@ void SGtkBackend::OnConfigure(Native& n, const GdkEventConfigure* e)
     gint y = e->y;
     if (GdkWindow* gw = gtk_widget_get_window(n.window))
         gdk_window_get_root_origin(gw, &x, &y);
-    n.rect = CRect(x, y, x + e->width, y + e->height);
+    const int f = n.Factor();
+    n.rect = CRect(x * f, y * f, (x + e->width) * f, (y + e->height) * f);
     Mirror(n.hwnd);
     // Moved or resized by the user or the window manager.
     NotifyWindowPosChanged(n.hwnd, old, n.rect);
@@ -486,7 +514,21 @@ void SGtkBackend::OnScaleFactor(GObject*, GParamSpec*, gpointer data)
     auto* n = static_cast<Native*>(data);
     const int scale = gtk_widget_get_scale_factor(n->window) * 100;
     const int old = std::exchange(n->scale, scale);
-    NotifyDpiChange(n->hwnd, n->rect, old, scale);
+    // GTK keeps the window's size in its own pixels, so on the screen it grows
+    // or shrinks with the factor, its corner staying where it is. Its
+    // configure event may have told that already, or may follow.
+    GdkWindow* gw = gtk_widget_get_window(n->window);
+    if (gw != nullptr) {
+        gint x = 0;
+        gint y = 0;
+        gdk_window_get_root_origin(gw, &x, &y);
+        const int f = n->Factor();
+        n->rect = CRect(x * f, y * f, (x + gdk_window_get_width(gw)) * f, (y + gdk_window_get_height(gw)) * f);
+        n->backend->Mirror(n->hwnd);
+    }
+    const CRect& now = n->rect;
+    const CRect before(now.left, now.top, now.left + now.Width() * old / scale, now.top + now.Height() * old / scale);
+    NotifyDpiChange(n->hwnd, before, old, scale);
 }
 
 // Monitors come and go or change size in several steps; the windows hear of

@@ -59,6 +59,8 @@ void SHeadlessBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
     Mirror(hwnd);
 }
 
+std::vector<HWND> SHeadlessBackend::NativeWindows() const { return KeysOf(m_windows); }
+
 void SHeadlessBackend::OnNativeDestroyed(HWND hwnd)
 {
     m_windows.erase(hwnd);

@@ -54,6 +54,7 @@ private:
     SGtkBackend() = default;
     Native* Find(HWND hwnd) const;
     SNativeState* LookupNative(HWND hwnd) override;
+    std::vector<HWND> NativeWindows() const override;
     void SizeGtkWindow(Native& n, CSize size);
     void RaiseOwned(HWND owner);
     void PostMouse(Native& n, UINT msg, double x, double y, WPARAM keys);
