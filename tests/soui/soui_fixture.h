@@ -12,17 +12,25 @@
 
 const SOUI::EmbeddedResource* SouiTestResources(std::size_t* count);
 
+// The application with the test resources loaded; null when they do not load.
+inline std::unique_ptr<SOUI::SApplication> MakeTestApplication()
+{
+    auto app = std::make_unique<SOUI::SApplication>();
+    std::size_t count = 0;
+    const SOUI::EmbeddedResource* table = SouiTestResources(&count);
+    app->AddEmbeddedResources(table, count);
+    if (!app->LoadUiDef(L"UIDEF:init") || !app->LoadLanguage(L"LANG:en"))
+        return nullptr;
+    return app;
+}
+
 class SouiTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         win::UseManualClock(true);
-        app = std::make_unique<SOUI::SApplication>();
-        std::size_t count = 0;
-        const SOUI::EmbeddedResource* table = SouiTestResources(&count);
-        app->AddEmbeddedResources(table, count);
-        ASSERT_TRUE(app->LoadUiDef(L"UIDEF:init"));
-        ASSERT_TRUE(app->LoadLanguage(L"LANG:en"));
+        app = MakeTestApplication();
+        ASSERT_NE(app, nullptr) << "the test resources did not load";
         backend = &SOUI::HeadlessBackend();
         backend->SetModalHook(nullptr);
     }

@@ -53,6 +53,10 @@ public:
     // Key down (and WM_CHAR for characters), key up, to the focused window.
     bool InjectKey(UINT vk);
     bool InjectChar(wchar_t ch);
+    // The monitor changes size: every window gets WM_DISPLAYCHANGE.
+    void InjectDisplayChange(const CRect& monitor, const CRect& work);
+    // The monitor's scale changes: every window gets WM_DPICHANGED.
+    void InjectScaleChange(int scale);
     // Serves every pending message (sent, posted, due timers) of this thread.
     void Pump();
     // Moves the manual clock and serves the timers that came due.

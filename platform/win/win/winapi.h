@@ -13,3 +13,4 @@
 #include "win/types.h"
 #include "win/ui.h"
 #include "win/window.h"
+#include "win/window_pos.h"

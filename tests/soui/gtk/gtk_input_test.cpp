@@ -99,3 +99,23 @@ TEST(DesktopText, DefaultServicesAnswerCancelledAndKeepTheClipboard)
     EXPECT_TRUE(services.SetClipboardText(L"\u4f60\u597d"));
     EXPECT_EQ(services.GetClipboardText(), std::optional<std::wstring>(L"\u4f60\u597d"));
 }
+
+TEST(DesktopText, FilterPatternsIgnoreTheCaseOfLetters)
+{
+    const struct {
+        const wchar_t* pattern;
+        const char* glob;
+    } cases[] = {
+        {L"*.heic", "*.[hH][eE][iI][cC]"},
+        {L"*.JPG", "*.[jJ][pP][gG]"},
+        {L"*", "*"},
+        {L"IMG_??.*", "[iI][mM][gG]_??.*"},
+        {L"*.[ch]", "*.[ch]"},       // a bracket expression stays as written
+        {L"*.[]a]x", "*.[]a][xX]"},   // ']' first in brackets is a member
+        {L"\\*.a", "\\*.[aA]"},       // an escaped character stays
+        {L"*.\u00e9", "*.[\u00e9\u00c9]"},   // letters beyond ASCII too
+        {L"*.7z", "*.7[zZ]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CaseInsensitivePattern(c.pattern), c.glob) << S_W2U8(c.pattern);
+}

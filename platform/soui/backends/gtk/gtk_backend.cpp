@@ -1,8 +1,10 @@
 #include "soui_gtk/gtk_backend.h"
 
 #include <cmath>
+#include <utility>
 
 #include "soui/desktop_services.h"
+#include "soui/native_notify.h"
 #include "soui/native_state.h"
 #include "soui/render.h"
 #include "soui_gtk/gtk_input.h"
@@ -13,6 +15,8 @@ struct SGtkBackend::Native : SNativeState {
     SGtkBackend* backend = nullptr;
     HWND hwnd = nullptr;
     GtkWidget* window = nullptr;
+    // The monitor scale last told to the window, in percent.
+    int scale = 100;
 };
 
 std::unique_ptr<SGtkBackend> SGtkBackend::Open()
@@ -21,11 +25,18 @@ std::unique_ptr<SGtkBackend> SGtkBackend::Open()
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(nullptr, nullptr))
         return nullptr;
-    return std::unique_ptr<SGtkBackend>(new SGtkBackend());
+    std::unique_ptr<SGtkBackend> backend(new SGtkBackend());
+    GdkScreen* screen = gdk_screen_get_default();
+    g_signal_connect(screen, "monitors-changed", G_CALLBACK(OnScreenChanged), backend.get());
+    g_signal_connect(screen, "size-changed", G_CALLBACK(OnScreenChanged), backend.get());
+    return backend;
 }
 
 SGtkBackend::~SGtkBackend()
 {
+    g_signal_handlers_disconnect_matched(gdk_screen_get_default(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    if (m_displayIdle != 0)
+        g_source_remove(m_displayIdle);
     for (auto& [hwnd, n] : m_windows)
         gtk_widget_destroy(n->window);
 }
@@ -84,8 +95,7 @@ void SGtkBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
     gtk_window_set_resizable(w, (params.flags & NWF_RESIZABLE) ? TRUE : FALSE);
     if (const Native* owner = Find(params.owner))
         gtk_window_set_transient_for(w, GTK_WINDOW(owner->window));
-    gtk_window_set_default_size(w, std::max(1L, static_cast<long>(n->rect.Width())),
-                                std::max(1L, static_cast<long>(n->rect.Height())));
+    SizeGtkWindow(*n, n->rect.Size());
     gtk_window_move(w, n->rect.left, n->rect.top);
     gtk_widget_add_events(n->window, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                          GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
@@ -102,11 +112,39 @@ void SGtkBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
     g_signal_connect(n->window, "delete-event", G_CALLBACK(OnDelete), n);
     g_signal_connect(n->window, "window-state-event", G_CALLBACK(OnState), n);
     g_signal_connect(n->window, "configure-event", G_CALLBACK(OnConfigureEvent), n);
+    n->scale = gtk_widget_get_scale_factor(n->window) * 100;
+    g_signal_connect(n->window, "notify::scale-factor", G_CALLBACK(OnScaleFactor), n);
     static const GtkTargetEntry kUriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
     gtk_drag_dest_set(n->window, GTK_DEST_DEFAULT_ALL, &kUriList, 1, GDK_ACTION_COPY);
     g_signal_connect(n->window, "drag-data-received", G_CALLBACK(OnDragData), n);
     m_windows[hwnd] = std::move(owned);
     Mirror(hwnd);
+}
+
+void SGtkBackend::SizeGtkWindow(Native& n, CSize size)
+{
+    const int cx = std::max(1, static_cast<int>(size.cx));
+    const int cy = std::max(1, static_cast<int>(size.cy));
+    // GTK makes a window without a child at least 200 x 200 and a fixed-size
+    // window as large as its minimum: the minimum is what lets the size through.
+    if (n.params.flags & NWF_RESIZABLE)
+        gtk_widget_set_size_request(n.window, 1, 1);
+    else
+        gtk_widget_set_size_request(n.window, cx, cy);
+    gtk_window_set_default_size(GTK_WINDOW(n.window), cx, cy);
+    gtk_window_resize(GTK_WINDOW(n.window), cx, cy);
+}
+
+// Owned windows stay above their owner. Without a window manager, or for
+// pop-ups that no window manager handles, nobody else keeps them there.
+void SGtkBackend::RaiseOwned(HWND owner)
+{
+    for (const auto& [hwnd, n] : m_windows) {
+        if (hwnd == owner || n->params.owner != owner || !n->visible || !gtk_widget_get_realized(n->window))
+            continue;
+        gdk_window_raise(gtk_widget_get_window(n->window));
+        RaiseOwned(hwnd);
+    }
 }
 
 void SGtkBackend::OnNativeDestroyed(HWND hwnd)
@@ -115,6 +153,8 @@ void SGtkBackend::OnNativeDestroyed(HWND hwnd)
     if (it == m_windows.end())
         return;
     GtkWidget* window = it->second->window;
+    if (m_moveDrag.Moving(window))
+        m_moveDrag.End();
     m_windows.erase(it);
     g_signal_handlers_disconnect_matched(window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, nullptr);
     gtk_widget_destroy(window);
@@ -161,6 +201,7 @@ void SGtkBackend::ShowWindow(HWND hwnd, int cmd)
         } else {
             gtk_widget_show(n->window);
             gtk_window_present(w);
+            RaiseOwned(hwnd);
             SetFocus(hwnd);
         }
         break;
@@ -173,23 +214,24 @@ void SGtkBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
     Native* n = Find(hwnd);
     if (n == nullptr)
         return;
-    const CSize oldSize = n->rect.Size();
+    const CRect old = n->rect;
     const CRect r = ApplyWindowPos(n->rect, rect, flags);
     GtkWindow* w = GTK_WINDOW(n->window);
     if (!(flags & SWP_NOMOVE))
         gtk_window_move(w, r.left, r.top);
     if (!(flags & SWP_NOSIZE))
-        gtk_window_resize(w, std::max(1, r.Width()), std::max(1, r.Height()));
+        SizeGtkWindow(*n, r.Size());
     n->rect = r;
-    if (!(flags & SWP_NOZORDER) && gtk_widget_get_realized(n->window))
+    if (!(flags & SWP_NOZORDER) && gtk_widget_get_realized(n->window)) {
         gdk_window_raise(gtk_widget_get_window(n->window));
+        RaiseOwned(hwnd);
+    }
     if (flags & SWP_SHOWWINDOW)
         ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);
     if (flags & SWP_HIDEWINDOW)
         ShowWindow(hwnd, SW_HIDE);
     Mirror(hwnd);
-    if (r.Size() != oldSize)
-        SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.Width(), r.Height()));
+    NotifyWindowPosChanged(hwnd, old, r);
 }
 
 void SGtkBackend::SetTitle(HWND hwnd, const std::wstring& title)
@@ -210,6 +252,7 @@ void SGtkBackend::Present(HWND hwnd)
     gtk_widget_show(n->window);
     gtk_window_deiconify(GTK_WINDOW(n->window));
     gtk_window_present(GTK_WINDOW(n->window));
+    RaiseOwned(hwnd);
     Mirror(hwnd);
     ::SetForegroundWindow(hwnd);
     SetFocus(hwnd);
@@ -218,8 +261,7 @@ void SGtkBackend::Present(HWND hwnd)
 void SGtkBackend::BeginMoveDrag(HWND hwnd)
 {
     if (Native* n = Find(hwnd); n != nullptr && m_pressButton != 0)
-        gtk_window_begin_move_drag(GTK_WINDOW(n->window), static_cast<gint>(m_pressButton), m_pressRoot.x,
-                                   m_pressRoot.y, m_pressTime);
+        m_moveDrag.Begin(n->window, n->rect.TopLeft(), m_pressButton, m_pressRoot, m_pressTime);
 }
 
 void SGtkBackend::PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty)
@@ -328,6 +370,8 @@ gboolean SGtkBackend::OnDraw(GtkWidget*, cairo_t* cr, gpointer data)
 gboolean SGtkBackend::OnButton(GtkWidget*, GdkEventButton* e, gpointer data)
 {
     auto* n = static_cast<Native*>(data);
+    if (e->type == GDK_BUTTON_RELEASE && n->backend->m_moveDrag.OnRelease(n->window, e))
+        return TRUE;
     const UINT msg = ButtonMessage(e->type, e->button);
     if (msg == 0)
         return FALSE;
@@ -344,6 +388,8 @@ gboolean SGtkBackend::OnButton(GtkWidget*, GdkEventButton* e, gpointer data)
 gboolean SGtkBackend::OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data)
 {
     auto* n = static_cast<Native*>(data);
+    if (n->backend->m_moveDrag.OnMotion(n->window, e))
+        return TRUE;
     n->backend->PostMouse(*n, WM_MOUSEMOVE, e->x, e->y, MouseKeys(static_cast<GdkModifierType>(e->state)));
     return TRUE;
 }
@@ -383,8 +429,11 @@ gboolean SGtkBackend::OnKey(GtkWidget*, GdkEventKey* e, gpointer data)
 gboolean SGtkBackend::OnFocus(GtkWidget*, GdkEventFocus* e, gpointer data)
 {
     auto* n = static_cast<Native*>(data);
-    if (e->in)
+    if (e->in) {
+        // Activated, and perhaps raised by the window manager: its pop-ups go on top again.
+        n->backend->RaiseOwned(n->hwnd);
         n->backend->SetFocus(n->hwnd);
+    }
     else if (n->backend->m_focus == n->hwnd)
         n->backend->SetFocus(nullptr);
     return FALSE;
@@ -421,15 +470,45 @@ gboolean SGtkBackend::OnConfigureEvent(GtkWidget*, GdkEventConfigure* e, gpointe
 
 void SGtkBackend::OnConfigure(Native& n, const GdkEventConfigure* e)
 {
-    const CSize oldSize = n.rect.Size();
+    const CRect old = n.rect;
     gint x = e->x;
     gint y = e->y;
     if (GdkWindow* gw = gtk_widget_get_window(n.window))
         gdk_window_get_root_origin(gw, &x, &y);
     n.rect = CRect(x, y, x + e->width, y + e->height);
     Mirror(n.hwnd);
-    if (n.rect.Size() != oldSize)
-        SendMessageW(n.hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(n.rect.Width(), n.rect.Height()));
+    // Moved or resized by the user or the window manager.
+    NotifyWindowPosChanged(n.hwnd, old, n.rect);
+}
+
+void SGtkBackend::OnScaleFactor(GObject*, GParamSpec*, gpointer data)
+{
+    auto* n = static_cast<Native*>(data);
+    const int scale = gtk_widget_get_scale_factor(n->window) * 100;
+    const int old = std::exchange(n->scale, scale);
+    NotifyDpiChange(n->hwnd, n->rect, old, scale);
+}
+
+// Monitors come and go or change size in several steps; the windows hear of
+// it once, when the screen has settled.
+void SGtkBackend::OnScreenChanged(GdkScreen*, gpointer data)
+{
+    auto* backend = static_cast<SGtkBackend*>(data);
+    if (backend->m_displayIdle == 0)
+        backend->m_displayIdle = g_idle_add(&SGtkBackend::SendDisplayChange, backend);
+}
+
+gboolean SGtkBackend::SendDisplayChange(gpointer data)
+{
+    auto* backend = static_cast<SGtkBackend*>(data);
+    backend->m_displayIdle = 0;
+    std::vector<HWND> windows;
+    for (const auto& [hwnd, n] : backend->m_windows)
+        windows.push_back(hwnd);
+    GdkScreen* screen = gdk_screen_get_default();
+    NotifyDisplayChange(std::move(windows), backend->GetMonitorRect(nullptr).Size(),
+                        gdk_visual_get_depth(gdk_screen_get_system_visual(screen)));
+    return G_SOURCE_REMOVE;
 }
 
 // GTK finishes the drop itself (GTK_DEST_DEFAULT_ALL).

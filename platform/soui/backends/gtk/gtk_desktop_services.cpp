@@ -52,7 +52,7 @@ std::optional<std::vector<std::wstring>> SGtkDesktopServices::ChooseFiles(HWND o
         GtkFileFilter* filter = gtk_file_filter_new();
         gtk_file_filter_set_name(filter, S_W2U8(f.name).c_str());
         for (const std::wstring& pattern : f.patterns)
-            gtk_file_filter_add_pattern(filter, S_W2U8(pattern).c_str());
+            gtk_file_filter_add_pattern(filter, CaseInsensitivePattern(pattern).c_str());
         gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
     }
     return RunChooser(dialog);
@@ -89,6 +89,39 @@ std::optional<std::wstring> SGtkDesktopServices::GetClipboardText()
     std::wstring result = S_U82W(text);
     g_free(text);
     return result;
+}
+
+std::string CaseInsensitivePattern(const std::wstring& pattern)
+{
+    std::wstring out;
+    bool inClass = false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const wchar_t c = pattern[i];
+        if (c == L'\\' && i + 1 < pattern.size()) {
+            out += pattern.substr(i, 2);
+            ++i;
+            continue;
+        }
+        if (inClass) {
+            // A ']' just after the opening '[' is a member, not the end.
+            if (c == L']' && out.back() != L'[')
+                inClass = false;
+            out += c;
+            continue;
+        }
+        if (c == L'[') {
+            inClass = true;
+            out += c;
+            continue;
+        }
+        const auto lower = static_cast<wchar_t>(g_unichar_tolower(static_cast<gunichar>(c)));
+        const auto upper = static_cast<wchar_t>(g_unichar_toupper(static_cast<gunichar>(c)));
+        if (lower == upper)
+            out += c;
+        else
+            out += std::wstring(L"[") + lower + upper + L"]";
+    }
+    return S_W2U8(out);
 }
 
 std::vector<std::string> OpenCommand(const std::wstring& target)

@@ -1,6 +1,9 @@
 #include "soui/headless_backend.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "soui/native_notify.h"
 
 namespace SOUI {
 
@@ -110,7 +113,7 @@ void SHeadlessBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
     Native* n = Find(hwnd);
     if (n == nullptr)
         return;
-    const CSize oldSize = n->rect.Size();
+    const CRect old = n->rect;
     const CRect r = ApplyWindowPos(n->rect, rect, flags);
     n->rect = r;
     if (!(flags & SWP_NOZORDER))
@@ -120,8 +123,7 @@ void SHeadlessBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
     if (flags & SWP_HIDEWINDOW)
         ApplyShow(hwnd, SW_HIDE);
     Mirror(hwnd);
-    if (r.Size() != oldSize)
-        SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.Width(), r.Height()));
+    NotifyWindowPosChanged(hwnd, old, r);
 }
 
 void SHeadlessBackend::SetTitle(HWND hwnd, const std::wstring& title)
@@ -233,6 +235,23 @@ bool SHeadlessBackend::InjectChar(wchar_t ch)
     if (n == nullptr || !n->enabled)
         return false;
     return PostMessageW(m_focus, WM_CHAR, static_cast<WPARAM>(ch), 1) != FALSE;
+}
+
+void SHeadlessBackend::InjectDisplayChange(const CRect& monitor, const CRect& work)
+{
+    m_monitor = monitor;
+    m_work = work;
+    NotifyDisplayChange(m_zorder, monitor.Size(), 32);
+}
+
+void SHeadlessBackend::InjectScaleChange(int scale)
+{
+    const int old = std::exchange(m_scale, scale);
+    // One monitor: every window is on it. A handler may destroy windows.
+    for (HWND hwnd : std::vector<HWND>(m_zorder)) {
+        if (const Native* n = Find(hwnd))
+            NotifyDpiChange(hwnd, n->rect, old, scale);
+    }
 }
 
 void SHeadlessBackend::Pump() { win::PumpPendingMessages(); }

@@ -14,6 +14,7 @@
 
 #include "soui/native_backend.h"
 #include "soui/ref.h"
+#include "soui_gtk/gtk_move_drag.h"
 
 namespace SOUI {
 
@@ -53,6 +54,8 @@ private:
     SGtkBackend() = default;
     Native* Find(HWND hwnd) const;
     SNativeState* LookupNative(HWND hwnd) override;
+    void SizeGtkWindow(Native& n, CSize size);
+    void RaiseOwned(HWND owner);
     void PostMouse(Native& n, UINT msg, double x, double y, WPARAM keys);
     void OnConfigure(Native& n, const GdkEventConfigure* e);
 
@@ -65,6 +68,9 @@ private:
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data);
     static gboolean OnState(GtkWidget*, GdkEventWindowState* e, gpointer data);
     static gboolean OnConfigureEvent(GtkWidget*, GdkEventConfigure* e, gpointer data);
+    static void OnScaleFactor(GObject*, GParamSpec*, gpointer data);
+    static void OnScreenChanged(GdkScreen*, gpointer data);
+    static gboolean SendDisplayChange(gpointer data);
     static void OnDragData(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* sel, guint, guint,
                            gpointer data);
 
@@ -73,7 +79,10 @@ private:
     guint m_pressButton = 0;
     CPoint m_pressRoot;
     guint32 m_pressTime = 0;
+    SGtkMoveDrag m_moveDrag;
     DropHandler m_dropHandler;
+    // The pending WM_DISPLAYCHANGE, 0 when none.
+    guint m_displayIdle = 0;
 };
 
 } // namespace SOUI

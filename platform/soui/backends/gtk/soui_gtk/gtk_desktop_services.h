@@ -29,6 +29,11 @@ private:
     const SGtkBackend* m_backend;
 };
 
+// A file-name pattern ("*.heic") that matches whatever the case of the
+// letters ("IMG_0001.HEIC"), as the patterns of file dialogs do on the desktop
+// they were written for; bracket expressions and escapes are kept as they are.
+std::string CaseInsensitivePattern(const std::wstring& pattern);
+
 // The argument vector that opens `target` with the desktop's program: the
 // target is one argument, never read by a shell nor taken as an option.
 std::vector<std::string> OpenCommand(const std::wstring& target);

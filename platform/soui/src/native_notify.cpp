@@ -1,0 +1,63 @@
+#include "soui/native_notify.h"
+
+namespace SOUI {
+
+void NotifyWindowPosChanged(HWND hwnd, const CRect& before, const CRect& after)
+{
+    const bool moved = before.left != after.left || before.top != after.top;
+    const bool sized = before.Size() != after.Size();
+    if (!moved && !sized)
+        return;
+    WINDOWPOS pos;
+    pos.hwnd = hwnd;
+    pos.x = after.left;
+    pos.y = after.top;
+    pos.cx = after.Width();
+    pos.cy = after.Height();
+    pos.flags = SWP_NOZORDER | SWP_NOACTIVATE | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
+    SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    // Windows without a frame: the client area starts at the window's corner.
+    if (moved)
+        SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(after.left, after.top));
+    if (sized)
+        SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(after.Width(), after.Height()));
+}
+
+LPARAM DisplayChangeLParam(CSize screen) { return MAKELPARAM(screen.cx, screen.cy); }
+
+void NotifyDisplayChange(std::vector<HWND> windows, CSize screen, int bitsPerPixel)
+{
+    for (HWND hwnd : windows) {
+        if (IsWindow(hwnd))
+            SendMessageW(hwnd, WM_DISPLAYCHANGE, static_cast<WPARAM>(bitsPerPixel), DisplayChangeLParam(screen));
+    }
+}
+
+int DpiFromScale(int scalePercent) { return scalePercent * 96 / 100; }
+
+WPARAM DpiChangedWParam(int scalePercent)
+{
+    const int dpi = DpiFromScale(scalePercent);
+    return MAKEWPARAM(dpi, dpi);
+}
+
+CRect SuggestedDpiRect(const CRect& window, int oldScale, int newScale)
+{
+    if (oldScale <= 0 || newScale <= 0)
+        return window;
+    const auto scaled = [&](LONG length) {
+        return static_cast<LONG>(static_cast<long long>(length) * newScale / oldScale);
+    };
+    return CRect(window.left, window.top, window.left + scaled(window.Width()), window.top + scaled(window.Height()));
+}
+
+void NotifyDpiChange(HWND hwnd, const CRect& window, int oldScale, int newScale)
+{
+    if (oldScale == newScale || oldScale <= 0 || newScale <= 0)
+        return;
+    // A RECT the handler may read during the send, as the desktop hands it.
+    RECT suggested = SuggestedDpiRect(window, oldScale, newScale);
+    SendMessageW(hwnd, WM_DPICHANGED, DpiChangedWParam(newScale), reinterpret_cast<LPARAM>(&suggested));
+}
+
+} // namespace SOUI

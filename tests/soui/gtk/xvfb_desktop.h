@@ -1,0 +1,228 @@
+#pragma once
+// A private Xvfb server and the GTK backend on it, for the real-window tests.
+// One server per test program: GTK opens its display once, so the server is
+// started on first use and lives until the program ends.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+#include <poll.h>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "soui_gtk/gtk_backend.h"
+#include "../soui_fixture.h"
+
+namespace xvfbtest {
+
+using namespace std::chrono_literals;
+
+// Starts Xvfb on a display number it picks itself (-displayfd), waiting at most
+// five seconds; the display name, or empty when it did not start.
+class XvfbServer {
+public:
+    XvfbServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        const std::string fd = std::to_string(fds[1]);
+        m_pid = fork();
+        if (m_pid == 0) {
+            // The server dies with the test and keeps off its output, so a
+            // crashed test never leaves it behind holding the output open.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            close(fds[0]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (m_pid < 0)
+            m_pid = 0;
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (m_pid != 0 && std::chrono::steady_clock::now() < deadline && poll(&p, 1, 100) >= 0) {
+            char buf[16];
+            if (!(p.revents & (POLLIN | POLLHUP)))
+                continue;
+            const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
+            number.append(buf, static_cast<size_t>(n));
+            if (number.find('\n') != std::string::npos)
+                break;
+        }
+        close(fds[0]);
+        if (!number.empty() && number.back() == '\n')
+            m_display = ":" + number.substr(0, number.size() - 1);
+    }
+    ~XvfbServer()
+    {
+        if (m_pid != 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+    const std::string& Display() const { return m_display; }
+
+private:
+    pid_t m_pid = 0;
+    std::string m_display;
+};
+
+struct XvfbDesktop {
+    XvfbDesktop()
+    {
+        if (server.Display().empty())
+            return;
+        setenv("DISPLAY", server.Display().c_str(), 1);
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+        backend = SOUI::SGtkBackend::Open().release();
+    }
+    XvfbServer server;
+    // Kept for the program's life, as GTK keeps its display.
+    SOUI::SGtkBackend* backend = nullptr;
+};
+
+inline XvfbDesktop& TheDesktop()
+{
+    static XvfbDesktop desktop;
+    return desktop;
+}
+
+// Serves the loop until pred holds, at most five seconds.
+template <class Pred>
+bool PumpUntil(Pred pred)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!pred() && std::chrono::steady_clock::now() < deadline) {
+        win::PumpPendingMessages();
+        std::this_thread::sleep_for(2ms);
+    }
+    return pred();
+}
+
+// Serves the loop for a while, for things that must not happen.
+inline void PumpFor(std::chrono::milliseconds span)
+{
+    const auto deadline = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < deadline) {
+        win::PumpPendingMessages();
+        std::this_thread::sleep_for(2ms);
+    }
+}
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << c.r << ',' << c.g << ',' << c.b; }
+
+// One pixel of a window as the X server has it on screen.
+inline Rgb ScreenPixel(GtkWidget* window, int x, int y)
+{
+    GdkPixbuf* pb = gdk_pixbuf_get_from_window(gtk_widget_get_window(window), x, y, 1, 1);
+    if (pb == nullptr)
+        return {-1, -1, -1};
+    const guchar* p = gdk_pixbuf_get_pixels(pb);
+    Rgb c{p[0], p[1], p[2]};
+    g_object_unref(pb);
+    return c;
+}
+
+inline Display* XDisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
+
+inline Window XWindowOf(GtkWidget* window) { return gdk_x11_window_get_xid(gtk_widget_get_window(window)); }
+
+// Where the X server has a window's top-left corner, in root coordinates.
+inline SOUI::CPoint XOrigin(GtkWidget* window)
+{
+    Display* dpy = XDisplay();
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(dpy, XWindowOf(window), DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+    return SOUI::CPoint(x, y);
+}
+
+// A real click at a client point of a window, through the X server.
+inline void XClick(GtkWidget* window, SOUI::CPoint pt)
+{
+    Display* dpy = XDisplay();
+    const SOUI::CPoint origin = XOrigin(window);
+    XTestFakeMotionEvent(dpy, -1, origin.x + pt.x, origin.y + pt.y, 0);
+    XTestFakeButtonEvent(dpy, 1, True, 0);
+    XTestFakeButtonEvent(dpy, 1, False, 0);
+    XFlush(dpy);
+}
+
+// The main test layout; counts the commands of its "btn_open" button.
+class ButtonHost : public SOUI::SHostWnd {
+public:
+    ButtonHost() : SOUI::SHostWnd(L"LAYOUT:main") {}
+    int commands = 0;
+
+protected:
+    bool OnEvent(SOUI::EventArgs& evt) override
+    {
+        if (evt.id == SOUI::EventCmd::EventID && evt.nameFrom == L"btn_open")
+            ++commands;
+        return false;
+    }
+};
+
+// Shows a host and waits until the X server has it mapped.
+inline bool ShowAndWait(SOUI::SHostWnd& host, SOUI::SGtkBackend& backend)
+{
+    host.ShowWindow(SW_SHOWNORMAL);
+    host.UpdateWindow();
+    GtkWidget* window = backend.GetGtkWindow(host.m_hWnd);
+    return window != nullptr && PumpUntil([&] { return gtk_widget_get_mapped(window) != FALSE; });
+}
+
+// A test with the GTK backend installed and the test resources loaded;
+// skipped with a message when Xvfb cannot start.
+class XvfbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        XvfbDesktop& desktop = TheDesktop();
+        if (desktop.server.Display().empty())
+            GTEST_SKIP() << "Xvfb could not start; the real-window test needs it";
+        ASSERT_NE(desktop.backend, nullptr) << "GTK could not open " << desktop.server.Display();
+        backend = desktop.backend;
+        SOUI::SetBackend(backend);
+        app = MakeTestApplication();
+        ASSERT_NE(app, nullptr) << "the test resources did not load";
+    }
+    void TearDown() override
+    {
+        app.reset();
+        SOUI::SetBackend(nullptr);
+    }
+
+    SOUI::SGtkBackend* backend = nullptr;
+    std::unique_ptr<SOUI::SApplication> app;
+};
+
+} // namespace xvfbtest
