@@ -70,6 +70,10 @@ public:
     // the desktop says carets do not blink, 0 when the backend cannot tell.
     virtual UINT GetCaretBlinkTime() const { return 0; }
 
+    // The mouse pointer's look over the window (kept until set again); a
+    // backend that cannot show it ignores it.
+    virtual void SetCursorKind(HWND, CursorKind) {}
+
     // Called inside every modal loop once it runs, with the dialog's window.
     virtual void OnModalLoopStarted(HWND hwnd) = 0;
 };
