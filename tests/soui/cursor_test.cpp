@@ -4,6 +4,7 @@
 #include "soui_fixture.h"
 
 #include "soui/controls/header.h"
+#include "soui/item_panel.h"
 
 using namespace SOUI;
 
@@ -42,4 +43,20 @@ TEST_F(SouiTest, PointerTakesTheLookOfTheControlUnderItOrItsParents)
     backend->Pump();
     EXPECT_EQ(backend->GetCursorKind(host.m_hWnd), CursorKind::Arrow);
     EXPECT_EQ(box->SetAttribute(L"cursor", L"finger", false), E_INVALIDARG);
+}
+
+TEST_F(SouiTest, AnItemPanelAsksTheChildUnderThePointInItsOwnCoordinates)
+{
+    pugi::xml_document templ;
+    ASSERT_TRUE(templ.load_string("<template cursor=\"arrow\"><window name=\"cell\" pos=\"0,0,50,-0\"/>"
+                                  "<window name=\"link\" pos=\"60,5,90,25\" cursor=\"hand\"/></template>"));
+    SWindow frame;
+    SItemPanel panel(&frame, templ.document_element(), nullptr);
+    panel.Move(CRect(0, 0, 200, 30));
+    panel.UpdateChildrenPosition();
+    CursorKind kind = CursorKind::Wait;
+    EXPECT_TRUE(panel.OnSetCursor(CPoint(70, 10), kind));
+    EXPECT_EQ(kind, CursorKind::Hand);
+    EXPECT_TRUE(panel.OnSetCursor(CPoint(10, 10), kind)) << "the cell has none; the panel's own";
+    EXPECT_EQ(kind, CursorKind::Arrow);
 }
