@@ -5,6 +5,7 @@
 #include "soui_fixture.h"
 
 #include "soui/controls/combobox.h"
+#include "soui/controls/edit.h"
 
 using namespace SOUI;
 
@@ -177,4 +178,38 @@ TEST_F(ComboHooksTest, DropHeightIsASizeOrUnlimitedAndSkinsFollowTheScale)
     EXPECT_EQ(combo->ButtonSkin()->GetScale(), 150);
     EXPECT_EQ(combo->GetListBox()->GetScale(), 150) << "the list follows though it is no child";
     EXPECT_EQ(combo->GetListBox()->GetItemHeight(), 30);
+}
+
+TEST_F(ComboHooksTest, AnEditableComboShowsTheChoiceInItsEdit)
+{
+    auto* editable = static_cast<SComboBase*>(host.FindChildByName(L"editable"));
+    ASSERT_NE(editable, nullptr);
+    SEdit* edit = editable->GetEdit();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetParent(), editable);
+    EXPECT_EQ(edit->GetText(), L"OK") << "the chosen item's translated text";
+    host.UpdateWindow();
+    const CRect box = editable->GetWindowRect();
+    EXPECT_TRUE(box.PtInRect(edit->GetWindowRect().TopLeft()));
+    EXPECT_LT(edit->GetWindowRect().right, box.right) << "the drop button stays free";
+
+    ASSERT_TRUE(editable->SetCurSel(1));
+    EXPECT_EQ(edit->GetText(), L"two");
+    // Typing changes the text, not the choice.
+    edit->SetText(L"typed");
+    EXPECT_EQ(editable->GetCurSel(), 1);
+    // A click on the button opens the list; choosing updates the edit.
+    backend->InjectClick(host.m_hWnd, CPoint(box.right - 3, box.CenterPoint().y));
+    backend->Pump();
+    ASSERT_TRUE(editable->IsDroppedDown());
+    SListBox* list = editable->GetListBox();
+    backend->InjectClick(list->GetHostHwnd(), list->GetItemRect(0).CenterPoint());
+    backend->Pump();
+    backend->Pump();
+    EXPECT_FALSE(editable->IsDroppedDown());
+    EXPECT_EQ(edit->GetText(), L"OK");
+
+    EXPECT_EQ(editable->SetAttribute(L"dropDown", L"1", false), S_OK);
+    EXPECT_EQ(editable->GetEdit(), nullptr);
+    EXPECT_EQ(editable->GetChildrenCount(), 0);
 }

@@ -561,7 +561,10 @@ TEST_F(ControlsTest, ComboOpensItsListChoosesWithMouseOrKeysAndCancelKeepsTheCho
     EXPECT_EQ(selEvents(), 6);
     EXPECT_FALSE(combo->SetCurSel(9));
     EXPECT_EQ(combo->GetCurSel(), 1);
-    EXPECT_EQ(combo->SetAttribute(L"dropDown", L"0", false), E_INVALIDARG);
+    // "dropDown" "0" puts an edit in the box, showing the chosen item's text.
+    EXPECT_EQ(combo->SetAttribute(L"dropDown", L"0", false), S_OK);
+    ASSERT_NE(combo->GetEdit(), nullptr);
+    EXPECT_EQ(combo->GetEdit()->GetText(), L"150");
 }
 
 TEST_F(ControlsTest, IconLoadsItsSourceAndImageKeepsItsAspect)

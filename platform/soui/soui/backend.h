@@ -74,6 +74,10 @@ public:
     // The native windows that `owner` owns (not those owned by them).
     virtual std::vector<HWND> GetOwnedWindows(HWND owner) const = 0;
 
+    // The mouse pointer's look over the window (kept until set again); a
+    // backend that cannot show it ignores it.
+    virtual void SetCursorKind(HWND, CursorKind) {}
+
     // Called inside every modal loop once it runs, with the dialog's window.
     virtual void OnModalLoopStarted(HWND hwnd) = 0;
 };

@@ -29,6 +29,13 @@ public:
     CRect GetMonitorWorkRect(HWND) const override { return m_work; }
     int GetMonitorScale(HWND) const override { return m_scale; }
     CPoint GetCursorPos() const override { return m_cursor; }
+    void SetCursorKind(HWND hwnd, CursorKind shape) override { m_cursors[hwnd] = shape; }
+    // The pointer's look last set for the window (the arrow when never set).
+    CursorKind GetCursorKind(HWND hwnd) const
+    {
+        auto it = m_cursors.find(hwnd);
+        return it == m_cursors.end() ? CursorKind::Arrow : it->second;
+    }
     void OnModalLoopStarted(HWND hwnd) override;
 
     // --- for tests ---
@@ -81,6 +88,7 @@ private:
     CRect m_work{0, 0, 1920, 1040};
     int m_scale = 100;
     CPoint m_cursor;
+    std::map<HWND, CursorKind> m_cursors;
     std::function<void(HWND)> m_modalHook;
 };
 

@@ -115,6 +115,7 @@ protected:
     void OnSize(int cx, int cy);
     void Paint();
     void UpdateHover(SWindow* hit, WPARAM wParam, LPARAM lParam);
+    void UpdateCursor(SWindow* under, CPoint pt);
 
     static LRESULT HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static void ControlTimerProc(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
@@ -145,6 +146,7 @@ protected:
     IToolTip* m_tip = nullptr;
     // The tip text last given to m_tip.
     std::wstring m_tipText;
+    CursorKind m_cursorKind = CursorKind::Arrow;
 };
 
 // A modal dialog: DoModal runs a nested loop until EndDialog.

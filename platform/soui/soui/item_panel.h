@@ -43,6 +43,9 @@ public:
     // item's origin). A release of the left button over the panel (not taken by
     // a capturing child) fires EventItemPanelClick.
     LRESULT DoFrameEvent(UINT msg, WPARAM wParam, LPARAM lParam);
+    // The pointer's look at `pt` in panel coordinates: the capturing child,
+    // else the child under the point, or their parents up to the panel decide.
+    bool OnSetCursor(const CPoint& pt, CursorKind& kind) override;
     // Paints the panel at `rect` (the item's place in the render target).
     void Draw(SRenderTarget& rt, const CRect& rect);
     // Keeps the focused child while the list loses and regains the focus.

@@ -200,6 +200,12 @@ public:
     // Called by the host when a registered accelerator is pressed; true when used.
     virtual bool OnAcceleratorPressed(DWORD accel);
 
+    // --- mouse pointer ---
+    // The pointer is over this control at `pt` (host coordinates): set its look
+    // and answer true, or answer false to let the parent decide. By default
+    // the "cursor" attribute's look, when given.
+    virtual bool OnSetCursor(const CPoint& pt, CursorKind& shape);
+
     // --- events ---
     SEventSet* GetEventSet() { return &m_events; }
     int SubscribeEvent(int id, EventHandler handler) { return m_events.SubscribeEvent(id, std::move(handler)); }
@@ -288,6 +294,8 @@ protected:
     BYTE m_alpha = 255;
     int m_scale = 100;
     std::vector<DWORD> m_accels;
+    bool m_hasCursor = false;
+    CursorKind m_cursor = CursorKind::Arrow;
 
     SEventSet m_events;
 };

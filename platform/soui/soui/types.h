@@ -96,4 +96,7 @@ struct CRect : RECT {
     }
 };
 
+// Looks of the mouse pointer.
+enum class CursorKind { Arrow, Hand, IBeam, SizeWE, SizeNS, SizeAll, Wait };
+
 } // namespace SOUI

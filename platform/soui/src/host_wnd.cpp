@@ -383,6 +383,19 @@ void SHostWnd::UpdateHover(SWindow* hit, WPARAM wParam, LPARAM lParam)
         m_tip->UpdateTip(TIPID{hit->GetSwnd(), 0}, hit->GetWindowRect(), text, hit->GetScale());
 }
 
+void SHostWnd::UpdateCursor(SWindow* under, CPoint pt)
+{
+    // The control under the pointer decides, else its parents, else the arrow.
+    CursorKind shape = CursorKind::Arrow;
+    for (SWindow* w = under; w != nullptr; w = w->GetParent())
+        if (w->OnSetCursor(pt, shape))
+            break;
+    if (shape != m_cursorKind) {
+        m_cursorKind = shape;
+        Backend().SetCursorKind(m_hWnd, shape);
+    }
+}
+
 LRESULT SHostWnd::OnMouseEvent(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (m_tip != nullptr) {
@@ -415,6 +428,8 @@ LRESULT SHostWnd::OnMouseEvent(UINT msg, WPARAM wParam, LPARAM lParam)
         UpdateHover(hit, wParam, lParam);
         target = hit;
     }
+    if (msg == WM_MOUSEMOVE)
+        UpdateCursor(target, pt);
     if (target == nullptr || target->IsDisabled(true) || (msg == WM_MOUSEMOVE && target == &m_root))
         return 0;
     if (msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_LBUTTONDBLCLK ||

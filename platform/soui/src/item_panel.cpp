@@ -172,4 +172,15 @@ CPoint SItemPanel::ContainerToScreen(CPoint pt)
     return host != nullptr ? host->ContainerToScreen(pt) : pt;
 }
 
+bool SItemPanel::OnSetCursor(const CPoint& pt, CursorKind& kind)
+{
+    SWindow* under = FindSwnd(m_input.capture);
+    if (under == nullptr)
+        under = SwndFromPoint(pt);
+    for (SWindow* w = under; w != nullptr && w != this; w = w->GetParent())
+        if (w->OnSetCursor(pt, kind))
+            return true;
+    return SWindow::OnSetCursor(pt, kind);
+}
+
 } // namespace SOUI

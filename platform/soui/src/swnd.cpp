@@ -678,6 +678,14 @@ bool SWindow::RegisterAccel(DWORD accel)
 
 bool SWindow::OnAcceleratorPressed(DWORD) { return FireCommand(); }
 
+bool SWindow::OnSetCursor(const CPoint&, CursorKind& shape)
+{
+    if (!m_hasCursor)
+        return false;
+    shape = m_cursor;
+    return true;
+}
+
 bool SWindow::FireEvent(EventArgs& evt)
 {
     if (m_events.IsMuted())

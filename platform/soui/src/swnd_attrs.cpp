@@ -57,6 +57,20 @@ HRESULT SWindow::SetAttribute(const std::wstring& name, const std::wstring& rawV
              w.m_id = named;
              return S_FALSE;
          }},
+        {L"cursor",
+         [](W& w, V v, bool) {
+             static const std::pair<const wchar_t*, CursorKind> kShapes[] = {
+                 {L"arrow", CursorKind::Arrow},   {L"hand", CursorKind::Hand},     {L"ibeam", CursorKind::IBeam},
+                 {L"sizewe", CursorKind::SizeWE}, {L"sizens", CursorKind::SizeNS}, {L"sizeall", CursorKind::SizeAll},
+                 {L"wait", CursorKind::Wait}};
+             for (const auto& [name, shape] : kShapes)
+                 if (ToLower(v) == name) {
+                     w.m_cursor = shape;
+                     w.m_hasCursor = true;
+                     return S_FALSE;
+                 }
+             return E_INVALIDARG;
+         }},
         {L"data",
          [](W& w, V v, bool) {
              int data = 0;

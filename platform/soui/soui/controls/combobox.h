@@ -6,7 +6,8 @@
 // closed, Up/Down and the wheel move the selection. Each change of the
 // selection fires EventCBSelChange once.
 //
-// Attributes: "dropDown" (only "1", the list-only combo, is supported),
+// Attributes: "dropDown" ("1": list only, the box paints the choice; "0":
+// an edit fills the box and shows the chosen item's text),
 // "dropHeight" (a size, -1 no limit), "curSel", "btnSkin", "animateTime" and
 // "autoFitDropBtn" (read; the drop-down opens at once). Child nodes:
 // "listStyle" (attributes of the list; "wndclass" names the list class,
@@ -29,6 +30,8 @@ namespace SOUI {
 
 // The id the combo gives its list.
 inline constexpr int kComboListId = -200;
+
+class SEdit;
 
 // The combo's drop-down window. A close asked for while the window handles a
 // message (a choice made in its list) happens right after that message.
@@ -53,6 +56,9 @@ public:
     bool FireEvent(EventArgs& evt) override;
 
     SListBox* GetListBox() const { return m_list; }
+    // The edit of a combo with "dropDown" "0", else null.
+    SEdit* GetEdit() const { return m_edit; }
+    void UpdateChildrenPosition() override;
     virtual int GetCurSel() const { return m_list ? m_list->GetCurSel() : -1; }
     virtual int GetCount() const { return m_list ? m_list->GetCount() : 0; }
     // The item's raw text, or its translation.
@@ -101,8 +107,13 @@ protected:
     CRect GetDropButtonRect() const;
     // The drop button's skin state: 3 disabled, 2 pressed or open, 1 hovered, 0.
     int GetDropButtonState() const;
+    // Puts the chosen item's text into the edit, unless the edit is feeding the combo.
+    void UpdateEditText();
 
     SListBox* m_list = nullptr;
+    SEdit* m_edit = nullptr;
+    // Set while the combo writes into its edit, so the edit's change does not feed back.
+    bool m_editLocked = false;
     std::unique_ptr<SDropDownWnd> m_dropDown;
     pugi::xml_document m_dropDownStyle;
     SAutoRefPtr<ISkinObj> m_btnSkin;

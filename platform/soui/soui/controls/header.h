@@ -59,6 +59,8 @@ public:
     // The item under the point, -1 for none; `onDivider` tells whether the
     // point is on the item's right edge (where it resizes).
     int HitTest(CPoint pt, bool* onDivider = nullptr) const;
+    // The resize pointer over an item's edge while widths may change.
+    bool OnSetCursor(const CPoint& pt, CursorKind& shape) override;
 
 protected:
     bool ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;

@@ -1,9 +1,11 @@
 #include "soui/controls/combobox.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "soui/app.h"
 #include "soui/controls/basic_controls.h"
+#include "soui/controls/edit.h"
 #include "soui/kit_messages.h"
 
 namespace SOUI {
@@ -55,8 +57,17 @@ HRESULT SComboBase::SetAttribute(const std::wstring& name, const std::wstring& v
 {
     const std::wstring key = ToLower(name);
     if (key == L"dropdown") {
-        // The editable combo is not used by our windows.
-        return ParseBool(value) ? S_FALSE : E_INVALIDARG;
+        const bool listOnly = ParseBool(value);
+        if (!listOnly && m_edit == nullptr) {
+            m_edit = new SEdit;
+            InsertChild(m_edit);
+            m_edit->SetScale(GetScale());
+            UpdateEditText();
+            RequestRelayout();
+        } else if (listOnly && m_edit != nullptr) {
+            DestroyChild(std::exchange(m_edit, nullptr));
+        }
+        return S_OK;
     }
     if (key == L"dropheight") {
         int px = 0;
@@ -98,7 +109,24 @@ bool SComboBase::InitFromXml(pugi::xml_node node)
     if (m_list != nullptr && m_initialSel >= 0 && m_list->GetCurSel() != m_initialSel)
         m_list->SetCurSel(m_initialSel);
     m_committedSel = GetCurSel();
+    UpdateEditText();
     return ok;
+}
+
+void SComboBase::UpdateChildrenPosition()
+{
+    SWindow::UpdateChildrenPosition();
+    if (m_edit != nullptr)
+        m_edit->Move(GetTextRect());
+}
+
+void SComboBase::UpdateEditText()
+{
+    if (m_edit == nullptr || m_editLocked || GetCurSel() < 0)
+        return;
+    m_editLocked = true;
+    m_edit->SetWindowText(GetLBText(GetCurSel(), false));
+    m_editLocked = false;
 }
 
 bool SComboBase::CreateListBox(pugi::xml_node node)
@@ -155,6 +183,7 @@ void SComboBase::ResetContent()
 void SComboBase::OnSelChanged()
 {
     m_committedSel = GetCurSel();
+    UpdateEditText();
     Invalidate();
     EventCBSelChange evt(this);
     evt.nCurSel = GetCurSel();
@@ -359,7 +388,7 @@ void SComboBase::OnPaint(SRenderTarget& rt)
             rt.DrawLine(CPoint(c.x - 4 + row, c.y - 2 + row), CPoint(c.x + 4 - row, c.y - 2 + row),
                         GetTextColor(m_state));
     }
-    if (GetCurSel() < 0)
+    if (GetCurSel() < 0 || m_edit != nullptr)
         return;
     rt.SelectFont(m_font, m_scale);
     const COLORREF old = rt.SetTextColor(GetTextColor(m_state));

@@ -171,6 +171,16 @@ int SHeaderCtrl::HitTest(CPoint pt, bool* onDivider) const
     return -1;
 }
 
+bool SHeaderCtrl::OnSetCursor(const CPoint& pt, CursorKind& shape)
+{
+    bool onDivider = false;
+    if (!m_fixWidth && (m_resizing >= 0 || (HitTest(pt, &onDivider) >= 0 && onDivider))) {
+        shape = CursorKind::SizeWE;
+        return true;
+    }
+    return SWindow::OnSetCursor(pt, shape);
+}
+
 void SHeaderCtrl::OnLButtonDown(UINT, CPoint pt)
 {
     SetCapture();
