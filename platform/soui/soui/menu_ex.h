@@ -72,7 +72,8 @@ public:
 
     // Shows the menu at the screen point (x, y), kept inside the owner's
     // monitor work area, and runs a modal loop until an item is chosen or the
-    // menu is dismissed (Escape, a click outside, the owner losing the focus).
+    // menu is dismissed (Escape, a press outside, Alt, the owner losing the
+    // focus, hiding, being minimised or destroyed).
     // The chosen id goes to the owner as WM_COMMAND (id in the low word,
     // notify code 0), or, with TPM_RETURNCMD, is returned and nothing is
     // sent. Returns 0 when nothing was chosen or the menu cannot be shown;
