@@ -92,3 +92,50 @@ inline int IndexOfId(HWND menuWnd, int id)
             return static_cast<int>(i);
     return -1;
 }
+
+// Item indexes of SMENUEX:menu_test.
+constexpr int kItemOk = 0, kSep = 1, kItemDisabled = 2, kItemChecked = 3, kItemMore = 4, kItemLast = 6;
+
+// A shown owner window and SMENUEX:menu_test loaded.
+class MenuTest : public SouiTest {
+protected:
+    void SetUp() override
+    {
+        SouiTest::SetUp();
+        ASSERT_TRUE(app->GetUiDef().Load(
+            R"(<style><class name="cls_menu" colorText="#202020" font="face:DejaVu Sans,size:12"/></style>)"));
+        ASSERT_NE(owner.Create(nullptr, 100, 100, 400, 300), nullptr);
+        owner.ShowWindow(SW_SHOWNORMAL);
+        backend->Pump();
+        ASSERT_TRUE(menu.LoadMenu(L"SMENUEX:menu_test"));
+    }
+    void TearDown() override
+    {
+        owner.DestroyWindow();
+        SouiTest::TearDown();
+    }
+    // Tracks the menu with `script` run once its loop runs; the menu is ended
+    // after the script's steps should they leave it open.
+    UINT Track(UINT flags, SOUI::CPoint at, std::function<void(HWND)> script, int scale = 100)
+    {
+        hooked = nullptr;
+        backend->SetModalHook([&, script](HWND menuWnd) {
+            hooked = menuWnd;
+            script(menuWnd);
+            owner.Then([this] { menu.EndMenu(); });
+        });
+        const UINT result = menu.TrackPopupMenu(flags, at.x, at.y, owner.m_hWnd, scale);
+        backend->SetModalHook(nullptr);
+        backend->Pump();
+        return result;
+    }
+    void Keys(std::initializer_list<UINT> keys)
+    {
+        for (UINT vk : keys)
+            backend->InjectKey(vk);
+    }
+
+    MenuOwner owner;
+    SOUI::SMenuEx menu;
+    HWND hooked = nullptr;
+};

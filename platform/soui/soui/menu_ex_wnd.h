@@ -7,9 +7,21 @@
 
 namespace SOUI {
 
-// An item's text as shown: "&x" marks x as the item's key (returned in
-// `mnemonic`, lower case, 0 when none) and "&&" stands for "&".
+// An item's text as shown: "&x" marks x as the item's key (the first one
+// counts) and "&&" stands for "&".
+struct SMenuLabel {
+    std::wstring shown;
+    int keyPos = -1;  // index of the key letter in `shown`, -1 when none
+    wchar_t key = 0;  // the key letter in lower case, 0 when none
+};
+SMenuLabel ParseMenuLabel(const std::wstring& text);
+// The shown text alone; the key letter goes to `mnemonic` (0 when none).
 std::wstring StripMnemonic(const std::wstring& text, wchar_t* mnemonic = nullptr);
+// Draws the label on one line in the target's text colour, its key letter
+// underlined, cut with an ellipsis when it does not fit; `align` is DT_LEFT,
+// DT_CENTER or DT_RIGHT.
+void DrawMenuLabel(SRenderTarget& rt, const SFontDesc& font, int scale, const SMenuLabel& label, const CRect& rect,
+                   UINT align);
 
 // Draws one level of items and tells which item lies under a point. Its
 // attributes are the menu root's: the control's own ("class", "font",
@@ -20,7 +32,8 @@ public:
     explicit SMenuExPanel(const std::vector<SMenuItemData>& items) : m_items(items) {}
     HRESULT SetAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
 
-    // The window size the level needs at the panel's scale.
+    // The window size the level needs at the panel's scale (all its items
+    // shown; a shorter window scrolls).
     CSize MeasureMenu();
     // The item's rectangle in the panel's coordinates; empty for a bad index.
     CRect ItemRect(int index) const;
@@ -33,11 +46,24 @@ public:
     void SetHot(int index);
     int SubMenuOffset() const { return ScalePx(m_subMenuOffset); }
 
+    // Scrolling, for a window shorter than its items: how far the items are
+    // moved up, in pixels, kept between 0 and what shows the last item.
+    int GetScroll() const { return m_scroll; }
+    // True when the items moved.
+    bool ScrollBy(int dy);
+    // Scrolls just enough to show the whole item.
+    void EnsureVisible(int index);
+    // The height a wheel line scrolls.
+    int LineHeight() const { return std::max(1, ScalePx(m_itemHeight)); }
+
 protected:
     void OnPaint(SRenderTarget& rt) override;
 
 private:
     int ItemHeight(const SMenuItemData& item) const;
+    // The client area inside the padding, where items show.
+    CRect ItemArea() const;
+    bool SetScroll(int scroll);
     // Skin given by attribute, else the system one, else null.
     ISkinObj* SkinOr(const std::wstring& own, const wchar_t* system) const;
     // Widths of the icon, hotkey and arrow columns of this level.
@@ -50,6 +76,7 @@ private:
 
     const std::vector<SMenuItemData>& m_items;
     int m_hot = -1;
+    int m_scroll = 0;
     SLayoutSize m_itemHeight{26, SLayoutSize::dp};
     SLayoutSize m_sepHeight{7, SLayoutSize::dp};
     SLayoutSize m_minWidth{0, SLayoutSize::dp};

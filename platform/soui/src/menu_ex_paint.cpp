@@ -21,6 +21,8 @@ void SMenuExPanel::OnPaint(SRenderTarget& rt)
     // Columns follow the items, which code may change between showings.
     MeasureColumns();
     rt.SelectFont(m_font, m_scale);
+    // Scrolled items stop at the padding.
+    rt.PushClipRect(ItemArea());
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
         const CRect rect = ItemRect(i);
         CRect visible;
@@ -31,6 +33,7 @@ void SMenuExPanel::OnPaint(SRenderTarget& rt)
         else
             DrawItem(rt, m_items[i], rect, i == m_hot);
     }
+    rt.PopClip();
 }
 
 COLORREF SMenuExPanel::ItemTextColor(const SMenuItemData& item, bool hot) const
@@ -66,7 +69,7 @@ void SMenuExPanel::DrawItem(SRenderTarget& rt, const SMenuItemData& item, const 
     const int offset = ScalePx(m_textOffset);
     CRect text(iconBox.right + offset, rect.top, rect.right - offset - m_hotkeyColumn - m_arrowColumn, rect.bottom);
     const COLORREF old = rt.SetTextColor(color);
-    rt.DrawText(StripMnemonic(tr(item.text)), text, item.align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    DrawMenuLabel(rt, m_font, m_scale, ParseMenuLabel(tr(item.text)), text, item.align);
     if (!item.hotkey.empty()) {
         CRect keys(text.right + offset, rect.top, rect.right - m_arrowColumn - offset, rect.bottom);
         rt.DrawText(item.hotkey, keys, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);

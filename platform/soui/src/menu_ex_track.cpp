@@ -3,6 +3,7 @@
 // through the loop's filter, so the menu sees keys meant for its owner and
 // presses outside its windows.
 #include <algorithm>
+#include <utility>
 
 #include "soui/app.h"
 #include "soui/kit_messages.h"
@@ -58,6 +59,7 @@ private:
         std::vector<SMenuItemData>* items;
         std::unique_ptr<SMenuExWnd> wnd;
         int parentIndex; // the item of the level above that opened it
+        bool pointerIn = false; // the pointer moved in and has not left
     };
 
     bool Open(std::vector<SMenuItemData>& items, int parentIndex);
@@ -72,6 +74,10 @@ private:
     void Activate(std::size_t level, int index);
     void MoveHot(std::size_t level, int step);
     void OnMouse(std::size_t level, UINT msg, CPoint pt);
+    // The pointer left the level's window: its highlight goes, unless it
+    // marks the item whose submenu is open. Nothing when it was not in.
+    void OnLeave(std::size_t level);
+    void OnWheel(std::size_t level, int delta);
     void OnKeyDown(UINT vk);
     // A typed character chooses the item whose key it is.
     void OnChar(wchar_t ch);
@@ -116,7 +122,10 @@ int SMenuEx::Tracker::Run(CPoint at)
 bool SMenuEx::Tracker::Open(std::vector<SMenuItemData>& items, int parentIndex)
 {
     auto wnd = std::make_unique<SMenuExWnd>(m_menu.GetRootStyle(), items, m_scale);
-    const CSize size = wnd->GetMenuSize();
+    CSize size = wnd->GetMenuSize();
+    // No taller than the work area; the rest is reached by scrolling.
+    if (m_work.Height() > 0)
+        size.cy = std::min<LONG>(size.cy, m_work.Height());
     CRect rect;
     HWND owner = m_owner;
     if (m_levels.empty()) {
@@ -206,6 +215,7 @@ void SMenuEx::Tracker::MoveHot(std::size_t level, int step)
         index = (index + step + count) % count;
         if (Item(level, index).IsSelectable()) {
             SetHot(level, index);
+            Panel(level)->EnsureVisible(index);
             return;
         }
     }
@@ -226,6 +236,24 @@ void SMenuEx::Tracker::OnMouse(std::size_t level, UINT msg, CPoint pt)
     }
     if (msg == WM_LBUTTONUP || msg == WM_RBUTTONUP)
         Activate(level, index);
+}
+
+void SMenuEx::Tracker::OnLeave(std::size_t level)
+{
+    if (!std::exchange(m_levels[level].pointerIn, false))
+        return;
+    const int hot = Panel(level)->GetHot();
+    if (hot >= 0 && m_levels.size() > level + 1 && m_levels[level + 1].parentIndex == hot)
+        return;
+    SetHot(level, -1);
+}
+
+void SMenuEx::Tracker::OnWheel(std::size_t level, int delta)
+{
+    // Three lines a notch, as desktop lists scroll; a submenu would no
+    // longer sit beside its item, so it closes.
+    if (Panel(level)->ScrollBy(-delta * 3 * Panel(level)->LineHeight() / WHEEL_DELTA))
+        CloseFrom(level + 1);
 }
 
 void SMenuEx::Tracker::OnKeyDown(UINT vk)
@@ -300,16 +328,32 @@ bool SMenuEx::Tracker::PreTranslateMessage(MSG* msg)
             OnChar(static_cast<wchar_t>(msg->wParam));
         return true;
     }
+    int level = LevelOf(msg->hwnd);
+    if (msg->message == WM_MOUSELEAVE) {
+        if (level >= 0)
+            OnLeave(static_cast<std::size_t>(level));
+        return false;
+    }
     if (msg->message < WM_MOUSEFIRST || msg->message > WM_MOUSELAST)
         return false;
-    const int level = LevelOf(msg->hwnd);
+    // The pointer over one window is outside all the others.
+    if (msg->message == WM_MOUSEMOVE) {
+        for (std::size_t i = m_levels.size(); i-- > 0;)
+            if (static_cast<int>(i) != level)
+                OnLeave(i);
+        level = LevelOf(msg->hwnd); // a leave may close levels
+    }
+    if (level >= 0 && msg->message == WM_MOUSEMOVE)
+        m_levels[static_cast<std::size_t>(level)].pointerIn = true;
     if (level < 0) {
         // A press anywhere else dismisses the menu and goes no further.
         if (IsButtonDown(msg->message))
             End(0);
         return true;
     }
-    if (msg->message != WM_MOUSEWHEEL && msg->message != WM_MOUSEHWHEEL)
+    if (msg->message == WM_MOUSEWHEEL)
+        OnWheel(static_cast<std::size_t>(level), GET_WHEEL_DELTA_WPARAM(msg->wParam));
+    else if (msg->message != WM_MOUSEHWHEEL)
         OnMouse(static_cast<std::size_t>(level), msg->message,
                 CPoint(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)));
     return true;

@@ -26,21 +26,28 @@ HRESULT SetSkinName(std::wstring& member, const std::wstring& value)
 
 } // namespace
 
-std::wstring StripMnemonic(const std::wstring& text, wchar_t* mnemonic)
+SMenuLabel ParseMenuLabel(const std::wstring& text)
 {
-    std::wstring shown;
-    wchar_t key = 0;
+    SMenuLabel label;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == L'&' && i + 1 < text.size()) {
             ++i;
-            if (text[i] != L'&' && key == 0)
-                key = static_cast<wchar_t>(std::towlower(text[i]));
+            if (text[i] != L'&' && label.keyPos < 0) {
+                label.keyPos = static_cast<int>(label.shown.size());
+                label.key = static_cast<wchar_t>(std::towlower(text[i]));
+            }
         }
-        shown.push_back(text[i]);
+        label.shown.push_back(text[i]);
     }
+    return label;
+}
+
+std::wstring StripMnemonic(const std::wstring& text, wchar_t* mnemonic)
+{
+    SMenuLabel label = ParseMenuLabel(text);
     if (mnemonic != nullptr)
-        *mnemonic = key;
-    return shown;
+        *mnemonic = label.key;
+    return std::move(label.shown);
 }
 
 HRESULT SMenuExPanel::SetAttribute(const std::wstring& name, const std::wstring& rawValue, bool loading)
@@ -115,26 +122,6 @@ CSize SMenuExPanel::MeasureMenu()
     const int width = pad.left + pad.right + m_iconColumn + ScalePx(m_textOffset) * 2 + textWidth + m_hotkeyColumn +
                       m_arrowColumn;
     return CSize(std::max(width, ScalePx(m_minWidth)), pad.top + pad.bottom + height);
-}
-
-CRect SMenuExPanel::ItemRect(int index) const
-{
-    if (index < 0 || index >= static_cast<int>(m_items.size()))
-        return CRect();
-    CRect area = GetClientRect();
-    area.DeflateRect(GetPadding());
-    int top = area.top;
-    for (int i = 0; i < index; ++i)
-        top += ItemHeight(m_items[i]);
-    return CRect(area.left, top, area.right, top + ItemHeight(m_items[index]));
-}
-
-int SMenuExPanel::ItemFromPoint(CPoint pt) const
-{
-    for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
-        if (ItemRect(i).PtInRect(pt))
-            return i;
-    return -1;
 }
 
 int SMenuExPanel::ItemFromMnemonic(wchar_t ch) const
