@@ -92,4 +92,21 @@ TEST_F(MenuTest, ItemOfTheOpenSubmenuStaysMarked)
     EXPECT_NE(sub, nullptr);
 }
 
+TEST_F(MenuTest, KeysActInTheSubmenuThePointerLeft)
+{
+    // Left from its first item, the submenu takes the keys from no selection:
+    // Down comes back to the first item rather than past it.
+    const UINT id = Track(TPM_RETURNCMD, CPoint(300, 300), [&](HWND m) {
+        backend->InjectMouse(m, WM_MOUSEMOVE, ItemCenter(m, kItemMore));
+        owner.Then([&, m] {
+            HWND sub = SubMenuOf(*backend, m);
+            ASSERT_NE(sub, nullptr);
+            backend->InjectMouse(sub, WM_MOUSEMOVE, ItemCenter(sub, 0));
+            backend->InjectMouse(owner.m_hWnd, WM_MOUSEMOVE, CPoint(5, 5));
+            Keys({VK_DOWN, VK_RETURN});
+        });
+    });
+    EXPECT_EQ(id, 11u);
+}
+
 } // namespace

@@ -60,6 +60,7 @@ private:
         std::unique_ptr<SMenuExWnd> wnd;
         int parentIndex; // the item of the level above that opened it
         bool pointerIn = false; // the pointer moved in and has not left
+        bool keysHere = false;  // the pointer left it unselected: keys act here
     };
 
     bool Open(std::vector<SMenuItemData>& items, int parentIndex);
@@ -67,7 +68,8 @@ private:
     int LevelOf(HWND hwnd) const;
     SMenuExPanel* Panel(std::size_t level) const { return m_levels[level].wnd->Panel(); }
     const SMenuItemData& Item(std::size_t level, int index) const { return (*m_levels[level].items)[index]; }
-    // The deepest level with a highlighted item: where the keyboard acts.
+    // The deepest level with a highlighted item, or that the pointer left
+    // unselected: where the keyboard acts.
     std::size_t KeyLevel() const;
     void SetHot(std::size_t level, int index);
     void OpenSubMenu(std::size_t level, bool selectFirst);
@@ -171,7 +173,7 @@ int SMenuEx::Tracker::LevelOf(HWND hwnd) const
 std::size_t SMenuEx::Tracker::KeyLevel() const
 {
     for (std::size_t i = m_levels.size(); i-- > 0;)
-        if (Panel(i)->GetHot() >= 0)
+        if (Panel(i)->GetHot() >= 0 || m_levels[i].keysHere)
             return i;
     return 0;
 }
@@ -230,6 +232,8 @@ void SMenuEx::Tracker::OnMouse(std::size_t level, UINT msg, CPoint pt)
         // Hovering highlights what can be chosen and opens submenus at once.
         if (!Item(level, index).IsSelectable())
             return;
+        for (std::size_t i = level; i < m_levels.size(); ++i)
+            m_levels[i].keysHere = false;
         SetHot(level, index);
         OpenSubMenu(level, false);
         return;
@@ -246,6 +250,7 @@ void SMenuEx::Tracker::OnLeave(std::size_t level)
     if (hot >= 0 && m_levels.size() > level + 1 && m_levels[level + 1].parentIndex == hot)
         return;
     SetHot(level, -1);
+    m_levels[level].keysHere = true;
 }
 
 void SMenuEx::Tracker::OnWheel(std::size_t level, int delta)
