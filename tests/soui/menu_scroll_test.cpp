@@ -95,6 +95,7 @@ TEST_F(TallMenuTest, WheelScrollsWithinTheItems)
         owner.Then([&, m, middle] {
             EXPECT_EQ(PanelOf(m)->GetScroll(), 3 * 30) << "three lines a notch";
             EXPECT_EQ(PanelOf(m)->ItemFromPoint(middle), 6) << "the items moved under the pointer";
+            EXPECT_EQ(PanelOf(m)->GetHot(), 6) << "the highlight follows the item under the pointer";
             for (int i = 0; i < 20; ++i)
                 backend->InjectWheel(m, middle, -WHEEL_DELTA);
         });

@@ -79,7 +79,8 @@ private:
     // The pointer left the level's window: its highlight goes, unless it
     // marks the item whose submenu is open. Nothing when it was not in.
     void OnLeave(std::size_t level);
-    void OnWheel(std::size_t level, int delta);
+    // `at` in screen coordinates.
+    void OnWheel(std::size_t level, int delta, CPoint at);
     void OnKeyDown(UINT vk);
     // A typed character chooses the item whose key it is.
     void OnChar(wchar_t ch);
@@ -253,12 +254,15 @@ void SMenuEx::Tracker::OnLeave(std::size_t level)
     m_levels[level].keysHere = true;
 }
 
-void SMenuEx::Tracker::OnWheel(std::size_t level, int delta)
+void SMenuEx::Tracker::OnWheel(std::size_t level, int delta, CPoint at)
 {
     // Three lines a notch, as desktop lists scroll; a submenu would no
-    // longer sit beside its item, so it closes.
-    if (Panel(level)->ScrollBy(-delta * 3 * Panel(level)->LineHeight() / WHEEL_DELTA))
-        CloseFrom(level + 1);
+    // longer sit beside its item, so it closes, and the highlight follows
+    // the item now under the pointer.
+    if (!Panel(level)->ScrollBy(-delta * 3 * Panel(level)->LineHeight() / WHEEL_DELTA))
+        return;
+    CloseFrom(level + 1);
+    OnMouse(level, WM_MOUSEMOVE, m_levels[level].wnd->ScreenToClient(at));
 }
 
 void SMenuEx::Tracker::OnKeyDown(UINT vk)
@@ -357,7 +361,8 @@ bool SMenuEx::Tracker::PreTranslateMessage(MSG* msg)
         return true;
     }
     if (msg->message == WM_MOUSEWHEEL)
-        OnWheel(static_cast<std::size_t>(level), GET_WHEEL_DELTA_WPARAM(msg->wParam));
+        OnWheel(static_cast<std::size_t>(level), GET_WHEEL_DELTA_WPARAM(msg->wParam),
+                CPoint(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)));
     else if (msg->message != WM_MOUSEHWHEEL)
         OnMouse(static_cast<std::size_t>(level), msg->message,
                 CPoint(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)));
