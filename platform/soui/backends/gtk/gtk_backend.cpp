@@ -113,13 +113,14 @@ void SGtkBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
         gtk_window_set_transient_for(w, GTK_WINDOW(owner->window));
     SizeGtkWindow(*n, n->rect.Size());
     gtk_window_move(w, ToGtk(n->rect.left, n->Factor()), ToGtk(n->rect.top, n->Factor()));
-    gtk_widget_add_events(n->window, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+    gtk_widget_add_events(n->window, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK |
                                          GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
                                          GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
     g_signal_connect(n->window, "draw", G_CALLBACK(OnDraw), n);
     g_signal_connect(n->window, "button-press-event", G_CALLBACK(OnButton), n);
     g_signal_connect(n->window, "button-release-event", G_CALLBACK(OnButton), n);
     g_signal_connect(n->window, "motion-notify-event", G_CALLBACK(OnMotion), n);
+    g_signal_connect(n->window, "leave-notify-event", G_CALLBACK(OnLeave), n);
     g_signal_connect(n->window, "scroll-event", G_CALLBACK(OnScroll), n);
     g_signal_connect(n->window, "key-press-event", G_CALLBACK(OnKey), n);
     g_signal_connect(n->window, "key-release-event", G_CALLBACK(OnKey), n);
@@ -419,6 +420,19 @@ gboolean SGtkBackend::OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data)
         return TRUE;
     n->backend->PostMouse(*n, WM_MOUSEMOVE, e->x, e->y, MouseKeys(static_cast<GdkModifierType>(e->state)));
     return TRUE;
+}
+
+// The pointer left the window: hovered controls go back to normal. Not while
+// a button is held (the window keeps getting the mouse until it is released,
+// and the release's own leave comes then), nor into a child window of ours.
+gboolean SGtkBackend::OnLeave(GtkWidget*, GdkEventCrossing* e, gpointer data)
+{
+    auto* n = static_cast<Native*>(data);
+    constexpr guint kButtons = GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK;
+    if (e->detail == GDK_NOTIFY_INFERIOR || e->mode == GDK_CROSSING_GRAB || (e->state & kButtons) != 0)
+        return FALSE;
+    PostMessageW(n->hwnd, WM_MOUSELEAVE, 0, 0);
+    return FALSE;
 }
 
 gboolean SGtkBackend::OnScroll(GtkWidget*, GdkEventScroll* e, gpointer data)

@@ -63,6 +63,7 @@ private:
     static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data);
     static gboolean OnButton(GtkWidget*, GdkEventButton* e, gpointer data);
     static gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data);
+    static gboolean OnLeave(GtkWidget*, GdkEventCrossing* e, gpointer data);
     static gboolean OnScroll(GtkWidget*, GdkEventScroll* e, gpointer data);
     static gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer data);
     static gboolean OnFocus(GtkWidget*, GdkEventFocus* e, gpointer data);
