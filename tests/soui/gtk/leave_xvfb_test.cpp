@@ -10,14 +10,6 @@ namespace {
 
 using LeaveXvfbTest = XvfbTest;
 
-void XMoveTo(GtkWidget* window, CPoint pt)
-{
-    Display* dpy = XDisplay();
-    const CPoint origin = XOrigin(window);
-    XTestFakeMotionEvent(dpy, -1, origin.x + pt.x, origin.y + pt.y, 0);
-    XFlush(dpy);
-}
-
 } // namespace
 
 TEST_F(LeaveXvfbTest, AHoveredButtonTurnsNormalWhenThePointerLeavesTheWindow)
@@ -31,9 +23,9 @@ TEST_F(LeaveXvfbTest, AHoveredButtonTurnsNormalWhenThePointerLeavesTheWindow)
     const CPoint inside = button->GetWindowRect().CenterPoint();
 
     for (int round = 0; round < 2; ++round) {
-        XMoveTo(window, inside);
+        XPointerTo(window, inside);
         EXPECT_TRUE(PumpUntil([&] { return (button->GetState() & WndState_Hover) != 0; })) << "round " << round;
-        XMoveTo(window, CPoint(500, 400)); // well outside the window, on the root
+        XPointerTo(window, CPoint(500, 400)); // well outside the window, on the root
         EXPECT_TRUE(PumpUntil([&] { return (button->GetState() & WndState_Hover) == 0; }))
             << "the button stayed hot after the pointer left, round " << round;
     }

@@ -173,12 +173,20 @@ inline SOUI::CSize XSize(GtkWidget* window)
     return SOUI::CSize(a.width, a.height);
 }
 
-// A real click at a client point of a window, through the X server.
-inline void XClick(GtkWidget* window, SOUI::CPoint pt)
+// Moves the real pointer to a client point of a window (which may lie outside it).
+inline void XPointerTo(GtkWidget* window, SOUI::CPoint pt)
 {
     Display* dpy = XDisplay();
     const SOUI::CPoint origin = XOrigin(window);
     XTestFakeMotionEvent(dpy, -1, origin.x + pt.x, origin.y + pt.y, 0);
+    XFlush(dpy);
+}
+
+// A real click at a client point of a window, through the X server.
+inline void XClick(GtkWidget* window, SOUI::CPoint pt)
+{
+    Display* dpy = XDisplay();
+    XPointerTo(window, pt);
     XTestFakeButtonEvent(dpy, 1, True, 0);
     XTestFakeButtonEvent(dpy, 1, False, 0);
     XFlush(dpy);
