@@ -313,6 +313,8 @@ TEST_F(EditTest, RightClickFiresTheContextMenuEventThatASubscriberCanSwallow)
 {
     SEdit* edit = Edit(L"e_left");
     const CPoint at = edit->GetWindowRect().CenterPoint();
+    // An uncancelled event opens the edit menu: Escape closes it.
+    blink.SetModalHook([&](HWND) { blink.InjectKey(VK_ESCAPE); });
     const auto rightClick = [&] {
         host.events.clear();
         blink.InjectMouse(host.m_hWnd, WM_RBUTTONDOWN, at, MK_RBUTTON);

@@ -19,6 +19,7 @@ namespace SOUI {
 
 class IToolTip;
 class SHostWnd;
+class SSystemResources;
 
 // Makes and disposes of the tooltip object of each host window.
 class IToolTipFactory {
@@ -51,6 +52,11 @@ public:
     // Decodes an image resource; null when missing or not an image. The
     // caller owns one reference.
     SBitmap* LoadImage(const std::wstring& resId) const;
+
+    // Keeps `provider` among the resource providers and reads the kit's system
+    // resources from it; returns how many it held (see SSystemResources).
+    int LoadSystemNamedResource(IResProvider* provider);
+    SSystemResources& GetSystemResources() { return *m_sysRes; }
 
     SUiDef& GetUiDef() { return m_uidef; }
     // Loads a UI definition resource ("uidef:xml_init", "UIDEFGLOBAL:global_skin").
@@ -90,6 +96,7 @@ private:
     SMessageLoop m_mainLoop;
     HWND m_mainWnd = nullptr;
     std::vector<SHostWnd*> m_hosts;
+    std::unique_ptr<SSystemResources> m_sysRes;
 };
 
 // Registers the toolkit's own control classes (defined with the controls).

@@ -6,6 +6,7 @@
 #include "soui/kit_messages.h"
 #include "soui/skin_ani.h"
 #include "soui/swnd.h"
+#include "soui/sys_res.h"
 
 namespace SOUI {
 
@@ -13,7 +14,7 @@ namespace {
 SApplication* g_app = nullptr;
 } // namespace
 
-SApplication::SApplication()
+SApplication::SApplication() : m_sysRes(std::make_unique<SSystemResources>())
 {
     g_app = this;
     m_factory.RegisterWindowClass<SWindow>();
@@ -79,6 +80,12 @@ SBitmap* SApplication::LoadImage(const std::wstring& resId) const
 {
     std::string data;
     return LoadRawBuffer(resId, data) ? SBitmap::LoadFromMemory(data) : nullptr;
+}
+
+int SApplication::LoadSystemNamedResource(IResProvider* provider)
+{
+    AddResProvider(provider);
+    return m_sysRes->Load(provider, m_uidef);
 }
 
 bool SApplication::LoadUiDef(const std::wstring& resId) { return m_uidef.LoadFromResource(resId); }

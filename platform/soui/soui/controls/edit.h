@@ -12,6 +12,9 @@
 // the state ("colorTextDisable", "colorTextPush"), and a pushed state set by
 // code stays until code clears it.
 //
+// A right click fires the context-menu event (10001); unless a subscriber
+// cancels it, the kit's edit menu opens at the mouse.
+//
 // While focused the caret blinks on a control timer at the desktop's rate; it
 // shows again at once after every key or click.
 
@@ -58,6 +61,9 @@ public:
     void Copy();
     void Cut();
     void Paste();
+    // The kit's edit menu at `pt` (host coordinates): Cut, Copy, Paste and
+    // Select All, each enabled only where it can act; runs the chosen one.
+    void ShowContextMenu(CPoint pt);
 
 protected:
     bool ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;

@@ -357,6 +357,12 @@ bool SEdit::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
     case WM_LBUTTONDBLCLK:
         SetSel(0, -1);
         return true;
+    case WM_RBUTTONUP:
+        // The base fires the cancellable context-menu event; result 1 is a cancel.
+        SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+        if (result == 0)
+            ShowContextMenu(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        return true;
     default:
         return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
     }
