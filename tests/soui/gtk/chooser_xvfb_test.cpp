@@ -3,6 +3,7 @@
 // user would: cancel, several files, filters, several folders, start folder.
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,20 +24,20 @@ namespace {
 // `step` is called on it every 20 ms until it says it is done (the chooser
 // loads folders in the background, so choosing takes several steps), then the
 // dialog gets `response`. A dialog may refuse a response (GTK's does when an
-// "Open" has nothing to open), so it is watched until it is gone; after five
-// seconds it is hidden, which ends its loop, so a test cannot hang.
+// "Open" has nothing to open), so it is watched until it is gone; after
+// kWaitBound it is hidden, which ends its loop, so a test cannot hang.
 void AnswerChooser(std::function<bool(GtkFileChooser*)> step, gint response)
 {
     struct Answer {
         std::function<bool(GtkFileChooser*)> step;
         gint response;
-        int ticks = 0;
+        std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kWaitBound;
         GtkWidget* dialog = nullptr; // cleared by GTK when the dialog is destroyed
         bool responded = false;
     };
     g_timeout_add(20, [](gpointer data) -> gboolean {
         auto* a = static_cast<Answer*>(data);
-        const bool late = ++a->ticks >= 250;
+        const bool late = std::chrono::steady_clock::now() >= a->deadline;
         if (a->dialog == nullptr && !a->responded) {
             GList* windows = gtk_window_list_toplevels();
             for (GList* w = windows; w != nullptr; w = w->next)

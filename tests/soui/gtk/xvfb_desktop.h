@@ -28,8 +28,14 @@ namespace xvfbtest {
 
 using namespace std::chrono_literals;
 
+// How long a wait for something the X server or GTK must do may take before
+// it fails. Waits end as soon as their condition holds; the bound is generous
+// because the first window of a program pays GTK's and the fonts' start-up,
+// which takes seconds on a busy two-core machine running tests in parallel.
+inline constexpr std::chrono::seconds kWaitBound = 20s;
+
 // Starts Xvfb on a display number it picks itself (-displayfd), waiting at most
-// five seconds; the display name, or empty when it did not start.
+// kWaitBound; the display name, or empty when it did not start.
 class XvfbServer {
 public:
     XvfbServer()
@@ -57,7 +63,7 @@ public:
         close(fds[1]);
         std::string number;
         pollfd p{fds[0], POLLIN, 0};
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + kWaitBound;
         while (m_pid != 0 && std::chrono::steady_clock::now() < deadline && poll(&p, 1, 100) >= 0) {
             char buf[16];
             if (!(p.revents & (POLLIN | POLLHUP)))
@@ -109,11 +115,11 @@ inline XvfbDesktop& TheDesktop()
     return desktop;
 }
 
-// Serves the loop until pred holds, at most five seconds.
+// Serves the loop until pred holds, at most kWaitBound.
 template <class Pred>
 bool PumpUntil(Pred pred)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + kWaitBound;
     while (!pred() && std::chrono::steady_clock::now() < deadline) {
         win::PumpPendingMessages();
         std::this_thread::sleep_for(2ms);

@@ -7,6 +7,7 @@
 #include "soui/native_notify.h"
 #include "soui/native_state.h"
 #include "soui/render.h"
+#include "soui_gtk/gtk_cursors.h"
 #include "soui_gtk/gtk_input.h"
 
 namespace SOUI {
@@ -17,6 +18,8 @@ struct SGtkBackend::Native : SNativeState {
     GtkWidget* window = nullptr;
     // The monitor scale last told to the window, in percent.
     int scale = 100;
+    // The pointer's look over the window, set on its GDK window once it has one.
+    CursorKind cursor = CursorKind::Arrow;
     // GTK's factor from its own (application) pixels to the screen's.
     int Factor() const { return std::max(1, gtk_widget_get_scale_factor(window)); }
 };
@@ -129,6 +132,7 @@ void SGtkBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
     g_signal_connect(n->window, "delete-event", G_CALLBACK(OnDelete), n);
     g_signal_connect(n->window, "window-state-event", G_CALLBACK(OnState), n);
     g_signal_connect(n->window, "configure-event", G_CALLBACK(OnConfigureEvent), n);
+    g_signal_connect_after(n->window, "realize", G_CALLBACK(OnRealize), n);
     n->scale = gtk_widget_get_scale_factor(n->window) * 100;
     g_signal_connect(n->window, "notify::scale-factor", G_CALLBACK(OnScaleFactor), n);
     static const GtkTargetEntry kUriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
@@ -354,6 +358,22 @@ CPoint SGtkBackend::GetCursorPos() const
     const int factor = m != nullptr ? std::max(1, gdk_monitor_get_scale_factor(m)) : 1;
     return CPoint(x * factor, y * factor);
 }
+
+void SGtkBackend::SetCursorKind(HWND hwnd, CursorKind kind)
+{
+    if (Native* n = Find(hwnd)) {
+        n->cursor = kind;
+        ApplyCursor(*n);
+    }
+}
+
+void SGtkBackend::ApplyCursor(const Native& n)
+{
+    if (GdkWindow* gw = gtk_widget_get_window(n.window))
+        gdk_window_set_cursor(gw, GtkCursorFor(gdk_window_get_display(gw), n.cursor));
+}
+
+void SGtkBackend::OnRealize(GtkWidget*, gpointer data) { ApplyCursor(*static_cast<Native*>(data)); }
 
 void SGtkBackend::DeliverDrop(HWND hwnd, const std::string& uriList)
 {

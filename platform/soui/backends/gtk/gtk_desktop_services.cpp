@@ -20,13 +20,22 @@ std::vector<std::wstring> TakeFilenames(GtkFileChooser* chooser)
     return paths;
 }
 
-// Runs a chooser; nullopt when the user cancelled or closed it.
+// Runs a chooser; nullopt when the user cancelled or closed it. The choice is
+// taken when the user answers: a folder still loading in the background may
+// change the selection before the dialog's loop has returned.
 std::optional<std::vector<std::wstring>> RunChooser(GtkWidget* dialog)
 {
-    const gint answer = gtk_dialog_run(GTK_DIALOG(dialog));
     std::optional<std::vector<std::wstring>> result;
-    if (answer == GTK_RESPONSE_ACCEPT)
-        result = TakeFilenames(GTK_FILE_CHOOSER(dialog));
+    const auto onResponse = +[](GtkDialog* d, gint answer, gpointer data) {
+        auto* chosen = static_cast<std::optional<std::vector<std::wstring>>*>(data);
+        if (answer == GTK_RESPONSE_ACCEPT)
+            *chosen = TakeFilenames(GTK_FILE_CHOOSER(d));
+        else
+            chosen->reset();
+    };
+    g_signal_connect(dialog, "response", G_CALLBACK(onResponse), &result);
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) != GTK_RESPONSE_ACCEPT)
+        result.reset();
     gtk_widget_destroy(dialog);
     return result;
 }

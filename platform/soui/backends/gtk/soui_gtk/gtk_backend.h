@@ -37,6 +37,7 @@ public:
     int GetMonitorScale(HWND hwnd) const override;
     CPoint GetCursorPos() const override;
     UINT GetCaretBlinkTime() const override;
+    void SetCursorKind(HWND hwnd, CursorKind kind) override;
     void OnModalLoopStarted(HWND) override {}
 
     // The GTK window of a native window, null when it has none.
@@ -59,6 +60,7 @@ private:
     void RaiseOwned(HWND owner);
     void PostMouse(Native& n, UINT msg, double x, double y, WPARAM keys);
     void OnConfigure(Native& n, const GdkEventConfigure* e);
+    static void ApplyCursor(const Native& n);
 
     static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data);
     static gboolean OnButton(GtkWidget*, GdkEventButton* e, gpointer data);
@@ -70,6 +72,7 @@ private:
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data);
     static gboolean OnState(GtkWidget*, GdkEventWindowState* e, gpointer data);
     static gboolean OnConfigureEvent(GtkWidget*, GdkEventConfigure* e, gpointer data);
+    static void OnRealize(GtkWidget*, gpointer data);
     static void OnScaleFactor(GObject*, GParamSpec*, gpointer data);
     static void OnScreenChanged(GdkScreen*, gpointer data);
     static gboolean SendDisplayChange(gpointer data);
