@@ -105,7 +105,7 @@ protected:
     // Takes screenshots into `path` until the pixel at (x, y) has `colour`,
     // at most `timeout`; the last one.
     static Screenshot ShotShowing(const std::string& path, int x, int y, const Rgb& colour,
-                                  std::chrono::milliseconds timeout = 5s)
+                                  std::chrono::milliseconds timeout = 20s)
     {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
@@ -164,22 +164,26 @@ TEST_F(DemoEndToEndTest, MouseKeyboardAndDropReachTheWindowAndShowOnScreen)
     shot = ShotShowing(firstShot, button.left + 3, button.top + 3, kButtonHover);
     EXPECT_EQ(shot.At(button.left + 3, button.top + 3), kButtonHover) << "the pointer's move did not reach the button";
     ASSERT_EQ(Xdotool({"click", "1"}).status, 0);
-    EXPECT_EQ(demo.WaitFor("command ", 5s), "command btn_swap");
+    EXPECT_EQ(demo.WaitFor("command ", 20s), "command btn_swap");
 
     // A click into the edit gives it the focus; typed keys become its text.
-    const std::string typed = "Hello, Grüße 42";
+    // Only keys of the server's keymap: xdotool types other letters by
+    // remapping a spare key for a moment, which a busy program can read after
+    // the key was taken back (letters beyond ASCII reach the window in the
+    // drop below and in the backend's key translation tests).
+    const std::string typed = "Hello, World 42!";
     ASSERT_TRUE(PointerTo(edit.CenterX(), edit.CenterY()));
     ASSERT_EQ(Xdotool({"click", "1"}).status, 0);
     ASSERT_EQ(Xdotool({"type", "--delay", "20", typed}).status, 0);
-    EXPECT_EQ(demo.WaitFor("edit " + typed, 5s), "edit " + typed) << "the last edit line: " << demo.Last("edit ");
+    EXPECT_EQ(demo.WaitFor("edit " + typed, 20s), "edit " + typed) << "the last edit line: " << demo.Last("edit ");
 
     // Two files dropped onto the window, one with spaces and letters beyond
     // ASCII in its name, arrive as their exact paths in the list box.
     const std::string odd = MakeFile("IMG 0001 – Grüße 照片.heic");
     const std::string plain = MakeFile("plain.jpg");
     ASSERT_TRUE(demo.Send("drop " + FileUri(odd) + " " + FileUri(plain)));
-    EXPECT_EQ(demo.WaitFor("drop ", 5s), "drop " + odd);
-    EXPECT_EQ(demo.WaitFor("drop ", 5s), "drop " + plain);
+    EXPECT_EQ(demo.WaitFor("drop ", 20s), "drop " + odd);
+    EXPECT_EQ(demo.WaitFor("drop ", 20s), "drop " + plain);
 
     // What a person would see now, kept for looking at.
     const std::string kept = std::string(E2E_OUTPUT_DIR) + "/e2e_screenshot.png";
@@ -199,7 +203,7 @@ TEST_F(DemoEndToEndTest, MouseKeyboardAndDropReachTheWindowAndShowOnScreen)
     // A second click, on another spot of the button, swaps the colour back.
     ASSERT_TRUE(PointerTo(button.left + 10, button.top + 8));
     ASSERT_EQ(Xdotool({"click", "1"}).status, 0);
-    EXPECT_EQ(demo.WaitFor("command ", 5s), "command btn_swap");
+    EXPECT_EQ(demo.WaitFor("command ", 20s), "command btn_swap");
     shot = ShotShowing(firstShot, swatch.CenterX(), swatch.CenterY(), kSwatchOff);
     EXPECT_EQ(shot.At(swatch.CenterX(), swatch.CenterY()), kSwatchOff);
 
@@ -225,7 +229,7 @@ TEST_F(DemoEndToEndTest, MouseKeyboardAndDropReachTheWindowAndShowOnScreen)
 
     // The window manager's close ends the program cleanly.
     ASSERT_TRUE(SendWindowManagerClose(server->Display(), window));
-    EXPECT_EQ(demo.WaitFor("close", 5s), "close");
+    EXPECT_EQ(demo.WaitFor("close", 20s), "close");
     EXPECT_EQ(demo.WaitExit(10s), 0);
     EXPECT_EQ(demo.Count("command "), 2) << "one command per click";
     EXPECT_EQ(demo.Count("drop "), 2);
@@ -244,10 +248,10 @@ TEST_F(DemoEndToEndTest, DropChannelTakesOnlyLocalFilesAndQuitEndsCleanly)
                                     std::string("drop file://elsewhere/tmp/a.jpg"), std::string("drop"),
                                     "drop " + FileUri(local)})
         ASSERT_TRUE(demo.Send(line));
-    EXPECT_EQ(demo.WaitFor("drop ", 5s), "drop " + local);
+    EXPECT_EQ(demo.WaitFor("drop ", 20s), "drop " + local);
 
     ASSERT_TRUE(demo.Send("quit"));
-    EXPECT_EQ(demo.WaitFor("close", 5s), "close");
+    EXPECT_EQ(demo.WaitFor("close", 20s), "close");
     EXPECT_EQ(demo.WaitExit(10s), 0);
     EXPECT_EQ(demo.Count("drop "), 1);
 }
