@@ -124,6 +124,26 @@ TEST_F(DesktopChangeTest, MovingAndSizingTellTheWindowWhatChanged)
     EXPECT_EQ(host.GetWindowRect(), CRect(5, 6, 105, 106));
 }
 
+TEST_F(DesktopChangeTest, ASizeChangeSaysWhetherTheWindowIsMaximised)
+{
+    RecordingHost host;
+    ASSERT_NE(host.Create(nullptr, 10, 20, 400, 300), nullptr);
+    const auto sizeTypes = [&] {
+        std::vector<WPARAM> types;
+        for (const Seen& s : host.seen)
+            if (s.msg == WM_SIZE)
+                types.push_back(s.wParam);
+        return types;
+    };
+    host.seen.clear();
+    host.ShowWindow(SW_SHOWMAXIMIZED);
+    EXPECT_EQ(sizeTypes(), std::vector<WPARAM>{SIZE_MAXIMIZED});
+    host.seen.clear();
+    host.ShowWindow(SW_RESTORE);
+    host.SetWindowPos(CRect(10, 20, 300, 200), SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(sizeTypes(), std::vector<WPARAM>{SIZE_RESTORED});
+}
+
 TEST_F(DesktopChangeTest, EveryWindowHearsOfANewScreenSizeEvenWhenOneIsDestroyedMeanwhile)
 {
     RecordingHost first;

@@ -2,7 +2,7 @@
 
 namespace SOUI {
 
-void NotifyWindowPosChanged(HWND hwnd, const CRect& before, const CRect& after)
+void NotifyWindowPosChanged(HWND hwnd, const CRect& before, const CRect& after, bool maximized)
 {
     const bool moved = before.left != after.left || before.top != after.top;
     const bool sized = before.Size() != after.Size();
@@ -20,7 +20,7 @@ void NotifyWindowPosChanged(HWND hwnd, const CRect& before, const CRect& after)
     if (moved)
         SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(after.left, after.top));
     if (sized)
-        SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(after.Width(), after.Height()));
+        SendMessageW(hwnd, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(after.Width(), after.Height()));
 }
 
 LPARAM DisplayChangeLParam(CSize screen) { return MAKELPARAM(screen.cx, screen.cy); }

@@ -252,7 +252,7 @@ void SGtkBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
     if (flags & SWP_HIDEWINDOW)
         ShowWindow(hwnd, SW_HIDE);
     Mirror(hwnd);
-    NotifyWindowPosChanged(hwnd, old, r);
+    NotifyWindowPosChanged(hwnd, old, r, n->zoomed);
 }
 
 void SGtkBackend::SetTitle(HWND hwnd, const std::wstring& title)
@@ -540,7 +540,7 @@ void SGtkBackend::OnConfigure(Native& n, const GdkEventConfigure* e)
     n.rect = CRect(x * f, y * f, (x + e->width) * f, (y + e->height) * f);
     Mirror(n.hwnd);
     // Moved or resized by the user or the window manager.
-    NotifyWindowPosChanged(n.hwnd, old, n.rect);
+    NotifyWindowPosChanged(n.hwnd, old, n.rect, n.zoomed);
 }
 
 void SGtkBackend::OnScaleFactor(GObject*, GParamSpec*, gpointer data)

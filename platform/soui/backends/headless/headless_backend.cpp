@@ -125,7 +125,7 @@ void SHeadlessBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
     if (flags & SWP_HIDEWINDOW)
         ApplyShow(hwnd, SW_HIDE);
     Mirror(hwnd);
-    NotifyWindowPosChanged(hwnd, old, r);
+    NotifyWindowPosChanged(hwnd, old, r, n->zoomed);
 }
 
 void SHeadlessBackend::SetTitle(HWND hwnd, const std::wstring& title)
