@@ -140,8 +140,17 @@ TEST_F(DesktopChangeTest, ASizeChangeSaysWhetherTheWindowIsMaximised)
     EXPECT_EQ(sizeTypes(), std::vector<WPARAM>{SIZE_MAXIMIZED});
     host.seen.clear();
     host.ShowWindow(SW_RESTORE);
+    EXPECT_EQ(host.GetWindowRect(), CRect(10, 20, 410, 320)) << "restoring goes back to the old place";
     host.SetWindowPos(CRect(10, 20, 300, 200), SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_EQ(sizeTypes(), std::vector<WPARAM>{SIZE_RESTORED});
+    EXPECT_EQ(sizeTypes(), (std::vector<WPARAM>{SIZE_RESTORED, SIZE_RESTORED}));
+
+    // Minimised while maximised, restored: maximised again, at the work area.
+    host.ShowWindow(SW_SHOWMAXIMIZED);
+    const CRect maximised = host.GetWindowRect();
+    host.ShowWindow(SW_MINIMIZE);
+    host.ShowWindow(SW_RESTORE);
+    EXPECT_EQ(host.GetWindowRect(), maximised);
+    EXPECT_TRUE(backend->IsZoomed(host.m_hWnd));
 }
 
 TEST_F(DesktopChangeTest, EveryWindowHearsOfANewScreenSizeEvenWhenOneIsDestroyedMeanwhile)

@@ -74,7 +74,9 @@ public:
     bool WritePng(HWND hwnd, const std::string& path) const;
 
 private:
-    struct Native : SNativeState {};
+    struct Native : SNativeState {
+        CRect normalRect; // where a maximised window goes back to
+    };
     Native* Find(HWND hwnd);
     const Native* Find(HWND hwnd) const;
     SNativeState* LookupNative(HWND hwnd) override { return Find(hwnd); }

@@ -93,15 +93,24 @@ void SHeadlessBackend::ApplyShow(HWND hwnd, int cmd)
     case SW_SHOWMAXIMIZED:
         n->visible = true;
         n->iconic = false;
+        if (!n->zoomed)
+            n->normalRect = n->rect;
         n->zoomed = true;
         SetWindowPos(hwnd, m_work, SWP_NOZORDER);
         return;
     default:
         n->visible = true;
-        // Restoring a maximised window (not a minimised one) ends the maximised state.
-        if (cmd == SW_SHOWNORMAL || (cmd == SW_RESTORE && !n->iconic))
-            n->zoomed = false;
+        // Restoring a maximised window (not a minimised one) ends the maximised
+        // state and puts it back where it was before.
+        const bool unzoom = n->zoomed && (cmd == SW_SHOWNORMAL || (cmd == SW_RESTORE && !n->iconic));
         n->iconic = false;
+        if (unzoom) {
+            n->zoomed = false;
+            SetWindowPos(hwnd, n->normalRect, SWP_NOZORDER);
+            n = Find(hwnd); // the window may have gone while told of its size
+            if (n == nullptr)
+                return;
+        }
         if (cmd != SW_SHOWNOACTIVATE && !(n->params.flags & NWF_NOACTIVATE)) {
             Raise(hwnd);
             SetFocus(hwnd);
