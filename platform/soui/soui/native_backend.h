@@ -31,6 +31,10 @@ protected:
     virtual std::vector<HWND> NativeWindows() const = 0;
     // Copies the window's state into the messaging core.
     void Mirror(HWND hwnd);
+    // The end of every SetWindowPos, once the backend placed the window: shows
+    // or hides it as the SWP_* flags ask, mirrors it into the core and tells
+    // the window what changed since `before`.
+    void FinishWindowPos(HWND hwnd, const CRect& before, UINT flags);
     // Drops the focus and capture of a window that is going away.
     void ForgetNative(HWND hwnd);
 

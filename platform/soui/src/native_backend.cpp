@@ -1,5 +1,7 @@
 #include "soui/native_backend.h"
 
+#include "soui/native_notify.h"
+
 namespace SOUI {
 
 bool SNativeBackend::IsWindowVisible(HWND hwnd) const
@@ -80,6 +82,17 @@ void SNativeBackend::Mirror(HWND hwnd)
 {
     if (const SNativeState* n = LookupNative(hwnd))
         MirrorNativeState(hwnd, *n);
+}
+
+void SNativeBackend::FinishWindowPos(HWND hwnd, const CRect& before, UINT flags)
+{
+    if (flags & SWP_SHOWWINDOW)
+        ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);
+    if (flags & SWP_HIDEWINDOW)
+        ShowWindow(hwnd, SW_HIDE);
+    Mirror(hwnd);
+    if (const SNativeState* n = LookupNative(hwnd))
+        NotifyWindowPosChanged(hwnd, before, n->rect, n->zoomed);
 }
 
 void SNativeBackend::ForgetNative(HWND hwnd)

@@ -247,12 +247,7 @@ void SGtkBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
         gdk_window_raise(gtk_widget_get_window(n->window));
         RaiseOwned(hwnd);
     }
-    if (flags & SWP_SHOWWINDOW)
-        ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);
-    if (flags & SWP_HIDEWINDOW)
-        ShowWindow(hwnd, SW_HIDE);
-    Mirror(hwnd);
-    NotifyWindowPosChanged(hwnd, old, r, n->zoomed);
+    FinishWindowPos(hwnd, old, flags);
 }
 
 void SGtkBackend::SetTitle(HWND hwnd, const std::wstring& title)
@@ -310,32 +305,28 @@ GdkMonitor* MonitorOf(GtkWidget* window)
     return primary != nullptr ? primary : gdk_display_get_monitor(display, 0);
 }
 
-// A monitor's rectangle in screen pixels.
-CRect ToRect(const GdkRectangle& r, int factor)
+// One of a monitor's rectangles (`get`: its geometry or its work area) in
+// screen pixels; empty without a monitor.
+CRect MonitorArea(GdkMonitor* m, void (*get)(GdkMonitor*, GdkRectangle*))
 {
-    return CRect(r.x * factor, r.y * factor, (r.x + r.width) * factor, (r.y + r.height) * factor);
+    if (m == nullptr)
+        return CRect();
+    GdkRectangle r;
+    get(m, &r);
+    const int f = gdk_monitor_get_scale_factor(m);
+    return CRect(r.x * f, r.y * f, (r.x + r.width) * f, (r.y + r.height) * f);
 }
 
 } // namespace
 
 CRect SGtkBackend::GetMonitorRect(HWND hwnd) const
 {
-    GdkMonitor* m = MonitorOf(GetGtkWindow(hwnd));
-    if (m == nullptr)
-        return CRect();
-    GdkRectangle r;
-    gdk_monitor_get_geometry(m, &r);
-    return ToRect(r, gdk_monitor_get_scale_factor(m));
+    return MonitorArea(MonitorOf(GetGtkWindow(hwnd)), gdk_monitor_get_geometry);
 }
 
 CRect SGtkBackend::GetMonitorWorkRect(HWND hwnd) const
 {
-    GdkMonitor* m = MonitorOf(GetGtkWindow(hwnd));
-    if (m == nullptr)
-        return CRect();
-    GdkRectangle r;
-    gdk_monitor_get_workarea(m, &r);
-    return ToRect(r, gdk_monitor_get_scale_factor(m));
+    return MonitorArea(MonitorOf(GetGtkWindow(hwnd)), gdk_monitor_get_workarea);
 }
 
 int SGtkBackend::GetMonitorScale(HWND hwnd) const

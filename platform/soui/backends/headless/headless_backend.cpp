@@ -125,16 +125,10 @@ void SHeadlessBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
     if (n == nullptr)
         return;
     const CRect old = n->rect;
-    const CRect r = ApplyWindowPos(n->rect, rect, flags);
-    n->rect = r;
+    n->rect = ApplyWindowPos(n->rect, rect, flags);
     if (!(flags & SWP_NOZORDER))
         Raise(hwnd);
-    if (flags & SWP_SHOWWINDOW)
-        ApplyShow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);
-    if (flags & SWP_HIDEWINDOW)
-        ApplyShow(hwnd, SW_HIDE);
-    Mirror(hwnd);
-    NotifyWindowPosChanged(hwnd, old, r, n->zoomed);
+    FinishWindowPos(hwnd, old, flags);
 }
 
 void SHeadlessBackend::SetTitle(HWND hwnd, const std::wstring& title)
