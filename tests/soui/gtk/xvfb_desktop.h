@@ -8,12 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
-#include <poll.h>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <cstdlib>
 
 #include <chrono>
 #include <memory>
@@ -22,6 +17,7 @@
 #include <thread>
 
 #include "soui_gtk/gtk_backend.h"
+#include "xvfb_server.h"
 #include "../soui_fixture.h"
 
 namespace xvfbtest {
@@ -34,67 +30,6 @@ using namespace std::chrono_literals;
 // which takes seconds on a busy two-core machine running tests in parallel.
 inline constexpr std::chrono::seconds kWaitBound = 20s;
 
-// Starts Xvfb on a display number it picks itself (-displayfd), waiting at most
-// kWaitBound; the display name, or empty when it did not start.
-class XvfbServer {
-public:
-    XvfbServer()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        const std::string fd = std::to_string(fds[1]);
-        m_pid = fork();
-        if (m_pid == 0) {
-            // The server dies with the test and keeps off its output, so a
-            // crashed test never leaves it behind holding the output open.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            close(fds[0]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (m_pid < 0)
-            m_pid = 0;
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        const auto deadline = std::chrono::steady_clock::now() + kWaitBound;
-        while (m_pid != 0 && std::chrono::steady_clock::now() < deadline && poll(&p, 1, 100) >= 0) {
-            char buf[16];
-            if (!(p.revents & (POLLIN | POLLHUP)))
-                continue;
-            const ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0)
-                break;
-            number.append(buf, static_cast<size_t>(n));
-            if (number.find('\n') != std::string::npos)
-                break;
-        }
-        close(fds[0]);
-        if (!number.empty() && number.back() == '\n')
-            m_display = ":" + number.substr(0, number.size() - 1);
-    }
-    ~XvfbServer()
-    {
-        if (m_pid != 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    XvfbServer(const XvfbServer&) = delete;
-    XvfbServer& operator=(const XvfbServer&) = delete;
-    const std::string& Display() const { return m_display; }
-
-private:
-    pid_t m_pid = 0;
-    std::string m_display;
-};
-
 struct XvfbDesktop {
     XvfbDesktop()
     {
@@ -104,7 +39,7 @@ struct XvfbDesktop {
         setenv("GSETTINGS_BACKEND", "memory", 1);
         backend = SOUI::SGtkBackend::Open().release();
     }
-    XvfbServer server;
+    XvfbServer server{"640x480x24", kWaitBound};
     // Kept for the program's life, as GTK keeps its display.
     SOUI::SGtkBackend* backend = nullptr;
 };

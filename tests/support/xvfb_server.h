@@ -1,6 +1,7 @@
 #pragma once
 // A private X server (Xvfb) for the test, on the first free display number.
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -9,8 +10,8 @@
 class XvfbServer {
 public:
     // Starts Xvfb with one screen of `geometry` ("1024x768x24") and a black
-    // root window, waiting at most ten seconds for it to accept clients.
-    explicit XvfbServer(const std::string& geometry);
+    // root window, waiting at most `wait` for it to accept clients.
+    explicit XvfbServer(const std::string& geometry, std::chrono::milliseconds wait = std::chrono::seconds(10));
     // ":N", empty when the server did not start.
     const std::string& Display() const { return m_display; }
 

@@ -2,9 +2,7 @@
 
 #include <cctype>
 
-using namespace std::chrono_literals;
-
-XvfbServer::XvfbServer(const std::string& geometry)
+XvfbServer::XvfbServer(const std::string& geometry, std::chrono::milliseconds wait)
 {
     // -displayfd makes the server take the first display number that is not
     // in use (trying the next one while a number is taken) and write it once
@@ -12,7 +10,7 @@ XvfbServer::XvfbServer(const std::string& geometry)
     m_server = std::make_unique<ChildProcess>(
         std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", geometry, "-br", "-nolisten", "tcp"},
         /*quiet=*/true);
-    const std::optional<std::string> number = m_server->ReadLine(10s);
+    const std::optional<std::string> number = m_server->ReadLine(wait);
     if (number && !number->empty() && std::isdigit(static_cast<unsigned char>(number->front())))
         m_display = ":" + *number;
     else
