@@ -9,12 +9,10 @@
 
 namespace imaging {
 
-bool EmfToSvg(const unsigned char* data, size_t size, std::string& svg, std::string& reason) {
+Error EmfToSvg(const unsigned char* data, size_t size, std::string& svg) {
     // EMR_HEADER: record type 1 and the " EMF" signature at byte 40.
-    if (size < 88 || data[0] != 1 || data[1] || data[2] || data[3] || std::memcmp(data + 40, " EMF", 4) != 0) {
-        reason = "is not an EMF metafile";
-        return false;
-    }
+    if (size < 88 || data[0] != 1 || data[1] || data[2] || data[3] || std::memcmp(data + 40, " EMF", 4) != 0)
+        return Error(ErrorCode::Unreadable, "is not an EMF metafile");
     std::vector<char> copy(data, data + size);
     generatorOptions options{};
     options.nameSpace = const_cast<char*>("svg");
@@ -31,12 +29,11 @@ bool EmfToSvg(const unsigned char* data, size_t size, std::string& svg, std::str
     }
     if (!ok || !out || length == 0) {
         std::free(out);
-        reason = "cannot be drawn: the EMF metafile is damaged or unsupported";
-        return false;
+        return Error(ErrorCode::Unreadable, "cannot be drawn: the EMF metafile is damaged or unsupported");
     }
     svg.assign(out, length);
     std::free(out);
-    return true;
+    return {};
 }
 
 } // namespace imaging

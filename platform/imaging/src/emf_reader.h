@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "error.h"
+
 namespace imaging {
-bool EmfToSvg(const unsigned char* data, size_t size, std::string& svg, std::string& reason);
+Error EmfToSvg(const unsigned char* data, size_t size, std::string& svg);
 } // namespace imaging

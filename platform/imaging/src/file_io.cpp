@@ -16,22 +16,18 @@ constexpr size_t kChunk = 1 << 20;
 constexpr off_t kMaxInput = 2ll << 30;
 } // namespace
 
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& data, std::string& reason) {
+Error ReadWholeFile(const std::string& path, std::vector<unsigned char>& data) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = std::string("cannot be opened (") + std::strerror(errno) + ")";
-        return false;
-    }
+    if (fd < 0)
+        return Error(ErrorCode::Unreadable, std::string("cannot be opened (") + std::strerror(errno) + ")", path);
     struct stat st{};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        reason = "is not a regular file";
-        return false;
+        return Error(ErrorCode::Unreadable, "is not a regular file", path);
     }
     if (st.st_size > kMaxInput) {
         close(fd);
-        reason = "is too large to convert (more than 2 GB)";
-        return false;
+        return Error(ErrorCode::TooLarge, "is too large to convert (more than 2 GB)", path);
     }
     data.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
@@ -40,60 +36,63 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& data, st
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            reason = n < 0 ? std::string("cannot be read (") + std::strerror(errno) + ")" : "changed while it was read";
+            const std::string reason =
+                n < 0 ? std::string("cannot be read (") + std::strerror(errno) + ")" : "changed while it was read";
             close(fd);
-            return false;
+            return Error(ErrorCode::Unreadable, reason, path);
         }
         got += static_cast<size_t>(n);
     }
     close(fd);
-    if (data.empty()) {
-        reason = "is empty";
-        return false;
-    }
-    return true;
+    if (data.empty())
+        return Error(ErrorCode::Unreadable, "is empty", path);
+    return {};
 }
 
-bool OutputFile::Open(const std::string& path, std::string& reason) {
+Error OutputFile::SystemFailure(const char* what) const {
+    return Error(ErrorCode::CannotWrite, std::string(what) + " (" + std::strerror(errno) + ")", m_path);
+}
+
+Error OutputFile::Open(const std::string& path) {
+    m_path = path;
     m_fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (m_fd < 0) {
-        reason = std::string("cannot be created (") + std::strerror(errno) + ")";
-        return false;
-    }
-    return true;
+    if (m_fd < 0)
+        return SystemFailure("cannot be created");
+    return {};
 }
 
 bool OutputFile::Write(const void* data, size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    while (size > 0 && m_reason.empty()) {
+    while (size > 0 && !m_failure) {
         const ssize_t n = write(m_fd, bytes, size);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            m_reason = std::string("cannot be written (") + std::strerror(n < 0 ? errno : ENOSPC) + ")";
-        else {
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            m_failure = SystemFailure("cannot be written");
+        } else {
             bytes += n;
             size -= static_cast<size_t>(n);
         }
     }
-    return m_reason.empty();
+    return !m_failure;
 }
 
-bool OutputFile::Close(std::string& reason) {
+Error OutputFile::Close() {
     if (m_fd < 0)
-        return false;
-    if (m_reason.empty() && fsync(m_fd) != 0 && errno != EINVAL)
-        m_reason = std::string("cannot be written (") + std::strerror(errno) + ")";
-    if (!m_reason.empty()) {
-        reason = m_reason;
+        return m_failure ? m_failure : Error(ErrorCode::CannotWrite, "", m_path);
+    if (!m_failure && fsync(m_fd) != 0 && errno != EINVAL)
+        m_failure = SystemFailure("cannot be written");
+    if (m_failure) {
         Discard();
-        return false;
+        return m_failure;
     }
     const bool closed = close(m_fd) == 0;
     m_fd = -1;
     if (!closed)
-        reason = std::string("cannot be written (") + std::strerror(errno) + ")";
-    return closed;
+        return SystemFailure("cannot be written");
+    return {};
 }
 
 void OutputFile::Discard() {
@@ -106,26 +105,21 @@ void OutputFile::Discard() {
     m_fd = -1;
 }
 
-bool WriteWholeFile(const std::string& path, const void* data, size_t size, ProgressRelay& relay,
-                    std::string& reason) {
+Error WriteWholeFile(const std::string& path, const void* data, size_t size, ProgressRelay& relay) {
     OutputFile file;
-    if (!file.Open(path, reason))
-        return false;
+    if (Error error = file.Open(path))
+        return error;
     const auto* bytes = static_cast<const unsigned char*>(data);
     for (size_t done = 0; done < size;) {
-        if (relay.Cancelled()) {
-            reason = "was cancelled";
-            return false;  // the destructor empties the file
-        }
+        if (relay.Cancelled())
+            return Error::Cancelled();  // the destructor empties the file
         const size_t part = std::min(kChunk, size - done);
-        if (!file.Write(bytes + done, part)) {
-            reason = file.Reason();
-            return false;
-        }
+        if (!file.Write(bytes + done, part))
+            return file.Failure();
         done += part;
         relay.Report(kSaveTag, static_cast<long long>(done), static_cast<long long>(size));
     }
-    return file.Close(reason);
+    return file.Close();
 }
 
 bool IsValidUtf8(const std::string& text) {

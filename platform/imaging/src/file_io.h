@@ -5,17 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
+
 namespace imaging {
 
 class ProgressRelay;
 
-// Reads the file; on failure returns false with a plain-words reason.
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& data, std::string& reason);
+// Reads the file; a failure names `path`.
+Error ReadWholeFile(const std::string& path, std::vector<unsigned char>& data);
 // Replaces the content of `path` (the engine's reserved file) with `size`
 // bytes, reporting "Save/" progress and polling for cancellation. On
-// failure or cancellation the file is left empty and reason says why.
-bool WriteWholeFile(const std::string& path, const void* data, size_t size, ProgressRelay& relay,
-                    std::string& reason);
+// failure or cancellation the file is left empty.
+Error WriteWholeFile(const std::string& path, const void* data, size_t size, ProgressRelay& relay);
 // The engine's reserved output file, written piece by piece: emptied again
 // unless Close succeeds.
 class OutputFile {
@@ -25,18 +26,22 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile() { Discard(); }
 
-    bool Open(const std::string& path, std::string& reason);
+    Error Open(const std::string& path);
+    // False once a write has failed; Failure() says why.
     bool Write(const void* data, size_t size);
-    // Flushes to disk and closes; false (file emptied) when anything failed.
-    bool Close(std::string& reason);
+    // Flushes to disk and closes; a failure (file emptied) names the file.
+    Error Close();
     // Empties and closes the file (a failed or cancelled write).
     void Discard();
-    bool Failed() const { return !m_reason.empty(); }
-    const std::string& Reason() const { return m_reason; }
+    const Error& Failure() const { return m_failure; }
 
 private:
+    // The failure of a system call on the file, with its reason.
+    Error SystemFailure(const char* what) const;
+
     int m_fd = -1;
-    std::string m_reason;
+    std::string m_path;
+    Error m_failure;
 };
 
 // True when the text is valid UTF-8.

@@ -14,54 +14,129 @@ constexpr const char* kNoBpg = "BPG has no decoder on this system";
 
 using R = ReadPath;
 using W = WritePath;
+using F = Frames;
+using Q = Quality;
 
 constexpr FormatInfo kFormats[] = {
-    {"JPG", R::Magick, W::Magick, "JPEG", nullptr},     {"JPEG", R::Magick, W::Magick, "JPEG", nullptr},
-    {"PNG", R::Magick, W::Magick, "PNG", nullptr},      {"BMP", R::Magick, W::Magick, "BMP", nullptr},
-    {"TIF", R::Magick, W::Magick, "TIFF", nullptr},     {"WEBP", R::Magick, W::Magick, "WEBP", nullptr},
-    {"AAI", R::Magick, W::Magick, "AAI", nullptr},      {"ART", R::Magick, W::Magick, "ART", nullptr},
-    {"ARW", R::Raw, W::None, nullptr, nullptr},         {"AVS", R::None, W::None, nullptr, nullptr},
-    {"AVIF", R::Heif, W::None, nullptr, nullptr},       {"BPG", R::Missing, W::None, nullptr, kNoBpg},
-    {"BRF", R::None, W::Magick, "BRF", nullptr},        {"CALS", R::None, W::None, nullptr, nullptr},
-    {"CIN", R::None, W::Magick, "CIN", nullptr},        {"CRW", R::Raw, W::None, nullptr, nullptr},
-    {"CR2", R::Raw, W::None, nullptr, nullptr},         {"CR3", R::Raw, W::None, nullptr, nullptr},
-    {"CUR", R::Magick, W::None, "CUR", nullptr},        {"DCX", R::Magick, W::Magick, "DCX", nullptr},
-    {"DDS", R::Magick, W::Magick, "DDS", nullptr},      {"DIB", R::Magick, W::None, "DIB", nullptr},
-    {"DNG", R::Raw, W::None, nullptr, nullptr},         {"DPX", R::Magick, W::None, "DPX", nullptr},
-    {"EXR", R::Magick, W::Magick, "EXR", nullptr},      {"EMF", R::Emf, W::None, nullptr, nullptr},
-    {"FAX", R::Magick, W::None, "FAX", nullptr},        {"FITS", R::Magick, W::Magick, "FITS", nullptr},
-    {"FLIF", R::Missing, W::Missing, nullptr, kNoFlif}, {"GIF", R::Magick, W::Magick, "GIF", nullptr},
-    {"HDR", R::Magick, W::Magick, "HDR", nullptr},      {"HIF", R::Heif, W::None, nullptr, nullptr},
-    {"HRZ", R::Magick, W::None, "HRZ", nullptr},        {"HEIC", R::Heif, W::None, nullptr, nullptr},
-    {"ICO", R::Magick, W::Ico, "ICO", nullptr},         {"JFIF", R::Magick, W::None, "JPEG", nullptr},
-    {"JNG", R::Magick, W::Magick, "JNG", nullptr},      {"JP2", R::None, W::Magick, "JP2", nullptr},
-    {"J2C", R::Magick, W::Magick, "J2C", nullptr},      {"J2K", R::Magick, W::Magick, "J2K", nullptr},
-    {"LIVP", R::Livp, W::None, nullptr, nullptr},       {"MAT", R::None, W::Mat, nullptr, nullptr},
-    {"MIFF", R::Magick, W::Magick, "MIFF", nullptr},    {"MNG", R::Magick, W::Magick, "MNG", nullptr},
-    {"MPC", R::Magick, W::Magick, "MPC", nullptr},      {"MRW", R::Raw, W::None, nullptr, nullptr},
-    {"MTV", R::Magick, W::Magick, "MTV", nullptr},      {"NEF", R::Raw, W::None, nullptr, nullptr},
-    {"ORF", R::Raw, W::None, nullptr, nullptr},         {"OTB", R::Magick, W::Magick, "OTB", nullptr},
-    {"PAM", R::Magick, W::Magick, "PAM", nullptr},      {"PBM", R::None, W::Magick, "PBM", nullptr},
-    {"PCD", R::Magick, W::None, "PCD", nullptr},        {"PCDS", R::Magick, W::None, "PCDS", nullptr},
-    {"PCX", R::Magick, W::Magick, "PCX", nullptr},      {"PDF", R::None, W::Pdf, nullptr, nullptr},
-    {"XPM", R::Magick, W::Magick, "XPM", nullptr},      {"PEF", R::Raw, W::None, nullptr, nullptr},
-    {"PES", R::Magick, W::None, "PES", nullptr},        {"PFA", R::Magick, W::None, "PFA", nullptr},
-    {"PFB", R::Magick, W::None, "PFB", nullptr},        {"PGM", R::Magick, W::Magick, "PGM", nullptr},
-    {"PICT", R::Magick, W::Magick, "PICT", nullptr},    {"PIX", R::Pix, W::None, nullptr, nullptr},
-    {"PNG8", R::Magick, W::Magick, "PNG8", nullptr},    {"PNG24", R::Magick, W::Magick, "PNG24", nullptr},
-    {"PNG32", R::Magick, W::Magick, "PNG32", nullptr},  {"PNG48", R::Magick, W::Magick, "PNG48", nullptr},
-    {"PNG64", R::Magick, W::Magick, "PNG64", nullptr},  {"PNM", R::Magick, W::Magick, "PNM", nullptr},
-    {"PPM", R::Magick, W::Magick, "PPM", nullptr},      {"PSB", R::Magick, W::Magick, "PSB", nullptr},
-    {"PSD", R::Magick, W::Magick, "PSD", nullptr},      {"PTIF", R::Magick, W::Magick, "PTIF", nullptr},
-    {"PWP", R::Magick, W::None, "PWP", nullptr},        {"RLA", R::Magick, W::None, "RLA", nullptr},
-    {"SCT", R::Magick, W::None, "SCT", nullptr},        {"SGI", R::Magick, W::Magick, "SGI", nullptr},
-    {"SUN", R::Magick, W::Magick, "SUN", nullptr},      {"SVG", R::Magick, W::Svg, "MSVG", nullptr},
-    {"TGA", R::Magick, W::Magick, "TGA", nullptr},      {"TIFF", R::Magick, W::Magick, "TIFF", nullptr},
-    {"TIM", R::Magick, W::None, "TIM", nullptr},        {"VICAR", R::Magick, W::Magick, "VICAR", nullptr},
-    {"VIFF", R::Magick, W::Magick, "VIFF", nullptr},    {"WBMP", R::Magick, W::Magick, "WBMP", nullptr},
-    {"WMF", R::Magick, W::None, "WMF", nullptr},        {"WPG", R::Magick, W::None, "WPG", nullptr},
-    {"XBM", R::Magick, W::Magick, "XBM", nullptr},      {"XCF", R::Magick, W::None, "XCF", nullptr},
+    {.name = "JPG", .read = R::Magick, .write = W::Magick, .coder = "JPEG",
+     .family = "JPEG", .photo = true, .quality = Q::Lossy, .dropsAlpha = true, .takesPlanes = true},
+    {.name = "JPEG", .read = R::Magick, .write = W::Magick, .coder = "JPEG",
+     .family = "JPEG", .photo = true, .quality = Q::Lossy, .dropsAlpha = true, .takesPlanes = true},
+    {.name = "PNG", .read = R::Magick, .write = W::Magick, .coder = "PNG", .family = "PNG", .photo = true},
+    {.name = "BMP", .read = R::Magick, .write = W::Magick, .coder = "BMP", .family = "BMP", .photo = true},
+    {.name = "TIF", .read = R::Magick, .write = W::Magick, .coder = "TIFF",
+     .family = "TIFF", .photo = true, .frames = F::All},
+    {.name = "WEBP", .read = R::Magick, .write = W::Magick, .coder = "WEBP", .photo = true, .quality = Q::Lossy},
+    {.name = "AAI", .read = R::Magick, .write = W::Magick, .coder = "AAI"},
+    {.name = "ART", .read = R::Magick, .write = W::Magick, .coder = "ART"},
+    {.name = "ARW", .read = R::Raw},
+    {.name = "AVS"},
+    {.name = "AVIF", .read = R::Heif, .photo = true},
+    {.name = "BPG", .read = R::Missing, .missing = kNoBpg},
+    {.name = "BRF", .write = W::Magick, .coder = "BRF"},
+    {.name = "CALS"},
+    {.name = "CIN", .write = W::Magick, .coder = "CIN"},
+    {.name = "CRW", .read = R::Raw},
+    {.name = "CR2", .read = R::Raw},
+    {.name = "CR3", .read = R::Raw},
+    {.name = "CUR", .read = R::Magick, .coder = "CUR", .family = "ICO", .frames = F::Largest},
+    {.name = "DCX", .read = R::Magick, .write = W::Magick, .coder = "DCX", .frames = F::All},
+    {.name = "DDS", .read = R::Magick, .write = W::Magick, .coder = "DDS"},
+    {.name = "DIB", .read = R::Magick, .coder = "DIB", .family = "BMP"},
+    {.name = "DNG", .read = R::Raw},
+    {.name = "DPX", .read = R::Magick, .coder = "DPX"},
+    {.name = "EXR", .read = R::Magick, .write = W::Magick, .coder = "EXR"},
+    {.name = "EMF", .read = R::Emf},
+    {.name = "FAX", .read = R::Magick, .coder = "FAX"},
+    {.name = "FITS", .read = R::Magick, .write = W::Magick, .coder = "FITS"},
+    {.name = "FLIF", .read = R::Missing, .write = W::Missing, .missing = kNoFlif},
+    {.name = "GIF", .read = R::Magick, .write = W::Magick, .coder = "GIF", .photo = true, .frames = F::All},
+    {.name = "HDR", .read = R::Magick, .write = W::Magick, .coder = "HDR"},
+    {.name = "HIF", .read = R::Heif, .photo = true},
+    {.name = "HRZ", .read = R::Magick, .coder = "HRZ"},
+    {.name = "HEIC", .read = R::Heif, .photo = true},
+    {.name = "ICO", .read = R::Magick, .write = W::Magick, .coder = "ICO",
+     .family = "ICO", .frames = F::Largest, .maxSide = 256},
+    {.name = "JFIF", .read = R::Magick, .coder = "JPEG",
+     .family = "JPEG", .photo = true, .quality = Q::Lossy, .dropsAlpha = true},
+    {.name = "JNG", .read = R::Magick, .write = W::Magick, .coder = "JNG", .quality = Q::Lossy},
+    {.name = "JP2", .write = W::Magick, .coder = "JP2", .family = "JP2", .quality = Q::Lossy},
+    {.name = "J2C", .read = R::Magick, .write = W::Magick, .coder = "J2C", .family = "JP2", .quality = Q::Lossy},
+    {.name = "J2K", .read = R::Magick, .write = W::Magick, .coder = "J2K", .family = "JP2", .quality = Q::Lossy},
+    {.name = "LIVP", .read = R::Livp},
+    {.name = "MAT", .write = W::Mat},
+    {.name = "MIFF", .read = R::Magick, .write = W::Magick, .coder = "MIFF", .frames = F::All},
+    {.name = "MNG", .read = R::Magick, .write = W::Magick, .coder = "MNG", .frames = F::All},
+    {.name = "MPC", .read = R::Mpc, .write = W::Mpc, .coder = "MPC"},
+    {.name = "MRW", .read = R::Raw},
+    {.name = "MTV", .read = R::Magick, .write = W::Magick, .coder = "MTV"},
+    {.name = "NEF", .read = R::Raw},
+    {.name = "ORF", .read = R::Raw},
+    {.name = "OTB", .read = R::Magick, .write = W::Magick, .coder = "OTB"},
+    {.name = "PAM", .read = R::Magick, .write = W::Magick, .coder = "PAM", .family = "PNM"},
+    {.name = "PBM", .write = W::Magick, .coder = "PBM", .family = "PNM"},
+    {.name = "PCD", .read = R::Magick, .coder = "PCD", .family = "PCD"},
+    {.name = "PCDS", .read = R::Magick, .coder = "PCDS", .family = "PCD"},
+    {.name = "PCX", .read = R::Magick, .write = W::Magick, .coder = "PCX"},
+    {.name = "PDF", .write = W::Pdf},
+    {.name = "XPM", .read = R::Magick, .write = W::Magick, .coder = "XPM"},
+    {.name = "PEF", .read = R::Raw},
+    {.name = "PES", .read = R::Magick, .coder = "PES"},
+    {.name = "PFA", .read = R::Magick, .coder = "PFA", .family = "TYPE1"},
+    {.name = "PFB", .read = R::Magick, .coder = "PFB", .family = "TYPE1"},
+    {.name = "PGM", .read = R::Magick, .write = W::Magick, .coder = "PGM", .family = "PNM"},
+    {.name = "PICT", .read = R::Magick, .write = W::Magick, .coder = "PICT"},
+    {.name = "PIX", .read = R::Pix},
+    {.name = "PNG8", .read = R::Magick, .write = W::Magick, .coder = "PNG8", .family = "PNG"},
+    {.name = "PNG24", .read = R::Magick, .write = W::Magick, .coder = "PNG24", .family = "PNG"},
+    {.name = "PNG32", .read = R::Magick, .write = W::Magick, .coder = "PNG32", .family = "PNG"},
+    {.name = "PNG48", .read = R::Magick, .write = W::Magick, .coder = "PNG48", .family = "PNG"},
+    {.name = "PNG64", .read = R::Magick, .write = W::Magick, .coder = "PNG64", .family = "PNG"},
+    {.name = "PNM", .read = R::Magick, .write = W::Magick, .coder = "PNM", .family = "PNM"},
+    {.name = "PPM", .read = R::Magick, .write = W::Magick, .coder = "PPM", .family = "PNM"},
+    {.name = "PSB", .read = R::Magick, .write = W::Magick, .coder = "PSB", .family = "PSD"},
+    {.name = "PSD", .read = R::Magick, .write = W::Magick, .coder = "PSD", .family = "PSD"},
+    {.name = "PTIF", .read = R::Magick, .write = W::Magick, .coder = "PTIF", .family = "TIFF"},
+    {.name = "PWP", .read = R::Magick, .coder = "PWP"},
+    {.name = "RLA", .read = R::Magick, .coder = "RLA"},
+    {.name = "SCT", .read = R::Magick, .coder = "SCT"},
+    {.name = "SGI", .read = R::Magick, .write = W::Magick, .coder = "SGI"},
+    {.name = "SUN", .read = R::Magick, .write = W::Magick, .coder = "SUN"},
+    {.name = "SVG", .read = R::Magick, .write = W::Svg, .coder = "MSVG", .family = "SVG"},
+    {.name = "TGA", .read = R::Magick, .write = W::Magick, .coder = "TGA"},
+    {.name = "TIFF", .read = R::Magick, .write = W::Magick, .coder = "TIFF",
+     .family = "TIFF", .photo = true, .frames = F::All},
+    {.name = "TIM", .read = R::Magick, .coder = "TIM"},
+    {.name = "VICAR", .read = R::Magick, .write = W::Magick, .coder = "VICAR"},
+    {.name = "VIFF", .read = R::Magick, .write = W::Magick, .coder = "VIFF"},
+    {.name = "WBMP", .read = R::Magick, .write = W::Magick, .coder = "WBMP"},
+    {.name = "WMF", .read = R::Magick, .coder = "WMF"},
+    {.name = "WPG", .read = R::Magick, .coder = "WPG"},
+    {.name = "XBM", .read = R::Magick, .write = W::Magick, .coder = "XBM"},
+    {.name = "XCF", .read = R::Magick, .coder = "XCF", .frames = F::Flatten},
+    // Names MagickCore's content detection gives to content of our formats.
+    {.name = "TIFF64", .family = "TIFF"},
+    {.name = "JPC", .family = "JP2"},
 };
+
+constexpr bool SameText(const char* a, const char* b) {
+    if (!a || !b)
+        return a == b;
+    for (; *a && *a == *b; ++a, ++b) {
+    }
+    return *a == *b;
+}
+
+// Facts about content are looked up by coder: the rows sharing one agree.
+constexpr bool CoderFactsAgree() {
+    for (const FormatInfo& a : kFormats)
+        for (const FormatInfo& b : kFormats)
+            if (a.coder && SameText(a.coder, b.coder) &&
+                (!SameText(a.family, b.family) || a.photo != b.photo || a.frames != b.frames))
+                return false;
+    return true;
+}
+static_assert(CoderFactsAgree());
 
 // Coders reached only from inside others: the SVG renderer draws through
 // MVG and reads embedded "data:" pictures through INLINE (external files
@@ -70,14 +145,6 @@ constexpr FormatInfo kFormats[] = {
 constexpr const char* kInnerCoders[] = {"MVG", "INLINE", "SFW", "GROUP4", "TIFF64", "BMP2", "BMP3", "PNG00",
                                         "GIF87", "RAS", "PBM", "PGM", "PPM", "PFM", "JPG", "CACHE",
                                         "ICON", "PTIF", "MPC", "JPE", "EPDF", "MAP", "PNG"};
-
-// Raster formats a phone, a camera or a web page commonly saves under one
-// another's extension; a file of one of them is read whatever it is named.
-constexpr const char* kPhotoGroup[] = {"JPEG", "PNG", "GIF", "BMP", "TIFF", "WEBP", "HEIC", "AVIF"};
-
-bool InList(const std::string& name, const auto& list) {
-    return std::any_of(std::begin(list), std::end(list), [&](const char* item) { return name == item; });
-}
 
 } // namespace
 
@@ -99,41 +166,24 @@ const FormatInfo* FindFormatByPath(const std::string& path) {
     return info && info->read != ReadPath::None ? info : nullptr;
 }
 
-bool HoldsFrames(const std::string& coder) {
-    return coder == "GIF" || coder == "MNG" || coder == "TIFF" || coder == "MIFF" || coder == "DCX";
+const FormatInfo* FindFormatByCoder(const std::string& coder) {
+    for (const FormatInfo& info : kFormats)
+        if (info.coder && coder == info.coder)
+            return &info;
+    return FindFormat(coder);
 }
 
-bool SourceFramesArePages(const std::string& coder) { return HoldsFrames(coder); }
+bool InPhotoGroup(const std::string& coder) {
+    const FormatInfo* info = FindFormatByCoder(coder);
+    return info && info->photo;
+}
 
 bool SameFamily(const std::string& detected, const std::string& expected) {
-    if (detected == expected)
-        return true;
-    if (InList(detected, kPhotoGroup) && InList(expected, kPhotoGroup))
+    if (detected == expected || (InPhotoGroup(detected) && InPhotoGroup(expected)))
         return true;
     auto family = [](const std::string& coder) -> std::string {
-        if (coder.rfind("PNG", 0) == 0)
-            return "PNG";
-        if (coder == "PBM" || coder == "PGM" || coder == "PPM" || coder == "PNM" || coder == "PAM")
-            return "PNM";
-        if (coder == "TIFF" || coder == "TIF" || coder == "PTIF" || coder == "TIFF64")
-            return "TIFF";
-        if (coder == "ICO" || coder == "CUR" || coder == "ICON")
-            return "ICO";
-        if (coder == "BMP" || coder == "DIB")
-            return "BMP";
-        if (coder == "J2C" || coder == "J2K" || coder == "JP2" || coder == "JPC")
-            return "JP2";
-        if (coder == "PSD" || coder == "PSB")
-            return "PSD";
-        if (coder == "PCD" || coder == "PCDS")
-            return "PCD";
-        if (coder == "PFA" || coder == "PFB")
-            return "TYPE1";
-        if (coder == "SVG" || coder == "MSVG")
-            return "SVG";
-        if (coder == "JPEG" || coder == "JFIF" || coder == "JPG")
-            return "JPEG";
-        return coder;
+        const FormatInfo* info = FindFormatByCoder(coder);
+        return info && info->family ? info->family : coder;
     };
     return family(detected) == family(expected);
 }

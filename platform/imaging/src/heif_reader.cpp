@@ -86,13 +86,11 @@ struct HeifSource {
     bool alpha = false;
 };
 
-bool ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture,
-              unsigned long& width, unsigned long& height, std::string& reason) {
-    return ReadHeif(std::vector<unsigned char>(data, data + size), ping, relay, picture, width, height, reason);
+Error ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture) {
+    return ReadHeif(std::vector<unsigned char>(data, data + size), ping, relay, picture);
 }
 
-bool ReadHeif(std::vector<unsigned char>&& data, bool ping, ProgressRelay&, Picture& picture,
-              unsigned long& width, unsigned long& height, std::string& reason) {
+Error ReadHeif(std::vector<unsigned char>&& data, bool ping, ProgressRelay&, Picture& picture) {
     auto source = std::make_shared<HeifSource>();
     source->data = std::move(data);
     source->context.reset(heif_context_alloc());
@@ -105,39 +103,31 @@ bool ReadHeif(std::vector<unsigned char>&& data, bool ping, ProgressRelay&, Pict
     if (error.code == heif_error_Ok)
         error = heif_context_get_primary_image_handle(source->context.get(), &rawHandle);
     source->handle.reset(rawHandle);
-    if (error.code != heif_error_Ok || !rawHandle) {
-        reason = std::string("is not a readable HEIF picture: ") + error.message;
-        return false;
-    }
-    width = static_cast<unsigned long>(heif_image_handle_get_width(rawHandle));
-    height = static_cast<unsigned long>(heif_image_handle_get_height(rawHandle));
+    if (error.code != heif_error_Ok || !rawHandle)
+        return Error(ErrorCode::Unreadable, std::string("is not a readable HEIF picture: ") + error.message);
+    const auto width = static_cast<unsigned long>(heif_image_handle_get_width(rawHandle));
+    const auto height = static_cast<unsigned long>(heif_image_handle_get_height(rawHandle));
     source->bits = heif_image_handle_get_luma_bits_per_pixel(rawHandle);
     source->alpha = heif_image_handle_has_alpha_channel(rawHandle);
     picture.depth = source->bits > 8 ? 16 : 8;
-    picture.coder = "HEIC";
+    picture.coder = kHeifCoder;
     picture.width = width;
     picture.height = height;
-    if (width == 0 || height == 0) {
-        reason = "holds no picture";
-        return false;
-    }
+    if (width == 0 || height == 0)
+        return Error(ErrorCode::Unreadable, "holds no picture");
     if (ping)
-        return true;
+        return {};
     ReadMetadata(rawHandle, picture);
     picture.heif = std::move(source);
-    return true;
+    return {};
 }
 
-bool DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay, std::string& reason) {
+Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay) {
     std::shared_ptr<HeifSource> source = std::move(picture.heif);
-    if (!source) {
-        reason = "has not been read";
-        return false;
-    }
-    if (relay.Cancelled()) {
-        reason = "was cancelled";
-        return false;
-    }
+    if (!source)
+        return Error(ErrorCode::InvalidArgument, "has not been read");
+    if (relay.Cancelled())
+        return Error::Cancelled();
     std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
     options->on_progress = OnHeifProgress;
     options->progress_user_data = &relay;
@@ -160,27 +150,21 @@ bool DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay, std::strin
             picture.height = planes->height;
             picture.planes = std::move(planes);
             relay.Report(kLoadTag, 100, 100);
-            if (relay.Cancelled()) {
-                reason = "was cancelled";
-                return false;
-            }
-            return true;
+            if (relay.Cancelled())
+                return Error::Cancelled();
+            return {};
         }
         if (raw)
             heif_image_release(raw);
         raw = nullptr;
-        if (relay.Cancelled()) {
-            reason = "was cancelled";
-            return false;
-        }
+        if (relay.Cancelled())
+            return Error::Cancelled();
     }
     const heif_chroma chroma = bits > 8 ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
                                         : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
     error = heif_decode_image(handle, &raw, heif_colorspace_RGB, chroma, options.get());
-    if (error.code != heif_error_Ok || !raw) {
-        reason = std::string("cannot be decoded: ") + error.message;
-        return false;
-    }
+    if (error.code != heif_error_Ok || !raw)
+        return Error(ErrorCode::Unreadable, std::string("cannot be decoded: ") + error.message);
     auto owner = Own(raw);
     int stride = 0;
     const uint8_t* pixels = heif_image_get_plane_readonly(raw, heif_channel_interleaved, &stride);
@@ -189,6 +173,7 @@ bool DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay, std::strin
     const int channels = alpha ? 4 : 3;
     const int rangeBits = heif_image_get_bits_per_pixel_range(raw, heif_channel_interleaved);
     std::string tight;
+    Error made;
     if (bits > 8) {
         // Scale the decoder's 10 or 12 bits to the full 16.
         std::vector<uint16_t> wide(size_t(w) * h * channels);
@@ -201,20 +186,20 @@ bool DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay, std::strin
                 dst[x] = shift > 0 ? uint16_t(v << shift | v >> (rangeBits - shift)) : uint16_t(v);
             }
         }
-        picture.image = MagickFromPixels(w, h, alpha ? "RGBA" : "RGB", 16, wide.data(), reason);
+        made = MagickFromPixels(w, h, alpha ? "RGBA" : "RGB", 16, wide.data(), picture.image);
     } else {
         const size_t rowBytes = size_t(w) * channels;
         tight.resize(rowBytes * h);
         for (int y = 0; y < h; ++y)
             std::copy_n(pixels + size_t(y) * stride, rowBytes, tight.data() + rowBytes * y);
-        picture.image = MagickFromPixels(w, h, alpha ? "RGBA" : "RGB", 8, tight.data(), reason);
+        made = MagickFromPixels(w, h, alpha ? "RGBA" : "RGB", 8, tight.data(), picture.image);
     }
-    if (!picture.image)
-        return false;
+    if (made)
+        return made;
     picture.width = static_cast<unsigned long>(w);
     picture.height = static_cast<unsigned long>(h);
     relay.Report(kLoadTag, 100, 100);
-    return true;
+    return {};
 }
 
 } // namespace imaging

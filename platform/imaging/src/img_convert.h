@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
 #include "formats.h"
 #include "imaging/img_convert.h"
 #include "picture.h"
@@ -27,20 +28,24 @@ public:
     bool ResizeImage(unsigned width, unsigned height) override;
     bool SetImageDpi(double dpi, int units) override;
     ImgConvertInfo* GetImageInfo() override { return &m_info; }
-    const char* GetErrorText() override { return m_error.c_str(); }
+    const char* GetErrorText() override { return m_errorText.c_str(); }
+    ImgErrorCode GetErrorCode() override { return m_error.Code(); }
 
 private:
-    bool Fail(const std::string& path, const std::string& reason);
+    // Keeps the failure, naming `file` unless it names its own; false.
+    bool Fail(const Error& error, const std::string& file);
     // Reads `path` into `picture`; with `ping` only its size and format.
-    bool Load(const std::string& path, bool ping, Picture& picture, ImgConvertInfo& info);
+    Error Load(const std::string& path, bool ping, Picture& picture, ImgConvertInfo& info);
     // May take `data` over (it is left empty then).
-    bool Decode(const std::string& path, std::vector<unsigned char>& data, const FormatInfo& format, bool ping,
-                Picture& picture, unsigned long& width, unsigned long& height, std::string& reason);
-    bool DecodeByContent(const unsigned char* data, size_t size, const std::string& expectedCoder, bool ping,
-                         Picture& picture, unsigned long& width, unsigned long& height, std::string& reason);
+    Error Decode(const std::string& path, std::vector<unsigned char>& data, const FormatInfo& format, bool ping,
+                 Picture& picture);
+    Error DecodeByContent(const unsigned char* data, size_t size, const std::string& expectedCoder, bool ping,
+                          Picture& picture);
     // Turns the planes of the main road into a MagickCore image when a step needs one.
-    bool NeedImage(std::string& reason);
-    bool Encode(std::vector<unsigned char>& out, std::string& reason);
+    Error NeedImage();
+    Error Encode(std::vector<unsigned char>& out);
+    // Writes the picture to `target` in the output format.
+    Error Write(const std::string& target);
     void ApplyDpi(Image* image) const;
 
     ProgressRelay m_relay;
@@ -50,7 +55,8 @@ private:
     int m_quality = 100;
     double m_dpi = -1;
     ImgConvertInfo m_info{};
-    std::string m_error;
+    Error m_error;
+    std::string m_errorText;
     std::vector<unsigned char> m_mpcCache;  // the pixel file of an MPC output
 };
 

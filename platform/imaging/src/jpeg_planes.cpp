@@ -60,11 +60,11 @@ void TermDestination(j_compress_ptr info) {
 
 } // namespace
 
-bool WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const std::string& exif,
-                     const std::string& icc, ProgressRelay& relay, const std::string& path, std::string& reason) {
+Error WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const std::string& exif,
+                      const std::string& icc, ProgressRelay& relay, const std::string& path) {
     OutputFile file;
-    if (!file.Open(path, reason))
-        return false;
+    if (Error error = file.Open(path))
+        return error;
     FileDestination destination{};
     destination.file = &file;
     destination.buffer.resize(kPiece);
@@ -78,9 +78,10 @@ bool WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const std
     errors.base.error_exit = OnJpegError;
     if (setjmp(errors.jump)) {
         jpeg_destroy_compress(&info);
-        reason = file.Failed() ? file.Reason() : std::string("cannot be written as JPEG: ") + errors.message;
         file.Discard();
-        return false;
+        if (file.Failure())
+            return file.Failure();
+        return Error(ErrorCode::CannotWrite, std::string("cannot be written as JPEG: ") + errors.message, path);
     }
     jpeg_create_compress(&info);
     info.dest = &destination.base;
@@ -134,15 +135,14 @@ bool WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const std
         jpeg_abort_compress(&info);
         jpeg_destroy_compress(&info);
         file.Discard();
-        reason = "was cancelled";
-        return false;
+        return Error::Cancelled();
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    return file.Close(reason);
+    return file.Close();
 }
 
-ImagePtr PlanesToImage(const YuvPlanes& planes, std::string& reason) {
+Error PlanesToImage(const YuvPlanes& planes, ImagePtr& image) {
     const int w = planes.width, h = planes.height;
     std::vector<unsigned char> rgb(size_t(w) * h * 3);
     auto clamp8 = [](int v) { return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v); };
@@ -160,7 +160,7 @@ ImagePtr PlanesToImage(const YuvPlanes& planes, std::string& reason) {
             dst[3 * x + 2] = clamp8((luma + 116130 * cb + 32768) >> 16);
         }
     }
-    return MagickFromPixels(w, h, "RGB", 8, rgb.data(), reason);
+    return MagickFromPixels(w, h, "RGB", 8, rgb.data(), image);
 }
 
 } // namespace imaging

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
 #include "picture.h"
 
 namespace imaging {
@@ -15,10 +16,10 @@ class ProgressRelay;
 // 1 MiB pieces, so that no second copy of the JPEG is held in memory. dpi <=
 // 0 leaves the resolution unset. EXIF and ICC blocks are written as given
 // (EXIF as "Exif\0\0" + TIFF). On failure or cancellation the file is left
-// empty.
-bool WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const std::string& exif,
-                     const std::string& icc, ProgressRelay& relay, const std::string& path, std::string& reason);
+// empty; a failure names `path`.
+Error WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const std::string& exif,
+                      const std::string& icc, ProgressRelay& relay, const std::string& path);
 // Converts the planes to an 8-bit RGB MagickCore image, for every other way.
-ImagePtr PlanesToImage(const YuvPlanes& planes, std::string& reason);
+Error PlanesToImage(const YuvPlanes& planes, ImagePtr& image);
 
 } // namespace imaging

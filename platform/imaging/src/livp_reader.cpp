@@ -25,8 +25,7 @@ bool IsStillName(std::string name) {
 
 } // namespace
 
-bool ExtractLivpStill(const unsigned char* data, size_t size, std::vector<unsigned char>& still,
-                      std::string& reason) {
+Error ExtractLivpStill(const unsigned char* data, size_t size, std::vector<unsigned char>& still) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
@@ -34,9 +33,9 @@ bool ExtractLivpStill(const unsigned char* data, size_t size, std::vector<unsign
     if (!archive) {
         if (source)
             zip_source_free(source);
-        reason = std::string("is not a LIVP archive: ") + zip_error_strerror(&error);
+        const std::string reason = std::string("is not a LIVP archive: ") + zip_error_strerror(&error);
         zip_error_fini(&error);
-        return false;
+        return Error(ErrorCode::Unreadable, reason);
     }
     zip_error_fini(&error);
     std::unique_ptr<zip_t, decltype(&zip_discard)> holder(archive, zip_discard);
@@ -55,10 +54,9 @@ bool ExtractLivpStill(const unsigned char* data, size_t size, std::vector<unsign
         const zip_int64_t got = zip_fread(file, still.data(), st.size);
         zip_fclose(file);
         if (got == zip_int64_t(st.size))
-            return true;
+            return {};
     }
-    reason = "holds no readable still picture";
-    return false;
+    return Error(ErrorCode::Unreadable, "holds no readable still picture");
 }
 
 } // namespace imaging

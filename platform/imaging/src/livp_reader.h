@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
+
 namespace imaging {
 // Finds the still picture inside the archive and returns its bytes.
-bool ExtractLivpStill(const unsigned char* data, size_t size, std::vector<unsigned char>& still,
-                      std::string& reason);
+Error ExtractLivpStill(const unsigned char* data, size_t size, std::vector<unsigned char>& still);
 } // namespace imaging

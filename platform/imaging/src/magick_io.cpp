@@ -43,53 +43,50 @@ std::string DetectCoder(const unsigned char* data, size_t size) {
     return name ? name : "";
 }
 
-ImagePtr MagickRead(const unsigned char* data, size_t size, const std::string& coder, bool ping,
-                    ProgressRelay& relay, std::string& reason) {
+Error MagickRead(const unsigned char* data, size_t size, const std::string& coder, bool ping, ProgressRelay& relay,
+                 Picture& picture) {
     ImageInfoHolder info;
     ExceptionHolder exception;
     NameCoder(info.info, coder);
     SetImageInfoProgressMonitor(info.info, &ProgressRelay::MagickHook, &relay);
     ImagePtr image(ping ? PingBlob(info.info, data, size, exception.info)
                         : BlobToImage(info.info, data, size, exception.info));
-    if (relay.Cancelled()) {
-        reason = "was cancelled";
-        return nullptr;
-    }
+    if (relay.Cancelled())
+        return Error::Cancelled();
     if (!image || exception.info->severity >= ErrorException) {
         const std::string text = ExceptionText(exception.info);
         if (text.find("security policy") != std::string::npos)
-            reason = "cannot be read: it refers to another file or an embedded format, which is not allowed (" +
-                     text + ")";
-        else
-            reason = "cannot be read as " + coder + ": " + text;
-        return nullptr;
+            return Error(ErrorCode::Unsupported,
+                         "cannot be read: it refers to another file or an embedded format, which is not allowed (" +
+                             text + ")");
+        return Error(ErrorCode::Unreadable, "cannot be read as " + coder + ": " + text);
     }
-    if (image->columns == 0 || image->rows == 0) {
-        reason = "holds no picture";
-        return nullptr;
-    }
-    return image;
+    if (image->columns == 0 || image->rows == 0)
+        return Error(ErrorCode::Unreadable, "holds no picture");
+    picture.width = image->columns;
+    picture.height = image->rows;
+    picture.depth = static_cast<unsigned>(image->depth);
+    picture.image = std::move(image);
+    return {};
 }
 
-ImagePtr MagickFromPixels(size_t width, size_t height, const char* map, unsigned bits, const void* pixels,
-                          std::string& reason) {
+Error MagickFromPixels(size_t width, size_t height, const char* map, unsigned bits, const void* pixels,
+                       ImagePtr& image) {
     ExceptionHolder exception;
-    ImagePtr image(ConstituteImage(width, height, map, bits > 8 ? ShortPixel : CharPixel, pixels, exception.info));
-    if (!image) {
-        reason = "cannot be decoded: " + ExceptionText(exception.info);
-        return nullptr;
-    }
+    image.reset(ConstituteImage(width, height, map, bits > 8 ? ShortPixel : CharPixel, pixels, exception.info));
+    if (!image)
+        return Error(ErrorCode::Unreadable, "cannot be decoded: " + ExceptionText(exception.info));
     image->depth = bits > 8 ? 16 : 8;
-    return image;
+    return {};
 }
 
-bool MagickWrite(Image* image, const std::string& coder, int quality, bool allFrames, ProgressRelay& relay,
-                 std::vector<unsigned char>& out, std::string& reason) {
+Error MagickWrite(Image* image, const WriteSettings& settings, ProgressRelay& relay, std::vector<unsigned char>& out) {
+    const std::string& coder = settings.coder;
     ImageInfoHolder info;
     ExceptionHolder exception;
     NameCoder(info.info, coder);
-    info.info->quality = static_cast<size_t>(quality);
-    info.info->adjoin = allFrames ? MagickTrue : MagickFalse;
+    info.info->quality = static_cast<size_t>(settings.quality);
+    info.info->adjoin = settings.allFrames ? MagickTrue : MagickFalse;
     SetImageInfoProgressMonitor(info.info, &ProgressRelay::MagickHook, &relay);
     for (Image* frame = image; frame; frame = frame->next) {
         SetImageProgressMonitor(frame, &ProgressRelay::MagickHook, &relay);
@@ -98,27 +95,21 @@ bool MagickWrite(Image* image, const std::string& coder, int quality, bool allFr
     }
     size_t length = 0;
     Image* next = image->next;
-    if (!allFrames)
+    if (!settings.allFrames)
         image->next = nullptr;  // one frame, one file
-    void* blob = allFrames ? ImagesToBlob(info.info, image, &length, exception.info)
-                           : ImageToBlob(info.info, image, &length, exception.info);
+    void* blob = settings.allFrames ? ImagesToBlob(info.info, image, &length, exception.info)
+                                    : ImageToBlob(info.info, image, &length, exception.info);
     image->next = next;
-    if (relay.Cancelled()) {
-        if (blob)
-            RelinquishMagickMemory(blob);
-        reason = "was cancelled";
-        return false;
-    }
-    if (!blob || length == 0 || exception.info->severity >= ErrorException) {
-        if (blob)
-            RelinquishMagickMemory(blob);
-        reason = "cannot be written as " + coder + ": " + ExceptionText(exception.info);
-        return false;
-    }
-    const auto* bytes = static_cast<const unsigned char*>(blob);
-    out.assign(bytes, bytes + length);
-    RelinquishMagickMemory(blob);
-    return true;
+    Error error;
+    if (relay.Cancelled())
+        error = Error::Cancelled();
+    else if (!blob || length == 0 || exception.info->severity >= ErrorException)
+        error = Error(ErrorCode::CannotWrite, "cannot be written as " + coder + ": " + ExceptionText(exception.info));
+    else
+        out.assign(static_cast<const unsigned char*>(blob), static_cast<const unsigned char*>(blob) + length);
+    if (blob)
+        RelinquishMagickMemory(blob);
+    return error;
 }
 
 } // namespace imaging

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
 #include "picture.h"
+#include "writer.h"
 
 namespace imaging {
 
@@ -13,15 +15,15 @@ class ProgressRelay;
 
 // The coder MagickCore's magic-byte table finds for the content, "" if none.
 std::string DetectCoder(const unsigned char* data, size_t size);
-// Decodes (or with `ping` only measures) a blob with the given coder.
-ImagePtr MagickRead(const unsigned char* data, size_t size, const std::string& coder, bool ping,
-                    ProgressRelay& relay, std::string& reason);
+// Decodes (or with `ping` only measures) a blob with the given coder into
+// the picture's image, size and depth.
+Error MagickRead(const unsigned char* data, size_t size, const std::string& coder, bool ping, ProgressRelay& relay,
+                 Picture& picture);
 // Builds an image from interleaved pixels: map "RGB" or "RGBA", 8 or 16 bits.
-ImagePtr MagickFromPixels(size_t width, size_t height, const char* map, unsigned bits, const void* pixels,
-                          std::string& reason);
-// Encodes with the given coder: every frame when `allFrames`, else the first.
-bool MagickWrite(Image* image, const std::string& coder, int quality, bool allFrames, ProgressRelay& relay,
-                 std::vector<unsigned char>& out, std::string& reason);
+Error MagickFromPixels(size_t width, size_t height, const char* map, unsigned bits, const void* pixels,
+                       ImagePtr& image);
+// Encodes with the settings' coder (a Writer).
+Error MagickWrite(Image* image, const WriteSettings& settings, ProgressRelay& relay, std::vector<unsigned char>& out);
 // The reason of a MagickCore failure in plain words (its own text).
 std::string ExceptionText(const ExceptionInfo* exception);
 

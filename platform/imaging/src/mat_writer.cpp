@@ -22,17 +22,15 @@ void Pad8(std::vector<unsigned char>& out) {
 
 } // namespace
 
-bool WriteMat(Image* image, ProgressRelay& relay, std::vector<unsigned char>& out, std::string& reason) {
+Error WriteMat(Image* image, const WriteSettings&, ProgressRelay& relay, std::vector<unsigned char>& out) {
     const size_t w = image->columns, h = image->rows;
     const bool grey = IsGrayImage(image, &image->exception) != MagickFalse;
     const bool wide = image->depth > 8;
     const size_t channels = grey ? 1 : 3;
     const size_t sampleBytes = wide ? 2 : 1;
     const unsigned long long dataBytes = (unsigned long long)w * h * channels * sampleBytes;
-    if (dataBytes > 0x7FFFFFF0ull) {
-        reason = "is too large for a MAT file (more than 2 GB of pixels)";
-        return false;
-    }
+    if (dataBytes > 0x7FFFFFF0ull)
+        return Error(ErrorCode::TooLarge, "is too large for a MAT file (more than 2 GB of pixels)");
     // 128-byte header: text, subsystem offset, version 0x0100, "IM" (little endian).
     char text[116];
     std::memset(text, ' ', sizeof text);
@@ -72,17 +70,15 @@ bool WriteMat(Image* image, ProgressRelay& relay, std::vector<unsigned char>& ou
     const size_t dataStart = out.size();
     out.resize(dataStart + dataBytes);
     ExceptionInfo* exception = AcquireExceptionInfo();
-    bool ok = true;
-    for (size_t x = 0; x < w && ok; ++x) {
+    Error error;
+    for (size_t x = 0; x < w && !error; ++x) {
         if ((x & 63) == 0 && relay.Cancelled()) {
-            reason = "was cancelled";
-            ok = false;
+            error = Error::Cancelled();
             break;
         }
         if (!ExportImagePixels(image, static_cast<ssize_t>(x), 0, 1, h, grey ? "I" : "RGB", ShortPixel,
                                column.data(), exception)) {
-            reason = "cannot be written as MAT: " + ExceptionText(exception);
-            ok = false;
+            error = Error(ErrorCode::CannotWrite, "cannot be written as MAT: " + ExceptionText(exception));
             break;
         }
         for (size_t c = 0; c < channels; ++c)
@@ -99,13 +95,13 @@ bool WriteMat(Image* image, ProgressRelay& relay, std::vector<unsigned char>& ou
         relay.Report(kSaveTag, static_cast<long long>(x + 1), static_cast<long long>(w));
     }
     DestroyExceptionInfo(exception);
-    if (!ok)
-        return false;
+    if (error)
+        return error;
     Pad8(out);
     const uint32_t matrixBytes = static_cast<uint32_t>(out.size() - matrixStart - 8);
     for (int i = 0; i < 4; ++i)
         out[matrixStart + 4 + i] = static_cast<unsigned char>(matrixBytes >> (8 * i));
-    return true;
+    return {};
 }
 
 } // namespace imaging

@@ -3,12 +3,8 @@
 // rows x columns x 3 (x 1 for grey), written by us because the system
 // MagickCore's MAT module cannot be loaded.
 
-#include <string>
-#include <vector>
-
-#include <magick/MagickCore.h>
+#include "writer.h"
 
 namespace imaging {
-class ProgressRelay;
-bool WriteMat(Image* image, ProgressRelay& relay, std::vector<unsigned char>& out, std::string& reason);
+Error WriteMat(Image* image, const WriteSettings& settings, ProgressRelay& relay, std::vector<unsigned char>& out);
 } // namespace imaging

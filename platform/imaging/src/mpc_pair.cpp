@@ -15,22 +15,18 @@ namespace imaging {
 
 namespace {
 
-// A unique "magick-XXXXXX" file in the temporary folder, or "" with a reason.
-std::string TempName(std::string& reason) {
+// A unique "magick-XXXXXX" file in the temporary folder; a failure has `code`.
+Error TempName(ErrorCode code, std::string& path) {
     const std::string dir = TempDir();
     // MagickCore reads this name: it must hold nothing it would interpret.
-    if (dir.find_first_of("%[]:") != std::string::npos) {
-        reason = "cannot be handled: the temporary folder's name holds special characters";
-        return "";
-    }
-    std::string path = dir + "/magick-XXXXXX";
+    if (dir.find_first_of("%[]:") != std::string::npos)
+        return Error(code, "cannot be handled: the temporary folder's name holds special characters");
+    path = dir + "/magick-XXXXXX";
     const int fd = mkstemp(path.data());
-    if (fd < 0) {
-        reason = std::string("cannot be handled: no temporary file (") + std::strerror(errno) + ")";
-        return "";
-    }
+    if (fd < 0)
+        return Error(code, std::string("cannot be handled: no temporary file (") + std::strerror(errno) + ")");
     close(fd);
-    return path;
+    return {};
 }
 
 bool PutFile(const std::string& path, const std::vector<unsigned char>& data) {
@@ -43,22 +39,20 @@ bool PutFile(const std::string& path, const std::vector<unsigned char>& data) {
 
 } // namespace
 
-ImagePtr ReadMpcPair(const std::string& source, const std::vector<unsigned char>& header, bool ping,
-                     ProgressRelay& relay, std::string& reason) {
+Error ReadMpcPair(const std::string& source, const std::vector<unsigned char>& header, bool ping,
+                  ProgressRelay& relay, Picture& picture) {
     static const char kSignature[] = "id=MagickPixelCache";
-    if (header.size() < sizeof kSignature - 1 || std::memcmp(header.data(), kSignature, sizeof kSignature - 1) != 0) {
-        reason = "is not an MPC file";
-        return nullptr;
-    }
+    if (header.size() < sizeof kSignature - 1 || std::memcmp(header.data(), kSignature, sizeof kSignature - 1) != 0)
+        return Error(ErrorCode::Unreadable, "is not an MPC file");
     std::vector<unsigned char> cache;
-    if (!ReadWholeFile(MpcCachePath(source), cache, reason)) {
-        reason = "cannot be read: its pixel file \"" + FileNameOf(MpcCachePath(source)) + "\" " + reason;
-        return nullptr;
-    }
-    const std::string path = TempName(reason);
-    if (path.empty())
-        return nullptr;
+    if (Error error = ReadWholeFile(MpcCachePath(source), cache))
+        return Error(error.Code(),
+                     "cannot be read: its pixel file \"" + FileNameOf(MpcCachePath(source)) + "\" " + error.Reason());
+    std::string path;
+    if (Error error = TempName(ErrorCode::Unreadable, path))
+        return error;
     const std::string cachePath = path + ".cache";
+    Error error;
     ImagePtr image;
     if (PutFile(path, header) && PutFile(cachePath, cache)) {
         ImageInfo* info = AcquireImageInfo();
@@ -71,18 +65,22 @@ ImagePtr ReadMpcPair(const std::string& source, const std::vector<unsigned char>
             RectangleInfo all = {image->columns, image->rows, 0, 0};
             image.reset(ExcerptImage(image.get(), &all, exception));
         }
-        if (!image || exception->severity >= ErrorException) {
-            reason = "cannot be read as MPC: " + ExceptionText(exception);
-            image.reset();
-        }
+        if (!image || exception->severity >= ErrorException)
+            error = Error(ErrorCode::Unreadable, "cannot be read as MPC: " + ExceptionText(exception));
         DestroyExceptionInfo(exception);
         DestroyImageInfo(info);
     } else {
-        reason = "cannot be read: the temporary folder is not writable";
+        error = Error(ErrorCode::Unreadable, "cannot be read: the temporary folder is not writable");
     }
     unlink(path.c_str());
     unlink(cachePath.c_str());
-    return image;
+    if (error)
+        return error;
+    picture.width = image->columns;
+    picture.height = image->rows;
+    picture.depth = static_cast<unsigned>(image->depth);
+    picture.image = std::move(image);
+    return {};
 }
 
 std::string MpcCachePath(const std::string& target) {
@@ -92,11 +90,11 @@ std::string MpcCachePath(const std::string& target) {
     return (hasExtension ? target.substr(0, dot) : target) + ".cache";
 }
 
-bool WriteMpcPair(Image* image, ProgressRelay& relay, std::vector<unsigned char>& header,
-                  std::vector<unsigned char>& cache, std::string& reason) {
-    const std::string path = TempName(reason);
-    if (path.empty())
-        return false;
+Error WriteMpcPair(Image* image, ProgressRelay& relay, std::vector<unsigned char>& header,
+                   std::vector<unsigned char>& cache) {
+    std::string path;
+    if (Error error = TempName(ErrorCode::CannotWrite, path))
+        return error;
     ImageInfo* info = AcquireImageInfo();
     ExceptionInfo* exception = AcquireExceptionInfo();
     std::snprintf(info->filename, sizeof info->filename, "MPC:%s", path.c_str());
@@ -107,39 +105,43 @@ bool WriteMpcPair(Image* image, ProgressRelay& relay, std::vector<unsigned char>
     SetImageProgressMonitor(image, &ProgressRelay::MagickHook, &relay);
     const bool written = ::WriteImage(info, image) != MagickFalse && image->exception.severity < ErrorException;
     image->next = next;
-    std::string cachePath = path + ".cache";
-    bool ok = written && !relay.Cancelled();
+    const std::string cachePath = path + ".cache";
+    Error error;
     if (!written)
-        reason = "cannot be written as MPC: " + ExceptionText(&image->exception);
-    else if (!ok)
-        reason = "was cancelled";
-    if (ok && !ReadWholeFile(path, header, reason))
-        ok = false;
-    if (ok && !ReadWholeFile(cachePath, cache, reason))
-        ok = false;
+        error = Error(ErrorCode::CannotWrite, "cannot be written as MPC: " + ExceptionText(&image->exception));
+    else if (relay.Cancelled())
+        error = Error::Cancelled();
+    if (!error) {
+        Error read = ReadWholeFile(path, header);
+        if (!read)
+            read = ReadWholeFile(cachePath, cache);
+        // The temporary files are ours: the failure belongs to the conversion.
+        if (read)
+            error = Error(ErrorCode::CannotWrite, read.Reason());
+    }
     unlink(path.c_str());
     unlink(cachePath.c_str());
     DestroyExceptionInfo(exception);
     DestroyImageInfo(info);
-    return ok;
+    return error;
 }
 
-bool WriteMpcCache(const std::string& target, const std::vector<unsigned char>& cache, ProgressRelay& relay,
-                   std::string& reason) {
+Error WriteMpcCache(const std::string& target, const std::vector<unsigned char>& cache, ProgressRelay& relay) {
     const std::string path = MpcCachePath(target);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        reason = errno == EEXIST ? "cannot be written: its pixel file \"" + FileNameOf(path) + "\" already exists"
-                                 : "cannot be written: its pixel file cannot be created (" +
-                                       std::string(std::strerror(errno)) + ")";
-        return false;
-    }
+    if (fd < 0)
+        return Error(ErrorCode::CannotWrite,
+                     errno == EEXIST ? "cannot be written: its pixel file \"" + FileNameOf(path) + "\" already exists"
+                                     : "cannot be written: its pixel file cannot be created (" +
+                                           std::string(std::strerror(errno)) + ")",
+                     target);
     close(fd);
-    if (!WriteWholeFile(path, cache.data(), cache.size(), relay, reason)) {
-        unlink(path.c_str());
-        return false;
-    }
-    return true;
+    Error error = WriteWholeFile(path, cache.data(), cache.size(), relay);
+    if (!error)
+        return {};
+    unlink(path.c_str());
+    // The cache belongs to the output the user named; a cancellation stays the source's.
+    return error.Code() == ErrorCode::Cancelled ? error : Error(error.Code(), error.Reason(), target);
 }
 
 void RemoveMpcCache(const std::string& target) { unlink(MpcCachePath(target).c_str()); }

@@ -6,19 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
 #include "picture.h"
 
 namespace imaging {
 class ProgressRelay;
 // Reads an MPC header together with the pixel file beside `source`.
-ImagePtr ReadMpcPair(const std::string& source, const std::vector<unsigned char>& header, bool ping,
-                     ProgressRelay& relay, std::string& reason);
-bool WriteMpcPair(Image* image, ProgressRelay& relay, std::vector<unsigned char>& header,
-                  std::vector<unsigned char>& cache, std::string& reason);
+Error ReadMpcPair(const std::string& source, const std::vector<unsigned char>& header, bool ping,
+                  ProgressRelay& relay, Picture& picture);
+Error WriteMpcPair(Image* image, ProgressRelay& relay, std::vector<unsigned char>& header,
+                   std::vector<unsigned char>& cache);
 // The pixel cache's path for an MPC output path.
 std::string MpcCachePath(const std::string& target);
-// Creates the cache file; fails when a file of that name exists.
-bool WriteMpcCache(const std::string& target, const std::vector<unsigned char>& cache, ProgressRelay& relay,
-                   std::string& reason);
+// Creates the cache file; fails when a file of that name exists. A failure
+// names `target`, the file the user asked for.
+Error WriteMpcCache(const std::string& target, const std::vector<unsigned char>& cache, ProgressRelay& relay);
 void RemoveMpcCache(const std::string& target);
 } // namespace imaging

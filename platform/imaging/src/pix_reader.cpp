@@ -8,44 +8,35 @@
 
 namespace imaging {
 
-bool ReadPix(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture,
-             unsigned long& width, unsigned long& height, std::string& reason) {
+Error ReadPix(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture) {
     // Header: width, height, x and y offset, bits per pixel (big-endian 16-bit each).
     auto get16 = [&](size_t at) { return unsigned(data[at]) << 8 | data[at + 1]; };
-    if (size < 10) {
-        reason = "is not a PIX picture (too short)";
-        return false;
-    }
-    width = get16(0);
-    height = get16(2);
+    if (size < 10)
+        return Error(ErrorCode::Unreadable, "is not a PIX picture (too short)");
+    const unsigned long width = get16(0);
+    const unsigned long height = get16(2);
     const unsigned bits = get16(8);
-    if (width == 0 || height == 0 || (bits != 8 && bits != 24)) {
-        reason = "is not a PIX picture (bad header)";
-        return false;
-    }
-    if ((unsigned long long)width * height > kMaxPixels) {
-        reason = "is too large";
-        return false;
-    }
+    if (width == 0 || height == 0 || (bits != 8 && bits != 24))
+        return Error(ErrorCode::Unreadable, "is not a PIX picture (bad header)");
+    if ((unsigned long long)width * height > kMaxPixels)
+        return Error(ErrorCode::TooLarge, "is too large");
     picture.coder = "PIX";
     picture.depth = 8;
+    picture.width = width;
+    picture.height = height;
     if (ping)
-        return true;
+        return {};
     // Runs: a count, then one grey byte or blue, green, red.
     const size_t channels = bits == 24 ? 3 : 1;
     std::vector<unsigned char> rgb(size_t(width) * height * 3);
     size_t at = 10, pixel = 0;
     const size_t total = size_t(width) * height;
     while (pixel < total) {
-        if (at + 1 + channels > size) {
-            reason = "is a damaged PIX picture (it ends early)";
-            return false;
-        }
+        if (at + 1 + channels > size)
+            return Error(ErrorCode::Unreadable, "is a damaged PIX picture (it ends early)");
         const unsigned count = data[at];
-        if (count == 0) {
-            reason = "is a damaged PIX picture (empty run)";
-            return false;
-        }
+        if (count == 0)
+            return Error(ErrorCode::Unreadable, "is a damaged PIX picture (empty run)");
         unsigned char value[3];
         if (channels == 3) {
             value[0] = data[at + 3];
@@ -59,13 +50,10 @@ bool ReadPix(const unsigned char* data, size_t size, bool ping, ProgressRelay& r
             std::copy(value, value + 3, rgb.begin() + pixel * 3);
         if (pixel % (width * 64) < count)
             relay.Report(kLoadTag, pixel, total);
-        if (relay.Cancelled()) {
-            reason = "was cancelled";
-            return false;
-        }
+        if (relay.Cancelled())
+            return Error::Cancelled();
     }
-    picture.image = MagickFromPixels(width, height, "RGB", 8, rgb.data(), reason);
-    return picture.image != nullptr;
+    return MagickFromPixels(width, height, "RGB", 8, rgb.data(), picture.image);
 }
 
 } // namespace imaging

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "error.h"
 #include "picture.h"
 
 namespace imaging {
 class ProgressRelay;
-bool ReadRaw(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture,
-             unsigned long& width, unsigned long& height, std::string& reason);
+Error ReadRaw(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture);
 } // namespace imaging

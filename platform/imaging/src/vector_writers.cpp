@@ -23,14 +23,12 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 }
 
 // A cairo image of the frame: premultiplied ARGB in native byte order.
-SurfacePtr FrameSurface(Image* frame, std::string& reason) {
+Error FrameSurface(Image* frame, SurfacePtr& surface) {
     const int w = static_cast<int>(frame->columns), h = static_cast<int>(frame->rows);
     const bool alpha = frame->matte != MagickFalse;
-    SurfacePtr surface(cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        reason = "cannot be written: the picture is too large for this format";
-        return nullptr;
-    }
+    surface.reset(cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return Error(ErrorCode::TooLarge, "cannot be written: the picture is too large for this format");
     cairo_surface_flush(surface.get());
     unsigned char* pixels = cairo_image_surface_get_data(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
@@ -46,44 +44,39 @@ SurfacePtr FrameSurface(Image* frame, std::string& reason) {
             row[x] = a << 24 | pre(rgba[4 * x]) << 16 | pre(rgba[4 * x + 1]) << 8 | pre(rgba[4 * x + 2]);
         }
     }
+    Error error;
     if (!ok)
-        reason = "cannot be written: " + ExceptionText(exception);
+        error = Error(ErrorCode::CannotWrite, "cannot be written: " + ExceptionText(exception));
     DestroyExceptionInfo(exception);
-    if (!ok)
-        return nullptr;
+    if (error)
+        return error;
     cairo_surface_mark_dirty(surface.get());
-    return surface;
+    return {};
 }
 
-bool Finish(cairo_surface_t* target, ProgressRelay& relay, std::string& reason, const char* format) {
+Error Finish(cairo_surface_t* target, ProgressRelay& relay, const char* format) {
     cairo_surface_finish(target);
-    if (relay.Cancelled()) {
-        reason = "was cancelled";
-        return false;
-    }
-    if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS) {
-        reason = std::string("cannot be written as ") + format + ": " +
-                 cairo_status_to_string(cairo_surface_status(target));
-        return false;
-    }
-    return true;
+    if (relay.Cancelled())
+        return Error::Cancelled();
+    if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS)
+        return Error(ErrorCode::CannotWrite, std::string("cannot be written as ") + format + ": " +
+                                                 cairo_status_to_string(cairo_surface_status(target)));
+    return {};
 }
 
 } // namespace
 
-bool WritePdf(Image* image, double dpi, ProgressRelay& relay, std::vector<unsigned char>& out, std::string& reason) {
-    const double scale = 72.0 / (dpi > 0 ? dpi : 72.0);
+Error WritePdf(Image* image, const WriteSettings& settings, ProgressRelay& relay, std::vector<unsigned char>& out) {
+    const double scale = 72.0 / (settings.dpi > 0 ? settings.dpi : 72.0);
     SurfacePtr pdf(cairo_pdf_surface_create_for_stream(AppendBytes, &out, image->columns * scale, image->rows * scale));
     const long long frames = static_cast<long long>(GetImageListLength(image));
     long long index = 0;
     for (Image* frame = image; frame; frame = frame->next, ++index) {
-        if (relay.Cancelled()) {
-            reason = "was cancelled";
-            return false;
-        }
-        SurfacePtr picture = FrameSurface(frame, reason);
-        if (!picture)
-            return false;
+        if (relay.Cancelled())
+            return Error::Cancelled();
+        SurfacePtr picture;
+        if (Error error = FrameSurface(frame, picture))
+            return error;
         cairo_pdf_surface_set_size(pdf.get(), frame->columns * scale, frame->rows * scale);
         cairo_t* cr = cairo_create(pdf.get());
         cairo_scale(cr, scale, scale);
@@ -93,13 +86,13 @@ bool WritePdf(Image* image, double dpi, ProgressRelay& relay, std::vector<unsign
         cairo_surface_show_page(pdf.get());
         relay.Report(kSaveTag, index + 1, frames);
     }
-    return Finish(pdf.get(), relay, reason, "PDF");
+    return Finish(pdf.get(), relay, "PDF");
 }
 
-bool WriteSvg(Image* image, ProgressRelay& relay, std::vector<unsigned char>& out, std::string& reason) {
-    SurfacePtr picture = FrameSurface(image, reason);
-    if (!picture)
-        return false;
+Error WriteSvg(Image* image, const WriteSettings&, ProgressRelay& relay, std::vector<unsigned char>& out) {
+    SurfacePtr picture;
+    if (Error error = FrameSurface(image, picture))
+        return error;
     SurfacePtr svg(cairo_svg_surface_create_for_stream(AppendBytes, &out, image->columns, image->rows));
     cairo_svg_surface_set_document_unit(svg.get(), CAIRO_SVG_UNIT_PX);
     cairo_t* cr = cairo_create(svg.get());
@@ -107,7 +100,7 @@ bool WriteSvg(Image* image, ProgressRelay& relay, std::vector<unsigned char>& ou
     cairo_paint(cr);
     cairo_destroy(cr);
     relay.Report(kSaveTag, 1, 1);
-    return Finish(svg.get(), relay, reason, "SVG");
+    return Finish(svg.get(), relay, "SVG");
 }
 
 } // namespace imaging

@@ -2,14 +2,10 @@
 // PDF and SVG output drawn with cairo: the picture embedded losslessly, one
 // PDF page per frame. (The system MagickCore cannot write either.)
 
-#include <string>
-#include <vector>
-
-#include <magick/MagickCore.h>
+#include "writer.h"
 
 namespace imaging {
-class ProgressRelay;
-// dpi <= 0 means 72 (one pixel per point).
-bool WritePdf(Image* image, double dpi, ProgressRelay& relay, std::vector<unsigned char>& out, std::string& reason);
-bool WriteSvg(Image* image, ProgressRelay& relay, std::vector<unsigned char>& out, std::string& reason);
+// A dpi <= 0 means 72 (one pixel per point).
+Error WritePdf(Image* image, const WriteSettings& settings, ProgressRelay& relay, std::vector<unsigned char>& out);
+Error WriteSvg(Image* image, const WriteSettings& settings, ProgressRelay& relay, std::vector<unsigned char>& out);
 } // namespace imaging

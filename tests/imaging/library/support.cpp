@@ -285,8 +285,10 @@ Outcome Convert(const std::string& source, const std::string& target, const Opti
         outcome.ok = object->SetImageDpi(options.dpi, 1);
     if (outcome.ok)
         outcome.ok = object->WriteImage(target.c_str());
-    if (!outcome.ok)
+    if (!outcome.ok) {
         outcome.error = object->GetErrorText();
+        outcome.code = object->GetErrorCode();
+    }
     outcome.events = monitor.events;
     ReleaseImgConvert(object);
     return outcome;

@@ -89,12 +89,14 @@ inline Options As(std::string format) { return Options().Format(std::move(format
 struct Outcome {
     bool ok = false;
     std::string error;
+    ImgErrorCode code = ImgErrorCode::Ok;
     std::vector<Event> events;
     uint32_t readWidth = 0, readHeight = 0;
 };
 
 // Runs the engine's call order on one object: monitors, read, prepare,
-// info, format, [resize], quality, [dpi], write.
+// info, format, [resize], quality, [dpi], write. After a failure it holds
+// the object's text and code.
 Outcome Convert(const std::string& source, const std::string& target, const Options& options = {});
 
 } // namespace test

@@ -28,6 +28,18 @@ static_assert(offsetof(ImgConvertInfo, height) == 2060);
 static_assert(offsetof(ImgConvertInfo, failed) == 2076);
 static_assert(sizeof(ImgConvertInfo) <= 2080);
 
+// The kind of the last failure, so that a caller acts on a code and never
+// on the wording of GetErrorText.
+enum class ImgErrorCode : int32_t {
+    Ok = 0,           // no failure yet
+    Cancelled,        // a monitor asked to stop
+    Unreadable,       // the source cannot be opened, is damaged or is empty
+    Unsupported,      // a format or content the library does not take
+    TooLarge,         // the picture or file exceeds what the library handles
+    CannotWrite,      // the output cannot be created, written or encoded
+    InvalidArgument,  // a setting out of range or an operation out of order
+};
+
 // Operations in the slot order the engine calls them; true is success.
 class IImgConvert {
 public:
@@ -53,6 +65,9 @@ public:
     virtual ImgConvertInfo* GetImageInfo() = 0;
     // The last failure's text (never null), naming the file.
     virtual const char* GetErrorText() = 0;
+    // The kind of the last failure. Added after the operations above so
+    // that their slots keep their places.
+    virtual ImgErrorCode GetErrorCode() = 0;
 
 protected:
     virtual ~IImgConvert() = default;
