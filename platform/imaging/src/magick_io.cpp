@@ -89,6 +89,10 @@ Error MagickWrite(Image* image, const WriteSettings& settings, ProgressRelay& re
     info.info->adjoin = settings.allFrames ? MagickTrue : MagickFalse;
     SetImageInfoProgressMonitor(info.info, &ProgressRelay::MagickHook, &relay);
     for (Image* frame = image; frame; frame = frame->next) {
+        // The JPEG and WebP coders take the quality from the picture, which
+        // otherwise keeps the one its source was read with.
+        if (settings.quality > 0)
+            frame->quality = static_cast<size_t>(settings.quality);
         SetImageProgressMonitor(frame, &ProgressRelay::MagickHook, &relay);
         std::snprintf(frame->filename, sizeof frame->filename, "%s:", coder.c_str());
         std::snprintf(frame->magick, sizeof frame->magick, "%s", coder.c_str());
