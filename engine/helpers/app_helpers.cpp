@@ -88,17 +88,17 @@ void FitSizeToBox(double& width, double& height)
 
 std::wstring Utf8ToText(const std::string& text)
 {
-    return win::FromUtf8(text);
+    return win::FromUtf8(text.c_str());
 }
 
 std::string TextToUtf8(const std::wstring& text)
 {
-    return win::ToUtf8(text);
+    return win::ToUtf8(text.c_str());
 }
 
 std::string TextToUtf8String(const std::wstring& text)
 {
-    return win::ToUtf8(text);
+    return win::ToUtf8(text.c_str());
 }
 
 std::string TextToOemText(const std::wstring& text)

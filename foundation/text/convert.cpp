@@ -1,27 +1,29 @@
 #include "text/convert.h"
 
 #include <climits>
+#include <string>
 
 #include "win/codepage.h"
 #include "win/utf8.h"
 
 namespace {
 
-// Converts through one of the system's calls, first measuring, with the
-// text's own length so that NULs convert like any other character.
+// Converts through one of the system's calls, first measuring. The text
+// ends at its first NUL, as a C string handed to the system would.
 template <typename In, typename Out, typename Call>
 bool Convert(const In& text, Out& out, Call call)
 {
-    if (text.size() > static_cast<std::size_t>(INT_MAX))
+    const std::size_t length = std::char_traits<typename In::value_type>::length(text.c_str());
+    if (length > static_cast<std::size_t>(INT_MAX))
         return false;
     Out buffer;
-    if (!text.empty()) {
-        const int size = static_cast<int>(text.size());
-        const int length = call(text.data(), size, nullptr, 0);
-        if (length == 0)
+    if (length != 0) {
+        const int size = static_cast<int>(length);
+        const int room = call(text.data(), size, nullptr, 0);
+        if (room == 0)
             return false;
-        buffer.resize(static_cast<std::size_t>(length));
-        if (call(text.data(), size, buffer.data(), length) != length)
+        buffer.resize(static_cast<std::size_t>(room));
+        if (call(text.data(), size, buffer.data(), room) != room)
             return false;
     }
     out = std::move(buffer);
@@ -53,24 +55,24 @@ Out OrEmpty(bool (*convert)(const In&, Out&), const In& text)
 
 bool Utf8ToUnicode(const std::string& text, std::wstring& out)
 {
-    out = win::FromUtf8(text);
+    out = win::FromUtf8(text.c_str());
     return true;
 }
 
 std::wstring Utf8ToUnicode(const std::string& text)
 {
-    return win::FromUtf8(text);
+    return win::FromUtf8(text.c_str());
 }
 
 bool UnicodeToUtf8(const std::wstring& text, std::string& out)
 {
-    out = win::ToUtf8(text);
+    out = win::ToUtf8(text.c_str());
     return true;
 }
 
 std::string UnicodeToUtf8(const std::wstring& text)
 {
-    return win::ToUtf8(text);
+    return win::ToUtf8(text.c_str());
 }
 
 bool AnsiToUnicode(const std::string& text, std::wstring& out)

@@ -1,6 +1,6 @@
 #pragma once
 // Conversions between wide text, UTF-8 and the process's ANSI and OEM code
-// pages. A NUL converts like any other character and stays at its place.
+// pages. The text ends at its first NUL, as the system's conversions read it.
 // UTF-8 converts with win/utf8.h (ill-formed input becomes U+FFFD) and never
 // fails. The bool forms leave `out` as it was when they fail; the value forms
 // give an empty text instead.

@@ -64,5 +64,7 @@ TEST(Utf8, KeepsNulsAndReplacesWhatIsNotWellFormed)
 TEST(Utf8, CStringEndsAtItsNulAndNullIsEmpty)
 {
     EXPECT_EQ(win::ToUtf8(L"中\0x"), "中");
+    EXPECT_EQ(win::FromUtf8("\xE4\xB8\xAD\0x"), L"中");
     EXPECT_EQ(win::ToUtf8(static_cast<const wchar_t*>(nullptr)), "");
+    EXPECT_EQ(win::FromUtf8(static_cast<const char*>(nullptr)), L"");
 }

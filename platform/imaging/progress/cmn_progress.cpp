@@ -49,4 +49,4 @@ bool CCMNProgress::OnProgress(const char* tag, int done, int total) {
     return true;
 }
 
-std::string WideToUtf8(const std::wstring& text) { return win::ToUtf8(text); }
+std::string WideToUtf8(const std::wstring& text) { return win::ToUtf8(text.c_str()); }

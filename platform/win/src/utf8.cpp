@@ -113,6 +113,11 @@ std::string ToUtf8(const wchar_t* text)
     return text != nullptr ? ToUtf8(std::wstring_view(text)) : std::string();
 }
 
+std::wstring FromUtf8(const char* text)
+{
+    return text != nullptr ? FromUtf8(std::string_view(text)) : std::wstring();
+}
+
 std::wstring FromUtf8(std::string_view text)
 {
     std::wstring out;

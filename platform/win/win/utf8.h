@@ -12,6 +12,12 @@
 // - A wide character that is no Unicode scalar value (a surrogate D800 to
 //   DFFF, or a value above 10FFFF) becomes U+FFFD.
 // Neither direction fails; well-formed text survives the round trip.
+//
+// The program's text conversions (foundation's Utf8ToUnicode and the rest,
+// WideToUtf8, the toolkit's S_W2U8) read text as the system's calls read a C
+// string: up to its first NUL. They use the C-string forms below. The
+// string-view forms keep NULs, for bytes that must survive exactly (stored
+// registry values, whole files).
 
 #include <string>
 #include <string_view>
@@ -22,5 +28,7 @@ std::string ToUtf8(std::wstring_view text);
 // A C string up to its NUL, as the system's calls take paths; null gives "".
 std::string ToUtf8(const wchar_t* text);
 std::wstring FromUtf8(std::string_view text);
+// The same, up to the C string's NUL; null gives "".
+std::wstring FromUtf8(const char* text);
 
 } // namespace win
