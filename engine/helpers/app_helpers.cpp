@@ -7,6 +7,7 @@
 #include "text/convert.h"
 #include "text/format.h"
 #include "ui/engine_ui.h"
+#include "win/utf8.h"
 
 namespace {
 
@@ -87,17 +88,17 @@ void FitSizeToBox(double& width, double& height)
 
 std::wstring Utf8ToText(const std::string& text)
 {
-    return Utf8ToUnicode(text);
+    return win::FromUtf8(text.c_str());
 }
 
 std::string TextToUtf8(const std::wstring& text)
 {
-    return UnicodeToUtf8(text);
+    return win::ToUtf8(text.c_str());
 }
 
 std::string TextToUtf8String(const std::wstring& text)
 {
-    return TextToUtf8(text);
+    return win::ToUtf8(text.c_str());
 }
 
 std::string TextToOemText(const std::wstring& text)

@@ -20,6 +20,8 @@ int GetDateNumber();
 // with a side of 0 or less is left as it is.
 void FitSizeToBox(double& width, double& height);
 
+// The program's UTF-8 conversion (win/utf8.h, text up to its first NUL) under the names the
+// application uses; TextToOemText gives the OEM code page.
 std::wstring Utf8ToText(const std::string& text);
 std::string TextToUtf8(const std::wstring& text);
 std::string TextToUtf8String(const std::wstring& text);

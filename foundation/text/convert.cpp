@@ -1,36 +1,47 @@
 #include "text/convert.h"
 
-#include <vector>
+#include <climits>
+#include <string>
 
 #include "win/codepage.h"
+#include "win/utf8.h"
 
 namespace {
 
-// Converts up to the first NUL: the NUL is converted and counted, so an empty
-// text converts too. Both calls must agree on the length.
+// Converts through one of the system's calls, first measuring. The text
+// ends at its first NUL, as a C string handed to the system would.
+template <typename In, typename Out, typename Call>
+bool Convert(const In& text, Out& out, Call call)
+{
+    const std::size_t length = std::char_traits<typename In::value_type>::length(text.c_str());
+    if (length > static_cast<std::size_t>(INT_MAX))
+        return false;
+    Out buffer;
+    if (length != 0) {
+        const int size = static_cast<int>(length);
+        const int room = call(text.data(), size, nullptr, 0);
+        if (room == 0)
+            return false;
+        buffer.resize(static_cast<std::size_t>(room));
+        if (call(text.data(), size, buffer.data(), room) != room)
+            return false;
+    }
+    out = std::move(buffer);
+    return true;
+}
+
 bool ToWide(UINT codePage, const std::string& text, std::wstring& out)
 {
-    int length = MultiByteToWideChar(codePage, 0, text.c_str(), -1, nullptr, 0);
-    if (length == 0)
-        return false;
-    std::vector<wchar_t> buffer(static_cast<std::size_t>(length), L'\0');
-    if (MultiByteToWideChar(codePage, 0, text.c_str(), -1, buffer.data(), length) != length)
-        return false;
-    out.assign(buffer.data());
-    return true;
+    return Convert(text, out, [codePage](LPCSTR in, int size, LPWSTR wide, int room) {
+        return MultiByteToWideChar(codePage, 0, in, size, wide, room);
+    });
 }
 
 bool ToNarrow(UINT codePage, const std::wstring& text, std::string& out)
 {
-    int length = WideCharToMultiByte(codePage, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (length == 0)
-        return false;
-    std::vector<char> buffer(static_cast<std::size_t>(length), '\0');
-    if (WideCharToMultiByte(codePage, 0, text.c_str(), -1, buffer.data(), length, nullptr, nullptr) !=
-        length)
-        return false;
-    out.assign(buffer.data());
-    return true;
+    return Convert(text, out, [codePage](LPCWSTR in, int size, LPSTR narrow, int room) {
+        return WideCharToMultiByte(codePage, 0, in, size, narrow, room, nullptr, nullptr);
+    });
 }
 
 template <typename In, typename Out>
@@ -44,22 +55,24 @@ Out OrEmpty(bool (*convert)(const In&, Out&), const In& text)
 
 bool Utf8ToUnicode(const std::string& text, std::wstring& out)
 {
-    return ToWide(CP_UTF8, text, out);
+    out = win::FromUtf8(text.c_str());
+    return true;
 }
 
 std::wstring Utf8ToUnicode(const std::string& text)
 {
-    return OrEmpty<std::string, std::wstring>(Utf8ToUnicode, text);
+    return win::FromUtf8(text.c_str());
 }
 
 bool UnicodeToUtf8(const std::wstring& text, std::string& out)
 {
-    return ToNarrow(CP_UTF8, text, out);
+    out = win::ToUtf8(text.c_str());
+    return true;
 }
 
 std::string UnicodeToUtf8(const std::wstring& text)
 {
-    return OrEmpty<std::wstring, std::string>(UnicodeToUtf8, text);
+    return win::ToUtf8(text.c_str());
 }
 
 bool AnsiToUnicode(const std::string& text, std::wstring& out)

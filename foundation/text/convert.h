@@ -1,8 +1,9 @@
 #pragma once
 // Conversions between wide text, UTF-8 and the process's ANSI and OEM code
-// pages. Each sees its input up to the first NUL and its result ends at the
-// first NUL. The bool forms leave `out` as it was when they fail; the value
-// forms give an empty text instead.
+// pages. The text ends at its first NUL, as the system's conversions read it.
+// UTF-8 converts with win/utf8.h (ill-formed input becomes U+FFFD) and never
+// fails. The bool forms leave `out` as it was when they fail; the value forms
+// give an empty text instead.
 
 #include <exception>
 #include <string>

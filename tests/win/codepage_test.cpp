@@ -51,6 +51,7 @@ TEST(CodePage, MultiByteToWideCharConvertsEachPage)
         {CP_UTF8, "\xEF\xBB\xBF" "a", -1, L"\uFEFFa\0"s},
         {CP_UTF8, "\x80x\xFF", -1, L"\uFFFDx\uFFFD\0"s},
         {CP_UTF8, "caf\xC3", 4, L"caf\uFFFD"},
+        {CP_UTF8, "\xE4\xB8" "x", -1, L"\uFFFDx\0"s},
         {CP_UTF8, "\xF0\x9F\x98\x80", 4, L"\U0001F600"},
         {936, "\xD6\xD0\xCE\xC4", -1, L"中文\0"s},
         {936, "a\xD6", 2, L"a\uFFFD"},

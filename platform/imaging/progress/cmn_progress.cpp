@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
-#include "win/codepage.h"
+#include "win/utf8.h"
 
 namespace {
 constexpr size_t kTagLength = 5;
@@ -50,15 +49,4 @@ bool CCMNProgress::OnProgress(const char* tag, int done, int total) {
     return true;
 }
 
-std::string WideToUtf8(const std::wstring& text) {
-    if (text.empty())
-        return {};
-    const int needed = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    if (needed <= 0)
-        return {};
-    std::vector<char> buffer(static_cast<size_t>(needed) + 1, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), buffer.data(), needed, nullptr,
-                        nullptr);
-    return std::string(buffer.data());
-}
+std::string WideToUtf8(const std::wstring& text) { return win::ToUtf8(text.c_str()); }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "utf8_char.h"
 #include "win/codepage.h"
 
 namespace win::detail {
@@ -11,9 +12,10 @@ namespace {
 constexpr const char* kWideName = "WCHAR_T";
 constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
 
-std::string IconvName(UINT page)
+iconv_t Open(UINT page, bool toWide)
 {
-    return page == CP_UTF8 ? std::string("UTF-8") : "CP" + std::to_string(page);
+    const std::string name = "CP" + std::to_string(page);
+    return toWide ? iconv_open(kWideName, name.c_str()) : iconv_open(name.c_str(), kWideName);
 }
 
 } // namespace
@@ -27,24 +29,31 @@ UINT ResolveCodePage(UINT codePage)
     return codePage;
 }
 
-Converter::Converter(const char* to, const char* from)
-    : m_cd(iconv_open(to, from))
+Converter::Converter(UINT page, bool toWide)
+    : m_utf8(page == CP_UTF8)
+    , m_cd(m_utf8 ? reinterpret_cast<iconv_t>(-1) : Open(page, toWide))
 {
 }
 
 Converter::~Converter()
 {
-    if (IsOpen())
+    if (m_cd != reinterpret_cast<iconv_t>(-1))
         iconv_close(m_cd);
 }
 
 Decoder::Decoder(UINT page)
-    : Converter(kWideName, IconvName(page).c_str())
+    : Converter(page, true)
 {
 }
 
 std::size_t Decoder::Next(const char* text, std::size_t left, std::wstring& out)
 {
+    if (m_utf8) {
+        wchar_t c = 0;
+        const std::size_t used = DecodeUtf8Char(text, left, c);
+        out.push_back(c);
+        return used;
+    }
     // Room for one wide character stops iconv after one character; a
     // character that decodes to several needs a second try with more room.
     wchar_t buffer[4];
@@ -67,12 +76,14 @@ std::size_t Decoder::Next(const char* text, std::size_t left, std::wstring& out)
 }
 
 Encoder::Encoder(UINT page)
-    : Converter(IconvName(page).c_str(), kWideName)
+    : Converter(page, false)
 {
 }
 
 bool Encoder::Put(wchar_t c, std::string& out)
 {
+    if (m_utf8)
+        return EncodeUtf8Char(c, out);
     char buffer[16];
     char* in = reinterpret_cast<char*>(&c);
     std::size_t inLeft = sizeof c;
@@ -86,6 +97,8 @@ bool Encoder::Put(wchar_t c, std::string& out)
 
 void Encoder::Finish(std::string& out)
 {
+    if (m_utf8)
+        return;
     char buffer[16];
     char* dst = buffer;
     std::size_t dstLeft = sizeof buffer;

@@ -1,6 +1,8 @@
 #pragma once
-// iconv converters between one code page and wide text, used one character
-// at a time so that what a page lacks can be replaced character by character.
+// Converters between one code page and wide text, used one character at a
+// time so that what a page lacks can be replaced character by character.
+// UTF-8 goes through the program's own conversion (win/utf8.h), every other
+// page through iconv.
 
 #include <iconv.h>
 
@@ -14,17 +16,18 @@ namespace win::detail {
 // The page a conversion uses: CP_ACP and CP_OEMCP become the process's pages.
 UINT ResolveCodePage(UINT codePage);
 
-// One iconv conversion descriptor; IsOpen is false when iconv lacks the page.
+// One page's conversion; IsOpen is false when iconv lacks the page.
 class Converter {
 public:
-    Converter(const char* to, const char* from);
+    Converter(UINT page, bool toWide);
     ~Converter();
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    bool IsOpen() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    bool IsOpen() const { return m_utf8 || m_cd != reinterpret_cast<iconv_t>(-1); }
 
 protected:
+    const bool m_utf8;
     iconv_t m_cd;
 };
 
@@ -34,8 +37,9 @@ public:
     explicit Decoder(UINT page);
 
     // Appends the wide form of the character at the front of [text, text +
-    // left) (left > 0) and returns the bytes it took. A byte that begins no
-    // character of the page gives U+FFFD and takes one byte.
+    // left) (left > 0) and returns the bytes it took. Bytes that begin no
+    // character of the page give U+FFFD: one byte, or in UTF-8 one maximal
+    // subpart.
     std::size_t Next(const char* text, std::size_t left, std::wstring& out);
 };
 

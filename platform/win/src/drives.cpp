@@ -10,9 +10,9 @@
 #include <mutex>
 #include <set>
 
-#include "path_text.h"
 #include "win/drives.h"
 #include "win/errors.h"
+#include "win/utf8.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ std::vector<win::DriveInfo> ReadMountTable()
         if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             continue; // a file bind-mounted over another is no drive
         win::DriveInfo drive;
-        drive.root = win::detail::PathFromUtf8(dir == "/" ? dir : dir + "/");
+        drive.root = win::FromUtf8(dir == "/" ? dir : dir + "/");
         drive.type = TypeOf(type, entry.mnt_fsname);
         // A mount over an earlier one hides it: keep the place, take the new type.
         auto same = std::find_if(drives.begin(), drives.end(), [&](const auto& d) { return d.root == drive.root; });
@@ -155,7 +155,7 @@ DWORD GetLogicalDriveStringsW(DWORD bufferLength, LPWSTR buffer)
 
 UINT GetDriveTypeW(LPCWSTR path)
 {
-    const std::string name = win::detail::PathToUtf8(path);
+    const std::string name = win::ToUtf8(path);
     if (auto table = TestTable()) {
         auto drive = DriveOf(*table, path != nullptr ? path : L"");
         return drive ? drive->type : DRIVE_NO_ROOT_DIR;
@@ -183,7 +183,7 @@ BOOL GetDiskFreeSpaceExW(LPCWSTR path, ULARGE_INTEGER* availableToCaller, ULARGE
         total = drive->total;
         free = drive->free;
     } else {
-        const std::string folder = ExistingFolderOf(win::detail::PathToUtf8(path));
+        const std::string folder = ExistingFolderOf(win::ToUtf8(path));
         struct statvfs vfs {};
         if (folder.empty()) {
             SetLastError(ERROR_PATH_NOT_FOUND);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "handle_table.h"
-#include "path_text.h"
 #include "win/errors.h"
 #include "win/file.h"
+#include "win/utf8.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ HANDLE Fail(DWORD code)
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES*, DWORD disposition, DWORD,
                    HANDLE)
 {
-    const std::string name = win::detail::PathToUtf8(path);
+    const std::string name = win::ToUtf8(path);
     if (name.empty())
         return Fail(ERROR_PATH_NOT_FOUND);
 
@@ -233,7 +233,7 @@ DWORD GetFileSize(HANDLE handle, DWORD* high)
 
 DWORD GetFileAttributesW(LPCWSTR path)
 {
-    const std::string name = win::detail::PathToUtf8(path);
+    const std::string name = win::ToUtf8(path);
     struct stat st {};
     if (name.empty()) {
         SetLastError(ERROR_PATH_NOT_FOUND);

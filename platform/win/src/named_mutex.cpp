@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "handle_table.h"
-#include "path_text.h"
 #include "win/errors.h"
 #include "win/sync.h"
 #include "window_directory.h"

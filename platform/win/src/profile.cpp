@@ -13,9 +13,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win/codepage.h"
+#include "win/utf8.h"
 
 namespace {
 
@@ -36,17 +38,6 @@ std::mutex& ProfileMutex()
 {
     static std::mutex mutex;
     return mutex;
-}
-
-std::string NarrowPath(LPCWSTR path)
-{
-    const int needed = WideCharToMultiByte(CP_UTF8, 0, path, -1, nullptr, 0, nullptr, nullptr);
-    if (needed <= 1)
-        return {};
-    std::string out(static_cast<std::size_t>(needed), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, path, -1, out.data(), needed, nullptr, nullptr);
-    out.resize(static_cast<std::size_t>(needed - 1));
-    return out;
 }
 
 std::wstring Decode(UINT page, const std::string& bytes)
@@ -151,7 +142,7 @@ std::optional<IniFile> ReadIni(const std::string& path)
         text = DecodeUtf16Le(bytes, 2);
     } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         ini.encoding = Encoding::Utf8Bom;
-        text = Decode(CP_UTF8, bytes.substr(3));
+        text = win::FromUtf8(std::string_view(bytes).substr(3));
     } else {
         text = Decode(CP_ACP, bytes);
     }
@@ -168,7 +159,7 @@ std::string Serialise(const IniFile& ini)
     case Encoding::Utf16Le:
         return "\xFF\xFE" + EncodeUtf16Le(text);
     case Encoding::Utf8Bom:
-        return "\xEF\xBB\xBF" + Encode(CP_UTF8, text);
+        return "\xEF\xBB\xBF" + win::ToUtf8(text);
     case Encoding::Ansi:
         break;
     }
@@ -336,7 +327,7 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText
         std::optional<IniFile> ini;
         {
             std::lock_guard<std::mutex> lock(ProfileMutex());
-            ini = ReadIni(NarrowPath(file));
+            ini = ReadIni(win::ToUtf8(file));
         }
         if (ini) {
             Place place = Find(*ini, section, key);
@@ -362,7 +353,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
     if (sectionText.find(L']') != std::wstring::npos || keyText.empty() || keyText.find(L'=') != std::wstring::npos ||
         keyText[0] == L'[')
         return FALSE;
-    const std::string path = NarrowPath(file);
+    const std::string path = win::ToUtf8(file);
     if (path.empty())
         return FALSE;
 

@@ -10,11 +10,11 @@
 #include <unordered_map>
 
 #include "hex_text.h"
-#include "path_text.h"
 #include "registry_seed.h"
 #include "win/errors.h"
 #include "win/registry.h"
 #include "win/utf16.h"
+#include "win/utf8.h"
 
 namespace {
 
@@ -122,9 +122,9 @@ void SaveLocked(Store& store)
     for (const auto& [lower, key] : store.keys) {
         if (RootOf(lower) != L"hkcu")
             continue;
-        out << "K " << Hex(win::detail::PathToUtf8(key.path)) << "\n";
+        out << "K " << Hex(win::ToUtf8(key.path)) << "\n";
         for (const auto& [name, value] : key.values)
-            out << "V " << Hex(win::detail::PathToUtf8(key.path)) << " " << Hex(win::detail::PathToUtf8(value.name))
+            out << "V " << Hex(win::ToUtf8(key.path)) << " " << Hex(win::ToUtf8(value.name))
                 << " " << value.type << " " << Hex(value.bytes) << "\n";
     }
     const std::string temp = store.file + ".new";
@@ -156,14 +156,14 @@ void LoadLocked(Store& store)
         std::string kind, path, name, data;
         DWORD type = 0;
         fields >> kind >> path;
-        const std::wstring keyPath = win::detail::PathFromUtf8(Unhex(path));
+        const std::wstring keyPath = win::FromUtf8(Unhex(path));
         // Only HKEY_CURRENT_USER lives in the file; anything else is ignored.
         if (RootOf(Lower(keyPath)) != L"hkcu")
             continue;
         if (kind == "K")
             EnsureKeyLocked(store, keyPath);
         else if (kind == "V" && fields >> name >> type >> data)
-            SetValueLocked(store, keyPath, win::detail::PathFromUtf8(Unhex(name)), type, Unhex(data));
+            SetValueLocked(store, keyPath, win::FromUtf8(Unhex(name)), type, Unhex(data));
     }
 }
 

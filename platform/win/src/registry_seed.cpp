@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "path_text.h"
 #include "win/special_folders.h"
+#include "win/utf8.h"
 
 namespace win::detail {
 
@@ -55,8 +55,8 @@ std::vector<SeedValue> RegistrySeed()
     if (product.empty())
         product = "Linux";
     return {
-        {version, L"ProductName", PathFromUtf8(product)},
-        {version, L"EditionID", PathFromUtf8(OsRelease("ID"))},
+        {version, L"ProductName", FromUtf8(product)},
+        {version, L"EditionID", FromUtf8(OsRelease("ID"))},
         {version, L"CurrentBuild", KernelBuild()},
         {L"HKCU\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", L"", L""},
     };
@@ -64,7 +64,7 @@ std::vector<SeedValue> RegistrySeed()
 
 std::string RegistryFile()
 {
-    const std::string folder = PathToUtf8(win::ProgramDataFolder());
+    const std::string folder = ToUtf8(win::ProgramDataFolder());
     struct stat st {};
     if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return {};

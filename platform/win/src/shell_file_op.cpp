@@ -7,9 +7,9 @@
 #include <system_error>
 #include <vector>
 
-#include "path_text.h"
 #include "win/errors.h"
 #include "win/shell.h"
+#include "win/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +25,7 @@ std::vector<std::string> SplitList(LPCWSTR list)
     if (*list == 0)
         return {std::string()};
     for (const wchar_t* p = list; *p != 0; p += std::char_traits<wchar_t>::length(p) + 1)
-        paths.push_back(win::detail::PathToUtf8(p));
+        paths.push_back(win::ToUtf8(p));
     return paths;
 }
 
@@ -144,7 +144,7 @@ int SHFileOperationW(SHFILEOPSTRUCTW* op)
     const std::vector<std::string> sources = SplitList(op->pFrom);
     if (sources.empty())
         return static_cast<int>(ERROR_INVALID_PARAMETER);
-    const std::string target = win::detail::PathToUtf8(op->pTo);
+    const std::string target = win::ToUtf8(op->pTo);
     const bool rename = (op->fFlags & FOF_RENAMEONCOLLISION) != 0;
     for (const std::string& source : sources) {
         int result = 0;
@@ -172,7 +172,7 @@ int SHFileOperationW(SHFILEOPSTRUCTW* op)
 
 int SHCreateDirectoryExW(HWND, LPCWSTR path, const void*)
 {
-    const std::string name = win::detail::PathToUtf8(path);
+    const std::string name = win::ToUtf8(path);
     if (name.empty())
         return static_cast<int>(ERROR_BAD_PATHNAME);
     std::error_code ec;
@@ -189,6 +189,6 @@ int SHCreateDirectoryExW(HWND, LPCWSTR path, const void*)
 
 namespace win {
 
-bool IsFileSystemRoot(LPCWSTR path) { return IsRootUtf8(detail::PathToUtf8(path)); }
+bool IsFileSystemRoot(LPCWSTR path) { return IsRootUtf8(ToUtf8(path)); }
 
 } // namespace win

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "path_text.h"
 #include "win/special_folders.h"
+#include "win/utf8.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ HRESULT SHGetKnownFolderPath(const KNOWNFOLDERID& id, DWORD, HANDLE, LPWSTR* pat
     *path = nullptr;
     if (std::memcmp(&id, &FOLDERID_Downloads, sizeof(GUID)) != 0)
         return E_FAIL;
-    const std::wstring folder = win::detail::PathFromUtf8(UserDir("XDG_DOWNLOAD_DIR", nullptr));
+    const std::wstring folder = win::FromUtf8(UserDir("XDG_DOWNLOAD_DIR", nullptr));
     if (folder.empty())
         return E_FAIL;
     auto* copy = static_cast<wchar_t*>(std::malloc((folder.size() + 1) * sizeof(wchar_t)));
@@ -176,8 +176,8 @@ void CoTaskMemFree(LPVOID memory) { std::free(memory); }
 
 namespace win {
 
-std::wstring ProgramDataFolder() { return detail::PathFromUtf8(ProgramDataUtf8()); }
+std::wstring ProgramDataFolder() { return FromUtf8(ProgramDataUtf8()); }
 
-std::wstring SpecialFolder(int csidl) { return detail::PathFromUtf8(Folder(csidl)); }
+std::wstring SpecialFolder(int csidl) { return FromUtf8(Folder(csidl)); }
 
 } // namespace win

@@ -14,10 +14,10 @@
 #include <unordered_map>
 
 #include "hex_text.h"
-#include "path_text.h"
 #include "win/message_loop.h"
 #include "win/messages.h"
 #include "win/sync.h"
+#include "win/utf8.h"
 #include "win/window.h"
 #include "win/window_state.h"
 
@@ -91,8 +91,8 @@ std::string Answer(const std::string& request)
     if (verb == "FIND") {
         std::string cls, title;
         in >> cls >> title;
-        const std::wstring wcls = PathFromUtf8(Unhex(cls));
-        const std::wstring wtitle = PathFromUtf8(Unhex(title));
+        const std::wstring wcls = FromUtf8(Unhex(cls));
+        const std::wstring wtitle = FromUtf8(Unhex(title));
         HWND found = FindWindowW(cls == "-" ? nullptr : wcls.c_str(), title == "-" ? nullptr : wtitle.c_str());
         return std::to_string(reinterpret_cast<std::uintptr_t>(found));
     }
@@ -213,8 +213,7 @@ HWND FindRemoteWindow(LPCWSTR className, LPCWSTR title)
         std::lock_guard guard(g_lock);
         own = g_ownSocket;
     }
-    const std::string request = "FIND " + Hex(className != nullptr ? PathToUtf8(className) : std::string()) + " " +
-                                Hex(title != nullptr ? PathToUtf8(title) : std::string());
+    const std::string request = "FIND " + Hex(ToUtf8(className)) + " " + Hex(ToUtf8(title));
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr)
         return nullptr;

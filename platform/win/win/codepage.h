@@ -2,8 +2,10 @@
 // Code-page conversions and case mapping.
 //
 // Linux has no system ANSI or OEM code page, so the process keeps its own
-// pair; both are UTF-8 (65001) unless changed with win::SetCodePages. Any
-// other numbered page N converts through iconv's "CPN" (936, 1252, 437, ...).
+// pair; both are UTF-8 (65001) unless changed with win::SetCodePages. UTF-8
+// converts with win/utf8.h (U+FFFD for each ill-formed maximal subpart);
+// any other numbered page N converts through iconv's "CPN" (936, 1252, 437,
+// ...).
 // Wide text is wchar_t, one unit per character.
 
 #include "win/types.h"

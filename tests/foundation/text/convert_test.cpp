@@ -31,12 +31,20 @@ TEST(Convert, WideAndUtf8BothWays)
     }
 }
 
+// Every conversion ends at the first NUL, the ANSI ones too, and reads
+// ill-formed UTF-8 as the one UTF-8 conversion does.
 TEST(Convert, InputEndsAtTheFirstNulAndMalformedBytesAreReplaced)
 {
     EXPECT_EQ(Utf8ToUnicode("ab\0cd"s), L"ab");
     EXPECT_EQ(UnicodeToUtf8(L"ab\0cd"s), "ab");
-    EXPECT_EQ(Utf8ToUnicode("a\xFF" "b\xE4\xB8"), L"a\uFFFDb\uFFFD\uFFFD");
+    EXPECT_EQ(AnsiToUtf8("ab\0cd"s), "ab");
+    EXPECT_EQ(Utf8ToAnsi("ab\0cd"s), "ab");
+    EXPECT_EQ(Utf8ToUnicode("a\xFF" "b\xE4\xB8"), L"a\uFFFDb\uFFFD");
     EXPECT_EQ(UnicodeToUnicode(L"ab\0cd"s), L"ab\0cd"s);
+
+    CodePageGuard pages(1252, 437);
+    EXPECT_EQ(AnsiToUnicode("caf\xE9\0x"s), L"café");
+    EXPECT_EQ(UnicodeToAnsi(L"caf\u00E9\0x"s), "caf\x82");
 }
 
 TEST(Convert, BoolFormsReplaceTheOutputOnSuccess)

@@ -33,5 +33,5 @@ private:
     std::atomic<bool> m_matchTag{false};
 };
 
-// UTF-8 form of a wide text, ending at its first NUL.
+// UTF-8 form of a wide text up to its first NUL (win/utf8.h).
 std::string WideToUtf8(const std::wstring& text);
