@@ -154,13 +154,13 @@ bool CConvertTask::Run()
         return true; // cancelled before it started: Cancel has reported it
     m_running = true;
     BuildOutputPath();
-    auto* result = new CImgTaskResult();
+    auto result = std::make_unique<CImgTaskResult>();
     result->m_sourcePath = m_sourcePath;
     result->m_outputPath = m_outputPath;
     result->m_status = IMG_RESULT_FAILED;
     if (!m_sourcePath.empty() && !m_outputPath.empty()) {
         if (m_reservedOutput.valid) {
-            Convert(result);
+            Convert(result.get());
         } else {
             // Never write to a name this job did not create itself.
             result->m_errorText = L"Cannot create the output file " + m_outputPath;
@@ -168,7 +168,7 @@ bool CConvertTask::Run()
             SetProgress(100);
         }
     }
-    SendTaskResult(m_resultWnd, WM_IMG_CONVERT_RESULT, result, 0);
+    SendTaskResult(m_resultWnd, WM_IMG_CONVERT_RESULT, std::move(result), 0);
     return true;
 }
 
@@ -178,10 +178,10 @@ void CConvertTask::Cancel()
     SetProgress(100);
     if (m_claimed.exchange(true))
         return; // running (or already reported): the job reports
-    auto* result = new CImgTaskResult();
+    auto result = std::make_unique<CImgTaskResult>();
     result->m_sourcePath = m_sourcePath;
     result->m_cancelled = 1;
-    SendTaskResult(m_resultWnd, WM_IMG_CONVERT_RESULT, result, 0);
+    SendTaskResult(m_resultWnd, WM_IMG_CONVERT_RESULT, std::move(result), 0);
 }
 
 void CConvertTask::BuildOutputPath()
