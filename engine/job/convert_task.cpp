@@ -1,7 +1,5 @@
 #include "job/convert_task.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 #include "imaging/cmn_progress.h"
 #include "imaging/img_convert.h"
 #include "output/output_paths.h"
+#include "path/folder_tree.h"
 #include "text/case.h"
 #include "text/convert.h"
 
@@ -212,19 +211,16 @@ void CConvertTask::BuildOutputPath()
 
 void ClearMagickTempFiles(const std::wstring& folder)
 {
-    const std::string dir = UnicodeToUtf8(folder);
-    DIR* listing = opendir(dir.c_str());
-    if (listing == nullptr)
+    std::vector<std::wstring> names;
+    if (!ListFolder(folder, names))
         return;
-    const int dirFd = dirfd(listing);
-    while (const dirent* entry = readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == ".." || name.rfind("magick-", 0) != 0)
+    for (const std::wstring& name : names) {
+        if (name.rfind(L"magick-", 0) != 0)
             continue;
+        // A link goes itself; what it points to is never touched.
+        const std::string path = UnicodeToUtf8(JoinFolder(folder, name));
         struct stat st{};
-        if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
-            continue;
-        unlinkat(dirFd, name.c_str(), 0);
+        if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            unlink(path.c_str());
     }
-    closedir(listing);
 }
