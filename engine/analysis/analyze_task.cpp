@@ -95,12 +95,12 @@ void CIBLLAnalyBridge::ThreadProc()
 
 bool CInitTask::Run()
 {
-    auto* result = new CImgTaskResult();
+    auto result = std::make_unique<CImgTaskResult>();
     result->m_sourcePath = m_sourcePath;
     result->m_status = IMG_RESULT_UNREADABLE;
     int code = 1;
     if (m_goOn.load())
-        code = Analyse(result);
-    SendTaskResult(m_resultWnd, WM_IMG_ANALYZE_RESULT, result, code);
+        code = Analyse(result.get());
+    SendTaskResult(m_resultWnd, WM_IMG_ANALYZE_RESULT, std::move(result), code);
     return true;
 }

@@ -13,8 +13,8 @@
 #include "record/image_record.h"
 #include "task/task.h"
 
-// Sent by CInitTask: wParam a CImgTaskResult for the receiver to delete,
-// lParam the analysis code.
+// Sent by CInitTask: wParam a CImgTaskResult in its hand-over slot (see
+// SendTaskResult), lParam the analysis code.
 inline constexpr UINT WM_IMG_ANALYZE_RESULT = WM_USER + 201;
 
 // The analysis error code of a file the library cannot read (or an empty path).

@@ -1,13 +1,13 @@
 #include "helpers/file_helpers.h"
 
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "helpers/path_parts.h"
+#include "sys/drive_list.h"
 #include "text/convert.h"
 
 namespace fs = std::filesystem;
@@ -98,8 +98,5 @@ std::wstring GetExeDir()
 
 std::uint64_t GetDiskFreeBytes(const std::wstring& path)
 {
-    struct statvfs st{};
-    if (path.empty() || statvfs(UnicodeToUtf8(path).c_str(), &st) != 0)
-        return 0;
-    return static_cast<std::uint64_t>(st.f_bfree) * static_cast<std::uint64_t>(st.f_frsize);
+    return GetDriveFreeSpace(path);
 }

@@ -21,5 +21,6 @@ bool ClearFolderFiles(const std::wstring& folder);
 bool ShellDeletePath(std::wstring path);
 // The folder of the running program, without a trailing separator.
 std::wstring GetExeDir();
-// Free bytes of the file system holding the path; 0 when it cannot be read.
+// Free bytes the user may use on the file system holding the path (or the
+// folder that will hold it); 0 when it cannot be read.
 std::uint64_t GetDiskFreeBytes(const std::wstring& path);

@@ -1,7 +1,5 @@
 #include "job/convert_task.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 #include "imaging/cmn_progress.h"
 #include "imaging/img_convert.h"
 #include "output/output_paths.h"
+#include "path/folder_tree.h"
 #include "text/case.h"
 #include "text/convert.h"
 
@@ -154,13 +153,13 @@ bool CConvertTask::Run()
         return true; // cancelled before it started: Cancel has reported it
     m_running = true;
     BuildOutputPath();
-    auto* result = new CImgTaskResult();
+    auto result = std::make_unique<CImgTaskResult>();
     result->m_sourcePath = m_sourcePath;
     result->m_outputPath = m_outputPath;
     result->m_status = IMG_RESULT_FAILED;
     if (!m_sourcePath.empty() && !m_outputPath.empty()) {
         if (m_reservedOutput.valid) {
-            Convert(result);
+            Convert(result.get());
         } else {
             // Never write to a name this job did not create itself.
             result->m_errorText = L"Cannot create the output file " + m_outputPath;
@@ -168,7 +167,7 @@ bool CConvertTask::Run()
             SetProgress(100);
         }
     }
-    SendTaskResult(m_resultWnd, WM_IMG_CONVERT_RESULT, result, 0);
+    SendTaskResult(m_resultWnd, WM_IMG_CONVERT_RESULT, std::move(result), 0);
     return true;
 }
 
@@ -178,10 +177,10 @@ void CConvertTask::Cancel()
     SetProgress(100);
     if (m_claimed.exchange(true))
         return; // running (or already reported): the job reports
-    auto* result = new CImgTaskResult();
+    auto result = std::make_unique<CImgTaskResult>();
     result->m_sourcePath = m_sourcePath;
     result->m_cancelled = 1;
-    SendTaskResult(m_resultWnd, WM_IMG_CONVERT_RESULT, result, 0);
+    SendTaskResult(m_resultWnd, WM_IMG_CONVERT_RESULT, std::move(result), 0);
 }
 
 void CConvertTask::BuildOutputPath()
@@ -212,19 +211,16 @@ void CConvertTask::BuildOutputPath()
 
 void ClearMagickTempFiles(const std::wstring& folder)
 {
-    const std::string dir = UnicodeToUtf8(folder);
-    DIR* listing = opendir(dir.c_str());
-    if (listing == nullptr)
+    std::vector<std::wstring> names;
+    if (!ListFolder(folder, names))
         return;
-    const int dirFd = dirfd(listing);
-    while (const dirent* entry = readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == ".." || name.rfind("magick-", 0) != 0)
+    for (const std::wstring& name : names) {
+        if (name.rfind(L"magick-", 0) != 0)
             continue;
+        // A link goes itself; what it points to is never touched.
+        const std::string path = UnicodeToUtf8(JoinFolder(folder, name));
         struct stat st{};
-        if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
-            continue;
-        unlinkat(dirFd, name.c_str(), 0);
+        if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            unlink(path.c_str());
     }
-    closedir(listing);
 }

@@ -2,11 +2,13 @@
 // The outcome of one conversion or analysis, handed to the UI thread.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "win/messages.h"
 
-// wParam: a CImgTaskResult that the receiver owns and deletes; lParam 0. Sent.
+// wParam: the result in a hand-over slot (take it with TakeTaskResult);
+// lParam 0. Sent.
 inline constexpr UINT WM_IMG_CONVERT_RESULT = WM_USER + 203;
 
 // Status values.
@@ -30,6 +32,13 @@ public:
     std::wstring m_errorText;
 };
 
-// Sends a result to its window and waits until it is handled; the window
-// then owns it. A result for a window that is gone is freed here.
-void SendTaskResult(HWND window, UINT message, CImgTaskResult* result, LPARAM lParam);
+// Sends a result to its window and waits until it is handled. The wParam of
+// the message is a slot that holds the result; a handler that takes it out
+// (TakeTaskResult) owns it from then on. Whatever is still in the slot when
+// the send returns - the window was gone, was destroyed while this thread
+// waited, or did not take it - is freed here. Either way it is freed once.
+void SendTaskResult(HWND window, UINT message, std::unique_ptr<CImgTaskResult> result, LPARAM lParam);
+
+// For the handler of a result message: takes the result out of its slot.
+// Only valid while the message is being handled; null when already taken.
+std::unique_ptr<CImgTaskResult> TakeTaskResult(WPARAM wParam);

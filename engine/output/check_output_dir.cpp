@@ -8,11 +8,12 @@
 
 #include "helpers/path_parts.h"
 #include "helpers/product.h"
-#include "output/drive_info.h"
 #include "output/output_paths.h"
 #include "params/img_param.h"
+#include "sys/drive_list.h"
 #include "text/convert.h"
 #include "ui/engine_ui.h"
+#include "win/drives.h"
 
 namespace {
 
@@ -26,12 +27,21 @@ bool CanWriteInto(const std::wstring& folder)
     return IsFolder(folder) && access(UnicodeToUtf8(folder).c_str(), W_OK | X_OK) == 0;
 }
 
-// The local drive with the most free space that we can write into, or `fallback`.
+// A drive root as the user sees a folder: without the trailing separator.
+std::wstring BareRoot(std::wstring root)
+{
+    if (root.size() > 1 && root.back() == ENGINE_PATH_SEP)
+        root.pop_back();
+    return root;
+}
+
+// The fixed drive with the most free space that we can write into, or `fallback`.
 std::wstring RecommendDrive(const std::wstring& fallback)
 {
     std::vector<DriveSpace> drives;
-    for (const std::wstring& root : DriveInfo().FixedDriveRoots())
-        drives.push_back({root, DriveInfo().FreeBytes(root)});
+    DriveListByType list;
+    for (const std::wstring& root : list.GetDrives(DRIVE_FIXED))
+        drives.push_back({BareRoot(root), GetDriveFreeSpace(root)});
     std::stable_sort(drives.begin(), drives.end(),
                      [](const DriveSpace& a, const DriveSpace& b) { return a.freeBytes > b.freeBytes; });
     for (const DriveSpace& drive : drives) {
@@ -71,7 +81,7 @@ bool CheckOutputDir(std::wstring& folder, bool ask, bool subfolder)
 
     const bool created = EnsureFolderPath(w);
     const bool writable = created && WriteTest(w);
-    const std::uint64_t freeBytes = DriveInfo().FreeBytes(w);
+    const std::uint64_t freeBytes = GetDriveFreeSpace(w);
     if (writable && freeBytes >= OUTPUT_MIN_FREE_BYTES)
         return true;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The check that runs on the UI thread before a batch: the output folder must
-// be creatable, writable and have room; otherwise the local drive with the
+// be creatable, writable and have room; otherwise the fixed drive with the
 // most free space is offered in a tip dialog.
 
 #include <cstdint>

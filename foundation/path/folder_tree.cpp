@@ -28,20 +28,6 @@ int CreateWithShell(const std::wstring& path)
     return accepted && IsDirectory(path) ? 0 : -1;
 }
 
-// The names in a folder other than "." and "..".
-bool ListFolder(const std::wstring& folder, std::vector<std::string>& names)
-{
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(UnicodeToUtf8(folder).c_str()), ::closedir);
-    if (!dir)
-        return false;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    return true;
-}
-
 bool IsRealFolder(const std::wstring& path)
 {
     struct stat st {};
@@ -50,12 +36,12 @@ bool IsRealFolder(const std::wstring& path)
 
 bool EmptyTree(const std::wstring& base, std::uint32_t removeSubfolders)
 {
-    std::vector<std::string> names;
+    std::vector<std::wstring> names;
     if (!ListFolder(base, names))
         return false;
     bool all = true;
-    for (const std::string& name : names) {
-        const std::wstring full = base + Utf8ToUnicode(name);
+    for (const std::wstring& name : names) {
+        const std::wstring full = base + name;
         if (IsRealFolder(full)) {
             std::wstring sub = full;
             AddSlash(sub);
@@ -70,6 +56,19 @@ bool EmptyTree(const std::wstring& base, std::uint32_t removeSubfolders)
 }
 
 } // namespace
+
+bool ListFolder(const std::wstring& folder, std::vector<std::wstring>& names)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(UnicodeToUtf8(folder).c_str()), ::closedir);
+    if (!dir)
+        return false;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(Utf8ToUnicode(name));
+    }
+    return true;
+}
 
 int CreateFolderTree(const wchar_t* path)
 {

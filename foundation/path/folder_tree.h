@@ -1,8 +1,9 @@
 #pragma once
-// Creating, emptying and deleting folders.
+// Creating, listing, emptying and deleting folders.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // 0 when the folder exists afterwards, -1 on failure, 22 without a path.
 // Every missing folder along the path is created.
@@ -15,6 +16,10 @@ int CreateParentFolder(const wchar_t* path);
 // 0 when the folder (and every missing one above it) was created or already
 // existed as a folder, -1 otherwise.
 int CreateFolderShell(const std::wstring& path);
+
+// Appends the names in the folder other than "." and "..", in no particular
+// order; false when the folder cannot be read.
+bool ListFolder(const std::wstring& folder, std::vector<std::wstring>& names);
 
 // Deletes everything in the folder; with removeSubfolders not 0 the
 // subfolders themselves go too, otherwise they stay, emptied. Links are

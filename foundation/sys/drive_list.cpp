@@ -32,10 +32,10 @@ std::uint64_t GetDriveFreeSpace(const std::wstring& path)
 {
     if (path.empty() || path[0] != L'/')
         return 0;
-    ULARGE_INTEGER free;
-    if (!GetDiskFreeSpaceExW(path.c_str(), nullptr, nullptr, &free))
+    ULARGE_INTEGER available;
+    if (!GetDiskFreeSpaceExW(path.c_str(), &available, nullptr, nullptr))
         return 0;
-    return free.QuadPart;
+    return available.QuadPart;
 }
 
 std::wstring GetMostFreeDrive(DriveListByType& list, int type)

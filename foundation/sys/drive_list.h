@@ -26,8 +26,9 @@ private:
 // user" is plain listing here: there are no elevated tokens.
 DWORD GetDriveStringsAsUser(DWORD length, wchar_t* buffer);
 void GetDrivesByType(DriveListByType& list);
-// All free bytes (including those reserved for root) of the file system
-// holding an absolute path; 0 for a relative path or when that fails.
+// Free bytes of the file system holding an absolute path, as the user may
+// use them (blocks reserved for root do not count); 0 for a relative path
+// or when that fails.
 std::uint64_t GetDriveFreeSpace(const std::wstring& path);
 // The root of that type with the most free bytes; of equal ones the later.
 std::wstring GetMostFreeDrive(DriveListByType& list, int type);

@@ -130,7 +130,7 @@ TEST(ImportAnalysis, InitTaskSendsItsResult)
     } seen;
     wintest::Handler handler = [&](HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (message == WM_IMG_ANALYZE_RESULT) {
-            seen.result.reset(reinterpret_cast<CImgTaskResult*>(wParam));
+            seen.result = TakeTaskResult(wParam);
             seen.code = lParam;
             return 0;
         }

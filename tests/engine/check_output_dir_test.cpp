@@ -2,40 +2,30 @@
 
 #include <unistd.h>
 
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "engine_test_support.h"
+#include "fake_drives.h"
 #include "output/check_output_dir.h"
-#include "output/drive_info.h"
 #include "params/img_param.h"
 
 using namespace enginetest;
+using wintest::FakeDrives;
 
 namespace {
 
-// Free space by path prefix (longest wins) and a scripted drive list.
-class FakeDrives : public IDriveInfo {
-public:
-    FakeDrives() { SetDriveInfo(this); }
-    ~FakeDrives() override { SetDriveInfo(nullptr); }
-
-    std::uint64_t FreeBytes(const std::wstring& path) override
-    {
-        std::uint64_t best = 0;
-        std::size_t bestLength = 0;
-        for (const auto& [prefix, bytes] : m_free) {
-            if (path.rfind(prefix, 0) == 0 && prefix.size() >= bestLength) {
-                best = bytes;
-                bestLength = prefix.size();
-            }
-        }
-        return best;
-    }
-    std::vector<std::wstring> FixedDriveRoots() override { return m_roots; }
-
-    std::map<std::wstring, std::uint64_t> m_free;
-    std::vector<std::wstring> m_roots;
-};
+// A drive table: each folder a drive of its own with the bytes available to
+// the user; the file system counts a gigabyte more as free, reserved for
+// root, which must never count as room.
+std::vector<win::DriveInfo> Drives(const std::vector<std::pair<std::wstring, std::uint64_t>>& available,
+                                   UINT type = DRIVE_FIXED)
+{
+    std::vector<win::DriveInfo> drives;
+    for (const auto& [root, bytes] : available)
+        drives.push_back({root + L"/", type, bytes, bytes + (2ULL << 30), bytes + (1ULL << 30)});
+    return drives;
+}
 
 const std::wstring kSub = L"Brivano HEIC to JPG Converter";
 
@@ -49,9 +39,8 @@ std::size_t EntriesIn(const fs::path& folder)
 TEST(CheckOutputDir, EnoughRoomNeedsNoDialog)
 {
     TempDir dir;
-    FakeDrives drives;
+    FakeDrives drives(Drives({{dir.W(), OUTPUT_MIN_FREE_BYTES}}));
     FakeEngineUi ui;
-    drives.m_free[dir.W()] = OUTPUT_MIN_FREE_BYTES;
     std::wstring folder = dir.W("out") + L"/";
     EXPECT_TRUE(CheckOutputDir(folder, true, true));
     EXPECT_EQ(folder, dir.W("out") + L"/");
@@ -65,6 +54,11 @@ TEST(CheckOutputDir, EnoughRoomNeedsNoDialog)
     EXPECT_TRUE(CheckOutputDir(folder, true, false));
     EXPECT_EQ(ReadFile(dir.Path() / "out" / "test"), "mine");
     EXPECT_EQ(EntriesIn(dir.Path() / "out"), 2u);
+
+    // One byte short of room for the user is short, whatever root may still use.
+    win::SetDriveTable(Drives({{dir.W(), OUTPUT_MIN_FREE_BYTES - 1}}));
+    EXPECT_FALSE(CheckOutputDir(folder, false, true));
+    EXPECT_TRUE(ui.m_tips.empty());
 }
 
 TEST(CheckOutputDir, LowSpaceOffersTheLargestWritableDrive)
@@ -74,11 +68,11 @@ TEST(CheckOutputDir, LowSpaceOffersTheLargestWritableDrive)
     fs::create_directories(dir.Path() / "big");
     fs::create_directories(dir.Path() / "bigger-but-read-only");
     fs::permissions(dir.Path() / "bigger-but-read-only", fs::perms::owner_read | fs::perms::owner_exec);
-    FakeDrives drives;
-    drives.m_free[dir.W("small")] = OUTPUT_MIN_FREE_BYTES - 1;
-    drives.m_free[dir.W("big")] = 500ULL << 30;
-    drives.m_free[dir.W("bigger-but-read-only")] = 900ULL << 30;
-    drives.m_roots = {dir.W("small"), dir.W("bigger-but-read-only"), dir.W("big")};
+    FakeDrives drives(Drives({
+        {dir.W("small"), OUTPUT_MIN_FREE_BYTES - 1},
+        {dir.W("bigger-but-read-only"), 900ULL << 30},
+        {dir.W("big"), 500ULL << 30},
+    }));
     FakeEngineUi ui;
     ui.m_translate = true;
     ui.m_topWindow = reinterpret_cast<HWND>(0x1234);
@@ -115,9 +109,7 @@ TEST(CheckOutputDir, UncreatableFolderSaysSo)
     TempDir dir;
     WriteFile(dir.Path() / "locked", "a file in the way");
     fs::create_directories(dir.Path() / "other");
-    FakeDrives drives;
-    drives.m_free[dir.W()] = 1ULL << 40;
-    drives.m_roots = {dir.W("other")};
+    FakeDrives drives(Drives({{dir.W("other"), 1ULL << 40}}));
     FakeEngineUi ui;
     ui.m_translate = true;
     ui.m_answers = {TIP_END_CANCEL};
@@ -132,7 +124,7 @@ TEST(CheckOutputDir, UncreatableFolderSaysSo)
     EXPECT_EQ(ReadFile(dir.Path() / "locked"), "a file in the way");
 
     // With no drive to offer the batch goes on.
-    drives.m_roots.clear();
+    win::SetDriveTable(std::vector<win::DriveInfo>{});
     EXPECT_TRUE(CheckOutputDir(folder, true, false));
     EXPECT_EQ(ui.m_tips.size(), 1u);
 }
@@ -140,10 +132,7 @@ TEST(CheckOutputDir, UncreatableFolderSaysSo)
 TEST(CheckOutputDir, AMissingDriveRootIsProbedAndOnlyItsEmptyFolderRemoved)
 {
     TempDir dir;
-    FakeDrives drives;
-    drives.m_free[dir.W("small")] = 10;
-    drives.m_free[dir.W("mnt")] = 1ULL << 40;
-    drives.m_roots = {dir.W("mnt")};
+    FakeDrives drives(Drives({{dir.W("small"), 10}, {dir.W("mnt"), 1ULL << 40}}));
     FakeEngineUi ui;
     ui.m_answers = {TIP_END_OK};
     std::wstring folder = dir.W("small");
@@ -157,8 +146,7 @@ TEST(CheckOutputFolders, BesideTheSourceChecksTheSourceFolders)
     TempDir dir;
     fs::create_directories(dir.Path() / "a");
     fs::create_directories(dir.Path() / "b");
-    FakeDrives drives;
-    drives.m_free[dir.W()] = 1ULL << 40;
+    FakeDrives drives(Drives({{dir.W(), 1ULL << 40}}));
     FakeEngineUi ui;
 
     CImgParam param;
@@ -172,8 +160,7 @@ TEST(CheckOutputFolders, BesideTheSourceChecksTheSourceFolders)
     EXPECT_TRUE(ui.m_tips.empty());
 
     // A source folder short of room is caught; taking the offer switches to folder mode.
-    drives.m_free[dir.W("b")] = 5;
-    drives.m_roots = {dir.W("a")};
+    win::SetDriveTable(Drives({{dir.W("a"), 1ULL << 40}, {dir.W(), 1ULL << 39}, {dir.W("b"), 5}}));
     ui.m_answers = {TIP_END_OK};
     EXPECT_TRUE(CheckOutputFolders(param, {dir.W("a/1.heic"), dir.W("b/3.heic")}, true));
     EXPECT_EQ(ui.m_tips.size(), 1u);
@@ -184,12 +171,4 @@ TEST(CheckOutputFolders, BesideTheSourceChecksTheSourceFolders)
     param.m_outputDir = dir.W("out");
     EXPECT_TRUE(CheckOutputFolders(param, {dir.W("b/3.heic")}, true));
     EXPECT_TRUE(fs::is_directory(dir.Path() / "out" / kSub));
-}
-
-TEST(DriveInfo, SystemProviderSeesTheTemporaryFolder)
-{
-    TempDir dir;
-    EXPECT_GT(DriveInfo().FreeBytes(dir.W()), 0u);
-    EXPECT_EQ(DriveInfo().FreeBytes(dir.W("missing")), 0u);
-    EXPECT_EQ(DriveInfo().FreeBytes(L""), 0u);
 }

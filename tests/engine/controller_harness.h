@@ -184,9 +184,8 @@ private:
             return 0;
         case WM_IMG_CONVERT_RESULT: {
             ++results;
-            auto* result = reinterpret_cast<CImgTaskResult*>(wParam);
-            ctrl->OnConvertResult(result);
-            delete result;
+            const std::unique_ptr<CImgTaskResult> result = TakeTaskResult(wParam);
+            ctrl->OnConvertResult(result.get());
             return 0;
         }
         case WM_IMG_IMPORT_FILES:

@@ -39,7 +39,7 @@ public:
 private:
     wintest::Handler m_handler = [this](HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (message == WM_IMG_CONVERT_RESULT) {
-            m_results.emplace_back(reinterpret_cast<CImgTaskResult*>(wParam));
+            m_results.push_back(TakeTaskResult(wParam));
             return 0;
         }
         return DefWindowProcW(wnd, message, wParam, lParam);

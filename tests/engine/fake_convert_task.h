@@ -86,7 +86,7 @@ public:
 private:
     void Report(bool cancelled)
     {
-        auto* result = new CImgTaskResult();
+        auto result = std::make_unique<CImgTaskResult>();
         result->m_sourcePath = m_job.sourcePath;
         result->m_cancelled = cancelled ? 1 : 0;
         const bool fails = m_script->failing.count(m_job.sourcePath) != 0;
@@ -95,7 +95,7 @@ private:
             result->m_errorText = L"cannot convert";
         else
             result->m_outputPath = m_job.sourcePath + L".png"; // only named, never written
-        SendTaskResult(m_job.resultWnd, WM_IMG_CONVERT_RESULT, result, 0);
+        SendTaskResult(m_job.resultWnd, WM_IMG_CONVERT_RESULT, std::move(result), 0);
     }
 
     std::shared_ptr<FakeScript> m_script;

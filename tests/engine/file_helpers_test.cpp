@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include "engine_test_support.h"
+#include "fake_drives.h"
 #include "helpers/file_helpers.h"
 
 using namespace enginetest;
+using wintest::FakeDrives;
 
 TEST(FileHelpers, SizeOfFilesIncludingSparseOnesAbove4GiB)
 {
@@ -81,13 +83,24 @@ TEST(FileHelpers, ShellDeleteNeverRemovesATree)
     EXPECT_FALSE(ShellDeletePath(L"///"));
 }
 
-TEST(FileHelpers, ExeDirAndFreeSpace)
+TEST(FileHelpers, ExeDir)
 {
     const std::wstring exeDir = GetExeDir();
     EXPECT_FALSE(exeDir.empty());
     EXPECT_NE(exeDir.back(), L'/');
     EXPECT_TRUE(fs::exists(UnicodeToUtf8(exeDir) + "/engine_tests"));
+}
+
+// Free space is what the user may fill: the blocks the file system keeps
+// for root are left out.
+TEST(FileHelpers, FreeSpaceIsWhatTheUserMayUse)
+{
     TempDir dir;
     EXPECT_GT(GetDiskFreeBytes(dir.W()), 0u);
-    EXPECT_EQ(GetDiskFreeBytes(dir.W("missing")), 0u);
+    EXPECT_EQ(GetDiskFreeBytes(L""), 0u);
+
+    // available, size, free including the reserved blocks
+    FakeDrives drives({{dir.W() + L"/", DRIVE_FIXED, 5u << 20, 10u << 20, 6u << 20}});
+    EXPECT_EQ(GetDiskFreeBytes(dir.W("photos/a.jpg")), 5u << 20);
+    EXPECT_EQ(GetDiskFreeBytes(L"/on/no/drive"), 0u);
 }

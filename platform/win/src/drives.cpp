@@ -18,15 +18,33 @@ namespace {
 
 std::mutex g_lock;
 std::optional<std::vector<win::DriveInfo>> g_testTable;
+std::optional<std::string> g_mountTableFile;
 
+// The kernel's own file systems: no files of anybody's live there.
 bool IsPseudo(const std::string& type)
 {
     static const std::set<std::string> pseudo = {
         "proc",     "sysfs",     "devtmpfs", "devpts",    "cgroup",      "cgroup2",  "securityfs",
         "pstore",   "debugfs",   "tracefs",  "bpf",       "mqueue",      "hugetlbfs", "configfs",
         "fusectl",  "autofs",    "binfmt_misc", "efivarfs", "nsfs",      "rpc_pipefs", "selinuxfs",
-        "squashfs", "fuse.gvfsd-fuse", "fuse.portal", "nfsd"};
+        "fuse.gvfsd-fuse", "fuse.portal", "nfsd"};
     return pseudo.count(type) != 0;
+}
+
+bool IsRemote(const std::string& type)
+{
+    static const std::set<std::string> remote = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "afs"};
+    return remote.count(type) != 0;
+}
+
+bool IsMemory(const std::string& type) { return type == "tmpfs" || type == "ramfs"; }
+
+// Images that are read-only by nature, and overlays (the layers of
+// containers and of live sessions).
+bool IsImageOrOverlay(const std::string& type)
+{
+    static const std::set<std::string> image = {"squashfs", "erofs", "cramfs", "iso9660", "overlay"};
+    return image.count(type) != 0;
 }
 
 bool UnderSystemFolder(const std::string& dir)
@@ -37,6 +55,17 @@ bool UnderSystemFolder(const std::string& dir)
             return true;
     }
     return false;
+}
+
+// The one rule for the drive list: storage on this machine that keeps a
+// user's files and takes new ones. Memory, the network, images, overlays
+// and read-only mounts are left out; the root is kept even as an overlay,
+// since in a container or a live session that is where the files go.
+bool IsUserStorage(const std::string& type, const std::string& dir, bool readOnly)
+{
+    if (readOnly || IsRemote(type) || IsMemory(type))
+        return false;
+    return !IsImageOrOverlay(type) || (dir == "/" && type == "overlay");
 }
 
 bool IsRemovableDevice(const std::string& source)
@@ -58,22 +87,34 @@ bool IsRemovableDevice(const std::string& source)
 
 UINT TypeOf(const std::string& fsType, const std::string& source)
 {
-    if (fsType == "nfs" || fsType == "nfs4" || fsType == "cifs" || fsType == "smb3" || fsType == "smbfs" ||
-        fsType == "fuse.sshfs" || fsType == "9p" || fsType == "afs")
+    if (IsRemote(fsType))
         return DRIVE_REMOTE;
     if (fsType == "iso9660" || fsType == "udf")
         return DRIVE_CDROM;
-    if (fsType == "tmpfs" || fsType == "ramfs")
+    if (IsMemory(fsType))
         return DRIVE_RAMDISK;
     return IsRemovableDevice(source) ? DRIVE_REMOVABLE : DRIVE_FIXED;
 }
 
-std::vector<win::DriveInfo> ReadMountTable()
+struct Mount {
+    win::DriveInfo drive;
+    bool storage = false;
+};
+
+// Every mount but the kernel's own, in table order; a mount over an earlier
+// one at the same place hides it.
+std::vector<Mount> ReadMountTable()
 {
-    std::vector<win::DriveInfo> drives;
-    FILE* table = ::setmntent("/proc/self/mounts", "re");
+    std::vector<Mount> mounts;
+    std::string file = "/proc/self/mounts";
+    {
+        std::lock_guard guard(g_lock);
+        if (g_mountTableFile)
+            file = *g_mountTableFile;
+    }
+    FILE* table = ::setmntent(file.c_str(), "re");
     if (table == nullptr)
-        return drives;
+        return mounts;
     struct mntent entry {};
     char buffer[4096];
     while (::getmntent_r(table, &entry, buffer, sizeof buffer) != nullptr) {
@@ -84,17 +125,28 @@ std::vector<win::DriveInfo> ReadMountTable()
         struct stat st {};
         if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             continue; // a file bind-mounted over another is no drive
-        win::DriveInfo drive;
-        drive.root = win::FromUtf8(dir == "/" ? dir : dir + "/");
-        drive.type = TypeOf(type, entry.mnt_fsname);
-        // A mount over an earlier one hides it: keep the place, take the new type.
-        auto same = std::find_if(drives.begin(), drives.end(), [&](const auto& d) { return d.root == drive.root; });
-        if (same != drives.end())
-            same->type = drive.type;
+        Mount mount;
+        mount.drive.root = win::FromUtf8(dir == "/" ? dir : dir + "/");
+        mount.drive.type = TypeOf(type, entry.mnt_fsname);
+        mount.storage = IsUserStorage(type, dir, ::hasmntopt(&entry, "ro") != nullptr);
+        // Keep the place, take the newer mount's facts.
+        auto same = std::find_if(mounts.begin(), mounts.end(),
+                                 [&](const Mount& m) { return m.drive.root == mount.drive.root; });
+        if (same != mounts.end())
+            *same = std::move(mount);
         else
-            drives.push_back(std::move(drive));
+            mounts.push_back(std::move(mount));
     }
     ::endmntent(table);
+    return mounts;
+}
+
+// The mounts that hold paths, for typing a path: every one, storage or not.
+std::vector<win::DriveInfo> AllMounts()
+{
+    std::vector<win::DriveInfo> drives;
+    for (Mount& mount : ReadMountTable())
+        drives.push_back(std::move(mount.drive));
     return drives;
 }
 
@@ -163,7 +215,7 @@ UINT GetDriveTypeW(LPCWSTR path)
     struct stat st {};
     if (name.empty() || name[0] != '/' || ::stat(name.c_str(), &st) != 0)
         return DRIVE_NO_ROOT_DIR;
-    auto drive = DriveOf(win::ListDrives(), path);
+    auto drive = DriveOf(AllMounts(), path);
     return drive ? drive->type : DRIVE_UNKNOWN;
 }
 
@@ -213,13 +265,23 @@ std::vector<DriveInfo> ListDrives()
 {
     if (auto table = TestTable())
         return *table;
-    return ReadMountTable();
+    std::vector<DriveInfo> drives;
+    for (Mount& mount : ReadMountTable())
+        if (mount.storage)
+            drives.push_back(std::move(mount.drive));
+    return drives;
 }
 
 void SetDriveTable(std::optional<std::vector<DriveInfo>> drives)
 {
     std::lock_guard guard(g_lock);
     g_testTable = std::move(drives);
+}
+
+void SetMountTableFile(std::optional<std::string> file)
+{
+    std::lock_guard guard(g_lock);
+    g_mountTableFile = std::move(file);
 }
 
 } // namespace win

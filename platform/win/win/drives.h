@@ -1,9 +1,11 @@
 #pragma once
 // Drives as Linux has them: a drive is a mounted file system, its root is the
 // mount point (spelt with a trailing '/'), and the drive of a path is the
-// mount that holds it. The list comes from the mount table, without the
-// kernel's pseudo file systems and without mounts under /proc, /sys, /dev
-// and /run. Tests can put a table of their own in its place.
+// mount that holds it. The list holds the local storage a user keeps files
+// on and may write to: not the kernel's pseudo file systems, memory (tmpfs,
+// ramfs), network mounts, read-only images (squashfs, iso9660, ...),
+// overlays other than the root, read-only mounts, nor anything under /proc,
+// /sys, /dev and /run. Tests can put a table of their own in its place.
 
 #include <cstdint>
 #include <optional>
@@ -29,10 +31,10 @@ struct ULARGE_INTEGER {
 // the size needed including it (nothing is written then); 0 on failure.
 DWORD GetLogicalDriveStringsW(DWORD bufferLength, LPWSTR buffer);
 
-// The type of the drive that holds the path (nfs, cifs, sshfs: remote;
-// iso9660, udf: CD-ROM; tmpfs, ramfs: RAM disk; a removable block device:
-// removable; anything else fixed). DRIVE_NO_ROOT_DIR when the path names
-// nothing.
+// The type of the mount that holds the path, listed or not (nfs, cifs,
+// sshfs: remote; iso9660, udf: CD-ROM; tmpfs, ramfs: RAM disk; a removable
+// block device: removable; anything else fixed). DRIVE_NO_ROOT_DIR when the
+// path names nothing.
 UINT GetDriveTypeW(LPCWSTR path);
 
 // statvfs of the path, or of its nearest existing folder: bytes available to
@@ -57,5 +59,9 @@ std::vector<DriveInfo> ListDrives();
 // Replaces the drive list with `drives` (numbers included) until reset with
 // std::nullopt. For tests.
 void SetDriveTable(std::optional<std::vector<DriveInfo>> drives);
+
+// Reads the mounts from `file` (in the format of /proc/self/mounts) instead
+// of the system's table until reset with std::nullopt. For tests.
+void SetMountTableFile(std::optional<std::string> file);
 
 } // namespace win

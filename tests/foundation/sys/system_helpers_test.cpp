@@ -116,10 +116,11 @@ TEST(SystemHelpers, DrivesByType)
         EXPECT_EQ(GetDriveFreeSpace(L"relative/path"), 0u);
     }
 
+    // Available to the user / size / free including what is reserved for root.
     FakeDrives drives({
-        {L"/d1/", DRIVE_FIXED, 1, 100, 50},
-        {L"/d2/", DRIVE_REMOVABLE, 1, 100, 80},
-        {L"/d3/", DRIVE_FIXED, 1, 100, 50}, // as free as /d1/: the later wins
+        {L"/d1/", DRIVE_FIXED, 50, 100, 90},
+        {L"/d2/", DRIVE_REMOVABLE, 80, 100, 80},
+        {L"/d3/", DRIVE_FIXED, 50, 100, 60}, // as free as /d1/ for the user: the later wins
     });
     DriveListByType list;
     EXPECT_EQ(list.GetDrives(-1), (std::vector<std::wstring> {L"/d1/", L"/d2/", L"/d3/"}));
@@ -127,7 +128,7 @@ TEST(SystemHelpers, DrivesByType)
     EXPECT_EQ(GetMostFreeDrive(list, DRIVE_FIXED), L"/d3/");
     EXPECT_EQ(GetMostFreeDrive(list, -1), L"/d2/");
     EXPECT_EQ(GetMostFreeDrive(list, DRIVE_CDROM), L"");
-    EXPECT_EQ(GetDriveFreeSpace(L"/d2/photos/x.jpg"), 80u); // all free bytes, not those available
+    EXPECT_EQ(GetDriveFreeSpace(L"/d1/photos/x.jpg"), 50u); // not the blocks reserved for root
     EXPECT_TRUE(IsMostFreeDrive(list, L"/d1/x", DRIVE_FIXED));
     EXPECT_FALSE(IsMostFreeDrive(list, L"/d1/x", -1));
 

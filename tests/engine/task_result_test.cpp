@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "analysis/analyze_task.h"
+#include "job/task_result.h"
+#include "test_window.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr UINT WM_PROBE = WM_USER + 1;
+
+// A result that counts its deaths, so that "freed exactly once" is visible
+// without a leak checker.
+struct CountedResult : CImgTaskResult {
+    explicit CountedResult(std::atomic<int>& deaths) : m_deaths(deaths) {}
+    ~CountedResult() override { ++m_deaths; }
+    std::atomic<int>& m_deaths;
+};
+
+} // namespace
+
+// Guards against the leak of a result whose window is destroyed while the
+// worker waits in the send: the window never handles it, so the worker must
+// free it.
+TEST(TaskResult, WindowDestroyedWhileTheWorkerWaitsFreesTheResultOnce)
+{
+    std::atomic<int> deaths{0};
+    std::atomic<bool> handled{false};
+    wintest::Handler resultHandler = [&](HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_IMG_CONVERT_RESULT)
+            handled = true;
+        return DefWindowProcW(wnd, message, wParam, lParam);
+    };
+    HWND resultWnd = wintest::MakeWindow(&resultHandler);
+    ASSERT_NE(resultWnd, nullptr);
+
+    // The worker owns a probe window. It serves messages sent to it only
+    // while it waits in its own cross-thread send, so an answered probe
+    // proves that the worker is waiting on the result window.
+    std::promise<HWND> probeMade;
+    std::thread worker([&] {
+        wintest::Handler probeHandler = [](HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            return message == WM_PROBE ? 1 : DefWindowProcW(wnd, message, wParam, lParam);
+        };
+        HWND probe = wintest::MakeWindow(&probeHandler);
+        probeMade.set_value(probe);
+        SendTaskResult(resultWnd, WM_IMG_CONVERT_RESULT, std::make_unique<CountedResult>(deaths), 0);
+        DestroyWindow(probe);
+    });
+    const HWND probe = probeMade.get_future().get();
+    // Sent from a thread without a queue, so nothing here serves the result.
+    auto answered = std::async(std::launch::async, [probe] { return SendMessageW(probe, WM_PROBE, 0, 0); });
+    ASSERT_EQ(answered.wait_for(60s), std::future_status::ready);
+    EXPECT_EQ(answered.get(), 1);
+
+    DestroyWindow(resultWnd);
+    worker.join();
+    EXPECT_FALSE(handled);
+    EXPECT_EQ(deaths.load(), 1);
+}
+
+// The other ways a send ends: the handler takes the result (it is freed
+// where the handler drops it, on the UI thread), the handler leaves it, or
+// the window is gone before the send.
+TEST(TaskResult, EveryWayASendEndsFreesTheResultOnce)
+{
+    enum class Window { Takes, Leaves, Gone };
+    const struct {
+        Window window;
+        bool freedByHandler;
+    } cases[] = {{Window::Takes, true}, {Window::Leaves, false}, {Window::Gone, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.window));
+        std::atomic<int> deaths{0};
+        int deathsAfterHandler = -1;
+        wintest::Handler handler = [&](HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (message != WM_IMG_ANALYZE_RESULT || c.window != Window::Takes)
+                return DefWindowProcW(wnd, message, wParam, lParam);
+            EXPECT_EQ(lParam, 7);
+            std::unique_ptr<CImgTaskResult> result = TakeTaskResult(wParam);
+            EXPECT_EQ(TakeTaskResult(wParam), nullptr); // taken once
+            EXPECT_EQ(result->m_sourcePath, L"a.heic");
+            result.reset();
+            deathsAfterHandler = deaths.load();
+            return 0;
+        };
+        HWND wnd = wintest::MakeWindow(&handler);
+        if (c.window == Window::Gone)
+            DestroyWindow(wnd);
+        std::atomic<bool> sent{false};
+        std::thread worker([&] {
+            auto result = std::make_unique<CountedResult>(deaths);
+            result->m_sourcePath = L"a.heic";
+            SendTaskResult(wnd, WM_IMG_ANALYZE_RESULT, std::move(result), 7);
+            sent = true;
+        });
+        EXPECT_TRUE(wintest::PumpUntil([&] { return sent.load(); }, 60s));
+        worker.join();
+        EXPECT_EQ(deaths.load(), 1);
+        EXPECT_EQ(deathsAfterHandler, c.freedByHandler ? 1 : -1);
+        if (IsWindow(wnd))
+            DestroyWindow(wnd);
+    }
+}
