@@ -349,7 +349,7 @@ class ControllerFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dataGuard = std::make_unique<EnvGuard>("BVHEIC_DATA_DIR", (m_data.Path() / "data").string());
+        m_dataGuard = std::make_unique<EnvOverride>("BVHEIC_DATA_DIR", (m_data.Path() / "data").string());
         m_ui = std::thread([this] {
             m_ctrl = std::make_unique<CBLLMain>();
             m_shell.controller = m_ctrl.get();
@@ -417,7 +417,7 @@ protected:
     FakePart& Page() { return m_shell.partMgr.load()->parts[m_shell.partMgr.load()->current]; }
 
     TempDir m_data;
-    std::unique_ptr<EnvGuard> m_dataGuard;
+    std::unique_ptr<EnvOverride> m_dataGuard;
     FakeEngineUi m_engineUi;
     FakeShell m_shell;
     FakeUsage m_usage;

@@ -9,6 +9,7 @@
 #include "http/curl_global.h"
 #include "http/curl_http_base.h"
 #include "http/debug_str.h"
+#include "temp_dir.h"
 #include "test_server.h"
 #include "win/debug_output.h"
 
@@ -221,8 +222,8 @@ TEST(HttpClient, CertificatesAreChecked)
     TestServer server(/*tls=*/true);
     server.on("/s", [](const Request&) { return Response{200, {}, "secret"}; });
     TempDir dir;
-    const std::string caFile = dir.file("ca.pem");
-    writeFile(caFile, TestCertificates::get().caCert);
+    const std::string caFile = dir.File("ca.pem");
+    WriteFile(caFile, TestCertificates::get().caCert);
 
     // Empty CA file: the system's store, which does not know the test CA.
     CCurlHttpQuery refused(server.url("/s"), 2000, 5000);

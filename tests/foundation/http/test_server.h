@@ -89,21 +89,6 @@ private:
 // requested offset, or 416 when the offset lies beyond the end.
 Response rangeResponse(const Request& request, const std::string& content);
 
-// A temporary folder removed with everything in it at the end of the test.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& content);
-bool fileExists(const std::string& path);
 // Names of the entries of a folder, sorted.
 std::vector<std::string> listDir(const std::string& path);
 

@@ -4,14 +4,13 @@
 #include <optional>
 
 #include "registry/registry_ex.h"
-#include "temp_folder.h"
+#include "env_override.h"
+#include "temp_dir.h"
 #include "win/errors.h"
 #include "win/system_info.h"
 #include "text/convert.h"
 #include "win/utf16.h"
 
-using wintest::EnvOverride;
-using wintest::TempFolder;
 
 namespace {
 
@@ -47,7 +46,7 @@ protected:
         return reg;
     }
 
-    TempFolder m_folder;
+    TempDir m_folder;
     EnvOverride m_data;
 };
 

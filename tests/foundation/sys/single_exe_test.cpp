@@ -10,21 +10,20 @@
 #include <thread>
 
 #include "sys/single_exe.h"
-#include "temp_folder.h"
+#include "env_override.h"
+#include "temp_dir.h"
 #include "test_window.h"
 #include "text/convert.h"
 
 extern char** environ;
 
-using wintest::EnvOverride;
-using wintest::TempFolder;
 using namespace std::chrono_literals;
 
 namespace {
 
 // Locks and window sockets go to a private folder of the test.
 struct PrivateRuntime {
-    TempFolder folder;
+    TempDir folder;
     EnvOverride runtime {"XDG_RUNTIME_DIR", folder.Path().string()};
 };
 

@@ -6,15 +6,14 @@
 #include <thread>
 
 #include "sys/special_folder.h"
-#include "temp_folder.h"
+#include "env_override.h"
+#include "temp_dir.h"
 #include "test_window.h"
 
-using wintest::EnvOverride;
-using wintest::TempFolder;
 
 TEST(SpecialFolder, FollowsTheEnvironment)
 {
-    TempFolder home;
+    TempDir home;
     home.Put(".config/user-dirs.dirs",
                "# written by xdg-user-dirs-update\n"
                "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
