@@ -31,7 +31,7 @@ public:
     HWND Wnd() const { return m_wnd; }
     bool WaitFor(std::size_t count)
     {
-        return wintest::PumpUntil([&] { return m_results.size() >= count; }, std::chrono::seconds(60));
+        return testsupport::PumpUntil([&] { return m_results.size() >= count; });
     }
 
     std::vector<std::unique_ptr<CImgTaskResult>> m_results;
@@ -259,7 +259,7 @@ TEST(ConvertTask, StoppingAPoolReportsEveryFileExactlyOnce)
     // Stop while some run and some wait; never wait for workers on this thread.
     pool.StopAll(false);
     ASSERT_TRUE(window.WaitFor(kFiles));
-    ASSERT_TRUE(wintest::PumpUntil([&] { return !pool.IsBusy(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !pool.IsBusy(); }));
     std::set<std::wstring> sources;
     for (const auto& result : window.m_results) {
         EXPECT_TRUE(sources.insert(result->m_sourcePath).second) << "reported twice";

@@ -95,7 +95,7 @@ TEST(SpecialFolder, SendCopyData)
     answer = 7;
     std::atomic<bool> sent {false};
     std::thread other([&] { sent = SendCopyData(payload.data(), hwnd); });
-    EXPECT_TRUE(wintest::PumpUntil([&] { return seen.size() == kPartCopyDataSize && answer == 7 && sent; }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return seen.size() == kPartCopyDataSize && answer == 7 && sent; }));
     other.join();
     EXPECT_TRUE(sent);
 
