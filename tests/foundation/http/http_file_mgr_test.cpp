@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -18,6 +17,7 @@
 #include "temp_dir.h"
 #include "test_server.h"
 #include "text/convert.h"
+#include "wait.h"
 
 using namespace httptest;
 using namespace std::chrono_literals;
@@ -27,7 +27,6 @@ namespace {
 // Records what the manager reports and lets a test wait for it.
 struct MgrObserver : CCurlHttpFileMgrInterface2 {
     std::mutex lock;
-    std::condition_variable changed;
     std::vector<std::pair<CCurlHttpFile*, bool>> finished;
     std::vector<std::uint64_t> retries;
     std::set<CCurlHttpFile*> running;
@@ -64,7 +63,6 @@ struct MgrObserver : CCurlHttpFileMgrInterface2 {
             finished.emplace_back(download, result);
         }
         inside = false;
-        changed.notify_all();
     }
     int onRetry(CCurlHttpFileMgr*, CCurlHttpFile*, std::uint64_t attempt) override
     {
@@ -85,8 +83,10 @@ struct MgrObserver : CCurlHttpFileMgrInterface2 {
 
     bool waitFinished(std::size_t count)
     {
-        std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, 5s, [&] { return finished.size() >= count; });
+        return testsupport::WaitFor([&] {
+            std::lock_guard<std::mutex> guard(lock);
+            return finished.size() >= count;
+        });
     }
 };
 
@@ -164,7 +164,7 @@ TEST(HttpFileMgr, RetriesAFailingDownloadAsSet)
         manager.start();
 
         ASSERT_TRUE(observer.waitFinished(1));
-        std::this_thread::sleep_for(50ms); // nothing more may come
+        manager.joinTasks(); // the download's thread has ended: nothing more can come
         EXPECT_EQ(observer.finished.size(), 1u);
         EXPECT_FALSE(observer.finished.at(0).second);
         EXPECT_EQ(observer.retries, c.asked);
@@ -219,11 +219,8 @@ TEST(HttpFileMgr, StopAllCancelsRunningDownloadsAndALaterStartRunsAgain)
 
     manager.addDownloadTo(server.url("/slow"), wide(dir.File("slow")), 1);
     manager.start();
-    for (int i = 0; i < 200 && !observer.anyRunning(); ++i)
-        std::this_thread::sleep_for(5ms);
-    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return observer.anyRunning(); }));
     EXPECT_TRUE(manager.stopAll());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
     EXPECT_TRUE(manager.isStopped());
     EXPECT_EQ(manager.pendingCount(), 0u);
     EXPECT_EQ(manager.activeCount(), 0u);

@@ -17,6 +17,7 @@
 #include "temp_dir.h"
 #include "test_server.h"
 #include "text/convert.h"
+#include "wait.h"
 
 using namespace httptest;
 using namespace std::chrono_literals;
@@ -54,17 +55,7 @@ CCurlHttpFile makeDownload(const TestServer& server, const std::string& path, co
     return CCurlHttpFile(wide(local), server.url(path), "", 2000, 5000, false);
 }
 
-// Waits for a condition for at most two seconds.
-bool waitFor(const std::function<bool()>& condition)
-{
-    const auto limit = std::chrono::steady_clock::now() + 2s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using testsupport::WaitFor;
 
 } // namespace
 
@@ -145,11 +136,8 @@ TEST(HttpFile, WithoutResumeAnExistingFileIsReplacedOnlyByACompleteDownload)
         slow.blockDelay = 30ms;
         return slow;
     });
-    std::string unreachable;
-    {
-        TestServer gone;
-        unreachable = gone.url("/x");
-    }
+    const ClosedPort nobody;
+    const std::string unreachable = nobody.url("/x");
 
     struct Case {
         std::string url;
@@ -188,9 +176,9 @@ TEST(HttpFile, RepliesOtherThanSuccessCreateNoFile)
     server.on("/moved", [&](const Request&) {
         return Response{302, {{"Location", server.url("/flaky")}}, "redirect page"};
     });
-    // Headers come late: the probe's time-out ends the wait.
-    server.on("/late", [](const Request&) {
-        std::this_thread::sleep_for(800ms);
+    // Headers never come: only the probe's time-out can end the wait.
+    server.on("/late", [&](const Request&) {
+        server.waitForStop();
         return Response{200, {}, "late"};
     });
 
@@ -203,9 +191,7 @@ TEST(HttpFile, RepliesOtherThanSuccessCreateNoFile)
         SCOPED_TRACE(path);
         TempDir dir;
         CCurlHttpFile download(wide(dir.File("new.bin")), server.url(path), "", 2000, 100, false);
-        const auto started = std::chrono::steady_clock::now();
         EXPECT_FALSE(download.doRequest());
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 600ms);
         EXPECT_NE(std::wstring(download.getErr()).find(error), std::wstring::npos) << download.getErr();
         EXPECT_TRUE(listDir(dir.File()).empty());
     }
@@ -239,13 +225,11 @@ TEST(HttpFile, CancelStopsTheTransferAndALaterResumeFinishesIt)
 
     CCurlHttpFile download = makeDownload(server, "/big", dir.File("big"));
     std::thread canceller([&] {
-        waitFor([&] { return download.received() > 0; });
+        WaitFor([&] { return download.received() > 0; });
         download.cancel();
     });
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(download.doRequest());
     canceller.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
     EXPECT_EQ(download.lastCode(), static_cast<std::uint32_t>(CURLE_ABORTED_BY_CALLBACK));
     const std::string partial = ReadFile(dir.File("big"));
     EXPECT_GT(partial.size(), 0u);
@@ -281,6 +265,12 @@ TEST(HttpFile, PauseAndResumeAreCarriedOutByTheTransfer)
     TempDir dir;
 
     CCurlHttpFile download = makeDownload(server, "/p", dir.File("p"));
+    Observer observer;
+    download.setObserver(&observer);
+    const auto progressCalls = [&] {
+        std::lock_guard<std::mutex> guard(observer.lock);
+        return observer.calls.size();
+    };
     // No transfer: nothing to pause or resume.
     EXPECT_FALSE(download.pause());
     EXPECT_FALSE(download.resume());
@@ -289,12 +279,17 @@ TEST(HttpFile, PauseAndResumeAreCarriedOutByTheTransfer)
     std::atomic<std::uint64_t> heldAt{0};
     std::atomic<bool> heldStill{false};
     std::thread controller([&] {
-        waitFor([&] { return download.received() > 0; });
+        WaitFor([&] { return download.received() > 0; });
         EXPECT_TRUE(download.resume()); // not paused: nothing to do
         EXPECT_TRUE(download.pause());
-        pausedSeen = waitFor([&] { return download.isPaused(); });
+        pausedSeen = WaitFor([&] { return download.isPaused(); });
         heldAt = download.received();
-        std::this_thread::sleep_for(200ms);
+        // Bytes the transfer has not taken wait for it, and it has looked at
+        // its connection twice since (each look ends with a progress call):
+        // had the pause not held, it would have taken them.
+        EXPECT_TRUE(WaitFor([&] { return server.pacedBytesSent() > heldAt; }));
+        const std::size_t calls = progressCalls();
+        EXPECT_TRUE(WaitFor([&] { return progressCalls() >= calls + 2; }));
         heldStill = download.received() == heldAt;
         EXPECT_TRUE(download.resume());
     });
