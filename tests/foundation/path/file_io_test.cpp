@@ -8,6 +8,7 @@
 #include <chrono>
 #include <future>
 
+#include "must_run.h"
 #include "path/file_io.h"
 #include "path/file_tests.h"
 #include "env_override.h"
@@ -80,7 +81,7 @@ TEST(FileIo, Utf16ReadEndsWhenTheFileHoldsLessThanItsSize)
     // shrank while it was read.
     const std::wstring path = L"/sys/devices/system/cpu/online";
     if (!IsNormalFile(path))
-        GTEST_SKIP() << "no sysfs here";
+        SKIP_OR_FAIL_IN_CI("no sysfs here");
     auto done = std::async(std::launch::async, [&] {
         std::wstring text;
         return ReadUtf16File(path, text);
