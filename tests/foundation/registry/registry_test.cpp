@@ -215,12 +215,12 @@ TEST_F(RegistryTest, ViewFlags)
         win::SetProcessorArchitecture(c.architecture);
         EXPECT_EQ(CRegistryEx::AdjustViewAccess(KEY_READ, c.subKey), KEY_READ | c.added) << c.subKey;
     }
-    // Either way the one view opens.
+    // Adjusted unless told otherwise; either way the one view opens.
+    EXPECT_TRUE(CRegistryEx().GetViewAdjust());
     win::SetProcessorArchitecture(PROCESSOR_ARCHITECTURE_AMD64);
     for (bool adjust : {true, false}) {
         CRegistryEx reg;
         reg.SetViewAdjust(adjust);
-        EXPECT_EQ(reg.GetViewAdjust(), adjust);
         reg.Key(L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion");
         EXPECT_NE(reg.GetKey(), nullptr);
     }
