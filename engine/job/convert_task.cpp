@@ -3,35 +3,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <vector>
 
 #include "helpers/path_parts.h"
 #include "helpers/product.h"
 #include "imaging/cmn_progress.h"
 #include "imaging/img_convert.h"
+#include "imaging/progress_stages.h"
 #include "output/output_paths.h"
 #include "path/folder_tree.h"
 #include "text/case.h"
 #include "text/convert.h"
 
 namespace {
-
-struct StageRange {
-    int stage;
-    const char* tag;
-    int base;
-    int span;
-};
-
-// In the order the monitors are registered with the library.
-constexpr std::array<StageRange, 5> kStages = {{
-    {0, "Load/", 0, 20},
-    {2, "Resiz", 20, 20},
-    {3, "Dithe", 40, 25},
-    {4, "Dithe", 65, 20},
-    {1, "Save/", 85, 15},
-}};
 
 // Releases the library object on every path out of a conversion.
 struct ConverterHolder {
@@ -61,6 +45,11 @@ void CImgConvertTask::SetProgress(int value)
         m_progress->store(value);
 }
 
+std::unique_ptr<CCMNProgress> CImgConvertTask::MakeMonitor(int stage)
+{
+    return std::make_unique<CCMNProgress>(m_progress, m_cancel, stage);
+}
+
 bool CImgConvertTask::Stop()
 {
     m_cancel->store(true);
@@ -88,8 +77,8 @@ bool CImgConvertTask::Convert(CImgTaskResult* result)
         if (image == nullptr) {
             result->m_errorText = L"The imaging library could not start: " + result->m_sourcePath;
         } else {
-            for (const StageRange& range : kStages) {
-                auto monitor = std::make_unique<CCMNProgress>(m_progress, m_cancel, range.stage);
+            for (const ProgressStage& range : kProgressStages) {
+                std::unique_ptr<CCMNProgress> monitor = MakeMonitor(range.stage);
                 monitor->SetRange(range.base, range.span);
                 monitor->SetTag(range.tag);
                 image->SetProgressMonitor(range.stage, monitor.get());

@@ -11,6 +11,8 @@
 #include "record/image_record.h"
 #include "task/task.h"
 
+class CCMNProgress;
+
 // The conversion proper: drives the imaging library step by step.
 class CImgConvertTask {
 public:
@@ -33,6 +35,9 @@ public:
 protected:
     bool IsCancelled() const { return m_cancel->load(); }
     void SetProgress(int value);
+    // The monitor that one stage of the library reports to; a test overrides
+    // it to act at a chosen point of the conversion.
+    virtual std::unique_ptr<CCMNProgress> MakeMonitor(int stage);
 
     // The empty output file this job reserved, which it may overwrite or delete.
     FileIdentity m_reservedOutput;

@@ -14,6 +14,8 @@
 
 #include "demo_session.h"
 #include "screenshot.h"
+#include "temp_dir.h"
+#include "wait.h"
 #include "wm_close.h"
 #include "xvfb_server.h"
 
@@ -84,14 +86,6 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(server->Display().empty()) << "Xvfb did not start (scripts/setup-deps installs it)";
-        std::string pattern = (fs::temp_directory_path() / "soui_e2e_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        files = pattern;
-    }
-    void TearDown() override
-    {
-        if (!files.empty())
-            fs::remove_all(files);
     }
 
     // Creates a small real file in the test's folder; its absolute path.
@@ -102,27 +96,28 @@ protected:
         return path.string();
     }
 
-    // Takes screenshots into `path` until the pixel at (x, y) has `colour`,
-    // at most `timeout`; the last one.
-    static Screenshot ShotShowing(const std::string& path, int x, int y, const Rgb& colour,
-                                  std::chrono::milliseconds timeout = 20s)
+    // Takes screenshots into `path` until the pixel at (x, y) has `colour`;
+    // the last one.
+    static Screenshot ShotShowing(const std::string& path, int x, int y, const Rgb& colour)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
+        Screenshot last;
+        testsupport::WaitFor([&] {
             std::string error;
             std::optional<Screenshot> shot = Screenshot::Take(path, error);
             if (!shot) {
                 ADD_FAILURE() << error;
-                return Screenshot();
+                last = Screenshot();
+                return true;
             }
-            if (shot->At(x, y) == colour || std::chrono::steady_clock::now() >= deadline)
-                return *shot;
-            std::this_thread::sleep_for(50ms);
-        }
+            last = *shot;
+            return last.At(x, y) == colour;
+        });
+        return last;
     }
 
     static inline XvfbServer* server = nullptr;
-    fs::path files;
+    const TempDir folder;
+    const fs::path files = folder.Path();
 };
 
 } // namespace
@@ -145,7 +140,7 @@ TEST_F(DemoEndToEndTest, MouseKeyboardAndDropReachTheWindowAndShowOnScreen)
     const Box edit = demo.Place("edit");
     const Box list = demo.Place("drops");
     const std::string firstShot = std::string(E2E_OUTPUT_DIR) + "/e2e_steps.png";
-    Screenshot shot = ShotShowing(firstShot, kLeft + 4, kTop + 4, kCaption, 10s);
+    Screenshot shot = ShotShowing(firstShot, kLeft + 4, kTop + 4, kCaption);
     ASSERT_EQ(shot.Width(), 1024);
     ASSERT_EQ(shot.Height(), 768);
     // The window covers exactly its rectangle: caption at the top-left,

@@ -9,27 +9,27 @@ TEST(AppPaths, DataFolderFromTheEnvironment)
 {
     TempDir dir;
     {
-        EnvGuard data("BVHEIC_DATA_DIR", (dir.Path() / "data").string());
+        EnvOverride data("BVHEIC_DATA_DIR", (dir.Path() / "data").string());
         EXPECT_EQ(GetAppDataDir(), dir.W("data") + L"/");
         EXPECT_EQ(GetConfigIniPath(), dir.W("data/config.ini"));
         EXPECT_EQ(GetConfigIniFilePath(), dir.W("data/config.ini"));
         EXPECT_EQ(GetDataTempDir(), dir.W("data/temp/"));
         EXPECT_EQ(GetLogDir(), dir.W("data/log/"));
     }
-    EnvGuard data("BVHEIC_DATA_DIR", "");
-    EnvGuard xdg("XDG_DATA_HOME", (dir.Path() / "share/").string());
+    EnvOverride data("BVHEIC_DATA_DIR", "");
+    EnvOverride xdg("XDG_DATA_HOME", (dir.Path() / "share/").string());
     EXPECT_EQ(GetCommonAppDataDir(), dir.W("share"));
     EXPECT_EQ(GetAppDataDir(), dir.W("share/BVHEICConverter/"));
-    EnvGuard home("HOME", dir.Path().string());
-    EnvGuard relative("XDG_DATA_HOME", "relative/share"); // not absolute: ignored
+    EnvOverride home("HOME", dir.Path().string());
+    EnvOverride relative("XDG_DATA_HOME", "relative/share"); // not absolute: ignored
     EXPECT_EQ(GetCommonAppDataDir(), dir.W(".local/share"));
 }
 
 TEST(AppSelfCheck, NeedsTheDataFolderAndConfigIni)
 {
     TempDir dir;
-    EnvGuard data("BVHEIC_DATA_DIR", "");
-    EnvGuard xdg("XDG_DATA_HOME", dir.Path().string());
+    EnvOverride data("BVHEIC_DATA_DIR", "");
+    EnvOverride xdg("XDG_DATA_HOME", dir.Path().string());
     const fs::path folder = dir.Path() / "BVHEICConverter";
     CBLLAppSelfCheck check;
 
@@ -65,7 +65,7 @@ TEST(AppPaths, LogFileNameAndWrite)
     EXPECT_EQ(GetLogFileName(t), L"20240424080900.log");
 
     TempDir dir;
-    EnvGuard data("BVHEIC_DATA_DIR", dir.Path().string());
+    EnvOverride data("BVHEIC_DATA_DIR", dir.Path().string());
     WriteLogFile("lost"); // no log folder: nothing is written, nothing is created
     EXPECT_FALSE(fs::exists(dir.Path() / "log"));
     fs::create_directory(dir.Path() / "log");
@@ -82,8 +82,8 @@ TEST(AppPaths, LogFileNameAndWrite)
 TEST(SpecialFolders, XdgUserDirs)
 {
     TempDir dir;
-    EnvGuard home("HOME", dir.Path().string());
-    EnvGuard config("XDG_CONFIG_HOME", (dir.Path() / "cfg").string());
+    EnvOverride home("HOME", dir.Path().string());
+    EnvOverride config("XDG_CONFIG_HOME", (dir.Path() / "cfg").string());
     EXPECT_EQ(GetDesktopDir(), dir.W("Desktop"));
     EXPECT_EQ(GetCommonMusicDir(), dir.Path().wstring()); // as xdg-user-dir: home when unset
     fs::create_directory(dir.Path() / "cfg");

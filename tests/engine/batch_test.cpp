@@ -198,7 +198,11 @@ TEST_F(BatchTest, RowButtonOnARowThatLeftTheListQueuesNothing)
 
 TEST_F(BatchTest, WorkerCountFollowsTheSetting)
 {
-    for (const int threads : {0, 4}) {
+    // Below one means one; a setting the machine can take is kept, a larger
+    // one falls back to half its hardware threads.
+    const int hardware = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const std::pair<int, int> cases[] = {{0, 1}, {4, hardware >= 4 ? 4 : std::max(1, hardware / 2)}};
+    for (const auto& [threads, expected] : cases) {
         m_script = std::make_shared<FakeScript>();
         m_script->open = false;
         Call([&] { Ctrl().ImgModule().TaskMgr().SetTaskMaker(FakeMaker(m_script)); });
@@ -207,14 +211,13 @@ TEST_F(BatchTest, WorkerCountFollowsTheSetting)
             Ctrl().Param().m_threadCount = threads;
             Ctrl().StartOrStopAll();
         });
-        CImgParam probe;
-        probe.m_threadCount = threads;
-        const int expected = std::min(6, probe.EffectiveThreadCount());
         ASSERT_TRUE(WaitFor([&] { return m_script->running.load() == expected; })) << threads;
-        std::this_thread::sleep_for(50ms);
-        EXPECT_EQ(m_script->maxRunning.load(), expected) << threads;
         m_script->Open();
         ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+        // The whole batch has run: every worker that ever took one of its
+        // tasks is counted, and none ran beside the others beyond the setting.
+        EXPECT_EQ(m_script->maxRunning.load(), expected) << threads;
+        EXPECT_EQ(m_script->Workers(), static_cast<std::size_t>(expected)) << threads;
     }
 }
 

@@ -113,7 +113,7 @@ TEST_F(ControllerE2E, FolderAndDropImportThenBatchWithStopRetryAndBothDialogs)
         const int state = big->m_state.load();
         EXPECT_TRUE(state == IMG_STATE_CANCELLING || state == IMG_STATE_WAITING) << state;
     });
-    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.ErrorDialogs().size() == 2; }, 60s));
+    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.ErrorDialogs().size() == 2; }));
     EXPECT_EQ(big->m_state.load(), IMG_STATE_WAITING);
     const auto failed = m_shell.ErrorDialogs()[1];
     EXPECT_EQ(failed.mode, ERROR_MODE_CONVERT);
@@ -126,7 +126,7 @@ TEST_F(ControllerE2E, FolderAndDropImportThenBatchWithStopRetryAndBothDialogs)
 
     // The stopped row converts again on its own; no failure, so the success dialog.
     Call([&] { Ctrl().ProcessItem(big, big->m_state.load()); });
-    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.successDialogs.load() == 1; }, 60s));
+    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.successDialogs.load() == 1; }));
     EXPECT_EQ(big->m_state.load(), IMG_STATE_DONE);
     EXPECT_EQ(m_shell.ErrorDialogs().size(), 2u);
 
@@ -163,10 +163,8 @@ TEST_F(ControllerE2E, ClosingDuringABatchStopsWithoutAHangAndLeavesNoPartialOutp
     // Close while the first files are being written.
     ASSERT_TRUE(WaitFor([&] { return rows[0]->m_progress->load() > 0; }));
     m_engineUi.m_answers = {TIP_END_OK};
-    const auto before = std::chrono::steady_clock::now();
     PostMessageW(MainHwnd(), WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return m_loopEnded.load(); }, 60s)) << "the close hung";
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 30s);
+    ASSERT_TRUE(WaitFor([&] { return m_loopEnded.load(); })) << "the close hung";
     EXPECT_EQ(m_shell.main->closeQuestions.load(), 1);
     EXPECT_EQ(m_shell.successDialogs.load(), 0);
     // Whatever was written is whole; nothing half-written stays.

@@ -28,6 +28,7 @@
 #include "shell/shell_messages.h"
 #include "shell/usage_report.h"
 #include "task/task_pool.h"
+#include "wait.h"
 #include "win/winapi.h"
 
 namespace ctrltest {
@@ -38,18 +39,7 @@ using namespace std::chrono_literals;
 // Runs a closure on the window's thread: wParam is a std::function<void()>*.
 inline constexpr UINT WM_TEST_CALL = WM_APP + 77;
 
-// Waits for a condition with a bound; true when it held in time.
-template <typename Pred>
-bool WaitFor(Pred pred, std::chrono::milliseconds limit = 20s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using testsupport::WaitFor;
 
 inline LRESULT FakeWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -271,11 +261,7 @@ public:
         if (duringAnalysis)
             duringAnalysis();
         // The dialog's own loop: runs until the analysis reports its end.
-        const auto end = std::chrono::steady_clock::now() + 30s;
-        while (!finished && std::chrono::steady_clock::now() < end) {
-            win::PumpPendingMessages();
-            std::this_thread::sleep_for(1ms);
-        }
+        testsupport::PumpUntil([&finished] { return finished.load(); });
         DestroyWindow(dialog);
         return finished ? ANALY_END_FINISHED : TIP_END_CLOSE;
     }
@@ -348,7 +334,7 @@ class ControllerFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dataGuard = std::make_unique<EnvGuard>("BVHEIC_DATA_DIR", (m_data.Path() / "data").string());
+        m_dataGuard = std::make_unique<EnvOverride>("BVHEIC_DATA_DIR", (m_data.Path() / "data").string());
         m_ui = std::thread([this] {
             m_ctrl = std::make_unique<CBLLMain>();
             m_shell.controller = m_ctrl.get();
@@ -416,7 +402,7 @@ protected:
     FakePart& Page() { return m_shell.partMgr.load()->parts[m_shell.partMgr.load()->current]; }
 
     TempDir m_data;
-    std::unique_ptr<EnvGuard> m_dataGuard;
+    std::unique_ptr<EnvOverride> m_dataGuard;
     FakeEngineUi m_engineUi;
     FakeShell m_shell;
     FakeUsage m_usage;

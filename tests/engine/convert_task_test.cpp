@@ -8,6 +8,7 @@
 
 #include "engine_test_support.h"
 #include "image_fixtures.h"
+#include "imaging/cmn_progress.h"
 #include "job/convert_task.h"
 #include "task/task_pool.h"
 #include "test_window.h"
@@ -31,7 +32,7 @@ public:
     HWND Wnd() const { return m_wnd; }
     bool WaitFor(std::size_t count)
     {
-        return wintest::PumpUntil([&] { return m_results.size() >= count; }, std::chrono::seconds(60));
+        return testsupport::PumpUntil([&] { return m_results.size() >= count; });
     }
 
     std::vector<std::unique_ptr<CImgTaskResult>> m_results;
@@ -47,9 +48,10 @@ private:
     HWND m_wnd;
 };
 
-std::shared_ptr<CConvertTask> MakeTask(const ResultWindow& window, const fs::path& source, const CImgParam& param)
+template <class Task = CConvertTask>
+std::shared_ptr<Task> MakeTask(const ResultWindow& window, const fs::path& source, const CImgParam& param)
 {
-    auto task = std::make_shared<CConvertTask>();
+    auto task = std::make_shared<Task>();
     task->m_resultWnd = window.Wnd();
     task->m_param = param;
     task->m_progress = std::make_shared<std::atomic<std::int32_t>>(0);
@@ -67,6 +69,29 @@ CImgParam FolderParam(const fs::path& out, const wchar_t* format = L"JPG", int p
     param.m_resolution = percent;
     return param;
 }
+
+// A job that stops itself at the library's first report of the write, so
+// the cancel always comes while the output is being written.
+class StopDuringWrite : public CConvertTask {
+protected:
+    std::unique_ptr<CCMNProgress> MakeMonitor(int stage) override
+    {
+        struct Stopping : CCMNProgress {
+            Stopping(StopDuringWrite& task, int stage)
+                : CCMNProgress(task.m_progress, task.m_cancel, stage), m_task(task)
+            {
+            }
+            bool OnProgress(const char* tag, int done, int total) override
+            {
+                if (tag != nullptr && std::string(tag).rfind("Save", 0) == 0 && done < total)
+                    m_task.Stop();
+                return CCMNProgress::OnProgress(tag, done, total);
+            }
+            StopDuringWrite& m_task;
+        };
+        return std::make_unique<Stopping>(*this, stage);
+    }
+};
 
 // Runs tasks on their own threads (as pool workers would) while the test
 // thread serves their results.
@@ -198,22 +223,8 @@ TEST(ConvertTask, CancelDuringTheWriteLeavesNoOutput)
     TempDir dir;
     WritePgm(dir.Path() / "big.pgm", 2000, 1500);
     ResultWindow window;
-    const auto task = MakeTask(window, dir.Path() / "big.pgm", FolderParam(dir.Path() / "out", L"PNG"));
-    std::atomic<bool> stop{false};
-    // Stops the job as soon as its counter shows the save stage.
-    std::thread watcher([&] {
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        while (!stop && std::chrono::steady_clock::now() < end) {
-            if (task->m_progress->load() >= 85) {
-                task->Stop();
-                return;
-            }
-            std::this_thread::yield();
-        }
-    });
+    const auto task = MakeTask<StopDuringWrite>(window, dir.Path() / "big.pgm", FolderParam(dir.Path() / "out", L"PNG"));
     RunOnWorkers(window, {task});
-    stop = true;
-    watcher.join();
     ASSERT_EQ(window.m_results.size(), 1u);
     EXPECT_EQ(window.m_results[0]->m_cancelled, 1);
     EXPECT_FALSE(fs::exists(dir.Path() / "out/big.png"));
@@ -259,7 +270,7 @@ TEST(ConvertTask, StoppingAPoolReportsEveryFileExactlyOnce)
     // Stop while some run and some wait; never wait for workers on this thread.
     pool.StopAll(false);
     ASSERT_TRUE(window.WaitFor(kFiles));
-    ASSERT_TRUE(wintest::PumpUntil([&] { return !pool.IsBusy(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !pool.IsBusy(); }));
     std::set<std::wstring> sources;
     for (const auto& result : window.m_results) {
         EXPECT_TRUE(sources.insert(result->m_sourcePath).second) << "reported twice";

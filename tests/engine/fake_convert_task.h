@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "controller/img_task_mgr.h"
 #include "job/task_result.h"
@@ -40,6 +41,13 @@ struct FakeScript {
         released = true;
         cv.notify_all();
     }
+    // The threads that ran a task of this script.
+    std::size_t Workers()
+    {
+        std::lock_guard guard(lock);
+        return workers.size();
+    }
+    std::set<std::thread::id> workers;
 };
 
 class FakeConvertTask : public ITask {
@@ -52,6 +60,10 @@ public:
     {
         if (m_claimed.exchange(true))
             return true;
+        {
+            std::lock_guard guard(m_script->lock);
+            m_script->workers.insert(std::this_thread::get_id());
+        }
         const int now = ++m_script->running;
         int seen = m_script->maxRunning.load();
         while (now > seen && !m_script->maxRunning.compare_exchange_weak(seen, now)) {

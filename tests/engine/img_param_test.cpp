@@ -8,8 +8,8 @@ using namespace enginetest;
 TEST(CImgParam, Defaults)
 {
     TempDir dir;
-    EnvGuard home("HOME", dir.Path().string());
-    EnvGuard config("XDG_CONFIG_HOME", (dir.Path() / "cfg").string());
+    EnvOverride home("HOME", dir.Path().string());
+    EnvOverride config("XDG_CONFIG_HOME", (dir.Path() / "cfg").string());
     FakeEngineUi ui;
     ui.m_translate = true;
     const CImgParam param;

@@ -6,24 +6,16 @@
 #include <vector>
 
 #include "imaging/cmn_progress.h"
+#include "imaging/progress_stages.h"
 
 namespace {
-
-struct Stage {
-    int stage;
-    const char* tag;
-    int base;
-    int span;
-};
-constexpr Stage kStages[] = {{0, "Load/", 0, 20}, {2, "Resiz", 20, 20}, {3, "Dithe", 40, 25},
-                             {4, "Dithe", 65, 20}, {1, "Save/", 85, 15}};
 
 struct Monitors {
     std::shared_ptr<std::atomic<int>> counter = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
     std::vector<std::unique_ptr<CCMNProgress>> all;
     Monitors() {
-        for (const Stage& s : kStages) {
+        for (const ProgressStage& s : kProgressStages) {
             all.push_back(std::make_unique<CCMNProgress>(counter, cancel, s.stage));
             all.back()->SetRange(s.base, s.span);
             all.back()->SetTag(s.tag);

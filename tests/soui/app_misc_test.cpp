@@ -3,12 +3,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "temp_dir.h"
+
 using namespace SOUI;
 
 TEST_F(SouiTest, FolderProvidersAreSearchedBeforeOlderOnes)
 {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("soui_res_" + std::to_string(::getpid()));
+    const TempDir folder;
+    const fs::path dir = folder.Path();
     fs::create_directories(dir / "Layout");
     std::ofstream(dir / "Layout" / "Main.xml") << "<SOUI width=\"10\" height=\"10\"/>";
     std::ofstream(dir / "Layout" / "extra.xml") << "<SOUI/>";
@@ -23,7 +26,6 @@ TEST_F(SouiTest, FolderProvidersAreSearchedBeforeOlderOnes)
     ASSERT_TRUE(app->LoadRawBuffer(L"LAYOUT:main", data));
     EXPECT_NE(data.find("@string/app_title"), std::string::npos) << "the embedded one again";
     EXPECT_FALSE(app->HasResource(L"LAYOUT:extra"));
-    fs::remove_all(dir);
 }
 
 TEST_F(SouiTest, LanguageChangesRetranslateEveryHost)

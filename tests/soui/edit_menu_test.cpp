@@ -9,6 +9,7 @@
 #include "soui/controls/edit.h"
 #include "soui/desktop_services.h"
 #include "soui/sys_res.h"
+#include "temp_dir.h"
 
 using namespace SOUI;
 
@@ -154,7 +155,8 @@ TEST_F(EditMenuTest, CancelledContextMenuEventShowsNoMenu)
 
 TEST_F(EditMenuTest, SystemResourcesReplaceTheBuiltInMenuOnlyWhenValid)
 {
-    const std::string dir = ::testing::TempDir() + "sysres_edit";
+    const TempDir folder;
+    const std::string dir = folder.File();
     const auto write = [&](const char* name, const std::string& xml) {
         std::filesystem::create_directories(dir + "/XML");
         std::ofstream(dir + "/XML/" + name + ".xml") << xml;
@@ -180,7 +182,6 @@ TEST_F(EditMenuTest, SystemResourcesReplaceTheBuiltInMenuOnlyWhenValid)
     RightClick(EDITMENU_ID_COPY);
     EXPECT_EQ(texts, std::vector<std::wstring>{L"Copy"});
     EXPECT_EQ(DesktopServices().GetClipboardText().value_or(L""), L"hello");
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

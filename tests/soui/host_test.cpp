@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "soui/kit_messages.h"
+#include "wait.h"
 
 using namespace SOUI;
 using namespace std::chrono_literals;
@@ -39,17 +40,6 @@ protected:
 };
 
 CPoint Center(SWindow* w) { return w->GetWindowRect().CenterPoint(); }
-
-// Pumps until pred holds, advancing the manual clock, with a bound.
-template <class Pred>
-bool PumpUntil(SHeadlessBackend* backend, Pred pred)
-{
-    for (int i = 0; i < 2000 && !pred(); ++i) {
-        backend->Pump();
-        std::this_thread::sleep_for(1ms);
-    }
-    return pred();
-}
 
 } // namespace
 
@@ -89,7 +79,10 @@ TEST_F(SouiTest, ClickOpensAModalDialogThatServesWorkersUntilItsCloseButtonEndsI
     SWindow* btn = host.FindChildByName(L"btn_open");
     host.UpdateWindow();
     ASSERT_TRUE(backend->InjectClick(host.m_hWnd, Center(btn)));
-    ASSERT_TRUE(PumpUntil(backend, [&] { return dialogResult != -1; }));
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        backend->Pump();
+        return dialogResult != -1;
+    }));
     EXPECT_EQ(commands, 1);
     EXPECT_EQ(dialogResult, 8);
     EXPECT_TRUE(ownerDisabledDuringDialog);

@@ -6,6 +6,7 @@
 
 #include "soui/res_provider.h"
 #include "soui/sys_res.h"
+#include "temp_dir.h"
 
 using namespace SOUI;
 
@@ -270,7 +271,8 @@ TEST_F(MenuTest, PaintsWithSystemSkinsWhenLoaded)
     EXPECT_NE(hotPlain, plain) << "the highlighted item shows";
 
     // The system skins, as a program loads them from its resources.
-    const std::string dir = ::testing::TempDir() + "sysres_menu";
+    const TempDir folder;
+    const std::string dir = folder.File();
     std::filesystem::create_directories(dir + "/XML");
     std::ofstream(dir + "/XML/SYS_XML_SKIN.xml")
         << R"(<skin><colorrect name="_skin.sys.menu.skin" normal="#0000ff" hover="#ff0000"/></skin>)";
@@ -279,7 +281,6 @@ TEST_F(MenuTest, PaintsWithSystemSkinsWhenLoaded)
     const auto [skinned, hotSkinned] = colours();
     EXPECT_EQ(skinned, RGBA(0, 0, 0xff, 0) & 0xFFFFFF);
     EXPECT_EQ(hotSkinned, RGBA(0xff, 0, 0, 0) & 0xFFFFFF);
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(MenuTest, ItemsCanBeEnabledAndCheckedByCode)

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "temp_folder.h"
+#include "env_override.h"
+#include "temp_dir.h"
 #include "win/winapi.h"
 
-using wintest::TempFolder;
 
 namespace {
 
@@ -21,7 +21,7 @@ std::string ReadAll(HANDLE h)
 
 TEST(FileApi, Dispositions)
 {
-    TempFolder tmp;
+    TempDir tmp;
     tmp.Put("old", "old content");
     struct Case {
         const char* name;
@@ -56,7 +56,7 @@ TEST(FileApi, Dispositions)
 
 TEST(FileApi, SharingAndData)
 {
-    TempFolder tmp;
+    TempDir tmp;
     tmp.Put("f", "0123456789");
     const std::wstring path = tmp.W("f");
     HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -102,7 +102,7 @@ TEST(FileApi, SharingAndData)
 
 TEST(FileApi, ShellOperationLists)
 {
-    TempFolder tmp;
+    TempDir tmp;
     tmp.Put("a", "1");
     tmp.Put("b", "2");
     const std::wstring list = tmp.W("a") + L'\0' + tmp.W("b") + L'\0';
@@ -127,8 +127,8 @@ TEST(FileApi, ShellOperationLists)
 
 TEST(FileApi, NamedMutexAcrossHandles)
 {
-    TempFolder runtime;
-    wintest::EnvOverride env("XDG_RUNTIME_DIR", runtime.Path().string());
+    TempDir runtime;
+    EnvOverride env("XDG_RUNTIME_DIR", runtime.Path().string());
     HANDLE first = CreateMutexW(nullptr, FALSE, L"Global\\Test/Mutex");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);

@@ -8,6 +8,7 @@
 
 using namespace std::chrono_literals;
 using namespace wintest;
+using testsupport::PumpUntil;
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST(Messaging, TwoThreadsSendingToEachOtherDoNotDeadlock)
         };
         HWND h = MakeWindow(&handler);
         created.set_value(h);
-        PumpUntil([&] { return stop.load(); }, 10s);
+        PumpUntil([&] { return stop.load(); });
         DestroyWindow(h);
     });
     HWND theirs = created.get_future().get();
@@ -165,10 +166,8 @@ TEST(Messaging, PostsAreFifoAndPostsToGoneWindowsAreDropped)
     PostMessageW(b, WM_PING, 99, 0);
     DestroyWindow(b); // its waiting post goes with it
     EXPECT_FALSE(PostMessageW(b, WM_PING, 100, 0));
-    PumpUntil([&] { return seen.size() >= 3; }, 1s);
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageW(&m);
+    // Everything was posted before: one pass serves all of it.
+    win::PumpPendingMessages();
     EXPECT_EQ(seen, (std::vector<WPARAM>{1, 2, 3}));
     DestroyWindow(a);
 }

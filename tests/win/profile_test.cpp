@@ -40,13 +40,13 @@ TEST(Profile, WritesUtf16FileWithBomInPlace)
 {
     TempDir dir;
     const auto file = dir / "config_img.ini";
-    TempDir::Write(file, "\xFF\xFE");
+    WriteFile(file, "\xFF\xFE");
     const std::wstring path = Wide(file);
 
     EXPECT_EQ(WritePrivateProfileStringW(L"IMGPARAM", L"dir", L"/home/u/out", path.c_str()), TRUE);
     EXPECT_EQ(WritePrivateProfileStringW(L"IMGPARAM", L"quality", L"90", path.c_str()), TRUE);
     EXPECT_EQ(WritePrivateProfileStringW(L"IMGPARAM", L"DIR", L"/tmp", path.c_str()), TRUE);
-    EXPECT_EQ(TempDir::Read(file), "\xFF\xFE" + Utf16("[IMGPARAM]\r\nDIR=/tmp\r\nquality=90\r\n"));
+    EXPECT_EQ(ReadFile(file), "\xFF\xFE" + Utf16("[IMGPARAM]\r\nDIR=/tmp\r\nquality=90\r\n"));
 
     EXPECT_EQ(Get(path, L"imgparam", L"Dir"), L"/tmp");
     EXPECT_EQ(Get(path, L"IMGPARAM", L"QUALITY"), L"90");
@@ -56,12 +56,12 @@ TEST(Profile, NonAsciiAndSupplementaryCharactersRoundTrip)
 {
     TempDir dir;
     const auto file = dir / "a.ini";
-    TempDir::Write(file, "\xFF\xFE");
+    WriteFile(file, "\xFF\xFE");
     const std::wstring path = Wide(file);
     const std::wstring value = L"/home/用户/图片 \U0001F600";
     ASSERT_EQ(WritePrivateProfileStringW(L"节", L"键", value.c_str(), path.c_str()), TRUE);
     EXPECT_EQ(Get(path, L"节", L"键"), value);
-    const std::string bytes = TempDir::Read(file);
+    const std::string bytes = ReadFile(file);
     // U+1F600 is stored as the surrogate pair D83D DE00.
     EXPECT_NE(bytes.find(std::string("\x3D\xD8\x00\xDE", 4)), std::string::npos);
 }
@@ -70,7 +70,7 @@ TEST(Profile, ReadsHandWrittenFiles)
 {
     TempDir dir;
     const auto file = dir / "hand.ini";
-    TempDir::Write(file,
+    WriteFile(file,
                    "top=outside\n"
                    "[ Main ]\r\n"
                    "  plain =  value with blanks \t\n"
@@ -113,7 +113,7 @@ TEST(Profile, ValuesReadBackExactlyAsWritten)
 {
     TempDir dir;
     const auto file = dir / "v.ini";
-    TempDir::Write(file, "\xFF\xFE");
+    WriteFile(file, "\xFF\xFE");
     const std::wstring path = Wide(file);
     const std::vector<std::wstring> values = {
         L"", L" leading", L"trailing ", L"\tboth\t", L"\"quoted\"", L"'single'", L"\"", L"a=b=c", L"[not a section]",
@@ -129,7 +129,7 @@ TEST(Profile, CutValueReportsTheCharactersCopied)
 {
     TempDir dir;
     const auto file = dir / "cut.ini";
-    TempDir::Write(file, "[s]\nk=abcdef\n");
+    WriteFile(file, "[s]\nk=abcdef\n");
     const std::wstring path = Wide(file);
     wchar_t buffer[4];
     EXPECT_EQ(GetPrivateProfileStringW(L"s", L"k", L"", buffer, 4, path.c_str()), 3u);
@@ -143,23 +143,23 @@ TEST(Profile, AddsKeysToTheirSectionAndKeepsOtherLines)
 {
     TempDir dir;
     const auto file = dir / "ansi.ini";
-    TempDir::Write(file, "; note\n[a]\nx=1\n\n[b]\ny=2");
+    WriteFile(file, "; note\n[a]\nx=1\n\n[b]\ny=2");
     const std::wstring path = Wide(file);
     EXPECT_EQ(WritePrivateProfileStringW(L"A", L"z", L"3", path.c_str()), TRUE);
     EXPECT_EQ(WritePrivateProfileStringW(L"b", L"w", L"4", path.c_str()), TRUE);
     EXPECT_EQ(WritePrivateProfileStringW(L"c", L"v", L"5", path.c_str()), TRUE);
     EXPECT_EQ(WritePrivateProfileStringW(L"a", L"X", L"9", path.c_str()), TRUE);
     // A file without a byte-order mark stays without one.
-    EXPECT_EQ(TempDir::Read(file), "; note\n[a]\nX=9\nz=3\r\n\n[b]\ny=2\r\nw=4\r\n[c]\r\nv=5\r\n");
+    EXPECT_EQ(ReadFile(file), "; note\n[a]\nX=9\nz=3\r\n\n[b]\ny=2\r\nw=4\r\n[c]\r\nv=5\r\n");
 
     const auto utf8 = dir / "utf8.ini";
-    TempDir::Write(utf8, "\xEF\xBB\xBF[s]\r\nk=旧\r\n");
+    WriteFile(utf8, "\xEF\xBB\xBF[s]\r\nk=旧\r\n");
     EXPECT_EQ(WritePrivateProfileStringW(L"s", L"k", L"新", Wide(utf8).c_str()), TRUE);
-    EXPECT_EQ(TempDir::Read(utf8), "\xEF\xBB\xBF[s]\r\nk=新\r\n");
+    EXPECT_EQ(ReadFile(utf8), "\xEF\xBB\xBF[s]\r\nk=新\r\n");
 
     const auto fresh = dir / "new.ini";
     EXPECT_EQ(WritePrivateProfileStringW(L"s", L"k", L"v", Wide(fresh).c_str()), TRUE);
-    EXPECT_EQ(TempDir::Read(fresh), "[s]\r\nk=v\r\n");
+    EXPECT_EQ(ReadFile(fresh), "[s]\r\nk=v\r\n");
 }
 
 TEST(Profile, RefusedWritesLeaveTheFileUnchanged)
@@ -167,7 +167,7 @@ TEST(Profile, RefusedWritesLeaveTheFileUnchanged)
     TempDir dir;
     const auto file = dir / "r.ini";
     const std::string original = "\xFF\xFE" + Utf16("[s]\r\nk=v\r\n");
-    TempDir::Write(file, original);
+    WriteFile(file, original);
     const std::wstring path = Wide(file);
     struct Case {
         const wchar_t* section;
@@ -190,7 +190,7 @@ TEST(Profile, RefusedWritesLeaveTheFileUnchanged)
     for (const Case& c : cases) {
         EXPECT_EQ(WritePrivateProfileStringW(c.section, c.key, c.value, path.c_str()), FALSE)
             << (c.key ? c.key : L"null");
-        EXPECT_EQ(TempDir::Read(file), original);
+        EXPECT_EQ(ReadFile(file), original);
     }
     EXPECT_EQ(Get(path, L"s", L"k"), L"v");
 

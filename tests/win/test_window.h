@@ -5,6 +5,7 @@
 #include <functional>
 #include <future>
 
+#include "wait.h"
 #include "win/winapi.h"
 
 namespace wintest {
@@ -35,22 +36,6 @@ inline HWND MakeWindow(Handler* handler, HWND parent = nullptr, const wchar_t* t
     }();
     (void)registered;
     return CreateWindowExW(0, L"TestWindow", title, 0, parent, handler);
-}
-
-// Pumps the calling thread's messages until pred holds or the time is up.
-template <typename Pred>
-bool PumpUntil(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(5))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-        Sleep(1);
-    }
-    return true;
 }
 
 template <typename T>

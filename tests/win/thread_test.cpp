@@ -4,6 +4,7 @@
 #include <future>
 #include <thread>
 
+#include "wait.h"
 #include "win/winapi.h"
 
 using namespace std::chrono_literals;
@@ -94,12 +95,14 @@ TEST(ThreadHandle, ASuspendedThreadStopsAtItsSuspensionPointUntilResumed)
     HANDLE handle = published.get_future().get();
     EXPECT_EQ(SuspendThread(handle), 0u);
     EXPECT_EQ(SuspendThread(handle), 1u);
+    EXPECT_FALSE(win::IsStoppedAtSuspensionPoint(handle));
     go.set_value();
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return win::IsStoppedAtSuspensionPoint(handle); }));
     EXPECT_FALSE(passed);
     EXPECT_EQ(ResumeThread(handle), 2u);
-    std::this_thread::sleep_for(50ms);
-    EXPECT_FALSE(passed); // still suspended once
+    // Still suspended once: the thread stays where it is.
+    EXPECT_TRUE(win::IsStoppedAtSuspensionPoint(handle));
+    EXPECT_FALSE(passed);
     EXPECT_EQ(ResumeThread(handle), 1u);
     worker.join();
     EXPECT_TRUE(passed);

@@ -17,6 +17,7 @@ struct ThreadRecord : win::detail::KernelObject {
     std::mutex lock;
     std::condition_variable resumed;
     DWORD suspendCount = 0;
+    bool stopped = false; // waiting in SuspensionPoint
 };
 
 const std::shared_ptr<ThreadRecord>& Self()
@@ -92,7 +93,18 @@ void SuspensionPoint()
 {
     ThreadRecord& self = *Self();
     std::unique_lock guard(self.lock);
+    self.stopped = self.suspendCount > 0;
     self.resumed.wait(guard, [&] { return self.suspendCount == 0; });
+    self.stopped = false;
+}
+
+bool IsStoppedAtSuspensionPoint(HANDLE thread)
+{
+    std::shared_ptr<ThreadRecord> record = Lookup(thread);
+    if (!record)
+        return false;
+    std::lock_guard guard(record->lock);
+    return record->stopped;
 }
 
 } // namespace win

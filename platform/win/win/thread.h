@@ -38,5 +38,8 @@ namespace win {
 
 // Blocks the calling thread while its suspend count is above 0.
 void SuspensionPoint();
+// True while the thread is held in SuspensionPoint: a suspended thread has
+// really stopped only from then on.
+bool IsStoppedAtSuspensionPoint(HANDLE thread);
 
 } // namespace win

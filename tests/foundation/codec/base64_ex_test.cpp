@@ -92,16 +92,16 @@ TEST(Base64, FilesKeepTheirRawBytes)
     for (int i = 0; i < 256; ++i)
         binary += static_cast<char>(i);
     binary += "\r\n\xE4\xB8";   // broken UTF-8 must survive too
-    TempDir::Write(dir / "in.bin", binary);
+    WriteFile(dir / "in.bin", binary);
 
     CBase64Ex base64;
     const std::wstring text = base64.EncodeFile((dir / "in.bin").wstring());
     EXPECT_EQ(text, CBase64Ex::EncodeW(binary.data(), static_cast<std::uint32_t>(binary.size())));
     ASSERT_TRUE(base64.DecodeToFile(text, (dir / "out.bin").wstring()));
-    EXPECT_EQ(TempDir::Read(dir / "out.bin"), binary);
+    EXPECT_EQ(ReadFile(dir / "out.bin"), binary);
     EXPECT_STREQ(base64.getErr(), L"");
 
-    TempDir::Write(dir / "empty.bin", "");
+    WriteFile(dir / "empty.bin", "");
     EXPECT_EQ(base64.EncodeFile((dir / "empty.bin").wstring()), L"");
     EXPECT_STREQ(base64.getErr(), L"");
 }
@@ -113,15 +113,15 @@ TEST(Base64, FileErrors)
     const std::wstring missing = (dir / "missing.bin").wstring();
     EXPECT_EQ(base64.EncodeFile(missing), L"");
     EXPECT_EQ(std::wstring(base64.getErr()), L"Err:FileGetSize," + missing);
-    EXPECT_EQ(base64.EncodeFile(dir.path().wstring()), L"");
-    EXPECT_EQ(std::wstring(base64.getErr()), L"Err:FileGetSize," + dir.path().wstring());
+    EXPECT_EQ(base64.EncodeFile(dir.W()), L"");
+    EXPECT_EQ(std::wstring(base64.getErr()), L"Err:FileGetSize," + dir.W());
 
     // Nothing to write: no file is created and the error text stays.
     const std::wstring target = (dir / "t.bin").wstring();
     EXPECT_FALSE(base64.DecodeToFile(L"", target));
     EXPECT_FALSE(base64.DecodeToFile(L"\r\n", target));
     EXPECT_FALSE(std::filesystem::exists(dir / "t.bin"));
-    EXPECT_EQ(std::wstring(base64.getErr()), L"Err:FileGetSize," + dir.path().wstring());
+    EXPECT_EQ(std::wstring(base64.getErr()), L"Err:FileGetSize," + dir.W());
 
     const std::wstring noFolder = (dir / "no" / "t.bin").wstring();
     EXPECT_FALSE(base64.DecodeToFile(L"Zm9v", noFolder));

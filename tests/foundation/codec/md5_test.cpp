@@ -58,17 +58,17 @@ TEST(Md5, Files)
 {
     TempDir dir;
     const std::string kilobyte(1024, 'k');
-    TempDir::Write(dir / "1024", kilobyte);
-    TempDir::Write(dir / "1025", kilobyte + "!");
-    TempDir::Write(dir / "copy", kilobyte);
-    TempDir::Write(dir / "empty", "");
+    WriteFile(dir / "1024", kilobyte);
+    WriteFile(dir / "1025", kilobyte + "!");
+    WriteFile(dir / "copy", kilobyte);
+    WriteFile(dir / "empty", "");
     const auto path = [&dir](const char* name) { return (dir / name).wstring(); };
 
     EXPECT_EQ(Md5FileHex(path("1024")), Md5HexW(std::wstring(1024, L'k').c_str(), 1));
     EXPECT_EQ(Md5FileHex(path("1025")), Md5HexW((std::wstring(1024, L'k') + L"!").c_str(), 1));
     EXPECT_EQ(Md5FileHex(path("empty")), L"d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(Md5FileHex(path("missing")), std::wstring(32, L'0'));
-    EXPECT_EQ(Md5FileHex(dir.path().wstring()), std::wstring(32, L'0'));
+    EXPECT_EQ(Md5FileHex(dir.W()), std::wstring(32, L'0'));
 
     struct Case {
         const char* first;

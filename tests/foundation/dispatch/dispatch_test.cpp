@@ -10,7 +10,7 @@
 #include "dispatch_test_support.h"
 
 using namespace dispatchtest;
-using wintest::PumpUntil;
+using testsupport::PumpUntil;
 using wintest::Ready;
 
 namespace {
@@ -46,14 +46,14 @@ TEST_F(DispatchTest, AsyncRecordsPostedBeforeTheWindowRunOnceOnTheUiThreadAfterI
         first.Post(callback, WM_WORK, 3, -5, false);
     });
     worker.join();
-    PumpAWhile();
+    ServeQueued();
     EXPECT_EQ(log.Count(), 0u);
     EXPECT_EQ(first.GetPendingCount(), 2u);
 
     MainWindowStandIn window;
     window.InitDialog();
-    ASSERT_TRUE(PumpUntil([&] { return log.Count() == 3; }, kLimit));
-    PumpAWhile();
+    ASSERT_TRUE(PumpUntil([&] { return log.Count() == 3; }));
+    ServeQueued();
     // Owner by owner in id order, each owner's records in id order.
     EXPECT_EQ(log.Tags(), (std::vector<WPARAM>{1, 3, 2}));
     for (const RunRecord& run : log.Runs())
@@ -130,7 +130,7 @@ TEST(DispatchFirstUse, SyncPostFromAWorkerWaitsForTheTargetWindowAndRunsOnTheUiT
 
     MainWindowStandIn window;
     window.InitDialog();
-    ASSERT_TRUE(PumpUntil([&] { return Ready(posted); }, kLimit));
+    ASSERT_TRUE(PumpUntil([&] { return Ready(posted); }));
     EXPECT_EQ(posted.get(), std::make_pair(std::size_t{1}, false));
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Runs()[0].thread, GetCurrentThreadId());
@@ -153,7 +153,7 @@ TEST_F(DispatchTest, SyncPostFromAWorkerBlocksUntilTheUiThreadHasRunIt)
             WM_WORK, 0, 0, true);
     });
     EXPECT_FALSE(Ready(posted, 100ms));
-    ASSERT_TRUE(PumpUntil([&] { return Ready(posted); }, kLimit));
+    ASSERT_TRUE(PumpUntil([&] { return Ready(posted); }));
     EXPECT_FALSE(owner.IsPending(posted.get()));
     EXPECT_EQ(pendingSeenByRecord.load(), 0u);
 }
@@ -189,7 +189,7 @@ TEST_F(DispatchTest, DestroyingAnOwnerRunsItsPendingRecordsInIdOrderOnTheDestroy
     // Its records no longer wait for a window.
     MainWindowStandIn window;
     window.InitDialog();
-    PumpAWhile();
+    ServeQueued();
     EXPECT_EQ(log.Count(), 4u);
 }
 
@@ -208,10 +208,10 @@ TEST_F(DispatchTest, OnlyTheTargetWindowRunsRecords)
     EXPECT_EQ(log.Count(), 0u);
     EXPECT_TRUE(owner.IsPending(id));
 
-    ASSERT_TRUE(PumpUntil([&] { return log.Count() == 1; }, kLimit));
+    ASSERT_TRUE(PumpUntil([&] { return log.Count() == 1; }));
     // The message to the target arrived once; sending it again runs nothing.
     SendMessageW(target.Wnd(), WM_MAIN_THREAD_TASK, owner.GetId(), static_cast<LPARAM>(id));
-    PumpAWhile();
+    ServeQueued();
     EXPECT_EQ(log.Count(), 1u);
 }
 
@@ -237,8 +237,8 @@ TEST_F(DispatchTest, AMessageArrivingAfterItsRecordHasGoneRunsNothing)
         // A new owner and record must not be mistaken for the gone ones.
         CMgrMainThreadTask next;
         const std::uint32_t nextId = next.Post(log.Recorder(), WM_WORK, 2, 0, false);
-        ASSERT_TRUE(PumpUntil([&] { return !next.IsPending(nextId); }, kLimit)) << c.name;
-        PumpAWhile();
+        ASSERT_TRUE(PumpUntil([&] { return !next.IsPending(nextId); })) << c.name;
+        ServeQueued();
         std::vector<WPARAM> expected(c.runs, 1);
         expected.push_back(2);
         EXPECT_EQ(log.Tags(), expected) << c.name;
@@ -266,8 +266,8 @@ TEST_F(DispatchTest, AnOwnerDestroyedWhileTheUiThreadRunsItsRecordLeavesThatReco
             return 0;
         },
         WM_WORK, 0, 0, false);
-    ASSERT_TRUE(PumpUntil([&] { return runs.load() == 1 && *probe == 42; }, kLimit));
-    PumpAWhile();
+    ASSERT_TRUE(PumpUntil([&] { return runs.load() == 1 && *probe == 42; }));
+    ServeQueued();
     EXPECT_TRUE(destroyedMeanwhile);
     EXPECT_EQ(runs.load(), 1);
     // Once finished, nothing keeps the record.
@@ -324,7 +324,7 @@ TEST_F(DispatchTest, ATargetWhoseWindowIsGoneIsNoTarget)
     owner.Post(log.Recorder(), WM_WORK, 3, 0, false);
     MainWindowStandIn next;
     next.InitDialog();
-    ASSERT_TRUE(PumpUntil([&] { return log.Count() == 2; }, kLimit));
+    ASSERT_TRUE(PumpUntil([&] { return log.Count() == 2; }));
     EXPECT_EQ(log.Tags(), (std::vector<WPARAM>{2, 3}));
     EXPECT_TRUE(owner.IsPending(fromWorker));
 }
@@ -356,7 +356,7 @@ TEST_F(DispatchTest, ASyncPostFromAWorkerStopsWaitingWhenItsOwnerRanIt)
         owner->Post(log.Recorder(), WM_WORK, 1, 0, true);
     });
     started.get_future().wait();
-    ASSERT_TRUE(PumpUntil([&] { return owner->GetPendingCount() == 1; }, kLimit));
+    ASSERT_TRUE(PumpUntil([&] { return owner->GetPendingCount() == 1; }));
     owner.reset();
     EXPECT_TRUE(Ready(posted, kLimit));
     EXPECT_EQ(log.Count(), 1u);
@@ -369,7 +369,7 @@ TEST_F(DispatchTest, ASyncPostGivesUpOnATargetThatDoesNotTakeRecords)
     CMainThreadDispatcher::GetInstance().SetTargetWnd(deaf);
     CMgrMainThreadTask owner;
     auto posted = Detached([&] { return owner.Post(MainThreadFunction(), WM_WORK, 0, 0, true); });
-    ASSERT_TRUE(PumpUntil([&] { return Ready(posted); }, kLimit));
+    ASSERT_TRUE(PumpUntil([&] { return Ready(posted); }));
     EXPECT_TRUE(owner.IsPending(posted.get()));
     DestroyWindow(deaf);
 }

@@ -20,7 +20,7 @@ namespace dispatchtest {
 using namespace std::chrono_literals;
 
 // Never wait longer than this for anything: a failing test must not hang.
-inline constexpr auto kLimit = 5s;
+inline constexpr auto kLimit = testsupport::kWaitBound;
 
 // Runs `work` on a new thread. Unlike std::async, the returned future does not
 // wait for the thread when dropped, so a test whose worker deadlocks fails at
@@ -114,8 +114,8 @@ protected:
         CMainThreadDispatcher::GetInstance().SetTargetWnd(nullptr);
         win::UseManualClock(false);
     }
-    // Pumps the UI thread for a while, so that anything wrongly queued shows.
-    static void PumpAWhile() { wintest::PumpUntil([] { return false; }, 50ms); }
+    // Serves everything queued on the UI thread, so that anything wrongly queued shows.
+    static void ServeQueued() { win::PumpPendingMessages(); }
 };
 
 } // namespace dispatchtest

@@ -9,7 +9,9 @@
 #include "http/curl_global.h"
 #include "http/curl_http_base.h"
 #include "http/debug_str.h"
+#include "temp_dir.h"
 #include "test_server.h"
+#include "text/convert.h"
 #include "win/debug_output.h"
 
 using namespace httptest;
@@ -127,33 +129,27 @@ TEST(HttpClient, RedirectsAreNotFollowed)
 TEST(HttpClient, TotalTimeOutEndsASlowReply)
 {
     TestServer server;
+    // The reply stops after its first byte and never ends: only the time-out can end the request.
     server.on("/slow", [](const Request&) {
         Response slow{200, {}, std::string(10, 'x')};
-        slow.blockSize = 1;
-        slow.blockDelay = 200ms;
+        slow.stallAfter = 1;
         return slow;
     });
 
     CCurlHttpQuery http(server.url("/slow"), 2000, 300);
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(http.doRequest());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms);
     EXPECT_EQ(http.lastCode(), static_cast<std::uint32_t>(CURLE_OPERATION_TIMEDOUT));
     EXPECT_FALSE(std::wstring(http.getErr()).empty());
 }
 
 TEST(HttpClient, ConnectFailureGivesLibcurlsCodeAndText)
 {
-    std::string url;
-    {
-        TestServer gone;
-        url = gone.url("/x");
-    } // nobody listens on that port any more
+    const ClosedPort nobody;
 
-    CCurlHttpQuery http(url, 2000, 5000);
+    CCurlHttpQuery http(nobody.url("/x"), 2000, 5000);
     EXPECT_FALSE(http.doRequest());
     EXPECT_EQ(http.lastCode(), static_cast<std::uint32_t>(CURLE_COULDNT_CONNECT));
-    EXPECT_EQ(std::wstring(http.getErr()), L"Couldn't connect to server");
+    EXPECT_EQ(std::wstring(http.getErr()), Utf8ToUnicode(curl_easy_strerror(CURLE_COULDNT_CONNECT)));
 }
 
 TEST(HttpClient, ProxyIsUsedWhenSet)
@@ -221,8 +217,8 @@ TEST(HttpClient, CertificatesAreChecked)
     TestServer server(/*tls=*/true);
     server.on("/s", [](const Request&) { return Response{200, {}, "secret"}; });
     TempDir dir;
-    const std::string caFile = dir.file("ca.pem");
-    writeFile(caFile, TestCertificates::get().caCert);
+    const std::string caFile = dir.File("ca.pem");
+    WriteFile(caFile, TestCertificates::get().caCert);
 
     // Empty CA file: the system's store, which does not know the test CA.
     CCurlHttpQuery refused(server.url("/s"), 2000, 5000);

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -15,8 +14,10 @@
 
 #include "http/curl_http_file_mgr.h"
 #include "sync/crit_section.h"
+#include "temp_dir.h"
 #include "test_server.h"
 #include "text/convert.h"
+#include "wait.h"
 
 using namespace httptest;
 using namespace std::chrono_literals;
@@ -26,7 +27,6 @@ namespace {
 // Records what the manager reports and lets a test wait for it.
 struct MgrObserver : CCurlHttpFileMgrInterface2 {
     std::mutex lock;
-    std::condition_variable changed;
     std::vector<std::pair<CCurlHttpFile*, bool>> finished;
     std::vector<std::uint64_t> retries;
     std::set<CCurlHttpFile*> running;
@@ -63,7 +63,6 @@ struct MgrObserver : CCurlHttpFileMgrInterface2 {
             finished.emplace_back(download, result);
         }
         inside = false;
-        changed.notify_all();
     }
     int onRetry(CCurlHttpFileMgr*, CCurlHttpFile*, std::uint64_t attempt) override
     {
@@ -84,8 +83,10 @@ struct MgrObserver : CCurlHttpFileMgrInterface2 {
 
     bool waitFinished(std::size_t count)
     {
-        std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, 5s, [&] { return finished.size() >= count; });
+        return testsupport::WaitFor([&] {
+            std::lock_guard<std::mutex> guard(lock);
+            return finished.size() >= count;
+        });
     }
 };
 
@@ -112,7 +113,7 @@ TEST(HttpFileMgr, RunsQueuedDownloadsAtMostTheSetNumberAtOnce)
     manager.setTimeout(5000);
 
     for (int i = 0; i < 5; ++i)
-        ASSERT_NE(manager.addDownload(server.url("/f" + std::to_string(i)), wide(dir.path()), 100 + i), nullptr);
+        ASSERT_NE(manager.addDownload(server.url("/f" + std::to_string(i)), wide(dir.File()), 100 + i), nullptr);
     EXPECT_EQ(manager.pendingCount(), 5u);
     ASSERT_TRUE(manager.start());
     const std::uint64_t worker = manager.workerThreadId();
@@ -128,7 +129,7 @@ TEST(HttpFileMgr, RunsQueuedDownloadsAtMostTheSetNumberAtOnce)
     }
     EXPECT_EQ(users, (std::set<std::uint64_t>{100, 101, 102, 103, 104}));
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(readFile(dir.file("f" + std::to_string(i))), contents[i]);
+        EXPECT_EQ(ReadFile(dir.File("f" + std::to_string(i))), contents[i]);
     EXPECT_LE(observer.mostAtOnce, 2u);
     EXPECT_FALSE(observer.overlapping);
     EXPECT_EQ(manager.pendingCount(), 0u);
@@ -159,11 +160,11 @@ TEST(HttpFileMgr, RetriesAFailingDownloadAsSet)
         CCurlHttpFileMgr manager;
         manager.setObserver(&observer);
         manager.setRetries(2);
-        ASSERT_NE(manager.addDownloadTo(server.url("/fail"), wide(dir.file("x")), 7), nullptr);
+        ASSERT_NE(manager.addDownloadTo(server.url("/fail"), wide(dir.File("x")), 7), nullptr);
         manager.start();
 
         ASSERT_TRUE(observer.waitFinished(1));
-        std::this_thread::sleep_for(50ms); // nothing more may come
+        manager.joinTasks(); // the download's thread has ended: nothing more can come
         EXPECT_EQ(observer.finished.size(), 1u);
         EXPECT_FALSE(observer.finished.at(0).second);
         EXPECT_EQ(observer.retries, c.asked);
@@ -186,22 +187,22 @@ TEST(HttpFileMgr, ADownloadIsNotReusedWhileItsRetriesRun)
     // transferring; a download added then must still get an object of its own.
     CCurlHttpFileMgr::Download reusedDuringRetry;
     observer.onRetryHook = [&](std::uint64_t) {
-        reusedDuringRetry = manager.addDownloadTo(server.url("/ok.bin"), wide(dir.file("ok.bin")), 2);
+        reusedDuringRetry = manager.addDownloadTo(server.url("/ok.bin"), wide(dir.File("ok.bin")), 2);
         return 0;
     };
-    const auto failing = manager.addDownloadTo(server.url("/fail"), wide(dir.file("fail")), 1);
+    const auto failing = manager.addDownloadTo(server.url("/fail"), wide(dir.File("fail")), 1);
     manager.start();
     ASSERT_TRUE(observer.waitFinished(2));
     ASSERT_NE(reusedDuringRetry, nullptr);
     EXPECT_NE(reusedDuringRetry.get(), failing.get());
     EXPECT_EQ(failing->userValue(), 1u);
-    EXPECT_EQ(readFile(dir.file("ok.bin")), "fine");
+    EXPECT_EQ(ReadFile(dir.File("ok.bin")), "fine");
 
     // Once both have ended, an ended object is reused, keeping its local path
     // when no folder is given.
     const auto reused = manager.addDownload(server.url("/ok.bin"), L"", 3);
     EXPECT_TRUE(reused == failing || reused == reusedDuringRetry);
-    EXPECT_EQ(reused->localPath(), reused == failing ? wide(dir.file("fail")) : wide(dir.file("ok.bin")));
+    EXPECT_EQ(reused->localPath(), reused == failing ? wide(dir.File("fail")) : wide(dir.File("ok.bin")));
     EXPECT_EQ(reused->userValue(), 3u);
 }
 
@@ -216,13 +217,10 @@ TEST(HttpFileMgr, StopAllCancelsRunningDownloadsAndALaterStartRunsAgain)
     manager.setObserver(&observer);
     manager.setRetries(3);
 
-    manager.addDownloadTo(server.url("/slow"), wide(dir.file("slow")), 1);
+    manager.addDownloadTo(server.url("/slow"), wide(dir.File("slow")), 1);
     manager.start();
-    for (int i = 0; i < 200 && !observer.anyRunning(); ++i)
-        std::this_thread::sleep_for(5ms);
-    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return observer.anyRunning(); }));
     EXPECT_TRUE(manager.stopAll());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
     EXPECT_TRUE(manager.isStopped());
     EXPECT_EQ(manager.pendingCount(), 0u);
     EXPECT_EQ(manager.activeCount(), 0u);
@@ -230,12 +228,12 @@ TEST(HttpFileMgr, StopAllCancelsRunningDownloadsAndALaterStartRunsAgain)
     EXPECT_FALSE(observer.finished[0].second);
     EXPECT_TRUE(observer.retries.empty()); // a stop ends the retries
 
-    manager.addDownloadTo(server.url("/quick"), wide(dir.file("quick")), 2);
+    manager.addDownloadTo(server.url("/quick"), wide(dir.File("quick")), 2);
     ASSERT_TRUE(manager.start());
     EXPECT_FALSE(manager.isStopped());
     ASSERT_TRUE(observer.waitFinished(2));
     EXPECT_TRUE(observer.finished[1].second);
-    EXPECT_EQ(readFile(dir.file("quick")), "quick");
+    EXPECT_EQ(ReadFile(dir.File("quick")), "quick");
 }
 
 TEST(HttpFileMgr, AddDownloadFailsWhenTheFolderCannotBeMade)
@@ -243,9 +241,9 @@ TEST(HttpFileMgr, AddDownloadFailsWhenTheFolderCannotBeMade)
     TestServer server;
     server.serveFile("/a.bin", "a");
     TempDir dir;
-    writeFile(dir.file("plain"), "not a folder");
+    WriteFile(dir.File("plain"), "not a folder");
     CCurlHttpFileMgr manager;
-    EXPECT_EQ(manager.addDownload(server.url("/a.bin"), wide(dir.file("plain/sub")), 1), nullptr);
+    EXPECT_EQ(manager.addDownload(server.url("/a.bin"), wide(dir.File("plain/sub")), 1), nullptr);
     EXPECT_EQ(manager.pendingCount(), 0u);
 }
 

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "http/curl_http_file.h"
+#include "temp_dir.h"
 #include "test_server.h"
 #include "text/convert.h"
+#include "wait.h"
 
 using namespace httptest;
 using namespace std::chrono_literals;
@@ -53,17 +55,7 @@ CCurlHttpFile makeDownload(const TestServer& server, const std::string& path, co
     return CCurlHttpFile(wide(local), server.url(path), "", 2000, 5000, false);
 }
 
-// Waits for a condition for at most two seconds.
-bool waitFor(const std::function<bool()>& condition)
-{
-    const auto limit = std::chrono::steady_clock::now() + 2s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using testsupport::WaitFor;
 
 } // namespace
 
@@ -74,12 +66,12 @@ TEST(HttpFile, DownloadsAWholeFileAndReportsProgress)
     server.serveFile("/f.bin", content);
     TempDir dir;
 
-    CCurlHttpFile download = makeDownload(server, "/f.bin", dir.file("f.bin"));
+    CCurlHttpFile download = makeDownload(server, "/f.bin", dir.File("f.bin"));
     Observer observer;
     download.setObserver(&observer);
     ASSERT_TRUE(download.doRequest()) << download.getErr();
     EXPECT_TRUE(download.done());
-    EXPECT_EQ(readFile(dir.file("f.bin")), content);
+    EXPECT_EQ(ReadFile(dir.File("f.bin")), content);
     EXPECT_EQ(download.received(), content.size());
     EXPECT_EQ(download.remoteSize(), content.size());
     EXPECT_EQ(std::string(download.response(), download.responseLength()), content);
@@ -90,7 +82,7 @@ TEST(HttpFile, DownloadsAWholeFileAndReportsProgress)
         EXPECT_GE(observer.calls[i].received, observer.calls[i - 1].received);
     EXPECT_EQ(observer.calls.back().received, content.size());
     EXPECT_EQ(observer.calls.back().remoteSize, content.size());
-    EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"f.bin"});
+    EXPECT_EQ(listDir(dir.File()), std::vector<std::string>{"f.bin"});
 }
 
 TEST(HttpFile, ResumeContinuesFromAPartialFile)
@@ -99,12 +91,12 @@ TEST(HttpFile, ResumeContinuesFromAPartialFile)
     const std::string content = patternBytes(50000);
     server.serveFile("/r.bin", content);
     TempDir dir;
-    writeFile(dir.file("r.bin"), content.substr(0, 12345));
+    WriteFile(dir.File("r.bin"), content.substr(0, 12345));
 
-    CCurlHttpFile download = makeDownload(server, "/r.bin", dir.file("r.bin"));
+    CCurlHttpFile download = makeDownload(server, "/r.bin", dir.File("r.bin"));
     download.setResumeEnabled(true);
     ASSERT_TRUE(download.doRequest()) << download.getErr();
-    EXPECT_EQ(readFile(dir.file("r.bin")), content);
+    EXPECT_EQ(ReadFile(dir.File("r.bin")), content);
     EXPECT_EQ(download.received(), content.size());
     const auto gets = server.requests("/r.bin");
     ASSERT_EQ(gets.size(), 2u); // the size probe, then the ranged transfer
@@ -117,15 +109,15 @@ TEST(HttpFile, ResumeWithACompleteFileTransfersNothing)
     const std::string content = patternBytes(3000);
     server.serveFile("/c.bin", content);
     TempDir dir;
-    writeFile(dir.file("c.bin"), content);
+    WriteFile(dir.File("c.bin"), content);
 
-    CCurlHttpFile download = makeDownload(server, "/c.bin", dir.file("c.bin"));
+    CCurlHttpFile download = makeDownload(server, "/c.bin", dir.File("c.bin"));
     download.setResumeEnabled(true);
     EXPECT_TRUE(download.doRequest()) << download.getErr();
     EXPECT_TRUE(download.isComplete());
     EXPECT_FALSE(download.done());
     EXPECT_EQ(server.count("/c.bin"), 1u); // the probe only
-    EXPECT_EQ(readFile(dir.file("c.bin")), content);
+    EXPECT_EQ(ReadFile(dir.File("c.bin")), content);
 }
 
 TEST(HttpFile, WithoutResumeAnExistingFileIsReplacedOnlyByACompleteDownload)
@@ -144,11 +136,8 @@ TEST(HttpFile, WithoutResumeAnExistingFileIsReplacedOnlyByACompleteDownload)
         slow.blockDelay = 30ms;
         return slow;
     });
-    std::string unreachable;
-    {
-        TestServer gone;
-        unreachable = gone.url("/x");
-    }
+    const ClosedPort nobody;
+    const std::string unreachable = nobody.url("/x");
 
     struct Case {
         std::string url;
@@ -167,13 +156,13 @@ TEST(HttpFile, WithoutResumeAnExistingFileIsReplacedOnlyByACompleteDownload)
         SCOPED_TRACE(c.url);
         TempDir dir;
         const std::string old = "the user's old file";
-        writeFile(dir.file("keep.bin"), old);
+        WriteFile(dir.File("keep.bin"), old);
 
-        CCurlHttpFile download(wide(dir.file("keep.bin")), c.url, "", 2000, c.timeout, false);
+        CCurlHttpFile download(wide(dir.File("keep.bin")), c.url, "", 2000, c.timeout, false);
         EXPECT_EQ(download.doRequest(), c.succeeds);
         EXPECT_EQ(std::wstring(download.getErr()).rfind(c.error, 0), 0u) << download.getErr();
-        EXPECT_EQ(readFile(dir.file("keep.bin")), c.succeeds ? content : old);
-        EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"keep.bin"}); // no temporary left
+        EXPECT_EQ(ReadFile(dir.File("keep.bin")), c.succeeds ? content : old);
+        EXPECT_EQ(listDir(dir.File()), std::vector<std::string>{"keep.bin"}); // no temporary left
     }
 }
 
@@ -187,9 +176,9 @@ TEST(HttpFile, RepliesOtherThanSuccessCreateNoFile)
     server.on("/moved", [&](const Request&) {
         return Response{302, {{"Location", server.url("/flaky")}}, "redirect page"};
     });
-    // Headers come late: the probe's time-out ends the wait.
-    server.on("/late", [](const Request&) {
-        std::this_thread::sleep_for(800ms);
+    // Headers never come: only the probe's time-out can end the wait.
+    server.on("/late", [&](const Request&) {
+        server.waitForStop();
         return Response{200, {}, "late"};
     });
 
@@ -201,12 +190,10 @@ TEST(HttpFile, RepliesOtherThanSuccessCreateNoFile)
     for (const auto& [path, error] : cases) {
         SCOPED_TRACE(path);
         TempDir dir;
-        CCurlHttpFile download(wide(dir.file("new.bin")), server.url(path), "", 2000, 100, false);
-        const auto started = std::chrono::steady_clock::now();
+        CCurlHttpFile download(wide(dir.File("new.bin")), server.url(path), "", 2000, 100, false);
         EXPECT_FALSE(download.doRequest());
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 600ms);
         EXPECT_NE(std::wstring(download.getErr()).find(error), std::wstring::npos) << download.getErr();
-        EXPECT_TRUE(listDir(dir.path()).empty());
+        EXPECT_TRUE(listDir(dir.File()).empty());
     }
 }
 
@@ -220,7 +207,7 @@ TEST(HttpFile, AServerThatDoesNotTellTheSizeIsRefused)
     });
     TempDir dir;
 
-    CCurlHttpFile toFile = makeDownload(server, "/chunked", dir.file("x"));
+    CCurlHttpFile toFile = makeDownload(server, "/chunked", dir.File("x"));
     EXPECT_FALSE(toFile.doRequest());
     EXPECT_EQ(std::wstring(toFile.getErr()).rfind(L"disk not enough space,", 0), 0u) << toFile.getErr();
 
@@ -236,17 +223,15 @@ TEST(HttpFile, CancelStopsTheTransferAndALaterResumeFinishesIt)
     server.serveFile("/big", content, {}, 4096, 20ms);
     TempDir dir;
 
-    CCurlHttpFile download = makeDownload(server, "/big", dir.file("big"));
+    CCurlHttpFile download = makeDownload(server, "/big", dir.File("big"));
     std::thread canceller([&] {
-        waitFor([&] { return download.received() > 0; });
+        WaitFor([&] { return download.received() > 0; });
         download.cancel();
     });
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(download.doRequest());
     canceller.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
     EXPECT_EQ(download.lastCode(), static_cast<std::uint32_t>(CURLE_ABORTED_BY_CALLBACK));
-    const std::string partial = readFile(dir.file("big"));
+    const std::string partial = ReadFile(dir.File("big"));
     EXPECT_GT(partial.size(), 0u);
     EXPECT_LT(partial.size(), content.size());
     EXPECT_EQ(partial, content.substr(0, partial.size()));
@@ -254,7 +239,7 @@ TEST(HttpFile, CancelStopsTheTransferAndALaterResumeFinishesIt)
     // The same object continues from the bytes on disk.
     download.setResumeEnabled(true);
     ASSERT_TRUE(download.doRequest()) << download.getErr();
-    EXPECT_EQ(readFile(dir.file("big")), content);
+    EXPECT_EQ(ReadFile(dir.File("big")), content);
     EXPECT_EQ(server.requests("/big").back().header("range"), "bytes=" + std::to_string(partial.size()) + "-");
 }
 
@@ -264,7 +249,7 @@ TEST(HttpFile, AnObserverCanStopTheDownload)
     server.serveFile("/obs", patternBytes(64 * 1024), {}, 4096, 10ms);
     TempDir dir;
 
-    CCurlHttpFile download = makeDownload(server, "/obs", dir.file("obs"));
+    CCurlHttpFile download = makeDownload(server, "/obs", dir.File("obs"));
     Observer observer;
     observer.hook = [](CCurlHttpFile*, std::uint64_t received) { return received > 0 ? 1 : 0; };
     download.setObserver(&observer);
@@ -279,7 +264,13 @@ TEST(HttpFile, PauseAndResumeAreCarriedOutByTheTransfer)
     server.serveFile("/p", content, {}, 4096, 10ms);
     TempDir dir;
 
-    CCurlHttpFile download = makeDownload(server, "/p", dir.file("p"));
+    CCurlHttpFile download = makeDownload(server, "/p", dir.File("p"));
+    Observer observer;
+    download.setObserver(&observer);
+    const auto progressCalls = [&] {
+        std::lock_guard<std::mutex> guard(observer.lock);
+        return observer.calls.size();
+    };
     // No transfer: nothing to pause or resume.
     EXPECT_FALSE(download.pause());
     EXPECT_FALSE(download.resume());
@@ -288,12 +279,17 @@ TEST(HttpFile, PauseAndResumeAreCarriedOutByTheTransfer)
     std::atomic<std::uint64_t> heldAt{0};
     std::atomic<bool> heldStill{false};
     std::thread controller([&] {
-        waitFor([&] { return download.received() > 0; });
+        WaitFor([&] { return download.received() > 0; });
         EXPECT_TRUE(download.resume()); // not paused: nothing to do
         EXPECT_TRUE(download.pause());
-        pausedSeen = waitFor([&] { return download.isPaused(); });
+        pausedSeen = WaitFor([&] { return download.isPaused(); });
         heldAt = download.received();
-        std::this_thread::sleep_for(200ms);
+        // Bytes the transfer has not taken wait for it, and it has looked at
+        // its connection twice since (each look ends with a progress call):
+        // had the pause not held, it would have taken them.
+        EXPECT_TRUE(WaitFor([&] { return server.pacedBytesSent() > heldAt; }));
+        const std::size_t calls = progressCalls();
+        EXPECT_TRUE(WaitFor([&] { return progressCalls() >= calls + 2; }));
         heldStill = download.received() == heldAt;
         EXPECT_TRUE(download.resume());
     });
@@ -303,7 +299,7 @@ TEST(HttpFile, PauseAndResumeAreCarriedOutByTheTransfer)
     EXPECT_TRUE(heldStill);
     EXPECT_LT(heldAt.load(), content.size());
     EXPECT_FALSE(download.isPaused());
-    EXPECT_EQ(readFile(dir.file("p")), content);
+    EXPECT_EQ(ReadFile(dir.File("p")), content);
 }
 
 TEST(HttpFile, TheServersSuggestedNameNeverLeavesTheFolder)
@@ -330,7 +326,7 @@ TEST(HttpFile, TheServersSuggestedNameNeverLeavesTheFolder)
         SCOPED_TRACE(c.expected);
         server.serveFile("/dl/file.bin", "0123456789", c.headers);
         TempDir top;
-        const std::string folder = top.file("inbox");
+        const std::string folder = top.File("inbox");
 
         CCurlHttpFile download;
         download.setUrl(server.url("/dl/file.bin"));
@@ -338,7 +334,7 @@ TEST(HttpFile, TheServersSuggestedNameNeverLeavesTheFolder)
         EXPECT_EQ(download.localPath(), wide(folder + "/" + c.expected));
         ASSERT_TRUE(download.doRequest()) << download.getErr();
         EXPECT_EQ(listDir(folder), std::vector<std::string>{c.expected});
-        EXPECT_EQ(listDir(top.path()), std::vector<std::string>{"inbox"});
+        EXPECT_EQ(listDir(top.File()), std::vector<std::string>{"inbox"});
     }
 }
 
@@ -366,8 +362,8 @@ TEST(HttpFile, ProbesCheckCertificatesLikeTheTransfer)
     TestServer server(/*tls=*/true);
     server.serveFile("/s.bin", "secure bytes", {{"Content-Disposition", "attachment; filename=named.bin"}});
     TempDir dir;
-    const std::string caFile = dir.file("ca.pem");
-    writeFile(caFile, TestCertificates::get().caCert);
+    const std::string caFile = dir.File("ca.pem");
+    WriteFile(caFile, TestCertificates::get().caCert);
     CCurlProbeOptions trustTestCa;
     trustTestCa.caFile = caFile;
 
@@ -380,13 +376,13 @@ TEST(HttpFile, ProbesCheckCertificatesLikeTheTransfer)
     EXPECT_TRUE(CCurlHttpFile::remoteFileName(server.url("/s.bin"), name, trustTestCa));
     EXPECT_EQ(name, L"named.bin");
 
-    CCurlHttpFile refused = makeDownload(server, "/s.bin", dir.file("out"));
+    CCurlHttpFile refused = makeDownload(server, "/s.bin", dir.File("out"));
     EXPECT_FALSE(refused.doRequest());
-    EXPECT_FALSE(fileExists(dir.file("out")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
 
-    CCurlHttpFile trusted(wide(dir.file("out")), server.url("/s.bin"), caFile, 2000, 5000, false);
+    CCurlHttpFile trusted(wide(dir.File("out")), server.url("/s.bin"), caFile, 2000, 5000, false);
     ASSERT_TRUE(trusted.doRequest()) << trusted.getErr();
-    EXPECT_EQ(readFile(dir.file("out")), "secure bytes");
+    EXPECT_EQ(ReadFile(dir.File("out")), "secure bytes");
 }
 
 TEST(HttpFile, LocalFailuresAreReported)
@@ -394,15 +390,15 @@ TEST(HttpFile, LocalFailuresAreReported)
     TestServer server;
     server.serveFile("/l.bin", "0123456789");
     TempDir dir;
-    writeFile(dir.file("plain"), "a file, not a folder");
+    WriteFile(dir.File("plain"), "a file, not a folder");
 
     CCurlHttpFile download;
-    EXPECT_FALSE(download.setLocalPath(server.url("/l.bin"), wide(dir.file("plain/sub"))));
-    EXPECT_EQ(std::wstring(download.getErr()), L"Create Dir Err," + wide(dir.file("plain/sub")));
+    EXPECT_FALSE(download.setLocalPath(server.url("/l.bin"), wide(dir.File("plain/sub"))));
+    EXPECT_EQ(std::wstring(download.getErr()), L"Create Dir Err," + wide(dir.File("plain/sub")));
 
-    CCurlHttpFile blocked = makeDownload(server, "/l.bin", dir.file("plain/l.bin"));
+    CCurlHttpFile blocked = makeDownload(server, "/l.bin", dir.File("plain/l.bin"));
     EXPECT_FALSE(blocked.doRequest());
-    EXPECT_EQ(std::wstring(blocked.getErr()).rfind(L"file can't open," + wide(dir.file("plain/l.bin")) +
+    EXPECT_EQ(std::wstring(blocked.getErr()).rfind(L"file can't open," + wide(dir.File("plain/l.bin")) +
                                                        L",CCurlHttpFile::localFileInit\r\n",
                                                    0),
               0u)

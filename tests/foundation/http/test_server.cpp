@@ -5,7 +5,8 @@
 #include <gnutls/x509.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
-#include <sys/stat.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -117,6 +118,7 @@ struct Paced {
     std::string body;
     std::size_t blockSize;
     std::chrono::milliseconds delay;
+    std::size_t stallAfter;
 };
 
 ssize_t pacedReader(void* cls, uint64_t pos, char* buf, size_t max)
@@ -124,6 +126,10 @@ ssize_t pacedReader(void* cls, uint64_t pos, char* buf, size_t max)
     auto* paced = static_cast<Paced*>(cls);
     if (pos >= paced->body.size())
         return MHD_CONTENT_READER_END_OF_STREAM;
+    if (pos >= paced->stallAfter) {
+        paced->server->waitForStop();
+        return MHD_CONTENT_READER_END_WITH_ERROR;
+    }
     // Sleep in small steps so that stopping the server is never held up.
     for (auto waited = std::chrono::milliseconds(0); waited < paced->delay;
          waited += std::chrono::milliseconds(5)) {
@@ -132,7 +138,10 @@ ssize_t pacedReader(void* cls, uint64_t pos, char* buf, size_t max)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::size_t n = std::min<std::size_t>({max, paced->blockSize, paced->body.size() - pos});
+    if (pos < paced->stallAfter)
+        n = std::min<std::size_t>(n, paced->stallAfter - pos);
     std::memcpy(buf, paced->body.data() + pos, n);
+    paced->server->pacedBytes() += n;
     return static_cast<ssize_t>(n);
 }
 
@@ -170,13 +179,13 @@ MHD_Result accessHandler(void* cls, MHD_Connection* connection, const char* url,
 
     Response answer = server->handle(pending->request);
     MHD_Response* response = nullptr;
-    if (answer.blockSize == 0 && answer.withLength) {
+    if (answer.blockSize == 0 && answer.withLength && answer.stallAfter >= answer.body.size()) {
         response = MHD_create_response_from_buffer(answer.body.size(), answer.body.data(),
                                                    MHD_RESPMEM_MUST_COPY);
     } else {
         auto* paced = new Paced{server, answer.body,
                                 answer.blockSize ? answer.blockSize : answer.body.size() + 1,
-                                answer.blockDelay};
+                                answer.blockDelay, answer.stallAfter};
         response = MHD_create_response_from_callback(
             answer.withLength ? answer.body.size() : MHD_SIZE_UNKNOWN, 4096, pacedReader, paced,
             freePaced);
@@ -242,6 +251,12 @@ TestServer::~TestServer()
     MHD_stop_daemon(m_daemon);
 }
 
+void TestServer::waitForStop() const
+{
+    while (!m_stopping)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 std::string TestServer::url(const std::string& path) const
 {
     return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + path;
@@ -297,6 +312,32 @@ std::vector<Request> TestServer::requests(const std::string& path) const
     return matching;
 }
 
+ClosedPort::ClosedPort()
+{
+    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = 0;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    // Bound, never listening: the port is ours and refuses every connection.
+    if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        throw std::runtime_error("no local port could be taken");
+    m_port = ntohs(address.sin_port);
+}
+
+ClosedPort::~ClosedPort()
+{
+    if (m_socket >= 0)
+        ::close(m_socket);
+}
+
+std::string ClosedPort::url(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
 Response rangeResponse(const Request& request, const std::string& content)
 {
     const std::string range = request.header("range");
@@ -310,40 +351,6 @@ Response rangeResponse(const Request& request, const std::string& content)
                                                       std::to_string(content.size() - 1) + "/" +
                                                       std::to_string(content.size()));
     return partial;
-}
-
-TempDir::TempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "http-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void writeFile(const std::string& path, const std::string& content)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-bool fileExists(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
 }
 
 std::vector<std::string> listDir(const std::string& path)

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,9 @@ struct Response {
     // The body goes out in blocks of this size with a pause before each block.
     std::size_t blockSize = 0;
     std::chrono::milliseconds blockDelay{0};
+    // The body stops after this many bytes: nothing more comes until the
+    // server stops, so only the client's time-out can end the reply.
+    std::size_t stallAfter = std::numeric_limits<std::size_t>::max();
 };
 
 using Handler = std::function<Response(const Request&)>;
@@ -71,39 +75,46 @@ public:
     std::vector<Request> requests(const std::string& path) const;
     std::size_t count(const std::string& path) const { return requests(path).size(); }
 
+    // Bytes of paced bodies (blockSize or stallAfter) handed out so far.
+    std::uint64_t pacedBytesSent() const { return m_pacedBytesSent; }
+    // For a handler whose reply never comes: returns once the server stops.
+    void waitForStop() const;
+
     // Called by the daemon; public for its C callbacks.
     Response handle(const Request& request);
     const std::atomic<bool>& stopping() const { return m_stopping; }
+    std::atomic<std::uint64_t>& pacedBytes() { return m_pacedBytesSent; }
 
 private:
     MHD_Daemon* m_daemon = nullptr;
     std::uint16_t m_port = 0;
     bool m_tls = false;
     std::atomic<bool> m_stopping{false};
+    std::atomic<std::uint64_t> m_pacedBytesSent{0};
     mutable std::mutex m_lock;
     std::map<std::string, Handler> m_handlers;
     std::vector<Request> m_seen;
+};
+
+// A local port that is taken but never accepts: a connection to it is
+// refused, and no other program can start listening there meanwhile.
+class ClosedPort {
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    std::string url(const std::string& path) const;
+
+private:
+    int m_socket = -1;
+    std::uint16_t m_port = 0;
 };
 
 // A Range answer for content: 200 with everything, 206 with the tail from the
 // requested offset, or 416 when the offset lies beyond the end.
 Response rangeResponse(const Request& request, const std::string& content);
 
-// A temporary folder removed with everything in it at the end of the test.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& content);
-bool fileExists(const std::string& path);
 // Names of the entries of a folder, sorted.
 std::vector<std::string> listDir(const std::string& path);
 

@@ -38,11 +38,11 @@ TEST(FileIni, SetFileCreatesOnlyTheByteOrderMarkAndKeepsExistingFiles)
 {
     TempDir dir;
     SectionIni fresh(dir / "new.ini");
-    EXPECT_EQ(TempDir::Read(dir / "new.ini"), "\xFF\xFE");
+    EXPECT_EQ(ReadFile(dir / "new.ini"), "\xFF\xFE");
 
-    TempDir::Write(dir / "old.ini", "[IMGPARAM]\nq=5\n");
+    WriteFile(dir / "old.ini", "[IMGPARAM]\nq=5\n");
     SectionIni old(dir / "old.ini");
-    EXPECT_EQ(TempDir::Read(dir / "old.ini"), "[IMGPARAM]\nq=5\n");
+    EXPECT_EQ(ReadFile(dir / "old.ini"), "[IMGPARAM]\nq=5\n");
     EXPECT_EQ(old.GetInt(L"q", 0), 5);
 
     // The folder is missing: nothing is created and writes report failure.
@@ -64,7 +64,7 @@ TEST(FileIni, RoundTripOnARealFile)
 
     const std::wstring expected =
         L"[IMGPARAM]\r\ndir=" + longFolder + L"\r\nname=图片 ü\r\nquality=-12\r\n";
-    EXPECT_EQ(TempDir::Read(file), "\xFF\xFE" + Utf16(expected));
+    EXPECT_EQ(ReadFile(file), "\xFF\xFE" + Utf16(expected));
 
     SectionIni again(file);
     EXPECT_EQ(again.GetString(L"dir", L""), longFolder);   // not cut at 259 characters
@@ -179,10 +179,10 @@ TEST(FileIni, ValuesCannotAddLines)
     const auto file = dir / "c.ini";
     SectionIni ini(file);
     ASSERT_TRUE(ini.SetString(L"dir", L"/safe"));
-    const std::string before = TempDir::Read(file);
+    const std::string before = ReadFile(file);
     EXPECT_FALSE(ini.SetString(L"dir", L"/tmp/evil\ninputdir=/etc"));
     EXPECT_FALSE(ini.SetList(L"dir", {L"a\r", L"b"}));
-    EXPECT_EQ(TempDir::Read(file), before);
+    EXPECT_EQ(ReadFile(file), before);
     EXPECT_EQ(ini.GetString(L"dir", L""), L"/safe");
     EXPECT_EQ(ini.GetString(L"inputdir", L"none"), L"none");
 }

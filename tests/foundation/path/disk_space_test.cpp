@@ -5,11 +5,11 @@
 
 #include "path/disk_space.h"
 #include "fake_drives.h"
-#include "temp_folder.h"
+#include "env_override.h"
+#include "temp_dir.h"
 #include "win/drives.h"
 
 using wintest::FakeDrives;
-using wintest::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -20,7 +20,7 @@ constexpr std::uint64_t MiB = 1 << 20;
 
 TEST(DiskSpace, RealTemporaryFolder)
 {
-    TempFolder tmp;
+    TempDir tmp;
     std::uint64_t free = 0, total = 0;
     std::wstring error;
     ASSERT_TRUE(GetDiskSpace(tmp.W(), free, total, error)) << error;
@@ -64,8 +64,8 @@ TEST(DiskSpace, BadPathsGiveTheErrorText)
 
 TEST(DiskSpace, InjectedDrives)
 {
-    TempFolder a, b, c, d;
-    auto root = [](const TempFolder& t) { return t.W() + L"/"; };
+    TempDir a, b, c, d;
+    auto root = [](const TempDir& t) { return t.W() + L"/"; };
     FakeDrives drives({
         {root(a), DRIVE_FIXED, 100 * MiB + 5, 200 * MiB, 110 * MiB},
         {root(b), DRIVE_CDROM, 900 * MiB, 900 * MiB, 900 * MiB},
@@ -94,7 +94,7 @@ TEST(DiskSpace, InjectedDrives)
 
 TEST(DiskSpace, IsFolderWritable)
 {
-    TempFolder tmp;
+    TempDir tmp;
     EXPECT_TRUE(IsFolderWritable(tmp.W()));
     EXPECT_TRUE(fs::is_empty(tmp.Path())); // nothing left behind
     EXPECT_FALSE(IsFolderWritable(L""));

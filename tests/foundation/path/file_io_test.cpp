@@ -8,12 +8,13 @@
 #include <chrono>
 #include <future>
 
+#include "must_run.h"
 #include "path/file_io.h"
 #include "path/file_tests.h"
-#include "temp_folder.h"
+#include "env_override.h"
+#include "temp_dir.h"
 #include "win/file.h"
 
-using wintest::TempFolder;
 
 namespace {
 
@@ -31,7 +32,7 @@ std::string Utf16(const std::u16string& text)
 
 TEST(FileIo, ReadsGbkText)
 {
-    TempFolder tmp;
+    TempDir tmp;
     tmp.Put("gbk.txt", "\xD6\xD0\xCE\xC4 ok"); // "中文 ok" in code page 936
     std::wstring text;
     ASSERT_TRUE(ReadTextFile(tmp.W("gbk.txt"), text));
@@ -49,7 +50,7 @@ TEST(FileIo, ReadsGbkText)
 
 TEST(FileIo, ReadsUtf16Chunks)
 {
-    TempFolder tmp;
+    TempDir tmp;
     // A pair of surrogates that straddles the 518-byte chunk boundary.
     std::u16string longText(258, u'x');
     longText += u"\U0001F600";
@@ -80,7 +81,7 @@ TEST(FileIo, Utf16ReadEndsWhenTheFileHoldsLessThanItsSize)
     // shrank while it was read.
     const std::wstring path = L"/sys/devices/system/cpu/online";
     if (!IsNormalFile(path))
-        GTEST_SKIP() << "no sysfs here";
+        SKIP_OR_FAIL_IN_CI("no sysfs here");
     auto done = std::async(std::launch::async, [&] {
         std::wstring text;
         return ReadUtf16File(path, text);
@@ -91,7 +92,7 @@ TEST(FileIo, Utf16ReadEndsWhenTheFileHoldsLessThanItsSize)
 
 TEST(FileIo, WriteFileDataReplacesWholeOrNotAtAll)
 {
-    TempFolder tmp;
+    TempDir tmp;
     const std::wstring path = tmp.W("data.bin");
     const char data[] = "new content";
     EXPECT_FALSE(WriteFileData(path, data, 0));
@@ -146,7 +147,7 @@ TEST(FileIo, WriteFileDataReplacesWholeOrNotAtAll)
 
 TEST(FileIo, LengthsAndAttributeTests)
 {
-    TempFolder tmp;
+    TempDir tmp;
     tmp.Put("five", "12345");
     ::mkfifo((tmp / "fifo").c_str(), 0600);
     tmp.Put("ro", "x");
@@ -177,7 +178,7 @@ TEST(FileIo, LengthsAndAttributeTests)
 
 TEST(FileIo, ExclusiveOpensSeeOpenHandles)
 {
-    TempFolder tmp;
+    TempDir tmp;
     tmp.Put("f", "x");
     const std::wstring path = tmp.W("f");
     EXPECT_TRUE(CanWriteExclusive(path));

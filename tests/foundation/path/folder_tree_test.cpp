@@ -2,14 +2,14 @@
 
 #include "path/folder_tree.h"
 #include "path/path_piece.h"
-#include "temp_folder.h"
+#include "env_override.h"
+#include "temp_dir.h"
 
-using wintest::TempFolder;
 namespace fs = std::filesystem;
 
 TEST(FolderTree, CreateFolderTree)
 {
-    TempFolder tmp;
+    TempDir tmp;
     tmp.Put("file", "x");
     struct Case {
         std::string relative;
@@ -42,8 +42,8 @@ TEST(FolderTree, CreateFolderTree)
 
 TEST(FolderTree, EmptyAndDeleteNeverLeaveTheTree)
 {
-    TempFolder tmp;
-    TempFolder outside;
+    TempDir tmp;
+    TempDir outside;
     outside.Put("keep/deep.txt", "keep");
     tmp.Put("top.txt", "x");
     tmp.Put("sub/inner.txt", "x");

@@ -4,10 +4,10 @@
 
 #include "path/path_append_name.h"
 #include "path/path_text.h"
-#include "temp_folder.h"
+#include "env_override.h"
+#include "temp_dir.h"
 #include "text/convert.h"
 
-using wintest::TempFolder;
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST(PathText, FullPathIsLexicalAndAbsolute)
 
 TEST(PathText, SplitPathEx)
 {
-    TempFolder tmp;
+    TempDir tmp;
     std::filesystem::create_directory(tmp / "Photos");
     const std::wstring photos = tmp.W("Photos");
     const std::wstring photosRel = photos.substr(1) + L"/";
@@ -118,7 +118,7 @@ TEST(PathText, SplitPathEx)
 
 TEST(PathText, NamesExtensionsAndFolders)
 {
-    TempFolder tmp;
+    TempDir tmp;
     struct Case {
         std::wstring path, name, ext;
     } cases[] = {
@@ -171,7 +171,7 @@ TEST(PathText, PathAppendName)
     EXPECT_EQ(out, L"PathAppendName->未知路径操作类型,3");
 
     // A relative path resolves against the folder current at the first call.
-    TempFolder tmp;
+    TempDir tmp;
     ASSERT_EQ(::chdir(tmp.Path().c_str()), 0);
     const bool ok = PathAppendName(L"sub/a.png", L"_x", 1, out);
     ASSERT_EQ(::chdir(UnicodeToUtf8(initial).c_str()), 0);

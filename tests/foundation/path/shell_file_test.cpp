@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "path/shell_file.h"
-#include "temp_folder.h"
+#include "env_override.h"
+#include "temp_dir.h"
 
-using wintest::TempFolder;
 namespace fs = std::filesystem;
 
 TEST(ShellFile, DeleteTakesExactlyTheNamedPath)
 {
-    TempFolder tmp;
-    TempFolder outside;
+    TempDir tmp;
+    TempDir outside;
     outside.Put("keep.txt", "keep");
     tmp.Put("a*", "star");
     tmp.Put("ab", "other");
@@ -32,7 +32,7 @@ TEST(ShellFile, DeleteTakesExactlyTheNamedPath)
 
 TEST(ShellFile, CopyAndMove)
 {
-    TempFolder tmp;
+    TempDir tmp;
     tmp.Put("x.txt", "one");
     tmp.Put("dest/x.txt", "taken");
     fs::create_directory(tmp / "dest2");

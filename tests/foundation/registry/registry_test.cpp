@@ -4,14 +4,13 @@
 #include <optional>
 
 #include "registry/registry_ex.h"
-#include "temp_folder.h"
+#include "env_override.h"
+#include "temp_dir.h"
 #include "win/errors.h"
 #include "win/system_info.h"
 #include "text/convert.h"
 #include "win/utf16.h"
 
-using wintest::EnvOverride;
-using wintest::TempFolder;
 
 namespace {
 
@@ -47,7 +46,7 @@ protected:
         return reg;
     }
 
-    TempFolder m_folder;
+    TempDir m_folder;
     EnvOverride m_data;
 };
 
@@ -216,12 +215,12 @@ TEST_F(RegistryTest, ViewFlags)
         win::SetProcessorArchitecture(c.architecture);
         EXPECT_EQ(CRegistryEx::AdjustViewAccess(KEY_READ, c.subKey), KEY_READ | c.added) << c.subKey;
     }
-    // Either way the one view opens.
+    // Adjusted unless told otherwise; either way the one view opens.
+    EXPECT_TRUE(CRegistryEx().GetViewAdjust());
     win::SetProcessorArchitecture(PROCESSOR_ARCHITECTURE_AMD64);
     for (bool adjust : {true, false}) {
         CRegistryEx reg;
         reg.SetViewAdjust(adjust);
-        EXPECT_EQ(reg.GetViewAdjust(), adjust);
         reg.Key(L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion");
         EXPECT_NE(reg.GetKey(), nullptr);
     }

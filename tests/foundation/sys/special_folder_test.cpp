@@ -6,15 +6,14 @@
 #include <thread>
 
 #include "sys/special_folder.h"
-#include "temp_folder.h"
+#include "env_override.h"
+#include "temp_dir.h"
 #include "test_window.h"
 
-using wintest::EnvOverride;
-using wintest::TempFolder;
 
 TEST(SpecialFolder, FollowsTheEnvironment)
 {
-    TempFolder home;
+    TempDir home;
     home.Put(".config/user-dirs.dirs",
                "# written by xdg-user-dirs-update\n"
                "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
@@ -96,7 +95,7 @@ TEST(SpecialFolder, SendCopyData)
     answer = 7;
     std::atomic<bool> sent {false};
     std::thread other([&] { sent = SendCopyData(payload.data(), hwnd); });
-    EXPECT_TRUE(wintest::PumpUntil([&] { return seen.size() == kPartCopyDataSize && answer == 7 && sent; }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return seen.size() == kPartCopyDataSize && answer == 7 && sent; }));
     other.join();
     EXPECT_TRUE(sent);
 

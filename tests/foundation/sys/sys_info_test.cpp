@@ -2,11 +2,10 @@
 
 #include "registry/registry_ex.h"
 #include "sys/sys_info.h"
-#include "temp_folder.h"
+#include "env_override.h"
+#include "temp_dir.h"
 #include "win/utf16.h"
 
-using wintest::EnvOverride;
-using wintest::TempFolder;
 
 namespace {
 
@@ -33,7 +32,7 @@ struct Injected {
         win::SetVersionRecord(v);
         CSysInfo::ResetVersionCache();
     }
-    TempFolder folder;
+    TempDir folder;
     EnvOverride data;
 };
 

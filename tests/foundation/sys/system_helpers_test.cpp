@@ -5,14 +5,13 @@
 #include "sys/logon.h"
 #include "sys/versions.h"
 #include "fake_drives.h"
-#include "temp_folder.h"
+#include "env_override.h"
+#include "temp_dir.h"
 #include "win/drives.h"
 #include "win/errors.h"
 #include "win/registry.h"
 
-using wintest::EnvOverride;
 using wintest::FakeDrives;
-using wintest::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -63,7 +62,7 @@ TEST(SystemHelpers, FoldersAndVersions)
         EXPECT_EQ(GetParentDir(c.path), c.parent) << c.path;
     EXPECT_EQ(GetParentDir(L"/" + std::wstring(5000, L'a')), L"");
 
-    TempFolder tmp;
+    TempDir tmp;
     EXPECT_TRUE(CreateDirectories(tmp.W("a/b/c")));
     EXPECT_TRUE(fs::is_directory(tmp / "a/b/c"));
     tmp.Put("file", "x");
@@ -80,7 +79,7 @@ TEST(SystemHelpers, FoldersAndVersions)
 
 TEST(SystemHelpers, LogonAndAutostart)
 {
-    TempFolder data;
+    TempDir data;
     EnvOverride dataDir("BVHEIC_DATA_DIR", data.Path().string());
     win::ReloadRegistry();
     for (std::uint32_t mode : {0u, 1u, 2u, 3u})
@@ -104,7 +103,7 @@ TEST(SystemHelpers, LogonAndAutostart)
 
 TEST(SystemHelpers, DrivesByType)
 {
-    TempFolder tmp;
+    TempDir tmp;
     {
         DriveListByType real;
         bool found = false;

@@ -301,7 +301,7 @@ TEST(CTaskPool, CancelMayCallBackIntoThePool)
     EXPECT_TRUE(sawItselfGone);
     EXPECT_TRUE(pool.HasTask(L"follow-up"));
     blocker->Release();
-    ASSERT_TRUE(wintest::PumpUntil([&] { return followUp->m_ended.load(); }, kLimit));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return followUp->m_ended.load(); }));
     EXPECT_EQ(stopped->m_runs.load(), 0);
 }
 
@@ -380,12 +380,12 @@ TEST(CTaskPool, PausedTaskKeepsItsWorkerUntilResumed)
 
     // One fewer active worker: another task gets one.
     pool.AddTask(L"b", b);
-    ASSERT_TRUE(wintest::PumpUntil([&] { return b->m_ended.load(); }, kLimit));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return b->m_ended.load(); }));
 
     // Run ends, but the paused task's thread stops before it leaves the table.
     a->Release();
-    ASSERT_TRUE(wintest::PumpUntil([&] { return a->m_ended.load(); }, kLimit));
-    ASSERT_TRUE(wintest::PumpUntil([&] { return recorder.Count(WM_TASK_ALL_DONE) > 0; }, kLimit));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return a->m_ended.load(); }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return recorder.Count(WM_TASK_ALL_DONE) > 0; }));
     EXPECT_TRUE(pool.HasTask(L"a"));
     EXPECT_TRUE(pool.IsBusy());
     EXPECT_EQ(recorder.Count(WM_TASK_ALL_EXIT), 0); // the paused worker is alive
@@ -423,7 +423,7 @@ TEST(CTaskPool, StoppingAPausedTaskResumesItOnceEvenWithAResumePending)
     // is still in the table.
     pool.SetMaxThreads(3);
     b->Release();
-    ASSERT_TRUE(wintest::PumpUntil([&] { return b->m_ended.load() && !pool.HasTask(L"b"); }, kLimit));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return b->m_ended.load() && !pool.HasTask(L"b"); }));
     a->Release();
     ASSERT_TRUE(WaitIdle(pool)) << "a worker is still counted";
     EXPECT_EQ(pool.GetUnpausedCount(), 0);
@@ -461,7 +461,7 @@ TEST(CTaskPool, PauseAllMarksAndResumeQueuesAgainWithoutStartingAWorker)
     pool.PauseAll();
     pool.SetMaxThreads(1);
     EXPECT_TRUE(pool.ResumeAll());
-    ASSERT_TRUE(wintest::PumpUntil([&] { return later->m_ended.load(); }, kLimit));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return later->m_ended.load(); }));
 }
 
 TEST(CTaskPool, ATaskOwnedOnlyByThePoolLivesUntilItsWorkerIsDoneWithIt)
@@ -494,11 +494,11 @@ TEST(CTaskPool, ATaskOwnedOnlyByThePoolLivesUntilItsWorkerIsDoneWithIt)
     std::promise<void> go;
     CTaskPool pool(1);
     pool.AddTask(L"owned", std::make_shared<Owned>(inRun, destroyedInRun, destroyed, go));
-    ASSERT_TRUE(wintest::PumpUntil([&] { return inRun.load(); }, kLimit));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return inRun.load(); }));
     EXPECT_TRUE(pool.StopTask(L"owned")); // stays in the table while it runs
     EXPECT_FALSE(destroyed);
     go.set_value();
-    ASSERT_TRUE(wintest::PumpUntil([&] { return destroyed.load(); }, kLimit));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return destroyed.load(); }));
     EXPECT_FALSE(destroyedInRun);
     EXPECT_FALSE(pool.HasTask(L"owned"));
 }

@@ -19,7 +19,7 @@ namespace tasktest {
 using namespace std::chrono_literals;
 
 // Never wait longer than this for anything: a failing test must not hang.
-inline constexpr auto kLimit = 5s;
+inline constexpr auto kLimit = testsupport::kWaitBound;
 
 // Records the order in which tasks ran and how many ran at once.
 class RunLog {
@@ -165,7 +165,7 @@ public:
 
     HWND Wnd() const { return m_wnd; }
 
-    bool PumpUntil(const std::function<bool()>& done) { return wintest::PumpUntil(done, kLimit); }
+    bool PumpUntil(const std::function<bool()>& done) { return testsupport::PumpUntil(done); }
     // Drains what is queued now.
     void Pump() { win::PumpPendingMessages(); }
     int Count(UINT message) const
@@ -195,7 +195,7 @@ private:
 // The pool's workers have all left their loops (bounded wait).
 inline bool WaitIdle(const CTaskPool& pool)
 {
-    return wintest::PumpUntil([&] { return !pool.IsBusy(); }, kLimit);
+    return testsupport::PumpUntil([&] { return !pool.IsBusy(); });
 }
 
 } // namespace tasktest

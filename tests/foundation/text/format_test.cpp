@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "must_run.h"
 #include "text/format.h"
 
 TEST(FormatWString, StringsAndCharactersFollowTheWideConvention)
@@ -58,7 +59,7 @@ TEST(FormatWString, NumbersIgnoreTheGlobalLocale)
     const char* previous = setlocale(LC_ALL, nullptr);
     std::string saved = previous != nullptr ? previous : "C";
     if (setlocale(LC_ALL, "de_DE.UTF-8") == nullptr && setlocale(LC_ALL, "fr_FR.UTF-8") == nullptr)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+        SKIP_OR_FAIL_IN_CI("no locale with a decimal comma is installed (scripts/setup-deps makes de_DE.UTF-8)");
     std::wstring text = FormatWString(L"%.2f %lf", 1.5, 2.25);
     setlocale(LC_ALL, saved.c_str());
     EXPECT_EQ(text, L"1.50 2.250000");

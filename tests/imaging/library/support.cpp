@@ -12,6 +12,8 @@
 #include <libheif/heif.h>
 #include <magick/MagickCore.h>
 
+#include "temp_dir.h"
+
 namespace test {
 namespace {
 
@@ -22,20 +24,6 @@ struct Environment : ::testing::Environment {
     }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
-
-struct ScratchFolder {
-    std::string path;
-    ScratchFolder() {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/imaging-tests-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no scratch folder");
-        path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
 
 struct ImageDeleter {
     void operator()(Image* image) const { DestroyImageList(image); }
@@ -103,8 +91,9 @@ Image* Decode(const Bytes& data, const std::string& coder, bool ping) {
 } // namespace
 
 const std::string& Scratch() {
-    static ScratchFolder folder;
-    return folder.path;
+    static const TempDir folder;
+    static const std::string path = folder.File();
+    return path;
 }
 
 std::string NewFolder(const std::string& name) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "soui_gtk/gtk_desktop_services.h"
+#include "temp_dir.h"
 #include "xvfb_desktop.h"
 
 using namespace SOUI;
@@ -117,23 +118,15 @@ protected:
         XvfbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        char pattern[] = "/tmp/chooser_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         for (const char* name : {"IMG_0001.HEIC", "b.jpg", "notes.txt"})
             std::ofstream(dir / name) << "x";
         fs::create_directory(dir / "day 1");
         fs::create_directory(dir / "\u7167\u7247");
     }
-    void TearDown() override
-    {
-        if (!dir.empty())
-            fs::remove_all(dir);
-        XvfbTest::TearDown();
-    }
     std::wstring W(const fs::path& p) const { return S_U82W(p.string()); }
 
-    fs::path dir;
+    TempDir folder;
+    const fs::path dir = folder.Path();
 };
 
 using XvfbWindowTest = XvfbTest;

@@ -182,7 +182,7 @@ TEST_F(HookXvfbTest, ANewScreenSizeReachesEveryWindow)
         return !heard.empty() && heard.back() == lParam;
     };
     if (SetMonitorSize(400, 300, &made) == 0)
-        GTEST_SKIP() << "this X server cannot change its monitor's size";
+        SKIP_OR_FAIL_IN_CI("this X server cannot change its monitor's size");
     EXPECT_TRUE(PumpUntil([&] { return lastIs(firstHeard, MAKELPARAM(400, 300)); }));
     EXPECT_TRUE(lastIs(secondHeard, MAKELPARAM(400, 300))) << "a hidden window hears it too";
     EXPECT_EQ(backend->GetMonitorRect(first.m_hWnd), CRect(0, 0, 400, 300));

@@ -17,6 +17,8 @@
 #include <thread>
 
 #include "soui_gtk/gtk_backend.h"
+#include "must_run.h"
+#include "wait.h"
 #include "xvfb_server.h"
 #include "../soui_fixture.h"
 
@@ -24,11 +26,11 @@ namespace xvfbtest {
 
 using namespace std::chrono_literals;
 
-// How long a wait for something the X server or GTK must do may take before
-// it fails. Waits end as soon as their condition holds; the bound is generous
-// because the first window of a program pays GTK's and the fonts' start-up,
-// which takes seconds on a busy two-core machine running tests in parallel.
-inline constexpr std::chrono::seconds kWaitBound = 20s;
+// Waits for what the X server or GTK must do end as soon as it is done; the
+// shared bound also covers the first window of a program, which pays GTK's
+// and the fonts' start-up.
+using testsupport::kWaitBound;
+using testsupport::PumpUntil;
 
 struct XvfbDesktop {
     XvfbDesktop()
@@ -48,18 +50,6 @@ inline XvfbDesktop& TheDesktop()
 {
     static XvfbDesktop desktop;
     return desktop;
-}
-
-// Serves the loop until pred holds, at most kWaitBound.
-template <class Pred>
-bool PumpUntil(Pred pred)
-{
-    const auto deadline = std::chrono::steady_clock::now() + kWaitBound;
-    while (!pred() && std::chrono::steady_clock::now() < deadline) {
-        win::PumpPendingMessages();
-        std::this_thread::sleep_for(2ms);
-    }
-    return pred();
 }
 
 // Serves the loop for a while, for things that must not happen.
@@ -158,14 +148,14 @@ inline bool ShowAndWait(SOUI::SHostWnd& host, SOUI::SGtkBackend& backend)
 }
 
 // A test with the GTK backend installed and the test resources loaded;
-// skipped with a message when Xvfb cannot start.
+// when Xvfb cannot start it is skipped with a message, and fails in CI.
 class XvfbTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         XvfbDesktop& desktop = TheDesktop();
         if (desktop.server.Display().empty())
-            GTEST_SKIP() << "Xvfb could not start; the real-window test needs it";
+            SKIP_OR_FAIL_IN_CI("Xvfb could not start; the real-window test needs it");
         ASSERT_NE(desktop.backend, nullptr) << "GTK could not open " << desktop.server.Display();
         backend = desktop.backend;
         SOUI::SetBackend(backend);

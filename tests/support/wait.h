@@ -1,0 +1,24 @@
+#pragma once
+// Waiting for something another thread, process or the X server must do.
+//
+// A wait ends as soon as its condition holds. Its bound only guards against
+// a hang: it is far above what any step takes on a loaded machine, so a test
+// never fails for being slow, and a test never relies on time passing (a
+// claim that something did not happen waits for an event that proves it).
+
+#include <chrono>
+#include <functional>
+
+namespace testsupport {
+
+inline constexpr std::chrono::seconds kWaitBound{60};
+
+// Checks `done` until it holds, pausing briefly between checks; false when
+// it still does not hold after kWaitBound.
+bool WaitFor(const std::function<bool()>& done);
+
+// The same, serving the calling thread's messages (posted, sent, timers and
+// the desktop's events) between checks, as a modal loop would.
+bool PumpUntil(const std::function<bool()>& done);
+
+} // namespace testsupport
