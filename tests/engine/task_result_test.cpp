@@ -8,8 +8,8 @@
 #include "analysis/analyze_task.h"
 #include "job/task_result.h"
 #include "test_window.h"
+#include "wait.h"
 
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST(TaskResult, WindowDestroyedWhileTheWorkerWaitsFreesTheResultOnce)
     const HWND probe = probeMade.get_future().get();
     // Sent from a thread without a queue, so nothing here serves the result.
     auto answered = std::async(std::launch::async, [probe] { return SendMessageW(probe, WM_PROBE, 0, 0); });
-    ASSERT_EQ(answered.wait_for(60s), std::future_status::ready);
+    ASSERT_EQ(answered.wait_for(testsupport::kWaitBound), std::future_status::ready);
     EXPECT_EQ(answered.get(), 1);
 
     DestroyWindow(resultWnd);
@@ -100,7 +100,7 @@ TEST(TaskResult, EveryWayASendEndsFreesTheResultOnce)
             SendTaskResult(wnd, WM_IMG_ANALYZE_RESULT, std::move(result), 7);
             sent = true;
         });
-        EXPECT_TRUE(wintest::PumpUntil([&] { return sent.load(); }, 60s));
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return sent.load(); }));
         worker.join();
         EXPECT_EQ(deaths.load(), 1);
         EXPECT_EQ(deathsAfterHandler, c.freedByHandler ? 1 : -1);

@@ -3,10 +3,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "temp_folder.h"
+#include "temp_dir.h"
 #include "win/drives.h"
-
-using wintest::TempFolder;
 
 namespace {
 
@@ -34,7 +32,7 @@ std::vector<std::wstring> Roots()
 // its own type.
 TEST(Drives, TheListHoldsLocalWritableStorageOnly)
 {
-    TempFolder tmp;
+    TempDir tmp;
     const struct {
         const char* line; // device, mount point, type, options
         const char* name; // of the mount point's folder
@@ -77,7 +75,7 @@ TEST(Drives, TheListHoldsLocalWritableStorageOnly)
 // The root is where a container's or a live session's files go, overlay or not.
 TEST(Drives, AnOverlayRootIsADrive)
 {
-    TempFolder tmp;
+    TempDir tmp;
     tmp.Put("mounts", "overlay / overlay rw,lowerdir=/a 0 0\noverlay / overlay rw 0 0\n");
     FakeMountTable fake(tmp.Path() / "mounts");
     EXPECT_EQ(Roots(), std::vector<std::wstring>{L"/"});
