@@ -5,9 +5,9 @@
 #include "img_convert.h"
 #include "magick_env.h"
 
-bool OnInitMagick(const char*, const char* moduleImageDir, const char* errorLogPath) {
-    imaging::InitMagickEnv(moduleImageDir ? moduleImageDir : "", errorLogPath ? errorLogPath : "");
-    return true;
+bool OnInitMagick(const char*, const char* moduleImageDir, const char* errorLogPath)
+{
+    return imaging::InitMagickEnv(moduleImageDir ? moduleImageDir : "", errorLogPath ? errorLogPath : "");
 }
 
 IImgConvert* CrceateImgConvert() { return new (std::nothrow) imaging::CImgConvert(); }

@@ -14,12 +14,17 @@
 namespace imaging {
 namespace {
 
-std::mutex g_lock;
-bool g_started = false;
-std::string g_tempDir;
-std::string g_errorLog;
+// What the one start decided; written inside it and only read afterwards.
+struct Env {
+    std::string tempDir;
+    std::string errorLog;
+};
+std::once_flag g_once;
+Env g_env;
+std::mutex g_logLock;
 
-std::string SystemTempDir() {
+std::string SystemTempDir()
+{
     const char* dir = std::getenv("TMPDIR");
     std::string result = dir && *dir ? dir : "/tmp";
     while (result.size() > 1 && result.back() == '/')
@@ -32,7 +37,8 @@ std::string SystemTempDir() {
 // MagickCore single-threaded (each conversion runs on its own worker), turns
 // off every delegate and every coder we do not use, and lets MagickCore
 // touch no file except its own temporary ones.
-std::string PolicyXml(const std::string& tempDir) {
+std::string PolicyXml(const std::string& tempDir)
+{
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
     unsigned long long physical = pages > 0 && pageSize > 0 ? (unsigned long long)pages * pageSize : 4ull << 30;
@@ -63,9 +69,16 @@ std::string PolicyXml(const std::string& tempDir) {
 // Allocations from this size up are mapped from the system directly.
 constexpr int kDirectAllocation = 4 << 20;
 
-// MagickCore reads policy.xml from MAGICK_CONFIGURE_PATH before the system
-// folders, so our file is written to a private folder for the start only.
-void StartMagick(const std::string& tempDir) {
+// MagickCore reads policy files from MAGICK_CONFIGURE_PATH before the system
+// folders, and a resource limit is taken from the first file that sets it:
+// its API (SetMagickSecurityPolicy, SetMagickResourceLimit) can only add
+// rules after the system's and lower limits, never lift them. So the
+// variable is the one way in; it is set for MagickCore's start only and put
+// back at once. setenv is not safe against getenv on other threads, which
+// is why it happens in the one start only, at the library's first call (the
+// program makes it, OnInitMagick, before it starts any conversion worker).
+void StartMagick(const std::string& tempDir)
+{
     std::string folder = tempDir + "/magick-policy-XXXXXX";
     std::string policyPath;
     if (mkdtemp(folder.data())) {
@@ -91,62 +104,66 @@ void StartMagick(const std::string& tempDir) {
     rmdir(folder.c_str());
 }
 
-void SetTempFolder(const std::string& dir) {
+void SetTempFolder(const std::string& dir)
+{
     ExceptionInfo* exception = AcquireExceptionInfo();
     SetImageRegistry(StringRegistryType, "temporary-path", dir.c_str(), exception);
     DestroyExceptionInfo(exception);
 }
 
-} // namespace
-
-void InitMagickEnv(const std::string& tempDir, const std::string& errorLog) {
-    std::lock_guard<std::mutex> lock(g_lock);
+// The policy allows temporary files in one folder only, so the folders are
+// fixed by the first call and never change afterwards.
+void Start(const std::string& tempDir, const std::string& errorLog)
+{
     std::string dir = tempDir.empty() ? SystemTempDir() : tempDir;
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
-    if (!g_started) {
-        // Picture-sized buffers come from the system and go straight back
-        // when freed. By default glibc raises this threshold after the first
-        // such free, and from then on every worker's arena keeps its freed
-        // pictures, so a batch's peak grows well past what it uses at once.
-        mallopt(M_MMAP_THRESHOLD, kDirectAllocation);
-        StartMagick(dir);
-        g_started = true;
-    }
-    g_tempDir = dir;
-    g_errorLog = errorLog;
+    // Deliberately process-wide, the workers' arenas being the process's:
+    // picture-sized buffers come from the system and go straight back when
+    // freed. By default glibc raises this threshold after the first such
+    // free, and from then on every worker's arena keeps its freed pictures,
+    // so a batch's peak grows well past what it uses at once.
+    mallopt(M_MMAP_THRESHOLD, kDirectAllocation);
+    StartMagick(dir);
     SetTempFolder(dir);
+    g_env = {dir, errorLog};
 }
 
-void EnsureMagickEnv() {
-    {
-        std::lock_guard<std::mutex> lock(g_lock);
-        if (g_started)
-            return;
-    }
-    InitMagickEnv("", "");
+} // namespace
+
+bool InitMagickEnv(const std::string& tempDir, const std::string& errorLog)
+{
+    bool started = false;
+    std::call_once(g_once, [&] {
+        Start(tempDir, errorLog);
+        started = true;
+    });
+    return started;
 }
 
-void ReleaseMagickCaches() {
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (!g_started)
-        return;
+void EnsureMagickEnv() { InitMagickEnv("", ""); }
+
+void ReleaseMagickCaches()
+{
     // A batch leaves large freed pixel buffers in the allocator's arenas
     // (one arena per worker thread); hand them back to the system. The
     // loaded coders and lists stay, so the next batch starts at once.
     malloc_trim(0);
 }
 
-std::string TempDir() {
-    std::lock_guard<std::mutex> lock(g_lock);
-    return g_tempDir.empty() ? SystemTempDir() : g_tempDir;
+std::string TempDir()
+{
+    EnsureMagickEnv();
+    return g_env.tempDir;
 }
 
-void LogError(const std::string& line) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (g_errorLog.empty())
+void LogError(const std::string& line)
+{
+    EnsureMagickEnv();
+    if (g_env.errorLog.empty())
         return;
-    FILE* f = std::fopen(g_errorLog.c_str(), "a");
+    std::lock_guard<std::mutex> lock(g_logLock);
+    FILE* f = std::fopen(g_env.errorLog.c_str(), "a");
     if (!f)
         return;
     const std::time_t now = std::time(nullptr);

@@ -6,12 +6,14 @@
 
 namespace imaging {
 
-// Starts MagickCore once (later calls only update the folders). An empty
-// temporary folder means the system's.
-void InitMagickEnv(const std::string& tempDir, const std::string& errorLog);
-// Starts MagickCore with defaults when the caller never initialised it.
+// Starts MagickCore and fixes the folders, once per process: the first of
+// these calls, from whichever thread, decides, and every later one changes
+// nothing (false). An empty temporary folder means the system's.
+bool InitMagickEnv(const std::string& tempDir, const std::string& errorLog);
+// Starts MagickCore with defaults (the system's folder, no log) when nothing
+// started it before.
 void EnsureMagickEnv();
-// Frees MagickCore's caches; the library stays usable.
+// Hands freed picture memory back to the system; the library stays usable.
 void ReleaseMagickCaches();
 // The folder temporary files go to (no trailing separator).
 std::string TempDir();

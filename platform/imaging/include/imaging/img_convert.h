@@ -11,15 +11,15 @@
 // What the library tells about a file. Bytes before `fileSize` belong to the
 // library; callers read only the fields at the fixed offsets below.
 struct ImgConvertInfo {
-    char format[16];        // upper-case name of the decoded format, "" when unknown
-    uint32_t frames;        // frames or pages in the source
-    uint32_t bitDepth;      // bits per channel of the source
+    char format[16];   // upper-case name of the decoded format, "" when unknown
+    uint32_t frames;   // frames or pages in the source
+    uint32_t bitDepth; // bits per channel of the source
     char reserved[2028];
-    uint32_t fileSize;      // offset 2052: file size in bytes
-    uint32_t width;         // offset 2056
-    uint32_t height;        // offset 2060
+    uint32_t fileSize; // offset 2052: file size in bytes
+    uint32_t width;    // offset 2056
+    uint32_t height;   // offset 2060
     uint8_t reserved2[12];
-    uint8_t failed;         // offset 2076: non-zero when the file could not be read
+    uint8_t failed; // offset 2076: non-zero when the file could not be read
     uint8_t reserved3[3];
 };
 static_assert(offsetof(ImgConvertInfo, fileSize) == 2052);
@@ -76,9 +76,10 @@ protected:
 #define IMGCONVERT_API extern "C" __attribute__((visibility("default")))
 
 // Initialises the library: the program folder, the folder for temporary
-// files ("magick-*") and the error log. Result is informative only.
-IMGCONVERT_API bool OnInitMagick(const char* programDir, const char* moduleImageDir,
-                                 const char* errorLogPath);
+// files ("magick-*") and the error log. Only the library's first call
+// decides them (a converter made first takes the defaults); false when an
+// earlier call had, and nothing changed.
+IMGCONVERT_API bool OnInitMagick(const char* programDir, const char* moduleImageDir, const char* errorLogPath);
 IMGCONVERT_API IImgConvert* CrceateImgConvert();
 IMGCONVERT_API void ReleaseImgConvert(IImgConvert* object);
 // Frees caches after a batch; the library stays usable.
