@@ -46,11 +46,8 @@ SComboBase::~SComboBase()
 {
     if (IsDroppedDown())
         m_dropDown->EndDropDown(IDCANCEL);
-    if (m_list != nullptr) {
-        if (SWindow* parent = m_list->GetParent())
-            parent->RemoveChild(m_list);
-        delete m_list;
-    }
+    if (m_list != nullptr)
+        m_list->DestroyWindow();
 }
 
 HRESULT SComboBase::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
