@@ -17,6 +17,7 @@
 #include "soui/controls/slider.h"
 #include "soui/controls/tabctrl.h"
 #include "soui/scroll_view.h"
+#include "soui/skin.h"
 
 using namespace SOUI;
 
@@ -207,4 +208,39 @@ TEST_F(AttrTableTest, AttributesReachTheControlsState)
     EXPECT_FALSE(first->IsChecked()) << "checking a radio at run time unchecks its group";
     first->SetAttribute(L"checked", L"1", true);
     EXPECT_TRUE(first->IsChecked() && second->IsChecked()) << "while loading, each radio keeps what its markup says";
+}
+
+TEST_F(AttrTableTest, EverySkinAnswersItsOwnAttributesAndHandsTheRestToItsBase)
+{
+    const AttrCase cases[] = {
+        {L"colorrect", L"name", L"s", S_FALSE},
+        {L"colorrect", L"Alpha", L"128", S_OK},
+        {L"colorrect", L"alpha", L"256", E_INVALIDARG},
+        {L"colorrect", L"scale", L"150", S_OK},
+        {L"colorrect", L"SCALE", L"0", E_INVALIDARG},
+        {L"colorrect", L"normal", L"#ff0000", S_OK},
+        {L"colorrect", L"margin", L"1", E_FAIL},
+        {L"imglist", L"src", L"PNG:states", S_OK},
+        {L"imglist", L"margin", L"1", E_FAIL},
+        {L"imgframe", L"Margin", L"3", S_OK},
+        {L"imgframe", L"margin", L"3,4", S_OK},
+        {L"imgframe", L"margin", L"1,2,3,4", S_OK},
+        {L"imgframe", L"margin", L"1,2,3", E_INVALIDARG},
+        {L"imgframe", L"states", L"2", S_OK},
+        {L"scrollbar", L"thumbColor", L"#ff0000", S_OK},
+        {L"scrollbar", L"railColor", L"none", E_INVALIDARG},
+        {L"scrollbar", L"margin", L"2", S_OK},
+        {L"scrollbar", L"alpha", L"10", S_OK},
+        {L"gif", L"src", L"GIF:anim", S_OK},
+        {L"gif", L"src", L"GIF:broken", E_INVALIDARG},
+        {L"gif", L"SRC", L"GIF:missing", E_INVALIDARG},
+        {L"gif", L"name", L"spinner", S_FALSE},
+        {L"gif", L"thumbColor", L"#ff0000", E_FAIL},
+    };
+    for (const AttrCase& c : cases) {
+        SAutoRefPtr<ISkinObj> skin = AdoptRef(app->GetFactory().CreateSkinByTag(c.tag));
+        ASSERT_TRUE(skin) << Narrow(c.tag);
+        EXPECT_EQ(skin->SetAttribute(c.name, c.value, true), c.want)
+            << "<" << Narrow(c.tag) << " " << Narrow(c.name) << "=\"" << Narrow(c.value) << "\">";
+    }
 }
