@@ -1,6 +1,7 @@
 // What the desktop tells native windows: a new place, a new screen size, a new
 // monitor scale. The headless backend sends it as the desktop backend does.
 
+#include <utility>
 #include <vector>
 
 #include "soui/native_notify.h"
@@ -18,18 +19,21 @@ struct Seen {
 };
 
 // Notes the messages the desktop sends; may destroy a window when told of a
-// display change, as a handler is free to.
+// display change, or itself when told of a move, as a handler is free to.
 class RecordingHost : public SHostWnd {
 public:
     RecordingHost() : SHostWnd(L"LAYOUT:main") {}
     std::vector<Seen> seen;
     HWND destroyOnDisplayChange = nullptr;
+    bool destroyOnPosChanged = false;
 
     bool ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override
     {
         if (msg == WM_WINDOWPOSCHANGED) {
             const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
             seen.push_back({msg, pos->flags, 0, CRect(pos->x, pos->y, pos->x + pos->cx, pos->y + pos->cy)});
+            if (std::exchange(destroyOnPosChanged, false))
+                ::DestroyWindow(hwnd);
         } else if (msg == WM_DPICHANGED) {
             seen.push_back({msg, wParam, 0, *reinterpret_cast<const RECT*>(lParam)});
         } else if (msg == WM_MOVE || msg == WM_SIZE || msg == WM_DISPLAYCHANGE) {
@@ -122,6 +126,20 @@ TEST_F(DesktopChangeTest, MovingAndSizingTellTheWindowWhatChanged)
         }
     }
     EXPECT_EQ(host.GetWindowRect(), CRect(5, 6, 105, 106));
+}
+
+// The notification reads the new rectangle after the window may be gone: a
+// handler that destroys it frees the backend's record of it.
+TEST_F(DesktopChangeTest, AWindowDestroyedByItsMoveNotificationHearsNothingMore)
+{
+    RecordingHost host;
+    ASSERT_NE(host.Create(nullptr, 10, 20, 400, 300), nullptr);
+    const HWND hwnd = host.m_hWnd;
+    host.seen.clear();
+    host.destroyOnPosChanged = true;
+    host.SetWindowPos(CRect(50, 60, 300, 260), SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(host.Messages(), std::vector<UINT>{WM_WINDOWPOSCHANGED});
 }
 
 TEST_F(DesktopChangeTest, ASizeChangeSaysWhetherTheWindowIsMaximised)

@@ -12,8 +12,9 @@ namespace SOUI {
 // After a window's rectangle changed from `before` to `after`:
 // WM_WINDOWPOSCHANGED, then WM_MOVE when it moved and WM_SIZE (SIZE_MAXIMIZED
 // for a maximised window, else SIZE_RESTORED) when its size changed. Nothing
-// when it did neither.
-void NotifyWindowPosChanged(HWND hwnd, const CRect& before, const CRect& after, bool maximized);
+// when it did neither. The rectangles are taken by value: a handler may
+// destroy the window, and with it the backend's record they were read from.
+void NotifyWindowPosChanged(HWND hwnd, CRect before, CRect after, bool maximized);
 
 // WM_DISPLAYCHANGE's lParam: the screen's width in the low word, its height
 // in the high word.

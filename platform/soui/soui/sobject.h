@@ -73,5 +73,15 @@ private:
 HRESULT SetIntAttr(int& member, const std::wstring& value, HRESULT onChange = S_OK);
 HRESULT SetBoolAttr(bool& member, const std::wstring& value, HRESULT onChange = S_OK);
 HRESULT SetColorAttr(COLORREF& member, const std::wstring& value, HRESULT onChange = S_OK);
+// Parses a whole number and answers what `apply` answers for it (it may
+// still refuse the number); E_INVALIDARG when the value is no number.
+template <class Apply>
+HRESULT ApplyIntAttr(const std::wstring& value, Apply apply)
+{
+    int n = 0;
+    if (!ParseInt(value, n))
+        return E_INVALIDARG;
+    return apply(n);
+}
 
 } // namespace SOUI

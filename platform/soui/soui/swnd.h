@@ -45,7 +45,9 @@ public:
     virtual CPoint ContainerToScreen(CPoint pt) = 0;
 };
 
-// Looks up a live control by handle (null when gone).
+// Looks up a live control by handle (null when gone). Controls live on the UI
+// thread and so does the handle table: only that thread may call it, and the
+// pointer is good until the control is destroyed.
 SWindow* FindSwnd(SWND swnd);
 
 class SWindow : public SObject {
@@ -79,9 +81,13 @@ public:
     void InsertChild(SWindow* child, SWindow* after = nullptr);
     // Detaches without destroying.
     bool RemoveChild(SWindow* child);
-    // Detaches and destroys the child and its subtree.
+    // Detaches and destroys the child and its subtree; each control's
+    // OnDestroy runs first.
     bool DestroyChild(SWindow* child);
     void DestroyAllChildren();
+    // Destroys this control (made with new): through its parent when it has
+    // one, else here, OnDestroy first.
+    void DestroyWindow();
 
     // depth -1 searches the whole subtree, 1 only the direct children.
     SWindow* FindChildByName(const std::wstring& name, int depth = -1) const;
@@ -248,6 +254,11 @@ protected:
     virtual void OnLanguageChanged();
     virtual void OnStateChanged(DWORD oldState, DWORD newState);
     virtual void OnSize() {}
+    // Runs once, while the control is whole and still in its tree, on the
+    // destroy paths above (and for the subtree of a host or control that
+    // goes); an override chains to the base, which destroys the children.
+    // A control deleted directly gets only the base's part: its destructor
+    // cannot reach an override.
     virtual void OnDestroy();
     // Called before children are created from XML, then after.
     virtual void OnBeforeCreateChildren(pugi::xml_node) {}
@@ -298,6 +309,12 @@ protected:
     CursorKind m_cursor = CursorKind::Arrow;
 
     SEventSet m_events;
+
+private:
+    // OnDestroy, unless it ran already.
+    void RunOnDestroy();
+
+    bool m_destroyed = false;
 };
 
 } // namespace SOUI

@@ -150,12 +150,13 @@ CSize SAbsoluteLayout::MeasureChildren(SWindow* parent, int width, int height)
 
 HRESULT SLinearLayout::SetAttribute(const std::wstring& name, const std::wstring& value)
 {
-    const std::wstring key = ToLower(name);
-    if (key == L"gravity")
-        return SLayoutParam::ParseGravity(value, m_gravity) ? S_OK : E_INVALIDARG;
-    if (key == L"interval")
-        return SLayoutSize::Parse(value, m_interval) ? S_OK : E_INVALIDARG;
-    return E_FAIL;
+    using L = SLinearLayout;
+    using V = const std::wstring&;
+    static const AttrTable<SLinearLayout> table = {
+        {L"gravity", [](L& l, V v, bool) { return SLayoutParam::ParseGravity(v, l.m_gravity) ? S_OK : E_INVALIDARG; }},
+        {L"interval", [](L& l, V v, bool) { return SLayoutSize::Parse(v, l.m_interval) ? S_OK : E_INVALIDARG; }},
+    };
+    return table.Apply(*this, name, value, false).value_or(E_FAIL);
 }
 
 namespace {

@@ -168,7 +168,7 @@ SMenuExWnd::~SMenuExWnd()
 {
     DestroyWindow();
     if (!m_panelInTree)
-        delete m_panel;
+        m_panel->DestroyWindow();
 }
 
 bool SMenuExWnd::Open(HWND owner, const CRect& rect)

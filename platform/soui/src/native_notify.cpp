@@ -2,7 +2,7 @@
 
 namespace SOUI {
 
-void NotifyWindowPosChanged(HWND hwnd, const CRect& before, const CRect& after, bool maximized)
+void NotifyWindowPosChanged(HWND hwnd, CRect before, CRect after, bool maximized)
 {
     const bool moved = before.left != after.left || before.top != after.top;
     const bool sized = before.Size() != after.Size();

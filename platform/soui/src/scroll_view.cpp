@@ -114,19 +114,24 @@ CRect SScrollView::GetChildrenLayoutRect() const
 
 HRESULT SScrollView::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    if (ToLower(name) == L"viewsize") {
-        auto parts = SplitText(ResolveValue(value), L',');
-        SLayoutSize w, h;
-        if (parts.size() != 2 || !SLayoutSize::Parse(parts[0], w) || !SLayoutSize::Parse(parts[1], h))
-            return E_INVALIDARG;
-        m_viewWidth = w;
-        m_viewHeight = h;
-        if (loading || m_rcWindow.IsRectEmpty())
-            RequestRelayout();
-        else
-            UpdateViewSize();
-        return S_OK;
-    }
+    static const AttrTable<SScrollView> table = {
+        {L"viewSize",
+         [](SScrollView& s, const std::wstring& v, bool loading) {
+             auto parts = SplitText(ResolveValue(v), L',');
+             SLayoutSize w, h;
+             if (parts.size() != 2 || !SLayoutSize::Parse(parts[0], w) || !SLayoutSize::Parse(parts[1], h))
+                 return E_INVALIDARG;
+             s.m_viewWidth = w;
+             s.m_viewHeight = h;
+             if (loading || s.m_rcWindow.IsRectEmpty())
+                 s.RequestRelayout();
+             else
+                 s.UpdateViewSize();
+             return S_OK;
+         }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
     return SPanel::SetAttribute(name, value, loading);
 }
 

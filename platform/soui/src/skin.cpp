@@ -17,25 +17,31 @@ int SkinStateFromWndState(DWORD state)
 
 HRESULT ISkinObj::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    const std::wstring key = ToLower(name);
-    if (key == L"name") {
-        m_name = value;
-        return S_FALSE;
-    }
-    if (key == L"alpha") {
-        int a = 0;
-        if (!ParseInt(value, a) || a < 0 || a > 255)
-            return E_INVALIDARG;
-        m_alpha = static_cast<BYTE>(a);
-        return S_OK;
-    }
-    if (key == L"scale") {
-        int s = 0;
-        if (!ParseInt(value, s) || s <= 0)
-            return E_INVALIDARG;
-        m_scale = s;
-        return S_OK;
-    }
+    using S = ISkinObj;
+    using V = const std::wstring&;
+    static const AttrTable<ISkinObj> table = {
+        {L"name", [](S& s, V v, bool) { s.m_name = v; return S_FALSE; }},
+        {L"alpha",
+         [](S& s, V v, bool) {
+             return ApplyIntAttr(v, [&s](int a) {
+                 if (a < 0 || a > 255)
+                     return E_INVALIDARG;
+                 s.m_alpha = static_cast<BYTE>(a);
+                 return S_OK;
+             });
+         }},
+        {L"scale",
+         [](S& s, V v, bool) {
+             return ApplyIntAttr(v, [&s](int scale) {
+                 if (scale <= 0)
+                     return E_INVALIDARG;
+                 s.m_scale = scale;
+                 return S_OK;
+             });
+         }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
     return SObject::SetAttribute(name, value, loading);
 }
 
@@ -100,17 +106,22 @@ ISkinObj* SSkinImgList::Scale(int scale) const
 
 HRESULT SSkinImgFrame::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    if (ToLower(name) == L"margin") {
-        std::vector<int> v;
-        if (!ParseIntList(value, v) || (v.size() != 1 && v.size() != 2 && v.size() != 4))
-            return E_INVALIDARG;
-        if (v.size() == 1)
-            v = {v[0], v[0], v[0], v[0]};
-        else if (v.size() == 2)
-            v = {v[0], v[1], v[0], v[1]};
-        m_margin = CRect(v[0], v[1], v[2], v[3]);
-        return S_OK;
-    }
+    static const AttrTable<SSkinImgFrame> table = {
+        {L"margin",
+         [](SSkinImgFrame& s, const std::wstring& value, bool) {
+             std::vector<int> v;
+             if (!ParseIntList(value, v) || (v.size() != 1 && v.size() != 2 && v.size() != 4))
+                 return E_INVALIDARG;
+             if (v.size() == 1)
+                 v = {v[0], v[0], v[0], v[0]};
+             else if (v.size() == 2)
+                 v = {v[0], v[1], v[0], v[1]};
+             s.m_margin = CRect(v[0], v[1], v[2], v[3]);
+             return S_OK;
+         }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
     return SSkinImgList::SetAttribute(name, value, loading);
 }
 
@@ -171,11 +182,14 @@ ISkinObj* SSkinColorRect::Scale(int scale) const
 
 HRESULT SSkinScrollbar::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    const std::wstring key = ToLower(name);
-    if (key == L"thumbcolor")
-        return SetColorAttr(m_thumb, value);
-    if (key == L"railcolor")
-        return SetColorAttr(m_rail, value);
+    using S = SSkinScrollbar;
+    using V = const std::wstring&;
+    static const AttrTable<SSkinScrollbar> table = {
+        {L"thumbColor", [](S& s, V v, bool) { return SetColorAttr(s.m_thumb, v); }},
+        {L"railColor", [](S& s, V v, bool) { return SetColorAttr(s.m_rail, v); }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
     return SSkinImgFrame::SetAttribute(name, value, loading);
 }
 

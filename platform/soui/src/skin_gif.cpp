@@ -45,14 +45,20 @@ bool SSkinGif::LoadFromMemory(const std::string& data, std::wstring& error)
 
 HRESULT SSkinGif::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    if (ToLower(name) != L"src")
-        return SSkinAni::SetAttribute(name, value, loading);
-    std::string data;
-    std::wstring error = L"no such resource";
-    if (SApplication::getSingleton().LoadRawBuffer(value, data) && LoadFromMemory(data, error))
-        return S_OK;
-    OutputDebugStringW((L"soui: gif skin \"" + m_name + L"\" cannot show " + value + L": " + error + L"\n").c_str());
-    return E_INVALIDARG;
+    static const AttrTable<SSkinGif> table = {
+        {L"src",
+         [](SSkinGif& s, const std::wstring& v, bool) {
+             std::string data;
+             std::wstring error = L"no such resource";
+             if (SApplication::getSingleton().LoadRawBuffer(v, data) && s.LoadFromMemory(data, error))
+                 return S_OK;
+             OutputDebugStringW((L"soui: gif skin \"" + s.m_name + L"\" cannot show " + v + L": " + error + L"\n").c_str());
+             return E_INVALIDARG;
+         }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
+    return SSkinAni::SetAttribute(name, value, loading);
 }
 
 } // namespace SOUI

@@ -1,9 +1,8 @@
 #include "soui/swnd.h"
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "soui/app.h"
 #include "soui/kit_messages.h"
@@ -12,8 +11,8 @@ namespace SOUI {
 
 namespace {
 
+// UI thread only, as the controls are.
 struct SwndTable {
-    std::mutex lock;
     std::unordered_map<SWND, SWindow*> windows;
     SWND next = 1;
 };
@@ -29,7 +28,6 @@ SwndTable& Table()
 SWindow* FindSwnd(SWND swnd)
 {
     auto& t = Table();
-    std::lock_guard guard(t.lock);
     auto it = t.windows.find(swnd);
     return it == t.windows.end() ? nullptr : it->second;
 }
@@ -37,7 +35,6 @@ SWindow* FindSwnd(SWND swnd)
 SWND SWindow::AllocSwnd(SWindow* wnd)
 {
     auto& t = Table();
-    std::lock_guard guard(t.lock);
     const SWND swnd = t.next++;
     t.windows[swnd] = wnd;
     return swnd;
@@ -47,22 +44,32 @@ SWindow::SWindow() : m_swnd(AllocSwnd(this)), m_layout(std::make_unique<SAbsolut
 
 SWindow::~SWindow()
 {
-    OnDestroy();
-    auto& t = Table();
-    std::lock_guard guard(t.lock);
-    t.windows.erase(m_swnd);
+    // Whatever OnDestroy left; all of it for a control deleted directly, as
+    // an override is out of reach here.
+    m_destroyed = true;
+    SWindow::OnDestroy();
+    if (m_container != nullptr)
+        m_container->OnControlDestroyed(this);
+    Table().windows.erase(m_swnd);
+}
+
+void SWindow::RunOnDestroy()
+{
+    if (!std::exchange(m_destroyed, true))
+        OnDestroy();
 }
 
 void SWindow::OnDestroy()
 {
-    for (SWindow* child : m_children) {
+    // Each child goes through its own OnDestroy while still in the tree; the
+    // one removing this control repaints and lays out for the whole subtree.
+    while (!m_children.empty()) {
+        SWindow* child = m_children.front();
+        child->RunOnDestroy();
+        std::erase(m_children, child);
         child->m_parent = nullptr;
         delete child;
     }
-    m_children.clear();
-    if (m_container != nullptr)
-        m_container->OnControlDestroyed(this);
-    m_container = nullptr;
 }
 
 SWindow* SWindow::GetRoot()
@@ -138,8 +145,10 @@ bool SWindow::RemoveChild(SWindow* child)
 
 bool SWindow::DestroyChild(SWindow* child)
 {
-    if (!RemoveChild(child))
+    if (child == nullptr || child->m_parent != this)
         return false;
+    child->RunOnDestroy();
+    RemoveChild(child);
     delete child;
     return true;
 }
@@ -148,6 +157,16 @@ void SWindow::DestroyAllChildren()
 {
     while (!m_children.empty())
         DestroyChild(m_children.back());
+}
+
+void SWindow::DestroyWindow()
+{
+    if (m_parent != nullptr) {
+        m_parent->DestroyChild(this);
+        return;
+    }
+    RunOnDestroy();
+    delete this;
 }
 
 namespace {

@@ -55,7 +55,15 @@ SGtkBackend::~SGtkBackend()
     if (m_displayIdle != 0)
         g_source_remove(m_displayIdle);
     for (auto& [hwnd, n] : m_windows)
-        gtk_widget_destroy(n->window);
+        DestroyGtkWindow(*n);
+}
+
+// The handlers are cut off first: nothing GTK emits while the window goes
+// may reach the record, which its owner frees only after.
+void SGtkBackend::DestroyGtkWindow(Native& n)
+{
+    g_signal_handlers_disconnect_matched(n.window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &n);
+    gtk_widget_destroy(n.window);
 }
 
 SGtkBackend::Native* SGtkBackend::Find(HWND hwnd) const
@@ -173,12 +181,12 @@ void SGtkBackend::OnNativeDestroyed(HWND hwnd)
     auto it = m_windows.find(hwnd);
     if (it == m_windows.end())
         return;
-    GtkWidget* window = it->second->window;
-    if (m_moveDrag.Moving(window))
-        m_moveDrag.End();
+    // Out of the table at once, freed once its window is gone.
+    const std::unique_ptr<Native> n = std::move(it->second);
     m_windows.erase(it);
-    g_signal_handlers_disconnect_matched(window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, nullptr);
-    gtk_widget_destroy(window);
+    if (m_moveDrag.Moving(n->window))
+        m_moveDrag.End();
+    DestroyGtkWindow(*n);
     ForgetNative(hwnd);
 }
 

@@ -19,7 +19,6 @@
 // shows again at once after every key or click.
 
 #include <algorithm>
-#include <optional>
 
 #include "soui/swnd.h"
 
@@ -79,8 +78,6 @@ protected:
     void OnLanguageChanged() override;
 
 private:
-    // The edit's own attributes (`key` in lower case); nullopt for the others.
-    std::optional<HRESULT> SetOwnAttribute(const std::wstring& key, const std::wstring& value);
     CRect TextRect() const;
     // The x of the caret place `index` in host coordinates, scroll included.
     int XFromIndex(int index) const;

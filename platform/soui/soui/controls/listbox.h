@@ -121,6 +121,8 @@ protected:
     bool m_hotTrack = false;
 
 private:
+    // Sets an item metric; a change resizes the view.
+    HRESULT SetItemSize(SLayoutSize& member, const std::wstring& value);
     int ItemsPerPage() const;
     // The kit's default text and icon offsets for unset ones.
     int TextX() const;

@@ -61,6 +61,8 @@ protected:
 
 private:
     void ShowOnly(int index);
+    // Sets a tab's height or width; a change lays the pages out again.
+    HRESULT SetTabSize(SLayoutSize& member, const std::wstring& value);
 
     int m_curSel = -1;
     int m_initialSel = 0;

@@ -134,13 +134,14 @@ SCheckBox::SCheckBox() { m_textAlign &= ~DT_CENTER; }
 
 HRESULT SCheckBox::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    const std::wstring key = ToLower(name);
-    if (key == L"checked") {
-        SetCheck(ParseBool(value));
-        return S_OK;
-    }
-    if (key == L"boxskin")
-        return SetSkinAttr(*this, m_boxSkin, value);
+    using C = SCheckBox;
+    using V = const std::wstring&;
+    static const AttrTable<SCheckBox> table = {
+        {L"checked", [](C& c, V v, bool) { c.SetCheck(ParseBool(v)); return S_OK; }},
+        {L"boxSkin", [](C& c, V v, bool) { return SetSkinAttr(c, c.m_boxSkin, v); }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
     return SButton::SetAttribute(name, value, loading);
 }
 
@@ -199,17 +200,22 @@ void SCheckBox::OnClicked()
 
 HRESULT SRadioBox::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    if (ToLower(name) == L"group") {
-        m_group = value;
-        return S_FALSE;
-    }
-    if (ToLower(name) == L"checked") {
-        if (ParseBool(value) && !loading)
-            Select();
-        else
-            SetCheck(ParseBool(value));
-        return S_OK;
-    }
+    using R = SRadioBox;
+    using V = const std::wstring&;
+    static const AttrTable<SRadioBox> table = {
+        {L"group", [](R& r, V v, bool) { r.m_group = v; return S_FALSE; }},
+        {L"checked",
+         [](R& r, V v, bool loading) {
+             // While loading each radio keeps what its markup says.
+             if (ParseBool(v) && !loading)
+                 r.Select();
+             else
+                 r.SetCheck(ParseBool(v));
+             return S_OK;
+         }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
     return SCheckBox::SetAttribute(name, value, loading);
 }
 
@@ -261,10 +267,11 @@ SLink::SLink()
 
 HRESULT SLink::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    if (ToLower(name) == L"href") {
-        m_href = value;
-        return S_FALSE;
-    }
+    static const AttrTable<SLink> table = {
+        {L"href", [](SLink& l, const std::wstring& v, bool) { l.m_href = v; return S_FALSE; }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
     return SButton::SetAttribute(name, value, loading);
 }
 
@@ -272,27 +279,25 @@ HRESULT SLink::SetAttribute(const std::wstring& name, const std::wstring& value,
 
 HRESULT SProgress::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    const std::wstring key = ToLower(name);
-    int number = 0;
-    if (key == L"min" || key == L"max" || key == L"value") {
-        if (SetIntAttr(number, value) != S_OK)
-            return E_INVALIDARG;
-        if (key == L"min")
-            SetRange(number, std::max(number, m_max));
-        else if (key == L"max")
-            SetRange(std::min(number, m_min), number);
-        else
-            SetValue(number);
-        return S_OK;
-    }
-    if (key == L"vertical")
-        return SetBoolAttr(m_vertical, value);
-    if (key == L"showpercent")
-        return SetBoolAttr(m_showPercent, value);
-    if (key == L"posskin")
-        return SetSkinAttr(*this, m_posSkin, value);
-    if (key == L"colorpos")
-        return SetColorAttr(m_colorPos, value);
+    using P = SProgress;
+    using V = const std::wstring&;
+    static const AttrTable<SProgress> table = {
+        {L"min",
+         [](P& p, V v, bool) {
+             return ApplyIntAttr(v, [&p](int n) { p.SetRange(n, std::max(n, p.m_max)); return S_OK; });
+         }},
+        {L"max",
+         [](P& p, V v, bool) {
+             return ApplyIntAttr(v, [&p](int n) { p.SetRange(std::min(n, p.m_min), n); return S_OK; });
+         }},
+        {L"value", [](P& p, V v, bool) { return ApplyIntAttr(v, [&p](int n) { p.SetValue(n); return S_OK; }); }},
+        {L"vertical", [](P& p, V v, bool) { return SetBoolAttr(p.m_vertical, v); }},
+        {L"showPercent", [](P& p, V v, bool) { return SetBoolAttr(p.m_showPercent, v); }},
+        {L"posSkin", [](P& p, V v, bool) { return SetSkinAttr(p, p.m_posSkin, v); }},
+        {L"colorPos", [](P& p, V v, bool) { return SetColorAttr(p.m_colorPos, v); }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
     return SWindow::SetAttribute(name, value, loading);
 }
 

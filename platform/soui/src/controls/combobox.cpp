@@ -46,56 +46,57 @@ SComboBase::~SComboBase()
 {
     if (IsDroppedDown())
         m_dropDown->EndDropDown(IDCANCEL);
-    if (m_list != nullptr) {
-        if (SWindow* parent = m_list->GetParent())
-            parent->RemoveChild(m_list);
-        delete m_list;
-    }
+    if (m_list != nullptr)
+        m_list->DestroyWindow();
 }
 
 HRESULT SComboBase::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    const std::wstring key = ToLower(name);
-    if (key == L"dropdown") {
-        const bool listOnly = ParseBool(value);
-        if (!listOnly && m_edit == nullptr) {
-            m_edit = new SEdit;
-            InsertChild(m_edit);
-            m_edit->SetScale(GetScale());
-            UpdateEditText();
-            RequestRelayout();
-        } else if (listOnly && m_edit != nullptr) {
-            DestroyChild(std::exchange(m_edit, nullptr));
-        }
-        return S_OK;
-    }
-    if (key == L"dropheight") {
-        int px = 0;
-        if (SetIntAttr(px, value) == S_OK && px < 0) {
-            m_dropHeight = SLayoutSize{-1.f, SLayoutSize::px};
-            return S_FALSE;
-        }
-        SLayoutSize size;
-        if (!SLayoutSize::Parse(ResolveValue(value), size) || size.isSpecial())
-            return E_INVALIDARG;
-        m_dropHeight = size;
-        return S_FALSE;
-    }
-    if (key == L"animatetime")
-        return SetIntAttr(m_animateTime, value, S_FALSE);
-    if (key == L"autofitdropbtn")
-        return SetBoolAttr(m_autoFitDropBtn, value);
-    if (key == L"btnskin")
-        return SetSkinAttr(*this, m_btnSkin, value);
-    if (key == L"cursel") {
-        int sel = -1;
-        if (SetIntAttr(sel, value) != S_OK)
-            return E_INVALIDARG;
-        m_initialSel = sel;
-        if (m_list != nullptr)
-            SetCurSel(sel);
-        return S_OK;
-    }
+    using C = SComboBase;
+    using V = const std::wstring&;
+    static const AttrTable<SComboBase> table = {
+        {L"dropDown",
+         [](C& c, V v, bool) {
+             const bool listOnly = ParseBool(v);
+             if (!listOnly && c.m_edit == nullptr) {
+                 c.m_edit = new SEdit;
+                 c.InsertChild(c.m_edit);
+                 c.m_edit->SetScale(c.GetScale());
+                 c.UpdateEditText();
+                 c.RequestRelayout();
+             } else if (listOnly && c.m_edit != nullptr) {
+                 c.DestroyChild(std::exchange(c.m_edit, nullptr));
+             }
+             return S_OK;
+         }},
+        {L"dropHeight",
+         [](C& c, V v, bool) {
+             int px = 0;
+             if (SetIntAttr(px, v) == S_OK && px < 0) {
+                 c.m_dropHeight = SLayoutSize{-1.f, SLayoutSize::px};
+                 return S_FALSE;
+             }
+             SLayoutSize size;
+             if (!SLayoutSize::Parse(ResolveValue(v), size) || size.isSpecial())
+                 return E_INVALIDARG;
+             c.m_dropHeight = size;
+             return S_FALSE;
+         }},
+        {L"animateTime", [](C& c, V v, bool) { return SetIntAttr(c.m_animateTime, v, S_FALSE); }},
+        {L"autoFitDropBtn", [](C& c, V v, bool) { return SetBoolAttr(c.m_autoFitDropBtn, v); }},
+        {L"btnSkin", [](C& c, V v, bool) { return SetSkinAttr(c, c.m_btnSkin, v); }},
+        {L"curSel",
+         [](C& c, V v, bool) {
+             return ApplyIntAttr(v, [&c](int sel) {
+                 c.m_initialSel = sel;
+                 if (c.m_list != nullptr)
+                     c.SetCurSel(sel);
+                 return S_OK;
+             });
+         }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
     return SWindow::SetAttribute(name, value, loading);
 }
 

@@ -34,52 +34,43 @@ SEdit::SEdit()
 
 HRESULT SEdit::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    const std::optional<HRESULT> own = SetOwnAttribute(ToLower(name), value);
+    using E = SEdit;
+    using V = const std::wstring&;
+    static const AttrTable<SEdit> table = {
+        {L"text", [](E& e, V v, bool) { e.SetText(ResolveValue(v)); return S_OK; }},
+        {L"cueText", [](E& e, V v, bool) { e.SetCueText(ResolveValue(v)); return S_OK; }},
+        {L"cueColor", [](E& e, V v, bool) { return SetColorAttr(e.m_colorCue, v); }},
+        {L"colorCue", [](E& e, V v, bool) { return SetColorAttr(e.m_colorCue, v); }},
+        {L"maxBuf",
+         [](E& e, V v, bool) {
+             return ApplyIntAttr(v, [&e](int limit) {
+                 if (limit < 0)
+                     return E_INVALIDARG;
+                 e.m_maxBuf = limit;
+                 if (e.m_maxBuf > 0 && e.m_content.size() > static_cast<std::size_t>(e.m_maxBuf))
+                     e.SetText(e.m_content.substr(0, e.m_maxBuf));
+                 return S_OK;
+             });
+         }},
+        {L"number", [](E& e, V v, bool) { return SetBoolAttr(e.m_number, v, S_FALSE); }},
+        {L"readOnly",
+         [](E& e, V v, bool) {
+             const HRESULT hr = SetBoolAttr(e.m_readOnly, v);
+             e.RestartCaretBlink();
+             return hr;
+         }},
+        {L"transparent", [](E& e, V v, bool) { return SetBoolAttr(e.m_transparent, v); }},
+        {L"autoSel", [](E& e, V v, bool) { return SetBoolAttr(e.m_autoSel, v, S_FALSE); }},
+        {L"notifyChange", [](E& e, V v, bool) { return SetBoolAttr(e.m_notifyChange, v, S_FALSE); }},
+        {L"imeDisable", [](E& e, V v, bool) { return SetBoolAttr(e.m_imeDisable, v, S_FALSE); }},
+    };
+    const std::optional<HRESULT> own = table.Apply(*this, name, value, loading);
     if (!own)
         return SWindow::SetAttribute(name, value, loading);
     // S_OK means the change shows.
     if (*own == S_OK && !loading)
         Invalidate();
     return *own;
-}
-
-std::optional<HRESULT> SEdit::SetOwnAttribute(const std::wstring& key, const std::wstring& value)
-{
-    if (key == L"text") {
-        SetText(ResolveValue(value));
-        return S_OK;
-    }
-    if (key == L"cuetext") {
-        SetCueText(ResolveValue(value));
-        return S_OK;
-    }
-    if (key == L"cuecolor" || key == L"colorcue")
-        return SetColorAttr(m_colorCue, value);
-    if (key == L"maxbuf") {
-        int limit = 0;
-        if (SetIntAttr(limit, value) != S_OK || limit < 0)
-            return E_INVALIDARG;
-        m_maxBuf = limit;
-        if (m_maxBuf > 0 && m_content.size() > static_cast<std::size_t>(m_maxBuf))
-            SetText(m_content.substr(0, m_maxBuf));
-        return S_OK;
-    }
-    if (key == L"number")
-        return SetBoolAttr(m_number, value, S_FALSE);
-    if (key == L"readonly") {
-        const HRESULT hr = SetBoolAttr(m_readOnly, value);
-        RestartCaretBlink();
-        return hr;
-    }
-    if (key == L"transparent")
-        return SetBoolAttr(m_transparent, value);
-    if (key == L"autosel")
-        return SetBoolAttr(m_autoSel, value, S_FALSE);
-    if (key == L"notifychange")
-        return SetBoolAttr(m_notifyChange, value, S_FALSE);
-    if (key == L"imedisable")
-        return SetBoolAttr(m_imeDisable, value, S_FALSE);
-    return std::nullopt;
 }
 
 std::wstring SEdit::Filter(const std::wstring& text, std::size_t room) const

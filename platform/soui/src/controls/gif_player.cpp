@@ -14,26 +14,34 @@ SGifPlayer::~SGifPlayer() { Stop(); }
 
 HRESULT SGifPlayer::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    const std::wstring key = ToLower(name);
-    if (key == L"skin") {
-        const std::wstring skinName = ResolveValue(value);
-        ISkinObj* skin = GetSkinByName(skinName);
-        if (skin == nullptr || !skin->IsClass(SSkinAni::GetClassName())) {
-            OutputDebugStringW((L"soui: gifplayer \"" + m_name + L"\": \"" + skinName + L"\" is no animated skin\n").c_str());
-            return E_INVALIDARG;
-        }
-        m_aniName = skinName;
-        SetAniSkin(static_cast<SSkinAni*>(skin));
-        return S_OK;
-    }
-    if (key == L"repeat") {
-        SetBoolAttr(m_repeat, value);
-        if (m_repeat && m_finished) {
-            m_finished = false;
-            Play();
-        }
-        return S_FALSE;
-    }
+    using G = SGifPlayer;
+    using V = const std::wstring&;
+    static const AttrTable<SGifPlayer> table = {
+        {L"skin",
+         [](G& g, V v, bool) {
+             const std::wstring skinName = ResolveValue(v);
+             ISkinObj* skin = g.GetSkinByName(skinName);
+             if (skin == nullptr || !skin->IsClass(SSkinAni::GetClassName())) {
+                 OutputDebugStringW(
+                     (L"soui: gifplayer \"" + g.m_name + L"\": \"" + skinName + L"\" is no animated skin\n").c_str());
+                 return E_INVALIDARG;
+             }
+             g.m_aniName = skinName;
+             g.SetAniSkin(static_cast<SSkinAni*>(skin));
+             return S_OK;
+         }},
+        {L"repeat",
+         [](G& g, V v, bool) {
+             SetBoolAttr(g.m_repeat, v);
+             if (g.m_repeat && g.m_finished) {
+                 g.m_finished = false;
+                 g.Play();
+             }
+             return S_FALSE;
+         }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
     return SWindow::SetAttribute(name, value, loading);
 }
 

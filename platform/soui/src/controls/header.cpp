@@ -18,17 +18,17 @@ constexpr int kDragThreshold = 4;
 
 HRESULT SHeaderCtrl::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    const std::wstring key = ToLower(name);
-    if (key == L"itemskin")
-        return SetSkinAttr(*this, m_itemSkin, value);
-    if (key == L"sortskin")
-        return SetSkinAttr(*this, m_sortSkin, value);
-    if (key == L"fixwidth")
-        return SetBoolAttr(m_fixWidth, value, S_FALSE);
-    if (key == L"itemswapenable")
-        return SetBoolAttr(m_itemSwapEnable, value, S_FALSE);
-    if (key == L"sortheader")
-        return SetBoolAttr(m_sortHeader, value, S_FALSE);
+    using H = SHeaderCtrl;
+    using V = const std::wstring&;
+    static const AttrTable<SHeaderCtrl> table = {
+        {L"itemSkin", [](H& h, V v, bool) { return SetSkinAttr(h, h.m_itemSkin, v); }},
+        {L"sortSkin", [](H& h, V v, bool) { return SetSkinAttr(h, h.m_sortSkin, v); }},
+        {L"fixWidth", [](H& h, V v, bool) { return SetBoolAttr(h.m_fixWidth, v, S_FALSE); }},
+        {L"itemSwapEnable", [](H& h, V v, bool) { return SetBoolAttr(h.m_itemSwapEnable, v, S_FALSE); }},
+        {L"sortHeader", [](H& h, V v, bool) { return SetBoolAttr(h.m_sortHeader, v, S_FALSE); }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
     return SWindow::SetAttribute(name, value, loading);
 }
 

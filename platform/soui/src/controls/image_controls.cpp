@@ -14,15 +14,20 @@ constexpr int kIconSize = 32;
 
 HRESULT SIconWnd::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    if (ToLower(name) == L"src") {
-        const std::wstring old = m_src;
-        m_src = ResolveValue(value);
-        if (!LoadSrc()) {
-            m_src = old;
-            return E_INVALIDARG;
-        }
-        return S_FALSE;
-    }
+    static const AttrTable<SIconWnd> table = {
+        {L"src",
+         [](SIconWnd& w, const std::wstring& v, bool) {
+             const std::wstring old = w.m_src;
+             w.m_src = ResolveValue(v);
+             if (!w.LoadSrc()) {
+                 w.m_src = old;
+                 return E_INVALIDARG;
+             }
+             return S_FALSE;
+         }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
     return SWindow::SetAttribute(name, value, loading);
 }
 
@@ -77,31 +82,39 @@ void SIconWnd::OnPaint(SRenderTarget& rt)
 
 HRESULT SImageWnd::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    const std::wstring key = ToLower(name);
-    if (key == L"iconindex") {
-        const HRESULT hr = SetIntAttr(m_iconIndex, value, S_FALSE);
-        if (hr == S_FALSE)
-            Invalidate();
-        return hr;
-    }
-    if (key == L"tile") {
-        int tile = 0;
-        if (SetIntAttr(tile, value) != S_OK || tile < 0 || tile > 2)
-            return E_INVALIDARG;
-        m_tile = tile;
-        return S_OK;
-    }
-    if (key == L"keepaspect")
-        return SetBoolAttr(m_keepAspect, value);
-    if (key == L"filter") {
-        static const wchar_t* const kFilters[] = {L"none", L"low", L"medium", L"high"};
-        for (int i = 0; i < 4; ++i)
-            if (value == kFilters[i]) {
-                m_filter = i;
-                return S_OK;
-            }
-        return E_INVALIDARG;
-    }
+    using W = SImageWnd;
+    using V = const std::wstring&;
+    static const AttrTable<SImageWnd> table = {
+        {L"iconIndex",
+         [](W& w, V v, bool) {
+             const HRESULT hr = SetIntAttr(w.m_iconIndex, v, S_FALSE);
+             if (hr == S_FALSE)
+                 w.Invalidate();
+             return hr;
+         }},
+        {L"tile",
+         [](W& w, V v, bool) {
+             return ApplyIntAttr(v, [&w](int tile) {
+                 if (tile < 0 || tile > 2)
+                     return E_INVALIDARG;
+                 w.m_tile = tile;
+                 return S_OK;
+             });
+         }},
+        {L"keepAspect", [](W& w, V v, bool) { return SetBoolAttr(w.m_keepAspect, v); }},
+        {L"filter",
+         [](W& w, V v, bool) {
+             static const wchar_t* const kFilters[] = {L"none", L"low", L"medium", L"high"};
+             for (int i = 0; i < 4; ++i)
+                 if (v == kFilters[i]) {
+                     w.m_filter = i;
+                     return S_OK;
+                 }
+             return E_INVALIDARG;
+         }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
     return SWindow::SetAttribute(name, value, loading);
 }
 

@@ -16,44 +16,41 @@ SListBox::SListBox()
 
 HRESULT SListBox::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    const std::wstring key = ToLower(name);
-    HRESULT hr = E_FAIL;
-    if (key == L"itemheight")
-        hr = SetSizeAttr(m_itemHeight, value);
-    else if (key == L"text-x")
-        hr = SetSizeAttr(m_textX, value);
-    else if (key == L"text-y")
-        hr = SetSizeAttr(m_textY, value);
-    else if (key == L"icon-x")
-        hr = SetSizeAttr(m_iconX, value);
-    else if (key == L"icon-y")
-        hr = SetSizeAttr(m_iconY, value);
-    else if (key == L"hottrack")
-        return SetBoolAttr(m_hotTrack, value, S_FALSE);
-    else if (key == L"coloritembkgnd")
-        return SetColorAttr(m_colorItemBkgnd, value);
-    else if (key == L"coloritemhotbkgnd")
-        return SetColorAttr(m_colorItemHotBkgnd, value);
-    else if (key == L"coloritemselbkgnd")
-        return SetColorAttr(m_colorItemSelBkgnd, value);
-    else if (key == L"coloritembkgnd2")
-        return SetColorAttr(m_colorItemBkgnd2, value);
-    else if (key == L"colorseltext")
-        return SetColorAttr(m_colorSelText, value);
-    else if (key == L"itemskin")
-        return SetSkinAttr(*this, m_itemSkin, value);
-    else if (key == L"iconskin" || key == L"icoskin")
-        return SetSkinAttr(*this, m_iconSkin, value);
-    else if (key == L"cursel") {
-        int sel = -1;
-        if (SetIntAttr(sel, value) != S_OK)
-            return E_INVALIDARG;
-        // Items may come after the attribute; applied once they are loaded.
-        m_initialSel = sel;
-        SetCurSel(sel);
-        return S_OK;
-    } else
-        return SScrollView::SetAttribute(name, value, loading);
+    using L = SListBox;
+    using V = const std::wstring&;
+    static const AttrTable<SListBox> table = {
+        {L"itemHeight", [](L& l, V v, bool) { return l.SetItemSize(l.m_itemHeight, v); }},
+        {L"text-x", [](L& l, V v, bool) { return l.SetItemSize(l.m_textX, v); }},
+        {L"text-y", [](L& l, V v, bool) { return l.SetItemSize(l.m_textY, v); }},
+        {L"icon-x", [](L& l, V v, bool) { return l.SetItemSize(l.m_iconX, v); }},
+        {L"icon-y", [](L& l, V v, bool) { return l.SetItemSize(l.m_iconY, v); }},
+        {L"hotTrack", [](L& l, V v, bool) { return SetBoolAttr(l.m_hotTrack, v, S_FALSE); }},
+        {L"colorItemBkgnd", [](L& l, V v, bool) { return SetColorAttr(l.m_colorItemBkgnd, v); }},
+        {L"colorItemHotBkgnd", [](L& l, V v, bool) { return SetColorAttr(l.m_colorItemHotBkgnd, v); }},
+        {L"colorItemSelBkgnd", [](L& l, V v, bool) { return SetColorAttr(l.m_colorItemSelBkgnd, v); }},
+        {L"colorItemBkgnd2", [](L& l, V v, bool) { return SetColorAttr(l.m_colorItemBkgnd2, v); }},
+        {L"colorSelText", [](L& l, V v, bool) { return SetColorAttr(l.m_colorSelText, v); }},
+        {L"itemSkin", [](L& l, V v, bool) { return SetSkinAttr(l, l.m_itemSkin, v); }},
+        {L"iconSkin", [](L& l, V v, bool) { return SetSkinAttr(l, l.m_iconSkin, v); }},
+        {L"icoSkin", [](L& l, V v, bool) { return SetSkinAttr(l, l.m_iconSkin, v); }},
+        {L"curSel",
+         [](L& l, V v, bool) {
+             return ApplyIntAttr(v, [&l](int sel) {
+                 // Items may come after the attribute; applied once they are loaded.
+                 l.m_initialSel = sel;
+                 l.SetCurSel(sel);
+                 return S_OK;
+             });
+         }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
+    return SScrollView::SetAttribute(name, value, loading);
+}
+
+HRESULT SListBox::SetItemSize(SLayoutSize& member, const std::wstring& value)
+{
+    const HRESULT hr = SetSizeAttr(member, value);
     if (hr == S_OK)
         UpdateViewHeight();
     return hr;

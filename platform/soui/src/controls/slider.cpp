@@ -8,16 +8,22 @@ SSliderBar::SSliderBar() { m_focusable = true; }
 
 HRESULT SSliderBar::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    const std::wstring key = ToLower(name);
-    if (key == L"thumbskin")
-        return SetSkinAttr(*this, m_thumbSkin, value);
-    if (key == L"page") {
-        int page = 0;
-        if (SetIntAttr(page, value) != S_OK || page <= 0)
-            return E_INVALIDARG;
-        m_page = page;
-        return S_FALSE;
-    }
+    using S = SSliderBar;
+    using V = const std::wstring&;
+    static const AttrTable<SSliderBar> table = {
+        {L"thumbSkin", [](S& s, V v, bool) { return SetSkinAttr(s, s.m_thumbSkin, v); }},
+        {L"page",
+         [](S& s, V v, bool) {
+             return ApplyIntAttr(v, [&s](int page) {
+                 if (page <= 0)
+                     return E_INVALIDARG;
+                 s.m_page = page;
+                 return S_FALSE;
+             });
+         }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
     return SProgress::SetAttribute(name, value, loading);
 }
 

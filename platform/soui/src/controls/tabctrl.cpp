@@ -8,12 +8,17 @@ namespace SOUI {
 
 HRESULT STabPage::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    if (ToLower(name) == L"title") {
-        m_title = ResolveValue(value);
-        if (m_parent != nullptr)
-            m_parent->Invalidate();
-        return S_FALSE;
-    }
+    static const AttrTable<STabPage> table = {
+        {L"title",
+         [](STabPage& p, const std::wstring& v, bool) {
+             p.m_title = ResolveValue(v);
+             if (p.m_parent != nullptr)
+                 p.m_parent->Invalidate();
+             return S_FALSE;
+         }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
     return SWindow::SetAttribute(name, value, loading);
 }
 
@@ -27,27 +32,34 @@ STabCtrl::STabCtrl()
 
 HRESULT STabCtrl::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
-    const std::wstring key = ToLower(name);
-    if (key == L"cursel") {
-        int sel = 0;
-        if (SetIntAttr(sel, value) != S_OK)
-            return E_INVALIDARG;
-        m_initialSel = sel;
-        if (!loading)
-            SetCurSel(sel);
-        return S_OK;
-    }
-    if (key == L"tabheight" || key == L"tabwidth") {
-        const HRESULT hr = SetSizeAttr(key == L"tabheight" ? m_tabHeight : m_tabWidth, value);
-        if (hr == S_OK)
-            RequestRelayout();
-        return hr;
-    }
-    if (key == L"tabskin")
-        return SetSkinAttr(*this, m_tabSkin, value);
-    if (key == L"colortabsel")
-        return SetColorAttr(m_colorTabSel, value);
+    using T = STabCtrl;
+    using V = const std::wstring&;
+    static const AttrTable<STabCtrl> table = {
+        {L"curSel",
+         [](T& t, V v, bool loading) {
+             return ApplyIntAttr(v, [&t, loading](int sel) {
+                 t.m_initialSel = sel;
+                 if (!loading)
+                     t.SetCurSel(sel);
+                 return S_OK;
+             });
+         }},
+        {L"tabHeight", [](T& t, V v, bool) { return t.SetTabSize(t.m_tabHeight, v); }},
+        {L"tabWidth", [](T& t, V v, bool) { return t.SetTabSize(t.m_tabWidth, v); }},
+        {L"tabSkin", [](T& t, V v, bool) { return SetSkinAttr(t, t.m_tabSkin, v); }},
+        {L"colorTabSel", [](T& t, V v, bool) { return SetColorAttr(t.m_colorTabSel, v); }},
+    };
+    if (auto hr = table.Apply(*this, name, value, loading))
+        return *hr;
     return SWindow::SetAttribute(name, value, loading);
+}
+
+HRESULT STabCtrl::SetTabSize(SLayoutSize& member, const std::wstring& value)
+{
+    const HRESULT hr = SetSizeAttr(member, value);
+    if (hr == S_OK)
+        RequestRelayout();
+    return hr;
 }
 
 void STabCtrl::OnInitFinished(pugi::xml_node node)

@@ -61,6 +61,7 @@ private:
     void PostMouse(Native& n, UINT msg, double x, double y, WPARAM keys);
     void OnConfigure(Native& n, const GdkEventConfigure* e);
     static void ApplyCursor(const Native& n);
+    static void DestroyGtkWindow(Native& n);
 
     static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data);
     static gboolean OnButton(GtkWidget*, GdkEventButton* e, gpointer data);
