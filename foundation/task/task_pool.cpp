@@ -97,23 +97,30 @@ bool CTaskPool::StopOne(const std::wstring& key, std::optional<std::uint32_t> co
 
 bool CTaskPool::StopEvery(bool wait, std::optional<std::uint32_t> code)
 {
-    // The size, the fetch and the stop are separate steps: MarkStop takes the
-    // table lock inside the task's lock, so the table lock is not held here.
-    std::uint64_t index = 0;
+    // The walk goes by the running tasks it has met rather than by index: a
+    // worker takes a stopped task out of the table as soon as its Run returns,
+    // and the task after it moves into its place. The fetch and the stop are
+    // separate steps: MarkStop takes the table lock inside the task's lock.
+    std::vector<std::shared_ptr<ITask>> met;
     for (;;) {
+        std::shared_ptr<ITask> task;
         {
             std::lock_guard guard(m_tableLock);
-            if (index >= m_tasks.Size())
+            const std::uint64_t index = FindLocked([&met](const std::shared_ptr<ITask>& entry) {
+                return std::find(met.begin(), met.end(), entry) == met.end();
+            });
+            if (index == KVVECTOR_NO_INDEX)
                 break;
+            task = m_tasks.At(index);
         }
-        std::shared_ptr<ITask> task = GetTaskAt(index);
-        if (!task)
-            break;
         const bool running = MarkStop(task);
         CarryOutStop(task, code);
-        // A running task stays until its Run returns; a removed one shifted
-        // the rest down, so the walk starts again.
-        index = running ? index + 1 : 0;
+        // A running task stays until its Run returns; a waiting one left the
+        // table, and the walk starts again from the first task.
+        if (running)
+            met.push_back(std::move(task));
+        else
+            met.clear();
     }
     if (wait) {
         JoinAll();

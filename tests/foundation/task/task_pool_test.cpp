@@ -3,8 +3,10 @@
 #include <memory>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "task_test_support.h"
+#include "win/debug_output.h"
 #include "win/thread.h"
 
 using namespace tasktest;
@@ -232,18 +234,36 @@ TEST(CTaskPool, StopAllWithWaitJoinsEveryWorkerAndNamesIt)
     CTaskPool pool(3);
     std::vector<std::shared_ptr<ProbeTask>> tasks;
     for (int i = 0; i < 3; ++i) {
+        const std::wstring key = std::to_wstring(i);
         tasks.push_back(MakeTask(L"t", nullptr, Hold::UntilReleaseOrCancel));
-        pool.AddTask(std::to_wstring(i), tasks.back());
+        // The stop waits until the cancelled task's worker has taken it out of
+        // the table, so the walk goes on over a table that shrank under it: the
+        // task after it moved into its place and must not be passed over.
+        tasks.back()->m_onCancel = [&pool, key] {
+            EXPECT_TRUE(testsupport::WaitFor([&] { return !pool.HasTask(key); }));
+        };
+        pool.AddTask(key, tasks.back());
     }
     for (auto& task : tasks)
         ASSERT_TRUE(task->WaitStarted());
 
     win::StartDebugCapture();
+    // Joining begins only after every task was stopped; a task the stop
+    // missed is released then, so that it fails the check below instead of
+    // holding the join for the whole wait bound.
+    std::thread releaser([&] {
+        testsupport::WaitFor([] { return win::PeekDebugCapture().find(L"线程取消") != std::wstring::npos; });
+        for (auto& task : tasks)
+            task->Release();
+    });
     EXPECT_TRUE(pool.StopAll(true));
+    releaser.join();
     const std::wstring joined = win::StopDebugCapture();
     EXPECT_FALSE(pool.IsBusy());
     EXPECT_EQ(pool.GetTaskCount(), 0u);
     for (auto& task : tasks) {
+        EXPECT_EQ(task->m_cancels.load(), 1);
+        EXPECT_EQ(task->m_cancelThread.load(), GetCurrentThreadId());
         EXPECT_TRUE(task->m_ended);
         const std::wstring line = L"线程取消： id " + std::to_wstring(task->m_runThread.load()) + L"\n";
         EXPECT_EQ(CountLines(joined, line), 1) << std::string(joined.begin(), joined.end());
