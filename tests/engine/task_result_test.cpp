@@ -10,7 +10,6 @@
 #include "test_window.h"
 #include "wait.h"
 
-
 namespace {
 
 // A result that counts its deaths, so that "freed exactly once" is visible

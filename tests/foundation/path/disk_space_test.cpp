@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "path/disk_space.h"
-#include "fake_drives.h"
 #include "env_override.h"
+#include "fake_drives.h"
+#include "path/disk_space.h"
 #include "temp_dir.h"
 #include "win/drives.h"
 

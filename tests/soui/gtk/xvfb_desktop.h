@@ -7,19 +7,19 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <gdk/gdkx.h>
 #include <cstdlib>
+#include <gdk/gdkx.h>
 
 #include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
 
-#include "soui_gtk/gtk_backend.h"
+#include "../soui_fixture.h"
 #include "must_run.h"
+#include "soui_gtk/gtk_backend.h"
 #include "wait.h"
 #include "xvfb_server.h"
-#include "../soui_fixture.h"
 
 namespace xvfbtest {
 
