@@ -10,10 +10,7 @@
 #include "test_window.h"
 #include "wait.h"
 
-
 namespace {
-
-constexpr UINT WM_PROBE = WM_USER + 1;
 
 // A result that counts its deaths, so that "freed exactly once" is visible
 // without a leak checker.
@@ -40,24 +37,15 @@ TEST(TaskResult, WindowDestroyedWhileTheWorkerWaitsFreesTheResultOnce)
     HWND resultWnd = wintest::MakeWindow(&resultHandler);
     ASSERT_NE(resultWnd, nullptr);
 
-    // The worker owns a probe window. It serves messages sent to it only
-    // while it waits in its own cross-thread send, so an answered probe
-    // proves that the worker is waiting on the result window.
+    // The worker's probe is answered only while it waits in its cross-thread
+    // send, so an answer proves that it is waiting on the result window.
     std::promise<HWND> probeMade;
     std::thread worker([&] {
-        wintest::Handler probeHandler = [](HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-            return message == WM_PROBE ? 1 : DefWindowProcW(wnd, message, wParam, lParam);
-        };
-        HWND probe = wintest::MakeWindow(&probeHandler);
-        probeMade.set_value(probe);
+        wintest::WaitProbe probe;
+        probeMade.set_value(probe.Window());
         SendTaskResult(resultWnd, WM_IMG_CONVERT_RESULT, std::make_unique<CountedResult>(deaths), 0);
-        DestroyWindow(probe);
     });
-    const HWND probe = probeMade.get_future().get();
-    // Sent from a thread without a queue, so nothing here serves the result.
-    auto answered = std::async(std::launch::async, [probe] { return SendMessageW(probe, WM_PROBE, 0, 0); });
-    ASSERT_EQ(answered.wait_for(testsupport::kWaitBound), std::future_status::ready);
-    EXPECT_EQ(answered.get(), 1);
+    EXPECT_TRUE(wintest::ProbeAnswered(probeMade.get_future().get()));
 
     DestroyWindow(resultWnd);
     worker.join();

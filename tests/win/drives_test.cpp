@@ -3,18 +3,13 @@
 #include <cstdio>
 #include <optional>
 
+#include "fake_drives.h"
 #include "temp_dir.h"
 #include "win/drives.h"
 
-namespace {
+using wintest::FakeMountTable;
 
-// Reads the mounts from a file of the test's own while it lives.
-struct FakeMountTable {
-    explicit FakeMountTable(const std::string& file) { win::SetMountTableFile(file); }
-    ~FakeMountTable() { win::SetMountTableFile(std::nullopt); }
-    FakeMountTable(const FakeMountTable&) = delete;
-    FakeMountTable& operator=(const FakeMountTable&) = delete;
-};
+namespace {
 
 std::vector<std::wstring> Roots()
 {

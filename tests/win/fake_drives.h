@@ -1,5 +1,8 @@
 #pragma once
-// Puts a drive table of the test's own in place of the mount table.
+// Puts a drive table, or a mount table, of the test's own in place of the
+// system's mounts.
+
+#include <string>
 
 #include "win/drives.h"
 
@@ -10,6 +13,15 @@ struct FakeDrives {
     ~FakeDrives() { win::SetDriveTable(std::nullopt); }
     FakeDrives(const FakeDrives&) = delete;
     FakeDrives& operator=(const FakeDrives&) = delete;
+};
+
+// Reads the mounts from a file of the test's own (in the format of
+// /proc/self/mounts) while it lives.
+struct FakeMountTable {
+    explicit FakeMountTable(const std::string& file) { win::SetMountTableFile(file); }
+    ~FakeMountTable() { win::SetMountTableFile(std::nullopt); }
+    FakeMountTable(const FakeMountTable&) = delete;
+    FakeMountTable& operator=(const FakeMountTable&) = delete;
 };
 
 } // namespace wintest

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "test_window.h"
 
-using namespace std::chrono_literals;
 using namespace wintest;
+using testsupport::kWaitBound;
 using testsupport::PumpUntil;
 
 namespace {
@@ -29,10 +30,16 @@ TEST(Messaging, CrossThreadSendBlocksUntilTheOwnerHandlesIt)
     };
     HWND hwnd = MakeWindow(&handler);
     ASSERT_NE(hwnd, nullptr);
-    auto reply = std::async(std::launch::async, [hwnd] { return SendMessageW(hwnd, WM_PING, 21, 0); });
+    std::promise<HWND> probeMade;
+    auto reply = std::async(std::launch::async, [&] {
+        WaitProbe probe;
+        probeMade.set_value(probe.Window());
+        return SendMessageW(hwnd, WM_PING, 21, 0);
+    });
 
-    // Nobody pumps yet: the sender must still be waiting.
-    EXPECT_FALSE(Ready(reply, 100ms));
+    // Nobody pumps yet: the sender waits and has no reply.
+    EXPECT_TRUE(ProbeAnswered(probeMade.get_future().get()));
+    EXPECT_FALSE(Ready(reply));
     ASSERT_TRUE(PumpUntil([&] { return Ready(reply); }));
     EXPECT_EQ(reply.get(), 42);
     EXPECT_EQ(handledOn.load(), static_cast<int>(GetCurrentThreadId()));
@@ -94,10 +101,15 @@ TEST(Messaging, SendReturnsWhenTheWindowIsDestroyedWhileTheSenderWaits)
         return DefWindowProcW(h, msg, 0, 0);
     };
     HWND hwnd = MakeWindow(&handler);
-    auto reply = std::async(std::launch::async, [hwnd] { return SendMessageW(hwnd, WM_PING, 0, 0); });
-    EXPECT_FALSE(Ready(reply, 50ms));
+    std::promise<HWND> probeMade;
+    auto reply = std::async(std::launch::async, [&] {
+        WaitProbe probe;
+        probeMade.set_value(probe.Window());
+        return SendMessageW(hwnd, WM_PING, 0, 0);
+    });
+    EXPECT_TRUE(ProbeAnswered(probeMade.get_future().get())) << "the sender never waited";
     DestroyWindow(hwnd);
-    ASSERT_TRUE(Ready(reply, 5s));
+    ASSERT_TRUE(Ready(reply, kWaitBound));
     EXPECT_EQ(reply.get(), 0);
     EXPECT_FALSE(handled);
     EXPECT_FALSE(IsWindow(hwnd));
@@ -114,11 +126,16 @@ TEST(Messaging, SendReturnsWhenTheOwnerThreadEnds)
         // Ends without destroying its window.
     });
     HWND hwnd = created.get_future().get();
-    auto reply = std::async(std::launch::async, [hwnd] { return SendMessageW(hwnd, WM_PING, 0, 0); });
-    EXPECT_FALSE(Ready(reply, 50ms));
+    std::promise<HWND> probeMade;
+    auto reply = std::async(std::launch::async, [&] {
+        WaitProbe probe;
+        probeMade.set_value(probe.Window());
+        return SendMessageW(hwnd, WM_PING, 0, 0);
+    });
+    EXPECT_TRUE(ProbeAnswered(probeMade.get_future().get())) << "the sender never waited";
     release.set_value();
     owner.join();
-    ASSERT_TRUE(Ready(reply, 5s));
+    ASSERT_TRUE(Ready(reply, kWaitBound));
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(SendMessageW(hwnd, WM_PING, 0, 0), 0);
 }

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
+#include <thread>
 
 #include "wait.h"
 #include "win/winapi.h"
@@ -42,6 +44,42 @@ template <typename T>
 bool Ready(const std::future<T>& f, std::chrono::milliseconds wait = std::chrono::milliseconds(0))
 {
     return f.wait_for(wait) == std::future_status::ready;
+}
+
+// Shows that a thread waits inside a call that serves messages sent to its
+// windows (a cross-thread SendMessageW, GetMessageW, a modal loop): a window
+// of that thread answers a probe only then. Made and destroyed on the thread
+// to watch, before it starts to wait.
+class WaitProbe {
+public:
+    static constexpr UINT kMessage = WM_APP + 0x3F00;
+
+    WaitProbe() : m_wnd(MakeWindow(&m_handler)) {}
+    ~WaitProbe() { DestroyWindow(m_wnd); }
+    WaitProbe(const WaitProbe&) = delete;
+    WaitProbe& operator=(const WaitProbe&) = delete;
+
+    HWND Window() const { return m_wnd; }
+
+private:
+    Handler m_handler = [](HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        return msg == kMessage ? 1 : DefWindowProcW(wnd, msg, wParam, lParam);
+    };
+    HWND m_wnd;
+};
+
+// True once the thread owning `probe` has answered it, so that thread now
+// waits in a call that serves sent messages. The probe is sent from a thread
+// of its own: the caller serves nothing meanwhile (a send from the caller
+// would serve the caller's own windows while it waits). False only when no
+// answer came within the shared bound.
+inline bool ProbeAnswered(HWND probe)
+{
+    auto answer = std::make_shared<std::promise<LRESULT>>();
+    std::future<LRESULT> answered = answer->get_future();
+    // Detached, so that a thread that never waits fails the test instead of hanging it.
+    std::thread([probe, answer] { answer->set_value(SendMessageW(probe, WaitProbe::kMessage, 0, 0)); }).detach();
+    return answered.wait_for(testsupport::kWaitBound) == std::future_status::ready && answered.get() == 1;
 }
 
 } // namespace wintest

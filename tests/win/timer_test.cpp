@@ -65,23 +65,25 @@ TEST(Timers, FireInDueOrderOnTheManualClock)
 TEST(Timers, AdvancingTheClockWakesABlockedLoop)
 {
     ManualClock clock;
-    std::promise<HWND> created;
+    std::promise<HWND> probeMade;
     std::promise<UINT_PTR> fired;
     std::thread ui([&] {
         Handler handler;
         HWND hwnd = MakeWindow(&handler);
         SetTimer(hwnd, 7, 1000, nullptr);
-        created.set_value(hwnd);
+        WaitProbe probe;
+        probeMade.set_value(probe.Window());
         MSG m;
         GetMessageW(&m, nullptr, 0, 0); // blocks until the clock moves
         fired.set_value(m.message == WM_TIMER ? m.wParam : 0);
         DestroyWindow(hwnd);
     });
-    created.get_future().wait();
     auto result = fired.get_future();
-    EXPECT_FALSE(Ready(result, std::chrono::milliseconds(50)));
+    // The loop serves the probe while it waits, and waits on.
+    EXPECT_TRUE(ProbeAnswered(probeMade.get_future().get())) << "the loop never waited";
+    EXPECT_FALSE(Ready(result));
     win::AdvanceTestClock(1000);
-    ASSERT_TRUE(Ready(result, std::chrono::seconds(5)));
+    ASSERT_TRUE(Ready(result, testsupport::kWaitBound));
     EXPECT_EQ(result.get(), 7u);
     ui.join();
 }

@@ -3,13 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "path/disk_space.h"
-#include "fake_drives.h"
 #include "env_override.h"
+#include "fake_drives.h"
+#include "path/disk_space.h"
 #include "temp_dir.h"
 #include "win/drives.h"
 
 using wintest::FakeDrives;
+using wintest::FakeMountTable;
 namespace fs = std::filesystem;
 
 namespace {
@@ -18,33 +19,40 @@ constexpr std::uint64_t MiB = 1 << 20;
 
 } // namespace
 
+// Real numbers from the file system, with a mount table of the test's own:
+// the machine's mounts, and whether this user may write to them, decide
+// nothing.
 TEST(DiskSpace, RealTemporaryFolder)
 {
     TempDir tmp;
+    fs::create_directory(tmp.Path() / "drive");
+    tmp.Put("mounts", "/dev/bvtest1 " + tmp.File("drive") + " ext4 rw,relatime 0 0\n");
+    FakeMountTable mounts(tmp.File("mounts"));
+    const std::wstring drive = tmp.W("drive");
+
     std::uint64_t free = 0, total = 0;
     std::wstring error;
-    ASSERT_TRUE(GetDiskSpace(tmp.W(), free, total, error)) << error;
+    ASSERT_TRUE(GetDiskSpace(drive, free, total, error)) << error;
     EXPECT_GT(free, 0u);
     EXPECT_GE(total, free);
     EXPECT_TRUE(error.empty());
     // A folder still to be made is measured on the drive that will hold it.
     std::uint64_t free2 = 0, total2 = 0;
-    ASSERT_TRUE(GetDiskSpace(tmp.W("not/yet/made"), free2, total2, error));
+    ASSERT_TRUE(GetDiskSpace(tmp.W("drive/not/yet/made"), free2, total2, error));
     EXPECT_EQ(total2, total);
 
     float ratio = 0;
-    ASSERT_TRUE(GetDiskFreeRatio(tmp.W(), ratio, error));
+    ASSERT_TRUE(GetDiskFreeRatio(drive, ratio, error));
     EXPECT_GT(ratio, 0.0f);
     EXPECT_LE(ratio, 1.0f);
 
-    // The drive list holds the mount of the temporary folder.
-    const std::wstring path = tmp.W() + L"/";
-    bool found = false;
-    for (const auto& d : win::ListDrives())
-        found = found || path.compare(0, d.root.size(), d.root) == 0;
-    EXPECT_TRUE(found);
-    EXPECT_NE(GetDriveTypeW(tmp.W().c_str()), DRIVE_NO_ROOT_DIR);
-    EXPECT_NE(FindRoomiestDrive(1, DRIVE_CDROM), L"");
+    // The drive is listed, and found writable with room to spare.
+    const std::vector<win::DriveInfo> drives = win::ListDrives();
+    ASSERT_EQ(drives.size(), 1u);
+    EXPECT_EQ(drives[0].root, drive + L"/");
+    EXPECT_EQ(GetDriveTypeW(drive.c_str()), DRIVE_FIXED);
+    EXPECT_EQ(FindRoomiestDrive(1, DRIVE_CDROM), drive + L"/");
+    EXPECT_TRUE(fs::is_empty(tmp.Path() / "drive")); // the write probe went again
 }
 
 TEST(DiskSpace, BadPathsGiveTheErrorText)

@@ -13,6 +13,7 @@
 #include "path/file_tests.h"
 #include "env_override.h"
 #include "temp_dir.h"
+#include "wait.h"
 #include "win/file.h"
 
 
@@ -86,7 +87,7 @@ TEST(FileIo, Utf16ReadEndsWhenTheFileHoldsLessThanItsSize)
         std::wstring text;
         return ReadUtf16File(path, text);
     });
-    ASSERT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the read never ended";
+    ASSERT_EQ(done.wait_for(testsupport::kWaitBound), std::future_status::ready) << "the read never ended";
     EXPECT_TRUE(done.get());
 }
 

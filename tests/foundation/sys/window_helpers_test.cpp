@@ -152,7 +152,7 @@ TEST(WindowHelpers, SystemQuestions)
     });
     EXPECT_EQ(release.wait_for(100ms), std::future_status::timeout);
     EXPECT_EQ(WaitForSingleObject(sem, 1000), WAIT_OBJECT_0);
-    ASSERT_EQ(release.wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(release.wait_for(testsupport::kWaitBound), std::future_status::ready);
     EXPECT_EQ(release.get(), 0);
     EXPECT_EQ(WaitForSingleObject(sem, 0), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(sem, 10), WAIT_TIMEOUT);

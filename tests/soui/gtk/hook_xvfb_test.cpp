@@ -95,7 +95,7 @@ TEST_F(HookXvfbTest, AHookSeesMovesAndClicksFollowsTheWindowAndUnhookingRestores
     EXPECT_EQ(heard[0].wParam & MK_LBUTTON, MK_LBUTTON);
     EXPECT_EQ(heard[0].lParam, MAKELPARAM(button.x, button.y));
     EXPECT_EQ(heard[1].msg, WM_LBUTTONUP);
-    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(ServeEventsSoFar());
     EXPECT_EQ(owner.commands, 0) << "the hook swallowed the click";
 
     // Unhooked: the window's own procedure is back and the button works.

@@ -72,7 +72,7 @@ TEST_F(PopupXvfbTest, APopupSitsAtItsScreenPositionAboveItsOwnerAndTakesClicks)
         << "the pop-up is at " << XOrigin(popupWindow).x << "," << XOrigin(popupWindow).y;
     EXPECT_TRUE(PumpUntil([&] { return XSize(popupWindow) == CSize(240, 160); }))
         << "the pop-up is " << XSize(popupWindow).cx << " x " << XSize(popupWindow).cy;
-    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(ServeEventsSoFar());
     EXPECT_EQ(popup.GetWindowRect(), CRect(300, 200, 540, 360));
     EXPECT_TRUE(XAbove(popupWindow, ownerWindow));
     EXPECT_EQ(backend->GetFocus(), owner.m_hWnd) << "a drop-down does not take the focus";
@@ -91,11 +91,13 @@ TEST_F(PopupXvfbTest, APopupSitsAtItsScreenPositionAboveItsOwnerAndTakesClicks)
     XTestFakeMotionEvent(dpy, -1, grip.x, grip.y, 0);
     XTestFakeButtonEvent(dpy, 1, True, 0);
     XFlush(dpy);
-    PumpFor(std::chrono::milliseconds(150)); // the caption starts the move
+    EXPECT_TRUE(PumpUntil([] { return PointerGrabbed(); })) << "the caption did not start the move";
     for (int step = 1; step <= 5; ++step) {
         XTestFakeMotionEvent(dpy, -1, grip.x + step * 10, grip.y + step * 6, 0);
         XFlush(dpy);
-        PumpFor(std::chrono::milliseconds(20));
+        const CPoint to(40 + step * 10, 30 + step * 6);
+        EXPECT_TRUE(PumpUntil([&] { return XOrigin(ownerWindow) == to; }))
+            << "step " << step << " left the owner at " << XOrigin(ownerWindow).x << "," << XOrigin(ownerWindow).y;
     }
     XTestFakeButtonEvent(dpy, 1, False, 0);
     XFlush(dpy);
@@ -108,11 +110,15 @@ TEST_F(PopupXvfbTest, APopupSitsAtItsScreenPositionAboveItsOwnerAndTakesClicks)
     XClick(popupWindow, button);
     EXPECT_TRUE(PumpUntil([&] { return popup.commands == 2; })) << "the pop-up lost its input";
 
-    // A quick click on the caption moves nothing and keeps nothing grabbed.
+    // A quick click on the caption moves nothing and keeps nothing grabbed:
+    // once it is handled, the next click still reaches the pop-up.
     XClick(ownerWindow, CPoint(250, 15));
-    PumpFor(std::chrono::milliseconds(150));
-    EXPECT_FALSE(PointerGrabbed());
+    EXPECT_TRUE(ServeEventsSoFar());
     EXPECT_EQ(owner.GetWindowRect().TopLeft(), CPoint(90, 60));
+    EXPECT_EQ(XOrigin(ownerWindow), CPoint(90, 60));
+    XClick(popupWindow, button);
+    EXPECT_TRUE(PumpUntil([&] { return popup.commands == 3; })) << "the quick click left the pointer grabbed";
+    EXPECT_FALSE(PointerGrabbed());
 
     // Minimise, restore and Present of the owner with its pop-up open.
     owner.ShowWindow(SW_MINIMIZE);

@@ -151,7 +151,7 @@ TEST_F(ScaleXvfbTest, ADoubledDesktopIsToldAndCountedInScreenPixels)
     EXPECT_TRUE(PumpUntil([&] { return XSize(window) == CSize(400, 300) && XOrigin(window) == CPoint(20, 30); }))
         << XSize(window).cx << " x " << XSize(window).cy << " at " << XOrigin(window).x << "," << XOrigin(window).y;
     host.UpdateWindow();
-    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(ServeEventsSoFar());
     EXPECT_EQ(backend->GetWindowRect(host.m_hWnd), CRect(20, 30, 420, 330));
 
     // Drawn one frame pixel to one screen pixel: the 40-pixel header ends at 40.

@@ -7,24 +7,21 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <gdk/gdkx.h>
 #include <cstdlib>
+#include <gdk/gdkx.h>
 
 #include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
-#include <thread>
 
-#include "soui_gtk/gtk_backend.h"
+#include "../soui_fixture.h"
 #include "must_run.h"
+#include "soui_gtk/gtk_backend.h"
 #include "wait.h"
 #include "xvfb_server.h"
-#include "../soui_fixture.h"
 
 namespace xvfbtest {
-
-using namespace std::chrono_literals;
 
 // Waits for what the X server or GTK must do end as soon as it is done; the
 // shared bound also covers the first window of a program, which pays GTK's
@@ -52,14 +49,15 @@ inline XvfbDesktop& TheDesktop()
     return desktop;
 }
 
-// Serves the loop for a while, for things that must not happen.
-inline void PumpFor(std::chrono::milliseconds span)
+// Serves the loop until GTK has handled every event the X server sent so
+// far, and the messages those posted: a round trip puts them all in GTK's
+// queue. A claim that a step changed nothing waits for this.
+inline bool ServeEventsSoFar()
 {
-    const auto deadline = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < deadline) {
-        win::PumpPendingMessages();
-        std::this_thread::sleep_for(2ms);
-    }
+    gdk_display_sync(gdk_display_get_default());
+    const bool served = PumpUntil([] { return gdk_events_pending() == FALSE; });
+    win::PumpPendingMessages();
+    return served;
 }
 
 struct Rgb {
