@@ -130,11 +130,11 @@ TEST(HttpFile, WithoutResumeAnExistingFileIsReplacedOnlyByACompleteDownload)
     server.on("/short", [&, calls = std::make_shared<int>(0)](const Request&) {
         return Response{200, {}, content.substr(0, (*calls)++ == 0 ? 20000 : 500)};
     });
+    // Part of the body, then nothing: only the time-out can end the transfer.
     server.on("/cut", [&](const Request&) {
-        Response slow{200, {}, content};
-        slow.blockSize = 4096;
-        slow.blockDelay = 30ms;
-        return slow;
+        Response stalled{200, {}, content};
+        stalled.stallAfter = 4096;
+        return stalled;
     });
     const ClosedPort nobody;
     const std::string unreachable = nobody.url("/x");
@@ -150,7 +150,7 @@ TEST(HttpFile, WithoutResumeAnExistingFileIsReplacedOnlyByACompleteDownload)
         {server.url("/missing"), false, L"remote file size can't get,", 5000},
         {unreachable, false, L"remote file size can't get,", 5000},
         {server.url("/short"), false, L"file download not finish,CCurlHttpFile::downloadChkFinish", 5000},
-        {server.url("/cut"), false, L"Timeout was reached", 100},
+        {server.url("/cut"), false, L"Timeout was reached", 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
