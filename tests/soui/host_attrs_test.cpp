@@ -43,6 +43,7 @@ using HostAttrsTest = SouiTest;
 
 TEST_F(HostAttrsTest, ALayoutRootsWindowAttributesShapeTheHost)
 {
+    constexpr DWORD kBoth = NWF_RESIZABLE | NWF_TOOLWINDOW;
     const HostAttrCase cases[] = {
         {R"(<SOUI width="320" height="200"/>)", 100, {320, 200}, {}, 0, false, L""},
         {R"(<SOUI width="100dp" height="40px"/>)", 150, {150, 40}, {}, 0, false, L""},
@@ -52,8 +53,7 @@ TEST_F(HostAttrsTest, ALayoutRootsWindowAttributesShapeTheHost)
         {R"(<SOUI width="wide" size="1,2,3" minsize="5"/>)", 100, {}, {}, 0, false, L""},
         {R"(<SOUI size="300,100" minsize="50,30"/>)", 150, {300, 100}, {50, 30}, 0, false, L""},
         {R"(<SOUI width="10" size="300,100" height="20"/>)", 100, {300, 20}, {}, 0, false, L""},
-        {R"(<SOUI translucent="1" resizable="1" toolWindow="1"/>)", 100, {}, {}, NWF_RESIZABLE | NWF_TOOLWINDOW,
-         true, L""},
+        {R"(<SOUI translucent="1" resizable="1" toolWindow="1"/>)", 100, {}, {}, kBoth, true, L""},
         {R"(<SOUI resizable="1" toolwindow="1" resizable="0"/>)", 100, {}, {}, NWF_TOOLWINDOW, false, L""},
         {R"(<SOUI translucent="1" translucent="0"/>)", 100, {}, {}, 0, false, L""},
         {R"(<SOUI title="@string/app_title"/>)", 100, {}, {}, 0, false, L"Converter"},
@@ -81,8 +81,8 @@ TEST_F(HostAttrsTest, ALayoutRootsWindowAttributesShapeTheHost)
 
 TEST_F(HostAttrsTest, TheWindowsOwnAttributesStayOffTheRoot)
 {
-    for (const wchar_t* name : {L"width", L"HEIGHT", L"size", L"minSize", L"translucent", L"resizable",
-                                L"toolWindow", L"title", L"name"})
+    for (const wchar_t* name :
+         {L"width", L"HEIGHT", L"size", L"minSize", L"translucent", L"resizable", L"toolWindow", L"title", L"name"})
         EXPECT_TRUE(AttrHost::IsWindowAttribute(name)) << name;
     for (const wchar_t* name : {L"colorBkgnd", L"padding", L"round", L"layout", L"pos", L""})
         EXPECT_FALSE(AttrHost::IsWindowAttribute(name)) << name;

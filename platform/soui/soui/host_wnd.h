@@ -147,6 +147,9 @@ protected:
     // The tip text last given to m_tip.
     std::wstring m_tipText;
     CursorKind m_cursorKind = CursorKind::Arrow;
+
+private:
+    static const AttrTable<SHostWnd>& WindowAttributes();
 };
 
 // A modal dialog: DoModal runs a nested loop until EndDialog.
