@@ -44,6 +44,8 @@ SHostWnd::SHostWnd(const std::wstring& layoutResId) : m_layoutId(layoutResId) { 
 
 SHostWnd::~SHostWnd()
 {
+    // A window still here goes now, but a derived host's part is already
+    // gone: only this class's OnDestroy and OnFinalMessage run.
     if (IsWindow(m_hWnd))
         ::DestroyWindow(m_hWnd);
     m_root.DestroyAllChildren();
