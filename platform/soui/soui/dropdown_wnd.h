@@ -5,7 +5,11 @@
 // window go to the pop-up's focused control, Escape closes it, and a button
 // press on any other window closes it. The owner control closes it when it
 // loses the focus (which it also does when its window loses the focus).
-// The pop-up must not be deleted from OnDestroyDropDown; OnFinalMessage may.
+// However its window goes (EndDropDown, a close, its owner's window going),
+// the owner is told once. Its window must be gone before the object is
+// deleted (the owner ends it first): deleted while open, only the host's own
+// handling runs and the owner is never told. The pop-up must not be deleted
+// from OnDestroyDropDown; OnFinalMessage may.
 
 #include "soui/host_wnd.h"
 
@@ -19,14 +23,13 @@ public:
     virtual SWindow* GetDropDownOwner() = 0;
     // The pop-up exists (its root is empty): move controls into it here.
     virtual void OnCreateDropDown(SDropDownWnd* dropDown) = 0;
-    // The pop-up is closing: take controls back here.
+    // The pop-up's window is going, its tree still whole: take controls back here.
     virtual void OnDestroyDropDown(SDropDownWnd* dropDown) = 0;
 };
 
 class SDropDownWnd : public SHostWnd, public IMsgFilter {
 public:
     explicit SDropDownWnd(ISDropDownOwner* owner);
-    ~SDropDownWnd() override;
 
     // Opens at `screenRect`; `style` (may be empty) gives the root's
     // attributes (the owner's "dropdownStyle" node), and the window's own

@@ -30,6 +30,8 @@ class SHostWnd : public ISwndContainer {
 
 public:
     explicit SHostWnd(const std::wstring& layoutResId = L"");
+    // Destroys a window that is still there, with this class's handling only:
+    // close a derived host's window first so that its own handling runs.
     virtual ~SHostWnd();
     SHostWnd(const SHostWnd&) = delete;
     SHostWnd& operator=(const SHostWnd&) = delete;
@@ -101,6 +103,7 @@ protected:
     void ReadWindowAttributes(pugi::xml_node root);
     static bool IsWindowAttribute(const std::wstring& name);
     virtual int OnCreate();
+    // WM_DESTROY: the window is going, the tree is still whole.
     virtual void OnDestroy();
     // Keys nobody took (not the focused control, not an accelerator).
     virtual bool OnKeyUnhandled(UINT vk);
@@ -147,6 +150,9 @@ protected:
     // The tip text last given to m_tip.
     std::wstring m_tipText;
     CursorKind m_cursorKind = CursorKind::Arrow;
+
+private:
+    static const AttrTable<SHostWnd>& WindowAttributes();
 };
 
 // A modal dialog: DoModal runs a nested loop until EndDialog.

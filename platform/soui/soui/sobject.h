@@ -64,6 +64,7 @@ public:
             return std::nullopt;
         return it->second(obj, value, loading);
     }
+    bool Contains(const std::wstring& name) const { return m_setters.contains(ToLower(name)); }
 
 private:
     std::unordered_map<std::wstring, Setter> m_setters;

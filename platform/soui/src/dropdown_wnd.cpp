@@ -6,12 +6,6 @@ namespace SOUI {
 
 SDropDownWnd::SDropDownWnd(ISDropDownOwner* owner) : m_owner(owner) {}
 
-SDropDownWnd::~SDropDownWnd()
-{
-    if (IsWindow(m_hWnd))
-        EndDropDown(IDCANCEL);
-}
-
 CRect SDropDownWnd::CalcPopupRect(const CRect& ownerRect, CSize size, const CRect& work)
 {
     LONG left = std::clamp<LONG>(ownerRect.left, work.left, std::max<LONG>(work.left, work.right - size.cx));
@@ -61,9 +55,13 @@ int SDropDownWnd::OnCreate()
     return 0;
 }
 
+// However the window goes (ended, closed, or with its owner's window), the
+// owner takes its controls back while the tree is still whole.
 void SDropDownWnd::OnDestroy()
 {
+    m_ending = true;
     GetMsgLoop()->RemoveMessageFilter(this);
+    m_owner->OnDestroyDropDown(this);
     SHostWnd::OnDestroy();
 }
 
@@ -73,9 +71,7 @@ void SDropDownWnd::EndDropDown(UINT code)
         return;
     m_ending = true;
     m_exitCode = code;
-    GetMsgLoop()->RemoveMessageFilter(this);
     Backend().ShowWindow(m_hWnd, SW_HIDE);
-    m_owner->OnDestroyDropDown(this);
     DestroyWindow();
 }
 

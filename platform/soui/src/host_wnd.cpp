@@ -44,6 +44,8 @@ SHostWnd::SHostWnd(const std::wstring& layoutResId) : m_layoutId(layoutResId) { 
 
 SHostWnd::~SHostWnd()
 {
+    // A window still here goes now, but a derived host's part is already
+    // gone: only this class's OnDestroy and OnFinalMessage run.
     if (IsWindow(m_hWnd))
         ::DestroyWindow(m_hWnd);
     m_root.DestroyAllChildren();
@@ -187,42 +189,6 @@ int SHostWnd::OnCreate()
             GetMsgLoop()->AddMessageFilter(m_tip);
     }
     return 0;
-}
-
-bool SHostWnd::IsWindowAttribute(const std::wstring& name)
-{
-    static const wchar_t* kNames[] = {L"width",      L"height",     L"size",  L"minsize", L"translucent",
-                                      L"resizable", L"toolwindow", L"title", L"name"};
-    const std::wstring key = ToLower(name);
-    return std::any_of(std::begin(kNames), std::end(kNames), [&](const wchar_t* n) { return key == n; });
-}
-
-void SHostWnd::ReadWindowAttributes(pugi::xml_node xml)
-{
-    const auto flag = [this](DWORD bit, const std::wstring& value) {
-        m_flags = ParseBool(value) ? (m_flags | bit) : (m_flags & ~bit);
-    };
-    for (pugi::xml_attribute a = xml.first_attribute(); a; a = a.next_attribute()) {
-        const std::wstring name = ToLower(S_U82W(a.name()));
-        const std::wstring value = SObject::ResolveValue(S_U82W(a.value()));
-        SLayoutSize len;
-        std::vector<int> v;
-        if ((name == L"width" || name == L"height") && SLayoutSize::Parse(value, len) && !len.isSpecial()) {
-            (name == L"width" ? m_size.cx : m_size.cy) = len.toPixel(m_root.GetScale());
-        } else if (name == L"size" && ParseIntList(value, v) && v.size() == 2) {
-            m_size = CSize(v[0], v[1]);
-        } else if (name == L"minsize" && ParseIntList(value, v) && v.size() == 2) {
-            m_minSize = CSize(v[0], v[1]);
-        } else if (name == L"translucent") {
-            m_translucent = ParseBool(value);
-        } else if (name == L"resizable") {
-            flag(NWF_RESIZABLE, value);
-        } else if (name == L"toolwindow") {
-            flag(NWF_TOOLWINDOW, value);
-        } else if (name == L"title") {
-            m_title = m_root.tr(value);
-        }
-    }
 }
 
 bool SHostWnd::InitFromXml(pugi::xml_node xml)

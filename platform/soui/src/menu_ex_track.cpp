@@ -159,8 +159,11 @@ bool SMenuEx::Tracker::Open(std::vector<SMenuItemData>& items, int parentIndex)
 
 void SMenuEx::Tracker::CloseFrom(std::size_t level)
 {
-    while (m_levels.size() > level)
+    // Each window goes while its object is whole, then the object.
+    while (m_levels.size() > level) {
+        m_levels.back().wnd->DestroyWindow();
         m_levels.pop_back();
+    }
 }
 
 int SMenuEx::Tracker::LevelOf(HWND hwnd) const

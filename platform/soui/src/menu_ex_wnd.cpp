@@ -166,7 +166,6 @@ SMenuExWnd::SMenuExWnd(pugi::xml_node style, const std::vector<SMenuItemData>& i
 
 SMenuExWnd::~SMenuExWnd()
 {
-    DestroyWindow();
     if (!m_panelInTree)
         m_panel->DestroyWindow();
 }

@@ -1,0 +1,65 @@
+// The host window's own attributes of a layout root. They are read before the
+// window exists; the root control takes the others.
+#include "soui/host_wnd.h"
+
+namespace SOUI {
+
+namespace {
+
+HRESULT SetSizePair(CSize& member, const std::wstring& value)
+{
+    std::vector<int> v;
+    if (!ParseIntList(value, v) || v.size() != 2)
+        return E_INVALIDARG;
+    member = CSize(v[0], v[1]);
+    return S_OK;
+}
+
+HRESULT SetFlag(DWORD& flags, DWORD bit, const std::wstring& value)
+{
+    flags = ParseBool(value) ? (flags | bit) : (flags & ~bit);
+    return S_OK;
+}
+
+} // namespace
+
+const AttrTable<SHostWnd>& SHostWnd::WindowAttributes()
+{
+    using H = SHostWnd;
+    using V = const std::wstring&;
+    // Wrap and match-parent mean nothing for a window: such a side keeps its size.
+    static const auto side = [](H& h, LONG& member, V v) {
+        SLayoutSize len;
+        if (!SLayoutSize::Parse(v, len) || len.isSpecial())
+            return E_INVALIDARG;
+        member = len.toPixel(h.m_root.GetScale());
+        return S_OK;
+    };
+    static const AttrTable<SHostWnd> table = {
+        {L"width", [](H& h, V v, bool) { return side(h, h.m_size.cx, v); }},
+        {L"height", [](H& h, V v, bool) { return side(h, h.m_size.cy, v); }},
+        {L"size", [](H& h, V v, bool) { return SetSizePair(h.m_size, v); }},
+        {L"minsize", [](H& h, V v, bool) { return SetSizePair(h.m_minSize, v); }},
+        {L"translucent", [](H& h, V v, bool) { return SetBoolAttr(h.m_translucent, v); }},
+        {L"resizable", [](H& h, V v, bool) { return SetFlag(h.m_flags, NWF_RESIZABLE, v); }},
+        {L"toolwindow", [](H& h, V v, bool) { return SetFlag(h.m_flags, NWF_TOOLWINDOW, v); }},
+        {L"title",
+         [](H& h, V v, bool) {
+             h.m_title = h.m_root.tr(v);
+             return S_OK;
+         }},
+        // The layout's name, not the root's.
+        {L"name", [](H&, V, bool) { return S_FALSE; }},
+    };
+    return table;
+}
+
+bool SHostWnd::IsWindowAttribute(const std::wstring& name) { return WindowAttributes().Contains(name); }
+
+void SHostWnd::ReadWindowAttributes(pugi::xml_node xml)
+{
+    for (pugi::xml_attribute a = xml.first_attribute(); a; a = a.next_attribute())
+        WindowAttributes().Apply(*this, S_U82W(a.name()), SObject::ResolveValue(S_U82W(a.value())), true);
+}
+
+} // namespace SOUI
