@@ -3,6 +3,7 @@
 // by the window manager's close, or with the window that owns it.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,4 +118,26 @@ TEST_F(HostDestroyTest, APopUpThatGoesWithItsOwnersWindowGivesItsOwnerItsControl
     EXPECT_EQ(again->dropDown.GetExitCode(), static_cast<UINT>(IDOK));
     EXPECT_EQ(again->list->GetParent(), again);
     second.DestroyWindow();
+}
+
+TEST_F(HostDestroyTest, APopUpDeletedWhileOpenStillGivesItsOwnerItsControlsBack)
+{
+    SHostWnd host(L"LAYOUT:main");
+    ASSERT_NE(host.Create(), nullptr);
+    auto* owner = new ListOwner;
+    host.GetRoot()->InsertChild(owner);
+    owner->list = owner->CreateChildrenFromXml(L"<window name=\"list\"/>");
+    auto popUp = std::make_unique<SDropDownWnd>(owner);
+    ASSERT_TRUE(popUp->Create(CRect(10, 10, 110, 70)));
+    const HWND hwnd = popUp->m_hWnd;
+
+    popUp.reset();
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(owner->told, 1);
+    EXPECT_EQ(owner->list->GetParent(), owner);
+    // Its message filter went with it: a key for the owner's window is the
+    // owner's again (a filter left behind would read the deleted pop-up).
+    PostMessageW(host.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    backend->Pump();
+    host.DestroyWindow();
 }

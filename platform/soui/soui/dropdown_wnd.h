@@ -6,10 +6,8 @@
 // press on any other window closes it. The owner control closes it when it
 // loses the focus (which it also does when its window loses the focus).
 // However its window goes (EndDropDown, a close, its owner's window going),
-// the owner is told once. Its window must be gone before the object is
-// deleted (the owner ends it first): deleted while open, only the host's own
-// handling runs and the owner is never told. The pop-up must not be deleted
-// from OnDestroyDropDown; OnFinalMessage may.
+// the owner is told once, also when the pop-up is deleted while open. The
+// pop-up must not be deleted from OnDestroyDropDown; OnFinalMessage may.
 
 #include "soui/host_wnd.h"
 
@@ -30,6 +28,8 @@ public:
 class SDropDownWnd : public SHostWnd, public IMsgFilter {
 public:
     explicit SDropDownWnd(ISDropDownOwner* owner);
+    // A pop-up deleted while open still goes through its own OnDestroy.
+    ~SDropDownWnd() override;
 
     // Opens at `screenRect`; `style` (may be empty) gives the root's
     // attributes (the owner's "dropdownStyle" node), and the window's own

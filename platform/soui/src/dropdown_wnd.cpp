@@ -6,6 +6,15 @@ namespace SOUI {
 
 SDropDownWnd::SDropDownWnd(ISDropDownOwner* owner) : m_owner(owner) {}
 
+// The base's destructor would reach only its own OnDestroy: destroy the
+// window here, where this class's override still runs, so the loop never
+// keeps a filter that points at a deleted pop-up.
+SDropDownWnd::~SDropDownWnd()
+{
+    if (IsWindow(m_hWnd))
+        DestroyWindow();
+}
+
 CRect SDropDownWnd::CalcPopupRect(const CRect& ownerRect, CSize size, const CRect& work)
 {
     LONG left = std::clamp<LONG>(ownerRect.left, work.left, std::max<LONG>(work.left, work.right - size.cx));
