@@ -11,6 +11,8 @@ int CImgAnalyzeTask::Analyse(CImgTaskResult* result)
 {
     if (result == nullptr || result->m_sourcePath.empty())
         return ANALYSIS_UNREADABLE;
+    // A named pipe, a device or a socket gets its own error row (stat only:
+    // opening a pipe waits for a writer).
     const DWORD attributes = GetFileAttributesW(result->m_sourcePath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_SYSTEM) != 0) {
         result->m_status = IMG_RESULT_UNREADABLE;
