@@ -5,11 +5,19 @@
 #include "imaging/img_convert.h"
 #include "record/open_file_limit.h"
 #include "text/format.h"
+#include "win/file.h"
 
 int CImgAnalyzeTask::Analyse(CImgTaskResult* result)
 {
     if (result == nullptr || result->m_sourcePath.empty())
         return ANALYSIS_UNREADABLE;
+    // A named pipe, a device or a socket gets its own error row (stat only:
+    // opening a pipe waits for a writer).
+    const DWORD attributes = GetFileAttributesW(result->m_sourcePath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_SYSTEM) != 0) {
+        result->m_status = IMG_RESULT_UNREADABLE;
+        return ANALYSIS_NOT_REGULAR;
+    }
     const std::string path = WideToUtf8(result->m_sourcePath);
     int code = ANALYSIS_UNREADABLE;
     if (IImgConvert* image = CrceateImgConvert()) {

@@ -19,12 +19,15 @@ inline constexpr UINT WM_IMG_ANALYZE_RESULT = WM_USER + 201;
 
 // The analysis error code of a file the library cannot read (or an empty path).
 inline constexpr int ANALYSIS_UNREADABLE = 2;
+// The analysis error code of a path that is not a regular file (a named pipe,
+// a device, a socket): it is never opened.
+inline constexpr int ANALYSIS_NOT_REGULAR = 6;
 
 class CImgAnalyzeTask {
 public:
     virtual ~CImgAnalyzeTask() = default;
     // 0 when the file is readable (the result gets its size and dimension
-    // texts), 2 when not.
+    // texts), 6 when it is not a regular file, 2 when it cannot be read.
     virtual int Analyse(CImgTaskResult* result);
 
     HWND m_resultWnd = nullptr;

@@ -200,6 +200,8 @@ void CBLLImgModule::ImportPending()
     watch.Finish();
     for (const auto& record : bridge->m_results)
         m_list->items.Insert(record->m_sourcePath, record);
+    // The analysis codes are the error list's.
+    static_assert(ANALYSIS_UNREADABLE == ERROR_CODE_UNREADABLE && ANALYSIS_NOT_REGULAR == ERROR_CODE_NOT_REGULAR);
     for (const auto& error : bridge->m_errors)
         m_errors->AddError(error.code, error.path);
     bridge.reset(); // joins the analysis thread while the watch still lives

@@ -1,10 +1,10 @@
 #include "record/image_record.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "helpers/path_parts.h"
 #include "text/convert.h"
+#include "win/file.h"
 
 CIImage::CIImage() : m_progress(std::make_shared<std::atomic<std::int32_t>>(0)) {}
 
@@ -52,8 +52,9 @@ void CIImage::CopyFrom(const CIImage& other)
 
 void CIImage::OpenSource()
 {
-    // A file that cannot be opened still makes a valid record.
-    m_file = open(UnicodeToUtf8(m_sourcePath).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // A file that cannot be opened still makes a valid record; so does a
+    // pipe or a device, which is not opened (that could block this thread).
+    m_file = win::OpenRegularFile(UnicodeToUtf8(m_sourcePath));
 }
 
 void CIImage::CloseSource()

@@ -1,8 +1,8 @@
 #pragma once
 // The record of one listed source file. While a record lives it keeps its
-// source file open for reading. (Linux has no share-deny open: other programs
-// can still write, move or delete the file; the open descriptor only keeps the
-// file's data alive while it is listed.)
+// source file open for reading, if it is a regular file. (Linux has no
+// share-deny open: other programs can still write, move or delete the file;
+// the open descriptor only keeps the file's data alive while it is listed.)
 
 #include <atomic>
 #include <cstdint>

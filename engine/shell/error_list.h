@@ -14,6 +14,7 @@ inline constexpr int ERROR_CODE_UNREADABLE = 2;  // "解析失败"
 inline constexpr int ERROR_CODE_TOO_LARGE = 3;   // "导入文件宽或高大于7000像素"
 inline constexpr int ERROR_CODE_SVG_TOO_BIG = 4; // "导入的SVG格式不能超过90M"
 inline constexpr int ERROR_CODE_CONVERT = 5;     // "文件转换错误"
+inline constexpr int ERROR_CODE_NOT_REGULAR = 6; // "不是普通文件（管道、设备或套接字）"
 
 inline constexpr int ERROR_MODE_IMPORT = 0;
 inline constexpr int ERROR_MODE_CONVERT = 1;

@@ -8,10 +8,14 @@
 
 #include "controller_harness.h"
 #include "image_fixtures.h"
+#include "named_pipe.h"
 #include "tables/format_table.h"
 
 namespace ctrltest {
 namespace {
+
+using testsupport::MakeNamedPipe;
+using testsupport::WaitForUnblocking;
 
 class ControllerE2E : public ControllerFixture {
 protected:
@@ -173,6 +177,63 @@ TEST_F(ControllerE2E, ClosingDuringABatchStopsWithoutAHangAndLeavesNoPartialOutp
         EXPECT_TRUE(facts.readable) << file;
         EXPECT_EQ(facts.width, 1800) << file;
     }
+}
+
+// Opening a named pipe for reading waits for a writer; one with a picture's
+// name, found in a dropped folder, used to hang the analysis for ever.
+TEST_F(ControllerE2E, APipeWithAPictureNameIsAnErrorRowAndTheRestConverts)
+{
+    fs::create_directories(m_files.Path() / "src");
+    const fs::path pipe = m_files.Path() / "src/photo.jpg";
+    MakeNamedPipe(pipe);
+    WritePgm(m_files.Path() / "src/a.pgm", 20, 10);
+    WritePgm(m_files.Path() / "b.pgm", 30, 10);
+    fs::create_symlink("b.pgm", m_files.Path() / "link.pgm");
+    Call([&] { Ctrl().AddDropFiles({m_files.W("src"), m_files.W("link.pgm")}); });
+    ASSERT_TRUE(WaitForUnblocking(pipe, [&] { return m_shell.main->imports.load() == 1; }));
+    ASSERT_EQ(m_shell.ErrorDialogs().size(), 1u);
+    const auto rows = m_shell.ErrorDialogs()[0].rows;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].code, ERROR_CODE_NOT_REGULAR);
+    EXPECT_EQ(rows[0].text, L"不是普通文件（管道、设备或套接字）");
+    EXPECT_EQ(rows[1].text, W(pipe));
+
+    UsePng(2);
+    Call([&] {
+        EXPECT_EQ(List().items.Size(), 2u);
+        Ctrl().StartOrStopAll();
+    });
+    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.successDialogs.load() == 1; }));
+    EXPECT_EQ(ReadFacts(m_files.Path() / "out/a.png").width, 20);
+    EXPECT_EQ(ReadFacts(m_files.Path() / "out/link.png").width, 30);
+}
+
+// A listed file that became a named pipe before its turn: its conversion
+// used to wait for a writer, so the batch never ended.
+TEST_F(ControllerE2E, AListedFileReplacedByAPipeFailsWithTheReasonAndTheRestConverts)
+{
+    WritePgm(m_files.Path() / "a.pgm", 20, 10);
+    WritePgm(m_files.Path() / "photo.pgm", 20, 10);
+    const auto kept = std::make_shared<CIImage>(m_files.W("a.pgm"));
+    const auto swapped = std::make_shared<CIImage>(m_files.W("photo.pgm"));
+    fs::remove(m_files.Path() / "photo.pgm");
+    MakeNamedPipe(m_files.Path() / "photo.pgm");
+    UsePng(2);
+    Call([&] {
+        List().items.Insert(kept->m_sourcePath, kept);
+        List().items.Insert(swapped->m_sourcePath, swapped);
+        Ctrl().StartOrStopAll();
+    });
+    ASSERT_TRUE(WaitForUnblocking(m_files.Path() / "photo.pgm",
+                                  [&] { return Idle() && m_shell.ErrorDialogs().size() == 1; }));
+    EXPECT_EQ(swapped->m_state.load(), IMG_STATE_FAILED);
+    Call([&] { EXPECT_EQ(swapped->m_errorText, L"photo.pgm is not a regular file (a named pipe)"); });
+    const auto failed = m_shell.ErrorDialogs()[0];
+    ASSERT_EQ(failed.rows.size(), 2u);
+    EXPECT_EQ(failed.rows[1].code, ERROR_CODE_CONVERT);
+    EXPECT_EQ(failed.rows[1].text, m_files.W("photo.pgm"));
+    EXPECT_EQ(kept->m_state.load(), IMG_STATE_DONE);
+    EXPECT_EQ(Outputs(), std::vector<fs::path>{m_files.Path() / "out/a.png"});
 }
 
 } // namespace

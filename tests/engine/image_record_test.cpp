@@ -4,9 +4,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <future>
 #include <memory>
 
 #include "engine_test_support.h"
+#include "named_pipe.h"
 #include "record/image_record.h"
 #include "record/open_file_limit.h"
 
@@ -67,6 +69,25 @@ TEST(CIImage, UnreadableFileStillMakesARecord)
         EXPECT_EQ(record.m_file, IMG_NO_FILE) << UnicodeToUtf8(source);
         EXPECT_EQ(record.m_sourcePath, source);
     }
+}
+
+// Opening a named pipe for reading waits for a writer: the thread that adds
+// files would hang. A link to a file is opened as the file.
+TEST(CIImage, APipeIsNotOpenedAndALinkToAFileIs)
+{
+    TempDir dir;
+    testsupport::MakeNamedPipe(dir / "photo.jpg");
+    WriteFile(dir.Path() / "a.jpg", "a");
+    fs::create_symlink("a.jpg", dir / "link.jpg");
+    auto pipe = std::async(std::launch::async, [&] { return CIImage(dir.W("photo.jpg")).m_file; });
+    ASSERT_TRUE(testsupport::WaitForUnblocking(
+        dir / "photo.jpg", [&] { return pipe.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(pipe.get(), IMG_NO_FILE);
+    CIImage link(dir.W("link.jpg"));
+    ASSERT_TRUE(IsOpenDescriptor(link.m_file));
+    char byte = 0;
+    EXPECT_EQ(pread(link.m_file, &byte, 1, 0), 1);
+    EXPECT_EQ(byte, 'a');
 }
 
 TEST(CIImage, CopyAndAssignmentGetTheirOwnCounterAndFile)

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <future>
+#include <utility>
+
 #include "env_override.h"
+#include "named_pipe.h"
 #include "temp_dir.h"
 #include "win/winapi.h"
-
 
 namespace {
 
@@ -52,6 +60,45 @@ TEST(FileApi, Dispositions)
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED); // a folder
     EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// Only a regular file, or a link to one, is opened, for blocking reads;
+// anything else is refused without waiting for a pipe's writer.
+TEST(FileApi, OpenRegularFileRefusesAllElse)
+{
+    TempDir tmp;
+    tmp.Put("a.jpg", "a");
+    std::filesystem::create_symlink("a.jpg", tmp / "link.jpg");
+    std::filesystem::create_symlink("/dev/null", tmp / "null.jpg");
+    testsupport::MakeNamedPipe(tmp / "pipe.jpg");
+    const struct Case {
+        std::string name;
+        int error; // 0: opens
+    } cases[] = {{"a.jpg", 0}, {"link.jpg", 0}, {"pipe.jpg", EINVAL}, {"null.jpg", EINVAL}, {"", EINVAL},
+                 {"missing.jpg", ENOENT}};
+    for (const Case& c : cases) {
+        const std::string path = tmp.File(c.name);
+        auto open = std::async(std::launch::async, [&] {
+            errno = 0;
+            const int fd = win::OpenRegularFile(path);
+            return std::pair(fd, errno);
+        });
+        ASSERT_TRUE(testsupport::WaitForUnblocking(
+            path, [&] { return open.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        const auto [fd, error] = open.get();
+        if (c.error != 0) {
+            EXPECT_EQ(fd, -1) << c.name;
+            EXPECT_EQ(error, c.error) << c.name;
+            continue;
+        }
+        ASSERT_GE(fd, 0) << c.name;
+        EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << c.name;
+        EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << c.name;
+        char byte = 0;
+        EXPECT_EQ(read(fd, &byte, 1), 1);
+        EXPECT_EQ(byte, 'a');
+        close(fd);
+    }
 }
 
 TEST(FileApi, SharingAndData)

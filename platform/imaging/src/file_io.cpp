@@ -14,17 +14,50 @@ namespace {
 constexpr size_t kChunk = 1 << 20;
 // Larger inputs are refused rather than loaded into memory.
 constexpr off_t kMaxInput = 2ll << 30;
+
+// The refusal of anything but a regular file, naming what it is.
+Error NotRegular(mode_t mode, const std::string& path) {
+    const char* kind = S_ISFIFO(mode)                   ? " (a named pipe)"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? " (a device)"
+                       : S_ISSOCK(mode)                 ? " (a socket)"
+                                                        : "";
+    return Error(ErrorCode::Unreadable, std::string("is not a regular file") + kind, path);
+}
+
+Error OpenFailure(const std::string& path) {
+    return Error(ErrorCode::Unreadable, std::string("cannot be opened (") + std::strerror(errno) + ")", path);
+}
+
+// Opens a regular file for reading. Anything else is refused before it is
+// opened: opening a named pipe waits for a writer, a device may act on its
+// open. The open itself does not block either, in case the path was swapped
+// after the check; the opened file is checked again.
+Error OpenRegularFile(const std::string& path, int& fd, struct stat& st) {
+    fd = -1;
+    if (stat(path.c_str(), &st) != 0)
+        return OpenFailure(path);
+    if (!S_ISREG(st.st_mode))
+        return NotRegular(st.st_mode, path);
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return OpenFailure(path);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Error error = NotRegular(st.st_mode, path);
+        close(fd);
+        fd = -1;
+        return error;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return {};
+}
+
 } // namespace
 
 Error ReadWholeFile(const std::string& path, std::vector<unsigned char>& data) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Error(ErrorCode::Unreadable, std::string("cannot be opened (") + std::strerror(errno) + ")", path);
+    int fd = -1;
     struct stat st{};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return Error(ErrorCode::Unreadable, "is not a regular file", path);
-    }
+    if (Error error = OpenRegularFile(path, fd, st))
+        return error;
     if (st.st_size > kMaxInput) {
         close(fd);
         return Error(ErrorCode::TooLarge, "is too large to convert (more than 2 GB)", path);

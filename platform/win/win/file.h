@@ -4,6 +4,8 @@
 // the same file does not allow fails with ERROR_SHARING_VIOLATION. Other
 // processes are not seen. Paths are native; wide text becomes UTF-8.
 
+#include <string>
+
 #include "win/errors.h"
 #include "win/handles.h"
 #include "win/types.h"
@@ -49,3 +51,13 @@ DWORD GetFileSize(HANDLE file, DWORD* high);
 // neither a folder nor a regular file (devices, FIFOs, sockets), HIDDEN for
 // names beginning with '.', NORMAL when none of these applies.
 DWORD GetFileAttributesW(LPCWSTR path);
+
+namespace win {
+
+// Opens a regular file (links followed) read-only and close-on-exec, for
+// blocking reads; -1 with errno set otherwise. Anything else is refused
+// without being opened (errno EINVAL): a named pipe's open waits for a
+// writer, and a device may act on being opened.
+int OpenRegularFile(const std::string& path);
+
+} // namespace win
