@@ -1,7 +1,8 @@
 // A conversion killed while it saves, as by a crash or a power cut, must
 // leave the output folder holding the engine's empty reservation or the
 // complete picture, never a partly written picture under the user's name
-// nor any other file.
+// nor any other file. Where the file system has no unnamed files, a hidden
+// temporary name beside them is all that may remain.
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,9 @@ struct ChildRun {
 
 // Converts in a child process that waits for an answer at every save
 // report; kills it at report `killAt` (counted from 0), or never when negative.
-ChildRun ConvertInChild(const std::string& source, const std::string& target, const std::string& format, int killAt) {
+ChildRun ConvertInChild(const char* program, const std::string& source, const std::string& target, const std::string& format, int killAt) {
     static const std::string temporary = NewFolder("kill-temporary");
-    ChildProcess child({CONVERT_CHILD, source, target, format, temporary});
+    ChildProcess child({program, source, target, format, temporary});
     ChildRun run;
     while (const std::optional<std::string> line = child.ReadLine(testsupport::kWaitBound)) {
         Report report;
@@ -91,7 +92,12 @@ std::string Describe(const std::string& folder) {
     return text.empty() ? "nothing" : text;
 }
 
-TEST(Kill, DuringTheSaveLeavesTheEmptyReservationOrTheCompletePicture) {
+// The library's hidden temporary names.
+bool Temporary(const std::string& name) { return name.rfind(".converting-", 0) == 0; }
+
+// Kills `program` converting at several save reports and checks each time
+// what is left; names `Temporary` allows may remain beside the outputs.
+void KillWhileSaving(const char* program, bool hiddenAllowed) {
     struct Case {
         const char* name;
         const char* source;
@@ -109,7 +115,7 @@ TEST(Kill, DuringTheSaveLeavesTheEmptyReservationOrTheCompletePicture) {
         // Uninterrupted, the reserved name gets the picture and nothing else appears.
         const std::string whole = NewFolder("kill-whole");
         WriteFile(whole + "/" + c.outputs[0], {});
-        const ChildRun full = ConvertInChild(source, whole + "/" + c.outputs[0], c.format, -1);
+        const ChildRun full = ConvertInChild(program, source, whole + "/" + c.outputs[0], c.format, -1);
         ASSERT_EQ(full.end, "done ok") << c.name;
         std::vector<std::string> expected = c.outputs;
         std::sort(expected.begin(), expected.end());
@@ -128,9 +134,11 @@ TEST(Kill, DuringTheSaveLeavesTheEmptyReservationOrTheCompletePicture) {
         for (const int point : KillPoints(full.reports)) {
             const std::string folder = NewFolder("kill-output");
             WriteFile(folder + "/" + c.outputs[0], {});
-            const ChildRun run = ConvertInChild(source, folder + "/" + c.outputs[0], c.format, point);
+            const ChildRun run = ConvertInChild(program, source, folder + "/" + c.outputs[0], c.format, point);
             ASSERT_TRUE(run.killed) << c.name << " at report " << point;
-            const std::vector<std::string> left = ListFolder(folder);
+            std::vector<std::string> left = ListFolder(folder);
+            if (hiddenAllowed)
+                std::erase_if(left, Temporary);
             bool reservation = left == std::vector<std::string>{c.outputs[0]} && ReadFile(folder + "/" + c.outputs[0]).empty();
             bool picture = left == expected;
             for (size_t i = 0; picture && i < c.outputs.size(); ++i)
@@ -142,6 +150,12 @@ TEST(Kill, DuringTheSaveLeavesTheEmptyReservationOrTheCompletePicture) {
             EXPECT_TRUE(reservation || picture) << c.name << " killed at report " << point << " left " << Describe(folder);
         }
     }
+}
+
+TEST(Kill, DuringTheSaveLeavesTheEmptyReservationOrTheCompletePicture) { KillWhileSaving(CONVERT_CHILD, false); }
+
+TEST(Kill, WithoutUnnamedFilesOnlyAHiddenTemporaryNameMayRemain) {
+    KillWhileSaving(CONVERT_CHILD_NO_UNNAMED_FILES, true);
 }
 
 } // namespace
