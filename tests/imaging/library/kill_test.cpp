@@ -108,8 +108,8 @@ void KillWhileSaving(const char* program, bool hiddenAllowed) {
                           {"HEIC to JPEG, streamed", "big.heic", "JPG", {"out.jpg"}},
                           {"PNG to the MPC pair", "big.png", "MPC", {"out.mpc", "out.cache"}}};
     const std::string sources = NewFolder("kill-sources");
-    WriteFile(sources + "/big.png", MakePicture("PNG", 2000, 1500));
-    WriteFile(sources + "/big.heic", MakeHeif("HEVC", 1024, 2048));
+    WriteFile(sources + "/big.png", MakePicture("PNG", 3000, 600));
+    WriteFile(sources + "/big.heic", MakeHeif("HEVC", 768, 1024));
     for (const Case& c : cases) {
         const std::string source = sources + "/" + c.source;
         // Uninterrupted, the reserved name gets the picture and nothing else appears.
