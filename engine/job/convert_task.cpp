@@ -118,7 +118,10 @@ bool CImgConvertTask::Convert(CImgTaskResult* result)
                     if (!(ok = image->SetImageDpi(static_cast<double>(dpi), 1)) || IsCancelled())
                         return;
                 }
-                ok = image->WriteImage(output.c_str());
+                // The library puts the picture in place of the reservation: a
+                // cancel that comes now removes the picture instead.
+                if ((ok = image->WriteImage(output.c_str())) && m_reservedOutput.valid)
+                    m_reservedOutput = IdentityOf(result->m_outputPath);
             }();
             if (!ok) {
                 const char* text = image->GetErrorText();

@@ -37,16 +37,20 @@ CreateResult CreateNewFile(const std::wstring& path, FileIdentity* identity)
     return CreateResult::Created;
 }
 
+FileIdentity IdentityOf(const std::wstring& path)
+{
+    struct stat st{};
+    if (lstat(UnicodeToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true};
+}
+
 bool RemoveOwnFile(const std::wstring& path, const FileIdentity& identity)
 {
     if (!identity.valid)
         return false;
-    const std::string narrow = UnicodeToUtf8(path);
-    struct stat st{};
-    if (lstat(narrow.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    const FileIdentity now = IdentityOf(path);
+    if (!now.valid || now.device != identity.device || now.inode != identity.inode)
         return false;
-    if (static_cast<std::uint64_t>(st.st_dev) != identity.device ||
-        static_cast<std::uint64_t>(st.st_ino) != identity.inode)
-        return false;
-    return unlink(narrow.c_str()) == 0;
+    return unlink(UnicodeToUtf8(path).c_str()) == 0;
 }

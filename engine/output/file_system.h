@@ -21,5 +21,7 @@ enum class CreateResult { Created, Exists, Failed };
 // Creates an empty file only when no file of that name exists (never
 // truncates); fills `identity` when it created it.
 CreateResult CreateNewFile(const std::wstring& path, FileIdentity* identity = nullptr);
+// Who the regular file at `path` is now (not valid when there is none).
+FileIdentity IdentityOf(const std::wstring& path);
 // Removes the file only when it is still the one `identity` names.
 bool RemoveOwnFile(const std::wstring& path, const FileIdentity& identity);

@@ -83,7 +83,7 @@ protected:
             }
             bool OnProgress(const char* tag, int done, int total) override
             {
-                if (tag != nullptr && std::string(tag).rfind("Save", 0) == 0 && done < total)
+                if (tag != nullptr && std::string(tag).rfind("Save", 0) == 0 && m_task.StopsAt(done, total))
                     m_task.Stop();
                 return CCMNProgress::OnProgress(tag, done, total);
             }
@@ -91,6 +91,15 @@ protected:
         };
         return std::make_unique<Stopping>(*this, stage);
     }
+    virtual bool StopsAt(int done, int total) const { return done < total; }
+};
+
+// The same at the last report of the file's bytes, which come after the
+// encoder's rows: the picture is complete, and the cancel still removes it.
+class StopAtTheEndOfTheWrite : public StopDuringWrite {
+protected:
+    static constexpr int kRows = 1500;
+    bool StopsAt(int done, int total) const override { return done == total && total > kRows; }
 };
 
 // Runs tasks on their own threads (as pool workers would) while the test
@@ -223,12 +232,17 @@ TEST(ConvertTask, CancelDuringTheWriteLeavesNoOutput)
     TempDir dir;
     WritePgm(dir.Path() / "big.pgm", 2000, 1500);
     ResultWindow window;
-    const auto task = MakeTask<StopDuringWrite>(window, dir.Path() / "big.pgm", FolderParam(dir.Path() / "out", L"PNG"));
-    RunOnWorkers(window, {task});
-    ASSERT_EQ(window.m_results.size(), 1u);
-    EXPECT_EQ(window.m_results[0]->m_cancelled, 1);
-    EXPECT_FALSE(fs::exists(dir.Path() / "out/big.png"));
-    EXPECT_EQ(task->m_progress->load(), 100);
+    const std::shared_ptr<CConvertTask> tasks[] = {
+        MakeTask<StopDuringWrite>(window, dir.Path() / "big.pgm", FolderParam(dir.Path() / "out", L"PNG")),
+        MakeTask<StopAtTheEndOfTheWrite>(window, dir.Path() / "big.pgm", FolderParam(dir.Path() / "out", L"PNG"))};
+    for (const auto& task : tasks) {
+        RunOnWorkers(window, {task});
+        ASSERT_EQ(window.m_results.size(), 1u);
+        EXPECT_EQ(window.m_results[0]->m_cancelled, 1);
+        EXPECT_FALSE(fs::exists(dir.Path() / "out/big.png"));
+        EXPECT_EQ(task->m_progress->load(), 100);
+        window.m_results.clear();
+    }
 }
 
 TEST(ConvertTask, CancelBeforeTheJobStartsReportsOnce)

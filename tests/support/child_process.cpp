@@ -167,6 +167,14 @@ void ChildProcess::Stop()
     }
 }
 
+bool ChildProcess::Kill()
+{
+    if (m_pid <= 0 || m_status)
+        return m_status.has_value();
+    kill(m_pid, SIGKILL);
+    return Wait(60s).has_value();
+}
+
 ToolResult RunTool(const std::vector<std::string>& argv, std::chrono::milliseconds timeout)
 {
     ChildProcess tool(argv);

@@ -31,6 +31,8 @@ public:
     std::optional<int> Wait(std::chrono::milliseconds timeout);
     // Ends the program (TERM, then KILL if it lingers) and reaps it.
     void Stop();
+    // Kills the program at once, as a crash would, and reaps it: true once it has gone.
+    bool Kill();
 
 private:
     // Reads what is there into m_pending, waiting until `deadline`; false at the end of output or on time-out.

@@ -1,9 +1,13 @@
 #include "file_io.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +55,39 @@ Error OpenRegularFile(const std::string& path, int& fd, struct stat& st) {
     return {};
 }
 
+// A random part for a hidden temporary name.
+std::string RandomSuffix() {
+    static std::atomic<unsigned> counter{0};
+    unsigned long long value = 0;
+    if (getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value))
+        value = (static_cast<unsigned long long>(getpid()) << 32) ^ static_cast<unsigned long long>(time(nullptr)) ^
+                counter.fetch_add(1);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", value);
+    return text;
+}
+
+// Gives an unnamed (O_TMPFILE) file the name `name` in `folder`; fails where
+// the name exists. Through /proc, as AT_EMPTY_PATH needs a privilege.
+bool LinkUnnamed(int fd, int folder, const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    return errno == ENOENT && linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// Renames `from` to `to` in `folder` only when `to` is free.
+bool RenameNoReplace(int folder, const std::string& from, const std::string& to) {
+    if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without the flag: a hard link also fails where the name exists.
+    if (linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0)
+        return false;
+    unlinkat(folder, from.c_str(), 0);
+    return true;
+}
 } // namespace
 
 Error ReadWholeFile(const std::string& path, std::vector<unsigned char>& data) {
@@ -86,9 +123,57 @@ Error OutputFile::SystemFailure(const char* what) const {
     return Error(ErrorCode::CannotWrite, std::string(what) + " (" + std::strerror(errno) + ")", m_path);
 }
 
-Error OutputFile::Open(const std::string& path) {
+Error OutputFile::CheckTarget() const {
+    struct stat st{};
+    if (fstatat(m_folder, m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Error() : SystemFailure("cannot be created");
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return SystemFailure("cannot be created");
+    }
+    if (m_placement == Placement::Replace && S_ISREG(st.st_mode) && st.st_size == 0)
+        return {};
+    return Error(ErrorCode::CannotWrite, "already exists", m_path);
+}
+
+bool OutputFile::MakeTemporary(bool link) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = ".converting-" + RandomSuffix();
+        const bool made = link ? LinkUnnamed(m_fd, m_folder, name)
+                               : (m_fd = openat(m_folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                                                0666)) >= 0;
+        if (made) {
+            m_temporary = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+Error OutputFile::Open(const std::string& path, Placement placement) {
     m_path = path;
-    m_fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    m_placement = placement;
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    m_name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // Read access lets the folder be flushed after the rename; a folder
+    // that only allows writing still takes the file.
+    m_folder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0 && errno == EACCES)
+        m_folder = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0)
+        return SystemFailure("cannot be created");
+    if (m_name.empty() || m_name == "." || m_name == "..") {
+        errno = EISDIR;
+        return SystemFailure("cannot be created");
+    }
+    if (Error error = CheckTarget())
+        return error;
+    m_fd = openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        MakeTemporary(false);
     if (m_fd < 0)
         return SystemFailure("cannot be created");
     return {};
@@ -112,7 +197,7 @@ bool OutputFile::Write(const void* data, size_t size) {
     return !m_failure;
 }
 
-Error OutputFile::Close() {
+Error OutputFile::Flush() {
     if (m_fd < 0)
         return m_failure ? m_failure : Error(ErrorCode::CannotWrite, "", m_path);
     if (!m_failure && fsync(m_fd) != 0 && errno != EINVAL)
@@ -121,37 +206,87 @@ Error OutputFile::Close() {
         Discard();
         return m_failure;
     }
+    m_flushed = true;
+    return {};
+}
+
+Error OutputFile::Place() {
+    if (m_fd < 0 || !m_flushed)
+        return m_failure ? m_failure : Error(ErrorCode::CannotWrite, "", m_path);
+    Error error = CheckTarget();
+    if (!error) {
+        bool placed = false;
+        if (m_placement == Placement::Create && m_temporary.empty()) {
+            // Linking the unnamed file fails where the name exists: nothing is replaced.
+            placed = LinkUnnamed(m_fd, m_folder, m_name);
+        } else if (!m_temporary.empty() || MakeTemporary(true)) {
+            // A link cannot replace a name: the file takes a hidden name and
+            // is renamed at once, over the reservation or only onto a free name.
+            if (m_placement == Placement::Replace)
+                placed = renameat(m_folder, m_temporary.c_str(), m_folder, m_name.c_str()) == 0;
+            else
+                placed = RenameNoReplace(m_folder, m_temporary, m_name);
+            if (placed)
+                m_temporary.clear();
+        }
+        if (!placed)
+            error = errno == EEXIST ? Error(ErrorCode::CannotWrite, "already exists", m_path)
+                                    : SystemFailure("cannot be created");
+    }
+    if (error) {
+        Discard();
+        return error;
+    }
+    // The new name reaches the disk too; the file is in place whatever this says.
+    if (fsync(m_folder) != 0) {
+    }
     const bool closed = close(m_fd) == 0;
     m_fd = -1;
+    Discard();
     if (!closed)
         return SystemFailure("cannot be written");
     return {};
 }
 
-void OutputFile::Discard() {
-    if (m_fd < 0)
-        return;
-    // The engine deletes its reserved file after a failure; until then it stays empty.
-    if (ftruncate(m_fd, 0) != 0) {
-    }
-    close(m_fd);
-    m_fd = -1;
+Error OutputFile::Close() {
+    if (Error error = Flush())
+        return error;
+    return Place();
 }
 
-Error WriteWholeFile(const std::string& path, const void* data, size_t size, ProgressRelay& relay) {
-    OutputFile file;
-    if (Error error = file.Open(path))
-        return error;
+void OutputFile::Discard() {
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.empty())
+        unlinkat(m_folder, m_temporary.c_str(), 0);
+    m_temporary.clear();
+    if (m_folder >= 0)
+        close(m_folder);
+    m_folder = -1;
+    m_flushed = false;
+}
+
+Error WriteAll(OutputFile& file, const void* data, size_t size, ProgressRelay& relay) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     for (size_t done = 0; done < size;) {
         if (relay.Cancelled())
-            return Error::Cancelled();  // the destructor empties the file
+            return Error::Cancelled();
         const size_t part = std::min(kChunk, size - done);
         if (!file.Write(bytes + done, part))
             return file.Failure();
         done += part;
         relay.Report(kSaveTag, static_cast<long long>(done), static_cast<long long>(size));
     }
+    return {};
+}
+
+Error WriteWholeFile(const std::string& path, const void* data, size_t size, ProgressRelay& relay) {
+    OutputFile file;
+    if (Error error = file.Open(path))
+        return error;
+    if (Error error = WriteAll(file, data, size, relay))
+        return error; // the destructor drops the file
     return file.Close();
 }
 

@@ -13,12 +13,22 @@ class ProgressRelay;
 
 // Reads the file; a failure names `path`.
 Error ReadWholeFile(const std::string& path, std::vector<unsigned char>& data);
-// Replaces the content of `path` (the engine's reserved file) with `size`
-// bytes, reporting "Save/" progress and polling for cancellation. On
-// failure or cancellation the file is left empty.
+// Writes `size` bytes as the file `path` (the engine's reserved file),
+// reporting "Save/" progress and polling for cancellation. On failure or
+// cancellation `path` is left as it was.
 Error WriteWholeFile(const std::string& path, const void* data, size_t size, ProgressRelay& relay);
-// The engine's reserved output file, written piece by piece: emptied again
-// unless Close succeeds.
+
+// How a finished file takes its name.
+enum class Placement {
+    Replace, // over the engine's empty reservation (or where no file is)
+    Create,  // only where no file of that name exists
+};
+
+// An output file, written piece by piece into an unnamed file in the
+// target's folder (a hidden temporary name there where the file system has
+// no unnamed files). It takes the target's name in one step only when it
+// is complete and on disk, so a crash, a kill or a power cut leaves the
+// target as it was. A target that holds anything is never replaced.
 class OutputFile {
 public:
     OutputFile() = default;
@@ -26,23 +36,39 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile() { Discard(); }
 
-    Error Open(const std::string& path);
+    Error Open(const std::string& path, Placement placement = Placement::Replace);
     // False once a write has failed; Failure() says why.
     bool Write(const void* data, size_t size);
-    // Flushes to disk and closes; a failure (file emptied) names the file.
+    // Flushes to disk; the file is not in place yet.
+    Error Flush();
+    // Puts the flushed file in place and closes it; after a failure the
+    // target is as it was.
+    Error Place();
+    // Flush and Place.
     Error Close();
-    // Empties and closes the file (a failed or cancelled write).
+    // Drops the file (a failed or cancelled write); the target is untouched.
     void Discard();
     const Error& Failure() const { return m_failure; }
 
 private:
     // The failure of a system call on the file, with its reason.
     Error SystemFailure(const char* what) const;
+    // Fails unless the target is missing or an empty regular file.
+    Error CheckTarget() const;
+    // Creates a hidden name of the folder for the file; false when none could be made.
+    bool MakeTemporary(bool link);
 
     int m_fd = -1;
+    int m_folder = -1;
     std::string m_path;
+    std::string m_name;      // the target's name in m_folder
+    std::string m_temporary; // the file's hidden name while it has one
+    Placement m_placement = Placement::Replace;
+    bool m_flushed = false;
     Error m_failure;
 };
+// Writes all `size` bytes into an open file with "Save/" progress and cancellation.
+Error WriteAll(OutputFile& file, const void* data, size_t size, ProgressRelay& relay);
 
 // True when the text is valid UTF-8.
 bool IsValidUtf8(const std::string& text);

@@ -414,12 +414,8 @@ Error CImgConvert::Write(const std::string& target) {
         return Error(ErrorCode::CannotWrite,
                      std::string("cannot be written as ") + m_output->name + ": the encoder produced nothing");
     if (!m_mpcCache.empty())
-        if (Error error = WriteMpcCache(target, m_mpcCache, m_relay))
-            return error;
-    Error error = WriteWholeFile(target, out.data(), out.size(), m_relay);
-    if (error && !m_mpcCache.empty())
-        RemoveMpcCache(target);
-    return error;
+        return WriteMpcFiles(target, out, m_mpcCache, m_relay);
+    return WriteWholeFile(target, out.data(), out.size(), m_relay);
 }
 
 bool CImgConvert::WriteImage(const char* path) {

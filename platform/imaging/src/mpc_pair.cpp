@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "file_io.h"
@@ -126,24 +125,38 @@ Error WriteMpcPair(Image* image, ProgressRelay& relay, std::vector<unsigned char
     return error;
 }
 
-Error WriteMpcCache(const std::string& target, const std::vector<unsigned char>& cache, ProgressRelay& relay) {
-    const std::string path = MpcCachePath(target);
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return Error(ErrorCode::CannotWrite,
-                     errno == EEXIST ? "cannot be written: its pixel file \"" + FileNameOf(path) + "\" already exists"
-                                     : "cannot be written: its pixel file cannot be created (" +
-                                           std::string(std::strerror(errno)) + ")",
-                     target);
-    close(fd);
-    Error error = WriteWholeFile(path, cache.data(), cache.size(), relay);
+Error WriteMpcFiles(const std::string& target, const std::vector<unsigned char>& header,
+                    const std::vector<unsigned char>& cache, ProgressRelay& relay) {
+    const std::string cachePath = MpcCachePath(target);
+    // The pixel file belongs to the output the user named; a cancellation stays the source's.
+    auto pixelFileError = [&](const Error& error) {
+        return error.Code() == ErrorCode::Cancelled
+                   ? error
+                   : Error(error.Code(), "cannot be written: its pixel file \"" + FileNameOf(cachePath) + "\" " +
+                                             error.Reason(), target);
+    };
+    OutputFile cacheFile, headerFile;
+    Error error = cacheFile.Open(cachePath, Placement::Create);
     if (!error)
-        return {};
-    unlink(path.c_str());
-    // The cache belongs to the output the user named; a cancellation stays the source's.
-    return error.Code() == ErrorCode::Cancelled ? error : Error(error.Code(), error.Reason(), target);
+        error = WriteAll(cacheFile, cache.data(), cache.size(), relay);
+    if (!error)
+        error = cacheFile.Flush();
+    if (error)
+        return pixelFileError(error);
+    if (!(error = headerFile.Open(target)))
+        error = WriteAll(headerFile, header.data(), header.size(), relay);
+    if (!error)
+        error = headerFile.Flush();
+    if (error)
+        return error;
+    // The pixel file first: a header without its pixels would look like a result.
+    if (Error placed = cacheFile.Place())
+        return pixelFileError(placed);
+    if (Error placed = headerFile.Place()) {
+        unlink(cachePath.c_str());
+        return placed;
+    }
+    return {};
 }
-
-void RemoveMpcCache(const std::string& target) { unlink(MpcCachePath(target).c_str()); }
 
 } // namespace imaging

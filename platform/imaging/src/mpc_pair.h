@@ -18,8 +18,9 @@ Error WriteMpcPair(Image* image, ProgressRelay& relay, std::vector<unsigned char
                    std::vector<unsigned char>& cache);
 // The pixel cache's path for an MPC output path.
 std::string MpcCachePath(const std::string& target);
-// Creates the cache file; fails when a file of that name exists. A failure
-// names `target`, the file the user asked for.
-Error WriteMpcCache(const std::string& target, const std::vector<unsigned char>& cache, ProgressRelay& relay);
-void RemoveMpcCache(const std::string& target);
+// Writes the pair: the pixel file beside `target` (never over a file of
+// that name) and the header as `target` itself, each put in place only
+// when both are complete. A failure names `target`, the file the user asked for.
+Error WriteMpcFiles(const std::string& target, const std::vector<unsigned char>& header,
+                    const std::vector<unsigned char>& cache, ProgressRelay& relay);
 } // namespace imaging

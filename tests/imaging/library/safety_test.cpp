@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <thread>
+#include <unistd.h>
 
 #include <magick/MagickCore.h>
 
@@ -271,6 +272,29 @@ TEST(WriteFailure, AnUnwritableTargetFailsWithATextNamingIt) {
         EXPECT_TRUE(outcome.error.find("out.jpg cannot be created") != std::string::npos) << outcome.error;
     }
     EXPECT_EQ(ListFolder(folder).size(), 2u);
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST(WriteFailure, ATargetThatHoldsAFileOfTheUsersIsNeverWrittenThrough) {
+    // The engine hands over an empty file it created itself; anything else
+    // at that name (a picture, a link to one) belongs to the user.
+    const std::string folder = NewFolder("taken");
+    WriteFile(folder + "/a.png", MakePicture("PNG", 16, 8));
+    const Bytes photo = MakePicture("JPEG", 20, 10);
+    WriteFile(folder + "/photo.jpg", photo);
+    ASSERT_EQ(symlink("photo.jpg", (folder + "/link.jpg").c_str()), 0);
+    for (const std::string target : {"photo.jpg", "link.jpg"}) {
+        const Outcome outcome = Convert(folder + "/a.png", folder + "/" + target);
+        EXPECT_FALSE(outcome.ok) << target;
+        EXPECT_EQ(outcome.error, target + " already exists");
+        EXPECT_EQ(ReadFile(folder + "/photo.jpg"), photo) << target;
+    }
+    EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"a.png", "link.jpg", "photo.jpg"}));
 }
 
 } // namespace

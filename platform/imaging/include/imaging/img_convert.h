@@ -56,7 +56,9 @@ public:
     // its failure byte when the file cannot be read. The two ints are unused.
     virtual void ReadImageInfo(ImgConvertInfo* info, const char* path, int, int) = 0;
     // Writes exactly to `path` (the engine's reserved file) in the format of
-    // SetOutputFormat, never guessed from the extension.
+    // SetOutputFormat, never guessed from the extension. The picture takes
+    // the place of the empty reservation only when complete; a path that
+    // holds anything else is refused.
     virtual bool WriteImage(const char* path) = 0;
     virtual bool SetOutputQuality(int quality, const char* name, int option) = 0;
     virtual bool ResizeImage(unsigned width, unsigned height) = 0;
