@@ -188,7 +188,7 @@ Error CImgConvert::DecodeByContent(const unsigned char* data, size_t size, const
         return ReadHeif(data, size, ping, m_relay, picture);
     picture.coder = coder;
     Error error = MagickRead(data, size, coder, ping, m_relay, picture);
-    if (error && ping && error.Code() != ErrorCode::Cancelled)
+    if (error && ping && error.Code() != ErrorCode::Cancelled && error.Code() != ErrorCode::TooLarge)
         // Some coders cannot measure without decoding.
         error = MagickRead(data, size, coder, false, m_relay, picture);
     return error;

@@ -25,7 +25,47 @@ void NameCoder(ImageInfo* info, const std::string& coder) {
     info->affirm = MagickTrue;
 }
 
+// The size a PNG's header claims. MagickCore's PNG coder refuses to even
+// measure a picture beyond the limits, and its reason is lost on the way out.
+bool PngHeaderSize(const unsigned char* data, size_t size, size_t& width, size_t& height) {
+    static const unsigned char kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (size < sizeof kStart + 8 || std::memcmp(data, kStart, sizeof kStart) != 0)
+        return false;
+    auto be32 = [&](size_t at) {
+        return size_t(data[at]) << 24 | size_t(data[at + 1]) << 16 | size_t(data[at + 2]) << 8 | data[at + 3];
+    };
+    width = be32(sizeof kStart);
+    height = be32(sizeof kStart + 4);
+    return true;
+}
+
+// The size the file's header claims, when a decoder failed: from a ping,
+// else from the header itself.
+bool ClaimedSize(const unsigned char* data, size_t size, const std::string& coder, size_t& width, size_t& height) {
+    ImageInfoHolder info;
+    ExceptionHolder exception;
+    NameCoder(info.info, coder);
+    ImagePtr image(PingBlob(info.info, data, size, exception.info));
+    if (image && image->columns && image->rows) {
+        width = image->columns;
+        height = image->rows;
+        return true;
+    }
+    return PngHeaderSize(data, size, width, height);
+}
+
 } // namespace
+
+Error CheckPictureSize(size_t width, size_t height) {
+    // The sides MagickCore accepts, as our policy set them at start-up.
+    const MagickSizeType maxWidth = GetMagickResourceLimit(WidthResource);
+    const MagickSizeType maxHeight = GetMagickResourceLimit(HeightResource);
+    if (width <= maxWidth && height <= maxHeight)
+        return {};
+    return Error(ErrorCode::TooLarge, "is " + std::to_string(width) + " x " + std::to_string(height) +
+                                          " pixels; the largest that can be converted is " +
+                                          std::to_string(maxWidth) + " x " + std::to_string(maxHeight));
+}
 
 std::string ExceptionText(const ExceptionInfo* exception) {
     if (!exception || exception->severity == UndefinedException)
@@ -54,6 +94,12 @@ Error MagickRead(const unsigned char* data, size_t size, const std::string& code
     if (relay.Cancelled())
         return Error::Cancelled();
     if (!image || exception.info->severity >= ErrorException) {
+        // A picture beyond the limits fails in a coder-specific way, often
+        // with no reason at all: its claimed size tells.
+        size_t width = 0, height = 0;
+        if (ClaimedSize(data, size, coder, width, height))
+            if (Error tooLarge = CheckPictureSize(width, height))
+                return tooLarge;
         const std::string text = ExceptionText(exception.info);
         if (text.find("security policy") != std::string::npos)
             return Error(ErrorCode::Unsupported,

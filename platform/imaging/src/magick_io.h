@@ -24,6 +24,9 @@ Error MagickFromPixels(size_t width, size_t height, const char* map, unsigned bi
                        ImagePtr& image);
 // Encodes with the settings' coder (a Writer).
 Error MagickWrite(Image* image, const WriteSettings& settings, ProgressRelay& relay, std::vector<unsigned char>& out);
+// TooLarge, naming the size and the largest allowed, when a side exceeds
+// MagickCore's limits.
+Error CheckPictureSize(size_t width, size_t height);
 // The reason of a MagickCore failure in plain words (its own text).
 std::string ExceptionText(const ExceptionInfo* exception);
 

@@ -57,6 +57,7 @@ protected:
                                  "fake.mpc"})
             WriteFile(At(name), garbage);
         WriteFile(At("layers.jpg"), MakePicture("PSD", 8, 8));
+        WriteFile(At("huge.png"), MakePngClaiming(100000, 100000));
         Bytes pix = MakePix(8, 8);
         WriteFile(At("short.pix"), Bytes(pix.begin(), pix.begin() + 12));
         pix[9] = 16;  // neither 8 nor 24 bits
@@ -118,6 +119,9 @@ TEST_F(Failures, ReadingNamesTheSourceAndSaysWhatKindOfFailureItIs) {
          "layers.jpg holds PSD data, not JPEG (the extension does not match the content)"},
         {"no name", [] { return Direct([](IImgConvert* o) { return o->ReadImage(""); }); }, Code::InvalidArgument,
          "The picture has no file name"},
+        // A few bytes whose header asks for more than the decoder may make.
+        {"beyond the limits", [] { return ToOut("huge.png"); }, Code::TooLarge,
+         "huge.png is 100000 x 100000 pixels; the largest that can be converted is 65000 x 65000"},
     };
     for (const Case& c : cases)
         Check(c);

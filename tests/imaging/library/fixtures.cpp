@@ -30,7 +30,39 @@ void Text(Bytes& out, const std::string& text, size_t field) {
     out.insert(out.end(), padded.begin(), padded.end());
 }
 
+// The CRC of PNG chunks (ISO 3309, reflected 0xEDB88320).
+uint32_t Crc32(const unsigned char* data, size_t size) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return ~crc;
+}
+
+void PngChunk(Bytes& out, const char* type, const Bytes& body) {
+    Be32(out, uint32_t(body.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    Be32(out, Crc32(out.data() + start, out.size() - start));
+}
+
 } // namespace
+
+Bytes MakePngClaiming(uint32_t width, uint32_t height) {
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    Be32(header, width);
+    Be32(header, height);
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, not interlaced
+    PngChunk(out, "IHDR", header);
+    // A zlib stream of one stored empty block: valid, but far too short.
+    PngChunk(out, "IDAT", {0x78, 0x01, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x01});
+    PngChunk(out, "IEND", {});
+    return out;
+}
 
 Bytes MakeTim(size_t width, size_t height) {
     Bytes out;

@@ -13,6 +13,9 @@ Bytes MakePix(size_t width, size_t height);   // Alias PIX, 24-bit runs
 Bytes MakeEmf(size_t width, size_t height);   // EMF: header, one rectangle, end
 Bytes MakeDng(size_t width, size_t height);   // minimal uncompressed Bayer DNG
 Bytes MakeXcf(size_t width, size_t height);   // GIMP XCF with one RGB layer
+// A PNG whose header claims any size, with one tiny pixel-data chunk: a
+// file of a few bytes that asks the decoder for a huge picture.
+Bytes MakePngClaiming(uint32_t width, uint32_t height);
 // A LIVP archive written at `path`: the still picture and a movie stand-in.
 void MakeLivp(const std::string& path, const Bytes& still, const std::string& stillName);
 // A Type-1 font of the system (binary PFB), or empty when none is installed.
