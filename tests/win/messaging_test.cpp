@@ -30,15 +30,11 @@ TEST(Messaging, CrossThreadSendBlocksUntilTheOwnerHandlesIt)
     };
     HWND hwnd = MakeWindow(&handler);
     ASSERT_NE(hwnd, nullptr);
-    std::promise<HWND> probeMade;
-    auto reply = std::async(std::launch::async, [&] {
-        WaitProbe probe;
-        probeMade.set_value(probe.Window());
-        return SendMessageW(hwnd, WM_PING, 21, 0);
-    });
+    bool waiting = false;
+    auto reply = SendFromWaitingThread(hwnd, WM_PING, 21, waiting);
 
     // Nobody pumps yet: the sender waits and has no reply.
-    EXPECT_TRUE(ProbeAnswered(probeMade.get_future().get()));
+    EXPECT_TRUE(waiting);
     EXPECT_FALSE(Ready(reply));
     ASSERT_TRUE(PumpUntil([&] { return Ready(reply); }));
     EXPECT_EQ(reply.get(), 42);
@@ -101,13 +97,9 @@ TEST(Messaging, SendReturnsWhenTheWindowIsDestroyedWhileTheSenderWaits)
         return DefWindowProcW(h, msg, 0, 0);
     };
     HWND hwnd = MakeWindow(&handler);
-    std::promise<HWND> probeMade;
-    auto reply = std::async(std::launch::async, [&] {
-        WaitProbe probe;
-        probeMade.set_value(probe.Window());
-        return SendMessageW(hwnd, WM_PING, 0, 0);
-    });
-    EXPECT_TRUE(ProbeAnswered(probeMade.get_future().get())) << "the sender never waited";
+    bool waiting = false;
+    auto reply = SendFromWaitingThread(hwnd, WM_PING, 0, waiting);
+    EXPECT_TRUE(waiting) << "the sender never waited";
     DestroyWindow(hwnd);
     ASSERT_TRUE(Ready(reply, kWaitBound));
     EXPECT_EQ(reply.get(), 0);
@@ -126,13 +118,9 @@ TEST(Messaging, SendReturnsWhenTheOwnerThreadEnds)
         // Ends without destroying its window.
     });
     HWND hwnd = created.get_future().get();
-    std::promise<HWND> probeMade;
-    auto reply = std::async(std::launch::async, [&] {
-        WaitProbe probe;
-        probeMade.set_value(probe.Window());
-        return SendMessageW(hwnd, WM_PING, 0, 0);
-    });
-    EXPECT_TRUE(ProbeAnswered(probeMade.get_future().get())) << "the sender never waited";
+    bool waiting = false;
+    auto reply = SendFromWaitingThread(hwnd, WM_PING, 0, waiting);
+    EXPECT_TRUE(waiting) << "the sender never waited";
     release.set_value();
     owner.join();
     ASSERT_TRUE(Ready(reply, kWaitBound));

@@ -82,4 +82,20 @@ inline bool ProbeAnswered(HWND probe)
     return answered.wait_for(testsupport::kWaitBound) == std::future_status::ready && answered.get() == 1;
 }
 
+// Sends `msg` to `hwnd` from a thread of its own and returns its reply to
+// come once that thread waits inside the send; `waiting` is false when it
+// never did within the shared bound.
+inline std::future<LRESULT> SendFromWaitingThread(HWND hwnd, UINT msg, WPARAM wParam, bool& waiting)
+{
+    std::promise<HWND> probeMade;
+    std::future<HWND> probe = probeMade.get_future();
+    auto reply = std::async(std::launch::async, [hwnd, msg, wParam, made = std::move(probeMade)]() mutable {
+        WaitProbe probe;
+        made.set_value(probe.Window());
+        return SendMessageW(hwnd, msg, wParam, 0);
+    });
+    waiting = ProbeAnswered(probe.get());
+    return reply;
+}
+
 } // namespace wintest
