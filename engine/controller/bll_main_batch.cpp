@@ -109,6 +109,9 @@ std::int32_t CBLLMain::OnConvertResult(const CImgTaskResult* result)
     if (result->m_status == IMG_RESULT_CONVERTED) {
         ++m_successes;
         list.SetState(result->m_sourcePath, IMG_STATE_DONE);
+        // Empty, or the word that a damaged source was converted as far as it read.
+        if (auto row = list.Find(result->m_sourcePath))
+            row->m_errorText = result->m_errorText;
         if (!result->m_outputPath.empty())
             m_lastOutputFolder = GetFolderOfPath(result->m_outputPath);
         ReportConvertUsage(*result, m_param);

@@ -123,10 +123,9 @@ bool CImgConvertTask::Convert(CImgTaskResult* result)
                 if ((ok = image->WriteImage(output.c_str())) && m_reservedOutput.valid)
                     m_reservedOutput = IdentityOf(result->m_outputPath);
             }();
-            if (!ok) {
-                const char* text = image->GetErrorText();
-                result->m_errorText = Utf8ToUnicode(text != nullptr ? text : "");
-            }
+            // A converted picture may still carry a word: its source was damaged.
+            const char* text = ok ? image->GetWarningText() : image->GetErrorText();
+            result->m_errorText = Utf8ToUnicode(text != nullptr ? text : "");
         }
     }
 

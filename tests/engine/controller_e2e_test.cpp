@@ -236,5 +236,33 @@ TEST_F(ControllerE2E, AListedFileReplacedByAPipeFailsWithTheReasonAndTheRestConv
     EXPECT_EQ(Outputs(), std::vector<fs::path>{m_files.Path() / "out/a.png"});
 }
 
+// A JPEG that ends early converts as far as it reads; its row says the
+// file was damaged, and the batch counts it as converted.
+TEST_F(ControllerE2E, ATruncatedFileConvertsAndItsRowSaysItWasDamaged)
+{
+    WriteJpeg(m_files.Path() / "whole.jpg", 300, 200);
+    const std::string whole = ReadFile(m_files.Path() / "whole.jpg");
+    ASSERT_GT(whole.size(), 2000u);
+    WriteFile(m_files.Path() / "cut.jpg", whole.substr(0, whole.size() / 2));
+    const auto intact = std::make_shared<CIImage>(m_files.W("whole.jpg"));
+    const auto cut = std::make_shared<CIImage>(m_files.W("cut.jpg"));
+    UsePng(2);
+    Call([&] {
+        List().items.Insert(intact->m_sourcePath, intact);
+        List().items.Insert(cut->m_sourcePath, cut);
+        Ctrl().StartOrStopAll();
+    });
+    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.successDialogs.load() == 1; }));
+    EXPECT_TRUE(m_shell.ErrorDialogs().empty());
+    EXPECT_EQ(cut->m_state.load(), IMG_STATE_DONE);
+    EXPECT_EQ(intact->m_state.load(), IMG_STATE_DONE);
+    Call([&] {
+        EXPECT_EQ(cut->m_errorText, L"cut.jpg is damaged; what could be read was converted");
+        EXPECT_EQ(intact->m_errorText, L"");
+    });
+    EXPECT_EQ(ReadFacts(m_files.Path() / "out/cut.png").width, 300);
+    EXPECT_EQ(ReadFacts(m_files.Path() / "out/whole.png").width, 300);
+}
+
 } // namespace
 } // namespace ctrltest

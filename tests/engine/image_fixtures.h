@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "analysis/analyze_task.h"
 #include "engine_test_support.h"
+#include "imaging/img_convert.h"
 
 namespace enginetest {
 
@@ -22,6 +24,20 @@ inline void WritePgm(const fs::path& path, unsigned width, unsigned height)
             row[x] = static_cast<char>((x + y) & 0xFF);
         out.write(row.data(), static_cast<std::streamsize>(row.size()));
     }
+}
+
+// A JPEG of the PGM above, encoded by the imaging library.
+inline void WriteJpeg(const fs::path& path, unsigned width, unsigned height)
+{
+    const fs::path source = fs::path(path).concat(".source.pgm");
+    WritePgm(source, width, height);
+    IImgConvert* converter = CrceateImgConvert();
+    const bool ok = converter->ReadImage(source.string().c_str()) && converter->SetOutputFormat("JPG") &&
+                    converter->SetOutputQuality(90, "JPG", 0) && converter->WriteImage(path.string().c_str());
+    ReleaseImgConvert(converter);
+    fs::remove(source);
+    if (!ok)
+        throw std::runtime_error("cannot write " + path.string());
 }
 
 struct ImageFacts {

@@ -70,6 +70,7 @@ bool CImgConvert::ReadImage(const char* path) {
     m_info = ImgConvertInfo{};
     m_error = Error();
     m_errorText.clear();
+    m_warningText.clear();
     m_source = path ? path : "";
     if (m_source.empty()) {
         m_info.failed = 1;
@@ -81,6 +82,8 @@ bool CImgConvert::ReadImage(const char* path) {
     }
     if (Error error = Load(m_source, false, m_picture, m_info))
         return Fail(error, m_source);
+    if (!m_picture.warning.empty())
+        m_warningText = FileNameOf(m_source) + " " + m_picture.warning;
     return true;
 }
 

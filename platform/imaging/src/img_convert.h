@@ -30,6 +30,7 @@ public:
     ImgConvertInfo* GetImageInfo() override { return &m_info; }
     const char* GetErrorText() override { return m_errorText.c_str(); }
     ImgErrorCode GetErrorCode() override { return m_error.Code(); }
+    const char* GetWarningText() override { return m_warningText.c_str(); }
 
 private:
     // Keeps the failure, naming `file` unless it names its own; false.
@@ -57,6 +58,7 @@ private:
     ImgConvertInfo m_info{};
     Error m_error;
     std::string m_errorText;
+    std::string m_warningText;
     std::vector<unsigned char> m_mpcCache;  // the pixel file of an MPC output
 };
 

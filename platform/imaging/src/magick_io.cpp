@@ -109,6 +109,15 @@ Error MagickRead(const unsigned char* data, size_t size, const std::string& code
     }
     if (image->columns == 0 || image->rows == 0)
         return Error(ErrorCode::Unreadable, "holds no picture");
+    // A file that ends early or holds bad data is read as far as it goes
+    // (the rest grey): the picture is kept, with a word that it is damaged.
+    // Other warnings (unknown chunks, odd profiles) say nothing about the
+    // pixels.
+    bool damaged = exception.info->severity == CorruptImageWarning;
+    for (const Image* frame = image.get(); frame && !damaged; frame = frame->next)
+        damaged = frame->exception.severity == CorruptImageWarning;
+    if (damaged)
+        picture.warning = "is damaged; what could be read was converted";
     picture.width = image->columns;
     picture.height = image->rows;
     picture.depth = static_cast<unsigned>(image->depth);

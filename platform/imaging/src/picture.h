@@ -41,6 +41,7 @@ struct Picture {
     std::string coder;                  // the decoded format, upper case
     unsigned depth = 8;
     unsigned frames = 1;
+    std::string warning;                // why a picture that read is incomplete, "" when whole
 
     unsigned long width = 0, height = 0;  // of the upright picture
 

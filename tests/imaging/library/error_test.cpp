@@ -166,6 +166,34 @@ TEST_F(Failures, AnOutputThatCannotBeWrittenIsNamedAndSaysCannotWrite) {
         Check(c);
 }
 
+// A file that ends early converts as far as the decoder read it, and says
+// it was damaged; a whole one says nothing, also on an object that read a
+// damaged one before.
+TEST(Damaged, ATruncatedFileConvertsAndSaysItWasDamaged) {
+    const std::string folder = NewFolder("damaged");
+    const Bytes whole = MakePicture("JPEG", 300, 200);
+    ASSERT_GT(whole.size(), 6000u);
+    WriteFile(folder + "/whole.jpg", whole);
+    WriteFile(folder + "/cut.jpg", Bytes(whole.begin(), whole.begin() + 3000));
+
+    const Outcome cut = Convert(folder + "/cut.jpg", folder + "/cut.png", As("PNG"));
+    ASSERT_TRUE(cut.ok) << cut.error;
+    EXPECT_EQ(cut.warning, "cut.jpg is damaged; what could be read was converted");
+    EXPECT_EQ(Measure(ReadFile(folder + "/cut.png"), "PNG").width, 300u);
+
+    const Outcome fine = Convert(folder + "/whole.jpg", folder + "/whole.png", As("PNG"));
+    ASSERT_TRUE(fine.ok) << fine.error;
+    EXPECT_EQ(fine.warning, "");
+
+    IImgConvert* object = CrceateImgConvert();
+    EXPECT_STREQ(object->GetWarningText(), "");
+    ASSERT_TRUE(object->ReadImage((folder + "/cut.jpg").c_str()));
+    EXPECT_STRNE(object->GetWarningText(), "");
+    ASSERT_TRUE(object->ReadImage((folder + "/whole.jpg").c_str()));
+    EXPECT_STREQ(object->GetWarningText(), "");
+    ReleaseImgConvert(object);
+}
+
 // Whichever step sees the request, the code is Cancelled and the text names
 // the source, not the output being written.
 TEST_F(Failures, ACancelledReadOrWriteReportsCancelledAndNamesTheSource) {

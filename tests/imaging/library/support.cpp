@@ -260,6 +260,7 @@ Outcome Convert(const std::string& source, const std::string& target, const Opti
         object->SetProgressMonitor(stage, &monitor);
     outcome.ok = object->ReadImage(source.c_str());
     if (outcome.ok) {
+        outcome.warning = object->GetWarningText();
         object->PrepareAfterRead();
         const ImgConvertInfo* info = object->GetImageInfo();
         outcome.readWidth = info->width;

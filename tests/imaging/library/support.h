@@ -90,6 +90,7 @@ struct Outcome {
     bool ok = false;
     std::string error;
     ImgErrorCode code = ImgErrorCode::Ok;
+    std::string warning;  // after a read that worked
     std::vector<Event> events;
     uint32_t readWidth = 0, readHeight = 0;
 };

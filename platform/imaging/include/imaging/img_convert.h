@@ -70,6 +70,10 @@ public:
     // The kind of the last failure. Added after the operations above so
     // that their slots keep their places.
     virtual ImgErrorCode GetErrorCode() = 0;
+    // After a successful read: why the picture may be incomplete (a damaged
+    // file the decoder read as far as it could), naming the file; "" (never
+    // null) when it read whole. Added last for the same reason.
+    virtual const char* GetWarningText() = 0;
 
 protected:
     virtual ~IImgConvert() = default;
