@@ -266,8 +266,9 @@ TEST_F(FormatTable, EveryInputExtensionReadsAndConverts) {
 // can be made here: the library reads each as MagickCore reads the file by
 // name (the `convert` command's way), in size and pixels.
 // Formats still left out of the real-size pass, each for a known fault:
-// dpx, exr, hdr: our pixels differ from the convert command's by about 48
-//   levels on average (a transfer or colour-space step differs);
+// dpx, exr, hdr: the coders call the stored values linear and the convert
+//   command encodes them for sRGB on the way out (a mid grey 127 becomes
+//   187), while the library keeps the stored values;
 // pcd, pcds: the library reads the 768 x 512 image, the convert command
 //   the 192 x 128 one;
 // xcf: the hand-built fixture holds a single 64 x 64 tile.
