@@ -103,7 +103,7 @@ constexpr FormatInfo kFormats[] = {
     {.name = "SGI", .read = R::Magick, .write = W::Magick, .coder = "SGI"},
     {.name = "SUN", .read = R::Magick, .write = W::Magick, .coder = "SUN"},
     {.name = "SVG", .read = R::Magick, .write = W::Svg, .coder = "MSVG", .family = "SVG"},
-    {.name = "TGA", .read = R::Magick, .write = W::Magick, .coder = "TGA"},
+    {.name = "TGA", .read = R::Magick, .write = W::Magick, .coder = "TGA", .rowOrderAsOrientation = true},
     {.name = "TIFF", .read = R::Magick, .write = W::Magick, .coder = "TIFF",
      .family = "TIFF", .photo = true, .frames = F::All},
     {.name = "TIM", .read = R::Magick, .coder = "TIM"},

@@ -65,6 +65,9 @@ struct FormatInfo {
     unsigned maxSide = 0;
     // Takes the HEVC decoder's YCbCr planes straight (the main road).
     bool takesPlanes = false;
+    // The coder reports the file's row order as the orientation, with the
+    // rows already put upright: there is nothing to turn.
+    bool rowOrderAsOrientation = false;
 };
 
 // The entry of an upper-case name, or null.

@@ -222,9 +222,9 @@ void CImgConvert::PrepareAfterRead() {
             m_picture.image.reset(single);
     }
     ImagePtr upright = MapFrames(m_picture.image.get(), [&](Image* frame) -> Image* {
-        Image* made = frame->orientation > TopLeftOrientation
-                          ? AutoOrientImage(frame, frame->orientation, exception.info)
-                          : CloneImage(frame, 0, 0, MagickTrue, exception.info);
+        const bool turn = frame->orientation > TopLeftOrientation && !(source && source->rowOrderAsOrientation);
+        Image* made = turn ? AutoOrientImage(frame, frame->orientation, exception.info)
+                   : CloneImage(frame, 0, 0, MagickTrue, exception.info);
         if (!made)
             return nullptr;
         made->orientation = TopLeftOrientation;

@@ -54,6 +54,18 @@ bool ClaimedSize(const unsigned char* data, size_t size, const std::string& code
     return PngHeaderSize(data, size, width, height);
 }
 
+// MagickCore's ART coder reads each row's padding even when it is empty; at
+// the very end of a memory blob that empty read marks end-of-file (a file
+// does not), and a picture of an even row length fails. One spare byte after
+// the picture keeps the read where a file's would be; the coder ignores it.
+std::vector<unsigned char> PaddedForCoder(const unsigned char* data, size_t size, const std::string& coder) {
+    if (coder != "ART")
+        return {};
+    std::vector<unsigned char> padded(data, data + size);
+    padded.push_back(0);
+    return padded;
+}
+
 } // namespace
 
 Error CheckPictureSize(size_t width, size_t height) {
@@ -89,8 +101,11 @@ Error MagickRead(const unsigned char* data, size_t size, const std::string& code
     ExceptionHolder exception;
     NameCoder(info.info, coder);
     SetImageInfoProgressMonitor(info.info, &ProgressRelay::MagickHook, &relay);
-    ImagePtr image(ping ? PingBlob(info.info, data, size, exception.info)
-                        : BlobToImage(info.info, data, size, exception.info));
+    const std::vector<unsigned char> padded = PaddedForCoder(data, size, coder);
+    const unsigned char* blob = padded.empty() ? data : padded.data();
+    const size_t length = padded.empty() ? size : padded.size();
+    ImagePtr image(ping ? PingBlob(info.info, blob, length, exception.info)
+                        : BlobToImage(info.info, blob, length, exception.info));
     if (relay.Cancelled())
         return Error::Cancelled();
     if (!image || exception.info->severity >= ErrorException) {

@@ -95,18 +95,24 @@ Measured MeasureOutputOnly(const std::string& name, const Bytes& data) {
     return m;
 }
 
+// Converts `source` to every output name, into `folder`.
+void WriteOutputs(const std::string& folder, const std::string& source, std::map<std::string, Outcome>& outcomes,
+                  std::map<std::string, std::string>& outputs) {
+    for (const char* name : kOutputs) {
+        const std::string target = folder + "/out-" + name + "." + ExtensionOf(name);
+        WriteFile(target, {});  // the engine's reserved empty file
+        outcomes[name] = Convert(source, target, As(name));
+        outputs[name] = target;
+    }
+}
+
 class FormatTable : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder = NewFolder("table");
         source = folder + "/source.png";
         WriteFile(source, MakePicture("PNG", kWidth, kHeight));
-        for (const char* name : kOutputs) {
-            const std::string target = folder + "/out-" + name + "." + ExtensionOf(name);
-            WriteFile(target, {});  // the engine's reserved empty file
-            outcomes[name] = Convert(source, target, As(name));
-            outputs[name] = target;
-        }
+        WriteOutputs(folder, source, outcomes, outputs);
     }
     static std::string folder, source;
     static std::map<std::string, Outcome> outcomes;
@@ -168,7 +174,8 @@ struct InputFixture {
 };
 
 InputFixture FixtureFor(const std::string& ext, const std::string& folder,
-                        const std::map<std::string, std::string>& outputs) {
+                        const std::map<std::string, std::string>& outputs, size_t width = kWidth,
+                        size_t height = kHeight) {
     const std::string upper = [&] {
         std::string u = ext;
         std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -180,42 +187,42 @@ InputFixture FixtureFor(const std::string& ext, const std::string& folder,
         WriteFile(folder + "/fixture.cache", ReadFile(header.substr(0, header.size() - 4) + ".cache"));
     }
     if (outputs.count(upper) && !kUnbuildable.count(upper))
-        return {ReadFile(outputs.at(upper)), upper == "HRZ" ? 256u : kWidth, upper == "HRZ" ? 240u : kHeight};
+        return {ReadFile(outputs.at(upper)), upper == "HRZ" ? 256u : width, upper == "HRZ" ? 240u : height};
     static const std::set<std::string> raw = {"arw", "crw", "cr2", "cr3", "dng", "mrw", "nef", "orf", "pef"};
     if (raw.count(ext))
-        return {MakeDng(32, 24), 0, 0};
+        return {MakeDng(width + 8, height + 8), 0, 0};
     if (ext == "heic")
-        return {MakeHeif("HEVC", kWidth, kHeight), kWidth, kHeight};
+        return {MakeHeif("HEVC", width, height), width, height};
     if (ext == "hif")
-        return {MakeHeif("HEVC", kWidth, kHeight, 10), kWidth, kHeight};
+        return {MakeHeif("HEVC", width, height, 10), width, height};
     if (ext == "avif")
-        return {MakeHeif("AV1", kWidth, kHeight), kWidth, kHeight};
+        return {MakeHeif("AV1", width, height), width, height};
     if (ext == "cur") {
         Bytes ico = ReadFile(outputs.at("ICO"));
         ico[2] = 2;  // the header's type: 1 icon, 2 cursor
-        return {ico, kWidth, kHeight};
+        return {ico, width, height};
     }
     if (ext == "dib" || ext == "dpx" || ext == "fax" || ext == "hrz" || ext == "jfif")
-        return {MakePicture(ext == "jfif" ? "JPEG" : upper, kWidth, kHeight), ext == "hrz" ? 256u : 0, 0};
+        return {MakePicture(ext == "jfif" ? "JPEG" : upper, width, height), ext == "hrz" ? 256u : 0, 0};
     if (ext == "pcd" || ext == "pcds")
-        return {MakePicture(upper, kWidth, kHeight), 0, 0};
+        return {MakePicture(upper, width, height), 0, 0};
     if (ext == "emf")
-        return {MakeEmf(kWidth, kHeight), 0, 0};
+        return {MakeEmf(width, height), 0, 0};
     if (ext == "pix")
-        return {MakePix(kWidth, kHeight), kWidth, kHeight};
+        return {MakePix(width, height), width, height};
     if (ext == "sct")
-        return {MakeSct(kWidth, kHeight), kWidth, kHeight};
+        return {MakeSct(width, height), width, height};
     if (ext == "tim")
-        return {MakeTim(kWidth, kHeight), kWidth, kHeight};
+        return {MakeTim(width, height), width, height};
     if (ext == "xcf")
-        return {MakeXcf(kWidth, kHeight), kWidth, kHeight};
+        return {MakeXcf(width, height), width, height};
     if (ext == "pfb")
         return {SystemPfb(), 0, 0};
     if (ext == "pfa")
         return {PfbToPfa(SystemPfb()), 0, 0};
     if (ext == "livp") {
-        MakeLivp(folder + "/fixture.livp", MakeHeif("HEVC", kWidth, kHeight), "IMG_0001.HEIC");
-        return {ReadFile(folder + "/fixture.livp"), kWidth, kHeight};
+        MakeLivp(folder + "/fixture.livp", MakeHeif("HEVC", width, height), "IMG_0001.HEIC");
+        return {ReadFile(folder + "/fixture.livp"), width, height};
     }
     if (ext == "bpg")
         return {Bytes{'B', 'P', 'G', 0xFB, 0x00, 0x00, 0x18, 0x10}, 0, 0};
@@ -252,6 +259,77 @@ TEST_F(FormatTable, EveryInputExtensionReadsAndConverts) {
         const Measured analysed = Analyse(path);
         EXPECT_TRUE(analysed.ok) << analysed.error;
         EXPECT_EQ(analysed.width, outcome.readWidth);
+    }
+}
+
+// Real-size pictures, an even and an odd width, in every input format that
+// can be made here: the library reads each as MagickCore reads the file by
+// name (the `convert` command's way), in size and pixels.
+// Formats still left out of the real-size pass, each for a known fault:
+// dpx, exr, hdr: the coders call the stored values linear and the convert
+//   command encodes them for sRGB on the way out (a mid grey 127 becomes
+//   187), while the library keeps the stored values;
+// pcd, pcds: the library reads the 768 x 512 image, the convert command
+//   the 192 x 128 one;
+// xcf: the hand-built fixture holds a single 64 x 64 tile.
+const std::set<std::string> kNotYetAtRealSize = {"dpx", "exr", "hdr", "pcd", "pcds", "xcf"};
+
+TEST(FormatTableRealSize, EveryInputReadsAsTheFileItself) {
+    struct Side {
+        size_t width, height;
+    };
+    for (const Side side : {Side{320, 240}, Side{321, 241}}) {
+        SCOPED_TRACE(std::to_string(side.width) + "x" + std::to_string(side.height));
+        const std::string folder = NewFolder("real-size");
+        const std::string source = folder + "/source.png";
+        WriteFile(source, MakePicture("PNG", side.width, side.height));
+        // MagickCore's own writers make the pictures of the formats it
+        // writes; the library only those of the rest.
+        std::map<std::string, std::string> outputs;
+        for (const char* name : kOutputs) {
+            const std::string ext = ExtensionOf(name);
+            if (name != std::string("ICO") && std::find(std::begin(kInputs), std::end(kInputs), ext) == std::end(kInputs))
+                continue;
+            const std::string target = folder + "/out-" + name + "." + ext;
+            const Bytes written = name == std::string("MPC") ? Bytes{} : MakePicture(name, side.width, side.height);
+            if (written.empty()) {
+                WriteFile(target, {});
+                Convert(source, target, As(name));
+            } else {
+                WriteFile(target, written);
+            }
+            outputs[name] = target;
+        }
+        const std::string inputs = NewFolder("real-size-inputs");
+        std::vector<std::string> names, paths;
+        std::vector<Pixels> ours;
+        for (const char* ext : kInputs) {
+            SCOPED_TRACE(ext);
+            std::string upper = ext;
+            std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+            if (kUnbuildable.count(upper) || kNoFixture.count(ext) || kNotYetAtRealSize.count(ext))
+                continue;
+            const InputFixture fixture = FixtureFor(ext, inputs, outputs, side.width, side.height);
+            ASSERT_FALSE(fixture.data.empty()) << "no fixture";
+            const std::string path = inputs + "/fixture." + ext;
+            WriteFile(path, fixture.data);
+            const std::string target = inputs + "/fixture-" + ext + ".png";
+            const Outcome outcome = Convert(path, target, As("PNG"));
+            EXPECT_TRUE(outcome.ok) << outcome.error;
+            names.push_back(ext);
+            paths.push_back(path);
+            ours.push_back(DecodePixels(ReadFile(target), "PNG"));
+        }
+        const std::vector<Pixels> theirs = ReadPixelsAsConvert(paths);
+        ASSERT_FALSE(theirs.front().rgb.empty()) << names.front() << ": " << theirs.front().error;
+        for (size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            if (theirs[i].rgb.empty())
+                continue;  // camera raw, EMF, LIVP: the convert command does not read them here
+            EXPECT_EQ(ours[i].width, theirs[i].width);
+            EXPECT_EQ(ours[i].height, theirs[i].height);
+            EXPECT_LE(MeanDifference(ours[i], theirs[i]), 1.0);
+        }
     }
 }
 

@@ -234,6 +234,61 @@ Size Measure(const Bytes& data, const std::string& coder) {
     return size;
 }
 
+namespace {
+
+Pixels ExportPixels(Image* image, ExceptionInfo* exception) {
+    Pixels pixels;
+    if (!image) {
+        pixels.error = exception->reason ? exception->reason : "no picture";
+        return pixels;
+    }
+    pixels.width = image->columns;
+    pixels.height = image->rows;
+    pixels.rgb.resize(pixels.width * pixels.height * 3);
+    ExportImagePixels(image, 0, 0, pixels.width, pixels.height, "RGB", CharPixel, pixels.rgb.data(), exception);
+    return pixels;
+}
+
+} // namespace
+
+Pixels DecodePixels(const Bytes& data, const std::string& coder) {
+    ImagePtr image(Decode(data, coder, false));
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    Pixels pixels = ExportPixels(image.get(), exception);
+    DestroyExceptionInfo(exception);
+    return pixels;
+}
+
+std::vector<Pixels> ReadPixelsAsConvert(const std::vector<std::string>& paths) {
+    // One shell runs the commands side by side; each writes the first frame
+    // as a binary PPM beside its file.
+    std::string script;
+    for (const std::string& path : paths)
+        script += "convert '" + path + "[0]' -depth 8 'ppm:" + path + ".ppm' 2>/dev/null &\n";
+    script += "wait\n";
+    FILE* shell = popen("sh", "w");
+    if (shell) {
+        std::fwrite(script.data(), 1, script.size(), shell);
+        pclose(shell);
+    }
+    std::vector<Pixels> all;
+    for (const std::string& path : paths) {
+        all.push_back(DecodePixels(ReadFile(path + ".ppm"), "PPM"));
+        if (all.back().rgb.empty())
+            all.back().error = "the convert command cannot read it";
+    }
+    return all;
+}
+
+double MeanDifference(const Pixels& a, const Pixels& b) {
+    if (a.rgb.size() != b.rgb.size() || a.rgb.empty())
+        return 255;
+    double sum = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i)
+        sum += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
+    return sum / double(a.rgb.size());
+}
+
 std::string ExifValue(const Bytes& data, const std::string& coder, const std::string& key) {
     ImagePtr image(Decode(data, coder, false));
     if (!image)

@@ -45,6 +45,17 @@ struct Size {
 };
 // Size and depth as MagickCore sees the bytes (coder "" lets it sniff).
 Size Measure(const Bytes& data, const std::string& coder);
+// The first frame's pixels as 8-bit RGB: from bytes (coder "" lets it
+// sniff), or as the `convert` command reads each file.
+struct Pixels {
+    size_t width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    std::string error;
+};
+Pixels DecodePixels(const Bytes& data, const std::string& coder);
+std::vector<Pixels> ReadPixelsAsConvert(const std::vector<std::string>& paths);
+// The mean difference of two pictures' channels, 0..255.
+double MeanDifference(const Pixels& a, const Pixels& b);
 // An EXIF tag value in the picture ("" when absent).
 std::string ExifValue(const Bytes& data, const std::string& coder, const std::string& key);
 
