@@ -28,7 +28,7 @@ constexpr FormatInfo kFormats[] = {
      .family = "TIFF", .photo = true, .frames = F::All},
     {.name = "WEBP", .read = R::Magick, .write = W::Magick, .coder = "WEBP", .photo = true, .quality = Q::Lossy},
     {.name = "AAI", .read = R::Magick, .write = W::Magick, .coder = "AAI"},
-    {.name = "ART", .read = R::Magick, .write = W::Magick, .coder = "ART"},
+    {.name = "ART", .read = R::Magick, .write = W::Magick, .coder = "ART", .readsPastEnd = true},
     {.name = "ARW", .read = R::Raw},
     {.name = "AVS"},
     {.name = "AVIF", .read = R::Heif, .photo = true},

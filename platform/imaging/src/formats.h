@@ -68,6 +68,10 @@ struct FormatInfo {
     // The coder reports the file's row order as the orientation, with the
     // rows already put upright: there is nothing to turn.
     bool rowOrderAsOrientation = false;
+    // The coder reads past the picture's last byte (ART reads each row's
+    // padding even when it is empty): at the end of a memory blob that read
+    // is end-of-file, so the blob gets one spare byte the coder ignores.
+    bool readsPastEnd = false;
 };
 
 // The entry of an upper-case name, or null.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "formats.h"
 #include "progress_relay.h"
 
 namespace imaging {
@@ -54,12 +55,11 @@ bool ClaimedSize(const unsigned char* data, size_t size, const std::string& code
     return PngHeaderSize(data, size, width, height);
 }
 
-// MagickCore's ART coder reads each row's padding even when it is empty; at
-// the very end of a memory blob that empty read marks end-of-file (a file
-// does not), and a picture of an even row length fails. One spare byte after
-// the picture keeps the read where a file's would be; the coder ignores it.
+// A copy with one spare byte for a coder that reads past the end (where a
+// file would not end the read); empty for the others.
 std::vector<unsigned char> PaddedForCoder(const unsigned char* data, size_t size, const std::string& coder) {
-    if (coder != "ART")
+    const FormatInfo* format = FindFormatByCoder(coder);
+    if (!format || !format->readsPastEnd)
         return {};
     std::vector<unsigned char> padded(data, data + size);
     padded.push_back(0);
