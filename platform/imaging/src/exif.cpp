@@ -31,7 +31,7 @@ bool ResetExifOrientation(std::string& exif) {
                             uint32_t(tiff[at + 3]);
     };
     const uint32_t ifd = get32(4);
-    if (ifd < 8 || ifd + 2 > size)
+    if (ifd < 8 || size_t(ifd) + 2 > size)
         return false;
     const uint16_t count = get16(ifd);
     if (ifd + 2 + size_t(count) * 12 > size)

@@ -155,6 +155,14 @@ const FormatInfo* FindFormat(const std::string& upperName) {
     return nullptr;
 }
 
+std::vector<const FormatInfo*> InputFormats() {
+    std::vector<const FormatInfo*> inputs;
+    for (const FormatInfo& info : kFormats)
+        if (info.read != ReadPath::None)
+            inputs.push_back(&info);
+    return inputs;
+}
+
 const FormatInfo* FindFormatByPath(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     const size_t dot = path.find_last_of('.');

@@ -5,6 +5,7 @@
 // the coder that decoded it.
 
 #include <string>
+#include <vector>
 
 namespace imaging {
 
@@ -76,6 +77,8 @@ struct FormatInfo {
 
 // The entry of an upper-case name, or null.
 const FormatInfo* FindFormat(const std::string& upperName);
+// Every format that is an input, readable here or not, in table order.
+std::vector<const FormatInfo*> InputFormats();
 // The entry of a file's extension (any case), or null.
 const FormatInfo* FindFormatByPath(const std::string& path);
 // The entry that describes content decoded by `coder` (a MagickCore coder or

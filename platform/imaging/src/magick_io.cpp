@@ -142,11 +142,23 @@ Error MagickRead(const unsigned char* data, size_t size, const std::string& code
 
 Error MagickFromPixels(size_t width, size_t height, const char* map, unsigned bits, const void* pixels,
                        ImagePtr& image) {
-    ExceptionHolder exception;
-    image.reset(ConstituteImage(width, height, map, bits > 8 ? ShortPixel : CharPixel, pixels, exception.info));
-    if (!image)
-        return Error(ErrorCode::Unreadable, "cannot be decoded: " + ExceptionText(exception.info));
-    image->depth = bits > 8 ? 16 : 8;
+    if (width == 0 || height == 0)
+        return Error(ErrorCode::Unreadable, "holds no picture");
+    if (Error tooLarge = CheckPictureSize(width, height))
+        return tooLarge;
+    // Built step by step rather than with ConstituteImage, which asserts
+    // (ending the process) when the pixel cache cannot be had.
+    ImagePtr made(AcquireImage(nullptr));
+    if (!made)
+        return Error(ErrorCode::TooLarge, "is too large for the memory available");
+    made->matte = std::strchr(map, 'A') ? MagickTrue : MagickFalse;
+    if (!SetImageExtent(made.get(), width, height) ||
+        !ImportImagePixels(made.get(), 0, 0, width, height, map, bits > 8 ? ShortPixel : CharPixel, pixels)) {
+        const std::string reason = ExceptionText(&made->exception);
+        return Error(ErrorCode::Unreadable, "cannot be decoded: " + reason);
+    }
+    made->depth = bits > 8 ? 16 : 8;
+    image = std::move(made);
     return {};
 }
 

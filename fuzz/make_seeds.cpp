@@ -1,0 +1,119 @@
+// Writes the seed corpus of every fuzz target into a folder, from the
+// pictures the imaging tests make: fuzz_make_seeds <folder>.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "fixtures.h"
+#include "formats.h"
+#include "fuzz_support.h"
+#include "support.h"
+
+namespace {
+
+using test::Bytes;
+
+class Corpus {
+public:
+    explicit Corpus(std::filesystem::path root) : m_root(std::move(root)) {}
+    void Add(const std::string& target, const std::string& name, const Bytes& data) {
+        if (data.empty())
+            return;
+        std::filesystem::create_directories(m_root / target);
+        test::WriteFile((m_root / target / name).string(), data);
+        ++m_count;
+    }
+    size_t Count() const { return m_count; }
+
+private:
+    std::filesystem::path m_root;
+    size_t m_count = 0;
+};
+
+Bytes Prefixed(unsigned char first, const Bytes& rest) {
+    Bytes out{first};
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+// The file of `format` the tests would make, small; empty when none can be.
+Bytes FixtureOf(const imaging::FormatInfo& format) {
+    const std::string name = format.name;
+    if (format.read == imaging::ReadPath::Heif)
+        return test::MakeHeif(name == "AVIF" ? "AV1" : "HEVC", 24, 16);
+    if (format.read == imaging::ReadPath::Livp) {
+        const std::string path = test::NewFolder("livp") + "/seed.livp";
+        test::MakeLivp(path, test::MakeHeif("HEVC", 24, 16), "IMG_0001.HEIC");
+        return test::ReadFile(path);
+    }
+    if (name == "PIX")
+        return test::MakePix(24, 16);
+    if (name == "EMF")
+        return test::MakeEmf(24, 16);
+    if (name == "DNG")
+        return test::MakeDng(24, 16);
+    if (name == "XCF")
+        return test::MakeXcf(24, 16);
+    if (name == "TIM")
+        return test::MakeTim(24, 16);
+    if (name == "SCT")
+        return test::MakeSct(24, 16);
+    if (format.read == imaging::ReadPath::Magick && format.coder)
+        return test::MakePicture(format.coder, 24, 16);
+    return {};
+}
+
+// HEIF "Exif" items: a 4-byte offset, then TIFF data with an orientation tag.
+Bytes ExifItem(bool little, unsigned char orientation, bool withHeader) {
+    Bytes item = withHeader ? Bytes{0, 0, 0, 6, 'E', 'x', 'i', 'f', 0, 0} : Bytes{0, 0, 0, 0};
+    const Bytes tiff = little ? Bytes{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
+                                      orientation, 0, 0, 0, 0, 0, 0, 0}
+                              : Bytes{'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1,
+                                      0, orientation, 0, 0, 0, 0, 0, 0};
+    item.insert(item.end(), tiff.begin(), tiff.end());
+    return item;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    fuzz::StartLibrary();
+    Corpus corpus(argv[1]);
+
+    corpus.Add("heif", "hevc-8bit", test::MakeHeif("HEVC", 64, 48));
+    corpus.Add("heif", "hevc-10bit-odd", test::MakeHeif("HEVC", 33, 17, 10));
+    corpus.Add("heif", "hevc-rotated", test::MakeHeif("HEVC", 64, 48, 8, 6));
+    corpus.Add("heif", "av1", test::MakeHeif("AV1", 32, 32));
+
+    corpus.Add("exif", "little", ExifItem(true, 6, false));
+    corpus.Add("exif", "big", ExifItem(false, 8, false));
+    corpus.Add("exif", "with-header", ExifItem(true, 3, true));
+
+    for (const auto& [name, still] : {std::pair<std::string, Bytes>{"IMG_0001.HEIC", test::MakeHeif("HEVC", 24, 16)},
+                                      {"IMG_0001.JPG", test::MakePicture("JPEG", 24, 16)}}) {
+        const std::string path = test::NewFolder("livp") + "/seed.livp";
+        test::MakeLivp(path, still, name);
+        corpus.Add("livp", name, test::ReadFile(path));
+    }
+
+    corpus.Add("pix", "24x16", test::MakePix(24, 16));
+    corpus.Add("pix", "1x1", test::MakePix(1, 1));
+    corpus.Add("pix", "grey", Bytes{0, 2, 0, 2, 0, 0, 0, 0, 0, 8, 3, 10, 1, 200});
+
+    corpus.Add("emf", "rectangle", test::MakeEmf(32, 24));
+
+    const std::vector<const imaging::FormatInfo*> inputs = imaging::InputFormats();
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const Bytes file = FixtureOf(*inputs[i]);
+        const auto index = static_cast<unsigned char>(i);
+        corpus.Add("read", inputs[i]->name, Prefixed(index, file));
+        corpus.Add("sniff", inputs[i]->name, Prefixed(index, Bytes(file.begin(), file.begin() + std::min<size_t>(file.size(), 256))));
+    }
+    std::printf("%zu seed files in %s\n", corpus.Count(), argv[1]);
+    return 0;
+}
