@@ -28,9 +28,13 @@ Error ReadPix(const unsigned char* data, size_t size, bool ping, ProgressRelay& 
         return {};
     // Runs: a count, then one grey byte or blue, green, red.
     const size_t channels = bits == 24 ? 3 : 1;
-    std::vector<unsigned char> rgb(size_t(width) * height * 3);
-    size_t at = 10, pixel = 0;
     const size_t total = size_t(width) * height;
+    // A run covers at most 255 pixels: a file too short to cover the
+    // picture fails before its pixels are allocated.
+    if ((total + 254) / 255 * (1 + channels) > size - 10)
+        return Error(ErrorCode::Unreadable, "is a damaged PIX picture (it ends early)");
+    std::vector<unsigned char> rgb(total * 3);
+    size_t at = 10, pixel = 0;
     while (pixel < total) {
         if (at + 1 + channels > size)
             return Error(ErrorCode::Unreadable, "is a damaged PIX picture (it ends early)");
