@@ -10,7 +10,8 @@
 
 namespace fuzz {
 
-const std::string& Scratch() {
+const std::string& Scratch()
+{
     static const std::string folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "imaging-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
@@ -20,7 +21,8 @@ const std::string& Scratch() {
     return folder;
 }
 
-void StartLibrary() {
+void StartLibrary()
+{
     static std::once_flag once;
     std::call_once(once, [] {
         imaging::InitMagickEnv(Scratch(), "");

@@ -17,7 +17,8 @@ using test::Bytes;
 class Corpus {
 public:
     explicit Corpus(std::filesystem::path root) : m_root(std::move(root)) {}
-    void Add(const std::string& target, const std::string& name, const Bytes& data) {
+    void Add(const std::string& target, const std::string& name, const Bytes& data)
+    {
         if (data.empty())
             return;
         std::filesystem::create_directories(m_root / target);
@@ -31,14 +32,16 @@ private:
     size_t m_count = 0;
 };
 
-Bytes Prefixed(unsigned char first, const Bytes& rest) {
+Bytes Prefixed(unsigned char first, const Bytes& rest)
+{
     Bytes out{first};
     out.insert(out.end(), rest.begin(), rest.end());
     return out;
 }
 
 // The file of `format` the tests would make, small; empty when none can be.
-Bytes FixtureOf(const imaging::FormatInfo& format) {
+Bytes FixtureOf(const imaging::FormatInfo& format)
+{
     const std::string name = format.name;
     if (format.read == imaging::ReadPath::Heif)
         return test::MakeHeif(name == "AVIF" ? "AV1" : "HEVC", 24, 16);
@@ -65,19 +68,21 @@ Bytes FixtureOf(const imaging::FormatInfo& format) {
 }
 
 // HEIF "Exif" items: a 4-byte offset, then TIFF data with an orientation tag.
-Bytes ExifItem(bool little, unsigned char orientation, bool withHeader) {
+Bytes ExifItem(bool little, unsigned char orientation, bool withHeader)
+{
     Bytes item = withHeader ? Bytes{0, 0, 0, 6, 'E', 'x', 'i', 'f', 0, 0} : Bytes{0, 0, 0, 0};
-    const Bytes tiff = little ? Bytes{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
-                                      orientation, 0, 0, 0, 0, 0, 0, 0}
-                              : Bytes{'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1,
-                                      0, orientation, 0, 0, 0, 0, 0, 0};
+    const Bytes tiff =
+        little
+            ? Bytes{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, orientation, 0, 0, 0, 0, 0, 0, 0}
+            : Bytes{'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, orientation, 0, 0, 0, 0, 0, 0};
     item.insert(item.end(), tiff.begin(), tiff.end());
     return item;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
         return 2;
@@ -112,7 +117,8 @@ int main(int argc, char** argv) {
         const Bytes file = FixtureOf(*inputs[i]);
         const auto index = static_cast<unsigned char>(i);
         corpus.Add("read", inputs[i]->name, Prefixed(index, file));
-        corpus.Add("sniff", inputs[i]->name, Prefixed(index, Bytes(file.begin(), file.begin() + std::min<size_t>(file.size(), 256))));
+        corpus.Add("sniff", inputs[i]->name,
+                   Prefixed(index, Bytes(file.begin(), file.begin() + std::min<size_t>(file.size(), 256))));
     }
     std::printf("%zu seed files in %s\n", corpus.Count(), argv[1]);
     return 0;

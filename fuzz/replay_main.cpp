@@ -12,7 +12,8 @@
 
 namespace {
 
-int RunFile(const std::filesystem::path& path) {
+int RunFile(const std::filesystem::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
@@ -27,7 +28,8 @@ int RunFile(const std::filesystem::path& path) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     int failures = 0;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path path(argv[i]);

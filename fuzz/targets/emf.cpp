@@ -8,13 +8,15 @@
 #include "magick_io.h"
 #include "progress_relay.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     fuzz::StartLibrary();
     std::string svg;
     if (imaging::EmfToSvg(data, size, svg))
         return 0;
     imaging::ProgressRelay relay;
     imaging::Picture picture;
-    (void)imaging::MagickRead(reinterpret_cast<const unsigned char*>(svg.data()), svg.size(), "MSVG", false, relay, picture);
+    (void)imaging::MagickRead(reinterpret_cast<const unsigned char*>(svg.data()), svg.size(), "MSVG", false, relay,
+                              picture);
     return 0;
 }

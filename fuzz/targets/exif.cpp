@@ -6,7 +6,8 @@
 #include "exif.h"
 #include "fuzz_support.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::string block = imaging::ExifFromHeifItem(bytes);
     if (!block.empty())

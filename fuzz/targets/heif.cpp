@@ -5,7 +5,8 @@
 #include "heif_reader.h"
 #include "progress_relay.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     fuzz::StartLibrary();
     imaging::ProgressRelay relay;
     imaging::Picture picture;

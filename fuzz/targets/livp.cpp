@@ -5,7 +5,8 @@
 #include "fuzz_support.h"
 #include "livp_reader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     std::vector<unsigned char> still;
     (void)imaging::ExtractLivpStill(data, size, still);
     return 0;

@@ -9,7 +9,8 @@
 #include "heif_reader.h"
 #include "magick_io.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     if (size == 0)
         return 0;
     fuzz::StartLibrary();

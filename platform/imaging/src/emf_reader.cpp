@@ -1,5 +1,6 @@
 #include "emf_reader.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -9,10 +10,48 @@
 
 namespace imaging {
 
-Error EmfToSvg(const unsigned char* data, size_t size, std::string& svg) {
+namespace {
+
+constexpr uint32_t kEndOfFile = 14; // EMR_EOF
+
+uint32_t Get32(const unsigned char* at)
+{
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+
+// libemf2svg trusts the sizes and offsets inside the metafile: every record
+// must lie within the file, and the header's description within the header.
+bool RecordsFit(const unsigned char* data, size_t size)
+{
+    const uint32_t headerSize = Get32(data + 4);
+    const uint64_t descriptionChars = Get32(data + 60);
+    const uint64_t descriptionAt = Get32(data + 64);
+    if (headerSize < 88 || headerSize > size)
+        return false;
+    if (descriptionChars && (descriptionAt < 88 || descriptionAt + descriptionChars * 2 > headerSize))
+        return false;
+    for (size_t at = 0; at < size;) {
+        if (size - at < 8)
+            return false;
+        const uint32_t recordSize = Get32(data + at + 4);
+        if (recordSize < 8 || recordSize % 4 || recordSize > size - at)
+            return false;
+        if (Get32(data + at) == kEndOfFile)
+            return true; // what follows is not drawn
+        at += recordSize;
+    }
+    return true;
+}
+
+} // namespace
+
+Error EmfToSvg(const unsigned char* data, size_t size, std::string& svg)
+{
     // EMR_HEADER: record type 1 and the " EMF" signature at byte 40.
     if (size < 88 || data[0] != 1 || data[1] || data[2] || data[3] || std::memcmp(data + 40, " EMF", 4) != 0)
         return Error(ErrorCode::Unreadable, "is not an EMF metafile");
+    if (!RecordsFit(data, size))
+        return Error(ErrorCode::Unreadable, "is a damaged EMF metafile (a record reaches past the end)");
     std::vector<char> copy(data, data + size);
     generatorOptions options{};
     options.nameSpace = const_cast<char*>("svg");

@@ -9,7 +9,8 @@ constexpr char kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
 constexpr uint16_t kOrientationTag = 0x0112;
 } // namespace
 
-bool ResetExifOrientation(std::string& exif) {
+bool ResetExifOrientation(std::string& exif)
+{
     if (exif.size() < 6 + 8 || std::memcmp(exif.data(), kExifHeader, 6) != 0)
         return false;
     auto* tiff = reinterpret_cast<unsigned char*>(exif.data() + 6);
@@ -49,7 +50,8 @@ bool ResetExifOrientation(std::string& exif) {
     return true;
 }
 
-std::string ExifFromHeifItem(const std::string& item) {
+std::string ExifFromHeifItem(const std::string& item)
+{
     if (item.size() < 4)
         return {};
     const auto* bytes = reinterpret_cast<const unsigned char*>(item.data());

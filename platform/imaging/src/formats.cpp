@@ -18,14 +18,33 @@ using F = Frames;
 using Q = Quality;
 
 constexpr FormatInfo kFormats[] = {
-    {.name = "JPG", .read = R::Magick, .write = W::Magick, .coder = "JPEG",
-     .family = "JPEG", .photo = true, .quality = Q::Lossy, .dropsAlpha = true, .takesPlanes = true},
-    {.name = "JPEG", .read = R::Magick, .write = W::Magick, .coder = "JPEG",
-     .family = "JPEG", .photo = true, .quality = Q::Lossy, .dropsAlpha = true, .takesPlanes = true},
+    {.name = "JPG",
+     .read = R::Magick,
+     .write = W::Magick,
+     .coder = "JPEG",
+     .family = "JPEG",
+     .photo = true,
+     .quality = Q::Lossy,
+     .dropsAlpha = true,
+     .takesPlanes = true},
+    {.name = "JPEG",
+     .read = R::Magick,
+     .write = W::Magick,
+     .coder = "JPEG",
+     .family = "JPEG",
+     .photo = true,
+     .quality = Q::Lossy,
+     .dropsAlpha = true,
+     .takesPlanes = true},
     {.name = "PNG", .read = R::Magick, .write = W::Magick, .coder = "PNG", .family = "PNG", .photo = true},
     {.name = "BMP", .read = R::Magick, .write = W::Magick, .coder = "BMP", .family = "BMP", .photo = true},
-    {.name = "TIF", .read = R::Magick, .write = W::Magick, .coder = "TIFF",
-     .family = "TIFF", .photo = true, .frames = F::All},
+    {.name = "TIF",
+     .read = R::Magick,
+     .write = W::Magick,
+     .coder = "TIFF",
+     .family = "TIFF",
+     .photo = true,
+     .frames = F::All},
     {.name = "WEBP", .read = R::Magick, .write = W::Magick, .coder = "WEBP", .photo = true, .quality = Q::Lossy},
     {.name = "AAI", .read = R::Magick, .write = W::Magick, .coder = "AAI"},
     {.name = "ART", .read = R::Magick, .write = W::Magick, .coder = "ART", .readsPastEnd = true},
@@ -55,10 +74,20 @@ constexpr FormatInfo kFormats[] = {
     {.name = "HIF", .read = R::Heif, .photo = true},
     {.name = "HRZ", .read = R::Magick, .coder = "HRZ"},
     {.name = "HEIC", .read = R::Heif, .photo = true},
-    {.name = "ICO", .read = R::Magick, .write = W::Magick, .coder = "ICO",
-     .family = "ICO", .frames = F::Largest, .maxSide = 256},
-    {.name = "JFIF", .read = R::Magick, .coder = "JPEG",
-     .family = "JPEG", .photo = true, .quality = Q::Lossy, .dropsAlpha = true},
+    {.name = "ICO",
+     .read = R::Magick,
+     .write = W::Magick,
+     .coder = "ICO",
+     .family = "ICO",
+     .frames = F::Largest,
+     .maxSide = 256},
+    {.name = "JFIF",
+     .read = R::Magick,
+     .coder = "JPEG",
+     .family = "JPEG",
+     .photo = true,
+     .quality = Q::Lossy,
+     .dropsAlpha = true},
     {.name = "JNG", .read = R::Magick, .write = W::Magick, .coder = "JNG", .quality = Q::Lossy},
     {.name = "JP2", .write = W::Magick, .coder = "JP2", .family = "JP2", .quality = Q::Lossy},
     {.name = "J2C", .read = R::Magick, .write = W::Magick, .coder = "J2C", .family = "JP2", .quality = Q::Lossy},
@@ -104,8 +133,13 @@ constexpr FormatInfo kFormats[] = {
     {.name = "SUN", .read = R::Magick, .write = W::Magick, .coder = "SUN"},
     {.name = "SVG", .read = R::Magick, .write = W::Svg, .coder = "MSVG", .family = "SVG"},
     {.name = "TGA", .read = R::Magick, .write = W::Magick, .coder = "TGA", .rowOrderAsOrientation = true},
-    {.name = "TIFF", .read = R::Magick, .write = W::Magick, .coder = "TIFF",
-     .family = "TIFF", .photo = true, .frames = F::All},
+    {.name = "TIFF",
+     .read = R::Magick,
+     .write = W::Magick,
+     .coder = "TIFF",
+     .family = "TIFF",
+     .photo = true,
+     .frames = F::All},
     {.name = "TIM", .read = R::Magick, .coder = "TIM"},
     {.name = "VICAR", .read = R::Magick, .write = W::Magick, .coder = "VICAR"},
     {.name = "VIFF", .read = R::Magick, .write = W::Magick, .coder = "VIFF"},
@@ -119,7 +153,8 @@ constexpr FormatInfo kFormats[] = {
     {.name = "JPC", .family = "JP2"},
 };
 
-constexpr bool SameText(const char* a, const char* b) {
+constexpr bool SameText(const char* a, const char* b)
+{
     if (!a || !b)
         return a == b;
     for (; *a && *a == *b; ++a, ++b) {
@@ -128,7 +163,8 @@ constexpr bool SameText(const char* a, const char* b) {
 }
 
 // Facts about content are looked up by coder: the rows sharing one agree.
-constexpr bool CoderFactsAgree() {
+constexpr bool CoderFactsAgree()
+{
     for (const FormatInfo& a : kFormats)
         for (const FormatInfo& b : kFormats)
             if (a.coder && SameText(a.coder, b.coder) &&
@@ -142,20 +178,22 @@ static_assert(CoderFactsAgree());
 // MVG and reads embedded "data:" pictures through INLINE (external files
 // stay out of reach: the path policy allows only our temporary files),
 // PWP holds SFW pictures, MPC its pixel cache, and so on.
-constexpr const char* kInnerCoders[] = {"MVG", "INLINE", "SFW", "GROUP4", "TIFF64", "BMP2", "BMP3", "PNG00",
-                                        "GIF87", "RAS", "PBM", "PGM", "PPM", "PFM", "JPG", "CACHE",
-                                        "ICON", "PTIF", "MPC", "JPE", "EPDF", "MAP", "PNG"};
+constexpr const char* kInnerCoders[] = {"MVG",   "INLINE", "SFW", "GROUP4", "TIFF64", "BMP2", "BMP3", "PNG00",
+                                        "GIF87", "RAS",    "PBM", "PGM",    "PPM",    "PFM",  "JPG",  "CACHE",
+                                        "ICON",  "PTIF",   "MPC", "JPE",    "EPDF",   "MAP",  "PNG"};
 
 } // namespace
 
-const FormatInfo* FindFormat(const std::string& upperName) {
+const FormatInfo* FindFormat(const std::string& upperName)
+{
     for (const FormatInfo& info : kFormats)
         if (upperName == info.name)
             return &info;
     return nullptr;
 }
 
-std::vector<const FormatInfo*> InputFormats() {
+std::vector<const FormatInfo*> InputFormats()
+{
     std::vector<const FormatInfo*> inputs;
     for (const FormatInfo& info : kFormats)
         if (info.read != ReadPath::None)
@@ -163,7 +201,8 @@ std::vector<const FormatInfo*> InputFormats() {
     return inputs;
 }
 
-const FormatInfo* FindFormatByPath(const std::string& path) {
+const FormatInfo* FindFormatByPath(const std::string& path)
+{
     const size_t slash = path.find_last_of('/');
     const size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
@@ -174,19 +213,22 @@ const FormatInfo* FindFormatByPath(const std::string& path) {
     return info && info->read != ReadPath::None ? info : nullptr;
 }
 
-const FormatInfo* FindFormatByCoder(const std::string& coder) {
+const FormatInfo* FindFormatByCoder(const std::string& coder)
+{
     for (const FormatInfo& info : kFormats)
         if (info.coder && coder == info.coder)
             return &info;
     return FindFormat(coder);
 }
 
-bool InPhotoGroup(const std::string& coder) {
+bool InPhotoGroup(const std::string& coder)
+{
     const FormatInfo* info = FindFormatByCoder(coder);
     return info && info->photo;
 }
 
-bool SameFamily(const std::string& detected, const std::string& expected) {
+bool SameFamily(const std::string& detected, const std::string& expected)
+{
     if (detected == expected || (InPhotoGroup(detected) && InPhotoGroup(expected)))
         return true;
     auto family = [](const std::string& coder) -> std::string {
@@ -196,7 +238,8 @@ bool SameFamily(const std::string& detected, const std::string& expected) {
     return family(detected) == family(expected);
 }
 
-std::string AllowedCoderPattern() {
+std::string AllowedCoderPattern()
+{
     std::string list;
     auto add = [&](const char* coder) {
         if (!coder || (!list.empty() && ("," + list + ",").find(std::string(",") + coder + ",") != std::string::npos))

@@ -10,48 +10,48 @@
 namespace imaging {
 
 enum class ReadPath {
-    None,     // not an input format
-    Magick,   // a MagickCore coder, chosen by the content within the family
-    Heif,     // libheif (HEIC, HIF, AVIF)
-    Raw,      // LibRaw (camera raw)
-    Livp,     // the still picture inside a LIVP archive
-    Emf,      // libemf2svg, then the SVG renderer
-    Pix,      // our own PIX decoder
-    Mpc,      // MagickCore's MPC coder, with the pixel file beside the header
-    Missing,  // no decoder on this system
+    None,    // not an input format
+    Magick,  // a MagickCore coder, chosen by the content within the family
+    Heif,    // libheif (HEIC, HIF, AVIF)
+    Raw,     // LibRaw (camera raw)
+    Livp,    // the still picture inside a LIVP archive
+    Emf,     // libemf2svg, then the SVG renderer
+    Pix,     // our own PIX decoder
+    Mpc,     // MagickCore's MPC coder, with the pixel file beside the header
+    Missing, // no decoder on this system
 };
 
 enum class WritePath {
-    None,     // not an output format
-    Magick,   // a MagickCore coder
-    Svg,      // cairo: the raster embedded in an SVG document
-    Pdf,      // cairo: one page per frame
-    Mat,      // our own MATLAB level-5 writer
-    Mpc,      // MagickCore's MPC coder: a header and a pixel file beside it
-    Missing,  // no encoder on this system
+    None,    // not an output format
+    Magick,  // a MagickCore coder
+    Svg,     // cairo: the raster embedded in an SVG document
+    Pdf,     // cairo: one page per frame
+    Mat,     // our own MATLAB level-5 writer
+    Mpc,     // MagickCore's MPC coder: a header and a pixel file beside it
+    Missing, // no encoder on this system
 };
 
 // What the output quality setting means.
 enum class Quality {
-    Default,  // nothing: the coder's default (for PNG zlib level 7, adaptive filtering)
-    Lossy,    // the compression quality
+    Default, // nothing: the coder's default (for PNG zlib level 7, adaptive filtering)
+    Lossy,   // the compression quality
 };
 
 // What a picture with several frames keeps: as a source, after reading;
 // as an output, only All writes more than the first.
 enum class Frames {
-    First,    // layers and pyramid levels: the first stands for the file
-    All,      // pages or an animation, coalesced
-    Largest,  // icon sizes: the largest
-    Flatten,  // layers merged into one picture
+    First,   // layers and pyramid levels: the first stands for the file
+    All,     // pages or an animation, coalesced
+    Largest, // icon sizes: the largest
+    Flatten, // layers merged into one picture
 };
 
 struct FormatInfo {
-    const char* name;                 // upper-case name
+    const char* name; // upper-case name
     ReadPath read = ReadPath::None;
     WritePath write = WritePath::None;
-    const char* coder = nullptr;      // MagickCore coder for the Magick paths
-    const char* missing = nullptr;    // why the format cannot be read or written here
+    const char* coder = nullptr;   // MagickCore coder for the Magick paths
+    const char* missing = nullptr; // why the format cannot be read or written here
     // Coders that may read one another's content; null: only its own.
     const char* family = nullptr;
     // A raster format phones, cameras and web pages save under one another's

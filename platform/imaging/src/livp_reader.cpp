@@ -11,7 +11,8 @@ namespace {
 // Larger entries are not a photo (and could be a decompression bomb).
 constexpr zip_uint64_t kMaxStill = 512ull << 20;
 
-bool IsStillName(std::string name) {
+bool IsStillName(std::string name)
+{
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     if (name.rfind("__macosx/", 0) == 0 || name.empty() || name.back() == '/')
         return false;
@@ -25,7 +26,8 @@ bool IsStillName(std::string name) {
 
 } // namespace
 
-Error ExtractLivpStill(const unsigned char* data, size_t size, std::vector<unsigned char>& still) {
+Error ExtractLivpStill(const unsigned char* data, size_t size, std::vector<unsigned char>& still)
+{
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
@@ -50,10 +52,21 @@ Error ExtractLivpStill(const unsigned char* data, size_t size, std::vector<unsig
         zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
         if (!file)
             continue;
-        still.resize(st.size);
-        const zip_int64_t got = zip_fread(file, still.data(), st.size);
+        // The size is what the archive claims: the buffer grows only with
+        // the bytes that really come out.
+        still.clear();
+        zip_int64_t got = 0;
+        constexpr size_t kChunk = 1 << 20;
+        while (still.size() < st.size) {
+            const size_t at = still.size();
+            still.resize(at + std::min<zip_uint64_t>(kChunk, st.size - at));
+            got = zip_fread(file, still.data() + at, still.size() - at);
+            if (got <= 0)
+                break;
+            still.resize(at + size_t(got));
+        }
         zip_fclose(file);
-        if (got == zip_int64_t(st.size))
+        if (still.size() == st.size)
             return {};
     }
     return Error(ErrorCode::Unreadable, "holds no readable still picture");

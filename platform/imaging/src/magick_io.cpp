@@ -18,7 +18,8 @@ struct ImageInfoHolder {
     ~ImageInfoHolder() { DestroyImageInfo(info); }
 };
 
-void NameCoder(ImageInfo* info, const std::string& coder) {
+void NameCoder(ImageInfo* info, const std::string& coder)
+{
     // "CODER:" with no file name after it: MagickCore takes the coder as
     // given and reads or writes the blob, never a file.
     std::snprintf(info->filename, sizeof info->filename, "%s:", coder.c_str());
@@ -28,8 +29,10 @@ void NameCoder(ImageInfo* info, const std::string& coder) {
 
 // The size a PNG's header claims. MagickCore's PNG coder refuses to even
 // measure a picture beyond the limits, and its reason is lost on the way out.
-bool PngHeaderSize(const unsigned char* data, size_t size, size_t& width, size_t& height) {
-    static const unsigned char kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+bool PngHeaderSize(const unsigned char* data, size_t size, size_t& width, size_t& height)
+{
+    static const unsigned char kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                           0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     if (size < sizeof kStart + 8 || std::memcmp(data, kStart, sizeof kStart) != 0)
         return false;
     auto be32 = [&](size_t at) {
@@ -42,7 +45,8 @@ bool PngHeaderSize(const unsigned char* data, size_t size, size_t& width, size_t
 
 // The size the file's header claims, when a decoder failed: from a ping,
 // else from the header itself.
-bool ClaimedSize(const unsigned char* data, size_t size, const std::string& coder, size_t& width, size_t& height) {
+bool ClaimedSize(const unsigned char* data, size_t size, const std::string& coder, size_t& width, size_t& height)
+{
     ImageInfoHolder info;
     ExceptionHolder exception;
     NameCoder(info.info, coder);
@@ -57,7 +61,8 @@ bool ClaimedSize(const unsigned char* data, size_t size, const std::string& code
 
 // A copy with one spare byte for a coder that reads past the end (where a
 // file would not end the read); empty for the others.
-std::vector<unsigned char> PaddedForCoder(const unsigned char* data, size_t size, const std::string& coder) {
+std::vector<unsigned char> PaddedForCoder(const unsigned char* data, size_t size, const std::string& coder)
+{
     const FormatInfo* format = FindFormatByCoder(coder);
     if (!format || !format->readsPastEnd)
         return {};
@@ -68,18 +73,20 @@ std::vector<unsigned char> PaddedForCoder(const unsigned char* data, size_t size
 
 } // namespace
 
-Error CheckPictureSize(size_t width, size_t height) {
+Error CheckPictureSize(size_t width, size_t height)
+{
     // The sides MagickCore accepts, as our policy set them at start-up.
     const MagickSizeType maxWidth = GetMagickResourceLimit(WidthResource);
     const MagickSizeType maxHeight = GetMagickResourceLimit(HeightResource);
     if (width <= maxWidth && height <= maxHeight)
         return {};
     return Error(ErrorCode::TooLarge, "is " + std::to_string(width) + " x " + std::to_string(height) +
-                                          " pixels; the largest that can be converted is " +
-                                          std::to_string(maxWidth) + " x " + std::to_string(maxHeight));
+                                          " pixels; the largest that can be converted is " + std::to_string(maxWidth) +
+                                          " x " + std::to_string(maxHeight));
 }
 
-std::string ExceptionText(const ExceptionInfo* exception) {
+std::string ExceptionText(const ExceptionInfo* exception)
+{
     if (!exception || exception->severity == UndefinedException)
         return "the decoder gave no reason";
     std::string text = exception->reason ? exception->reason : "unknown error";
@@ -88,7 +95,8 @@ std::string ExceptionText(const ExceptionInfo* exception) {
     return text;
 }
 
-std::string DetectCoder(const unsigned char* data, size_t size) {
+std::string DetectCoder(const unsigned char* data, size_t size)
+{
     ExceptionHolder exception;
     const MagicInfo* magic = GetMagicInfo(data, size, exception.info);
     const char* name = magic ? GetMagicName(magic) : nullptr;
@@ -96,7 +104,8 @@ std::string DetectCoder(const unsigned char* data, size_t size) {
 }
 
 Error MagickRead(const unsigned char* data, size_t size, const std::string& coder, bool ping, ProgressRelay& relay,
-                 Picture& picture) {
+                 Picture& picture)
+{
     ImageInfoHolder info;
     ExceptionHolder exception;
     NameCoder(info.info, coder);
@@ -140,8 +149,8 @@ Error MagickRead(const unsigned char* data, size_t size, const std::string& code
     return {};
 }
 
-Error MagickFromPixels(size_t width, size_t height, const char* map, unsigned bits, const void* pixels,
-                       ImagePtr& image) {
+Error MagickFromPixels(size_t width, size_t height, const char* map, unsigned bits, const void* pixels, ImagePtr& image)
+{
     if (width == 0 || height == 0)
         return Error(ErrorCode::Unreadable, "holds no picture");
     if (Error tooLarge = CheckPictureSize(width, height))
@@ -162,7 +171,8 @@ Error MagickFromPixels(size_t width, size_t height, const char* map, unsigned bi
     return {};
 }
 
-Error MagickWrite(Image* image, const WriteSettings& settings, ProgressRelay& relay, std::vector<unsigned char>& out) {
+Error MagickWrite(Image* image, const WriteSettings& settings, ProgressRelay& relay, std::vector<unsigned char>& out)
+{
     const std::string& coder = settings.coder;
     ImageInfoHolder info;
     ExceptionHolder exception;
@@ -182,7 +192,7 @@ Error MagickWrite(Image* image, const WriteSettings& settings, ProgressRelay& re
     size_t length = 0;
     Image* next = image->next;
     if (!settings.allFrames)
-        image->next = nullptr;  // one frame, one file
+        image->next = nullptr; // one frame, one file
     void* blob = settings.allFrames ? ImagesToBlob(info.info, image, &length, exception.info)
                                     : ImageToBlob(info.info, image, &length, exception.info);
     image->next = next;

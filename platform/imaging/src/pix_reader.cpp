@@ -8,7 +8,8 @@
 
 namespace imaging {
 
-Error ReadPix(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture) {
+Error ReadPix(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture)
+{
     // Header: width, height, x and y offset, bits per pixel (big-endian 16-bit each).
     auto get16 = [&](size_t at) { return unsigned(data[at]) << 8 | data[at + 1]; };
     if (size < 10)
