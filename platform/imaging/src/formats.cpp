@@ -105,7 +105,9 @@ constexpr FormatInfo kFormats[] = {
     {.name = "PAM", .read = R::Magick, .write = W::Magick, .coder = "PAM", .family = "PNM"},
     {.name = "PBM", .write = W::Magick, .coder = "PBM", .family = "PNM"},
     {.name = "PCD", .read = R::Magick, .coder = "PCD", .family = "PCD"},
-    {.name = "PCDS", .read = R::Magick, .coder = "PCDS", .family = "PCD"},
+    // The same Photo CD file: MagickCore's PCDS coder would take its YCC
+    // values for sRGB.
+    {.name = "PCDS", .read = R::Magick, .coder = "PCD", .family = "PCD"},
     {.name = "PCX", .read = R::Magick, .write = W::Magick, .coder = "PCX"},
     {.name = "PDF", .write = W::Pdf},
     {.name = "XPM", .read = R::Magick, .write = W::Magick, .coder = "XPM"},

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -257,7 +258,7 @@ Bytes MakeXcf(size_t width, size_t height) {
     const uint32_t layer = uint32_t(out.size());
     Be32(out, uint32_t(width));
     Be32(out, uint32_t(height));
-    Be32(out, 0);  // RGB layer
+    Be32(out, 1);  // RGBA layer
     const std::string name = std::string("Background") + '\0';
     Be32(out, uint32_t(name.size()));
     out.insert(out.end(), name.begin(), name.end());
@@ -275,33 +276,45 @@ Bytes MakeXcf(size_t width, size_t height) {
     const uint32_t hierarchy = uint32_t(out.size());
     Be32(out, uint32_t(width));
     Be32(out, uint32_t(height));
-    Be32(out, 3);  // bytes per pixel
+    Be32(out, 4);  // bytes per pixel
     const size_t levelPointer = out.size();
     Be32(out, 0);
     Be32(out, 0);
     const uint32_t level = uint32_t(out.size());
     Be32(out, uint32_t(width));
     Be32(out, uint32_t(height));
-    const size_t tilePointer = out.size();
-    Be32(out, 0);
-    Be32(out, 0);
-    const uint32_t tile = uint32_t(out.size());
-    // One uncompressed tile (the picture is smaller than 64 x 64).
-    for (size_t i = 0; i < width * height; ++i) {
-        out.push_back(static_cast<unsigned char>(i * 3));
-        out.push_back(100);
-        out.push_back(200);
-    }
-    // Without a following tile the reader takes 1.5 full 64 x 64 RGBA tiles.
-    out.resize(tile + 64 * 64 * 4 * 3 / 2, 0);
+    // The level is a grid of 64 x 64 tiles, row by row; the last row and
+    // column are cut to the picture.
+    constexpr size_t kTile = 64;
+    const size_t columns = (width + kTile - 1) / kTile, rows = (height + kTile - 1) / kTile;
+    const size_t tilePointers = out.size();
+    out.resize(out.size() + (columns * rows + 1) * 4, 0);  // patched below; 0 ends the list
     auto patch = [&](size_t at, uint32_t value) {
         for (int i = 0; i < 4; ++i)
             out[at + i] = static_cast<unsigned char>(value >> (8 * (3 - i)));
     };
+    size_t lastTile = 0;
+    for (size_t row = 0; row < rows; ++row)
+        for (size_t column = 0; column < columns; ++column) {
+            lastTile = out.size();
+            patch(tilePointers + (row * columns + column) * 4, uint32_t(lastTile));
+            // Uncompressed, R G B A per pixel: a gradient with a red corner.
+            const size_t x0 = column * kTile, y0 = row * kTile;
+            for (size_t y = y0; y < std::min(y0 + kTile, height); ++y)
+                for (size_t x = x0; x < std::min(x0 + kTile, width); ++x) {
+                    const bool corner = x < width / 4 && y < height / 4;
+                    out.push_back(static_cast<unsigned char>(corner ? 255 : x * 255 / width));
+                    out.push_back(static_cast<unsigned char>(corner ? 0 : y * 255 / height));
+                    out.push_back(corner ? 0 : 128);
+                    out.push_back(255);
+                }
+        }
+    // No pointer marks the last tile's end: the reader takes 1.5 full
+    // 64 x 64 RGBA tiles from its start.
+    out.resize(std::max(out.size(), lastTile + kTile * kTile * 4 * 3 / 2), 0);
     patch(layerPointer, layer);
     patch(hierarchyPointer, hierarchy);
     patch(levelPointer, level);
-    patch(tilePointer, tile);
     return out;
 }
 

@@ -204,8 +204,8 @@ InputFixture FixtureFor(const std::string& ext, const std::string& folder,
     }
     if (ext == "dib" || ext == "dpx" || ext == "fax" || ext == "hrz" || ext == "jfif")
         return {MakePicture(ext == "jfif" ? "JPEG" : upper, width, height), ext == "hrz" ? 256u : 0, 0};
-    if (ext == "pcd" || ext == "pcds")
-        return {MakePicture(upper, width, height), 0, 0};
+    if (ext == "pcd" || ext == "pcds")  // one file format: MagickCore writes both alike
+        return {MakePicture("PCD", width, height), 0, 0};
     if (ext == "emf")
         return {MakeEmf(width, height), 0, 0};
     if (ext == "pix")
@@ -264,16 +264,10 @@ TEST_F(FormatTable, EveryInputExtensionReadsAndConverts) {
 
 // Real-size pictures, an even and an odd width, in every input format that
 // can be made here: the library reads each as MagickCore reads the file by
-// name (the `convert` command's way), in size and pixels.
-// Formats still left out of the real-size pass, each for a known fault:
-// dpx, exr, hdr: the coders call the stored values linear and the convert
-//   command encodes them for sRGB on the way out (a mid grey 127 becomes
-//   187), while the library keeps the stored values;
-// pcd, pcds: the library reads the 768 x 512 image, the convert command
-//   the 192 x 128 one;
-// xcf: the hand-built fixture holds a single 64 x 64 tile.
-const std::set<std::string> kNotYetAtRealSize = {"dpx", "exr", "hdr", "pcd", "pcds", "xcf"};
-
+// name (the `convert` command's way), in size and pixels. Both sides are
+// compared as sRGB: DPX, EXR and HDR hold linear values, which a PNG keeps
+// with a gamma of 1 and a PPM encodes. A PCD is read at its 768 x 512 base
+// size, the full photo, as the convert command reads it by default.
 TEST(FormatTableRealSize, EveryInputReadsAsTheFileItself) {
     struct Side {
         size_t width, height;
@@ -307,7 +301,7 @@ TEST(FormatTableRealSize, EveryInputReadsAsTheFileItself) {
             SCOPED_TRACE(ext);
             std::string upper = ext;
             std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-            if (kUnbuildable.count(upper) || kNoFixture.count(ext) || kNotYetAtRealSize.count(ext))
+            if (kUnbuildable.count(upper) || kNoFixture.count(ext))
                 continue;
             const InputFixture fixture = FixtureFor(ext, inputs, outputs, side.width, side.height);
             ASSERT_FALSE(fixture.data.empty()) << "no fixture";

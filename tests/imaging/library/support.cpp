@@ -242,6 +242,9 @@ Pixels ExportPixels(Image* image, ExceptionInfo* exception) {
         pixels.error = exception->reason ? exception->reason : "no picture";
         return pixels;
     }
+    // Encoded for sRGB as a viewer shows them (and as the convert command's
+    // PPM writer does): a PNG with a gamma of 1 holds linear values.
+    TransformImageColorspace(image, sRGBColorspace);
     pixels.width = image->columns;
     pixels.height = image->rows;
     pixels.rgb.resize(pixels.width * pixels.height * 3);
@@ -260,11 +263,12 @@ Pixels DecodePixels(const Bytes& data, const std::string& coder) {
 }
 
 std::vector<Pixels> ReadPixelsAsConvert(const std::vector<std::string>& paths) {
-    // One shell runs the commands side by side; each writes the first frame
-    // as a binary PPM beside its file.
+    // One shell runs the commands side by side; each writes a binary PPM
+    // beside its file, whose first frame is kept. No "[0]" after the name:
+    // for PCD it picks the smallest of the stored sizes, not a frame.
     std::string script;
     for (const std::string& path : paths)
-        script += "convert '" + path + "[0]' -depth 8 'ppm:" + path + ".ppm' 2>/dev/null &\n";
+        script += "convert '" + path + "' -depth 8 'ppm:" + path + ".ppm' 2>/dev/null &\n";
     script += "wait\n";
     FILE* shell = popen("sh", "w");
     if (shell) {

@@ -45,7 +45,7 @@ struct Size {
 };
 // Size and depth as MagickCore sees the bytes (coder "" lets it sniff).
 Size Measure(const Bytes& data, const std::string& coder);
-// The first frame's pixels as 8-bit RGB: from bytes (coder "" lets it
+// The first frame's pixels as 8-bit sRGB: from bytes (coder "" lets it
 // sniff), or as the `convert` command reads each file.
 struct Pixels {
     size_t width = 0, height = 0;
