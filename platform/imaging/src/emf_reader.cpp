@@ -20,7 +20,8 @@ uint32_t Get32(const unsigned char* at)
 }
 
 // libemf2svg trusts the sizes and offsets inside the metafile: every record
-// must lie within the file, and the header's description within the header.
+// must lie within the file, and the header's description and pixel format
+// within the header.
 bool RecordsFit(const unsigned char* data, size_t size)
 {
     const uint32_t headerSize = Get32(data + 4);
@@ -28,8 +29,16 @@ bool RecordsFit(const unsigned char* data, size_t size)
     const uint64_t descriptionAt = Get32(data + 64);
     if (headerSize < 88 || headerSize > size)
         return false;
-    if (descriptionChars && (descriptionAt < 88 || descriptionAt + descriptionChars * 2 > headerSize))
+    if ((descriptionChars || descriptionAt) &&
+        (descriptionAt < 88 || descriptionAt + descriptionChars * 2 > headerSize))
         return false;
+    if (headerSize >= 100) {
+        const uint64_t pixelFormatBytes = Get32(data + 88);
+        const uint64_t pixelFormatAt = Get32(data + 92);
+        if ((pixelFormatBytes || pixelFormatAt) &&
+            (pixelFormatAt < 100 || pixelFormatAt + pixelFormatBytes > headerSize))
+            return false;
+    }
     for (size_t at = 0; at < size;) {
         if (size - at < 8)
             return false;

@@ -297,5 +297,30 @@ TEST(WriteFailure, ATargetThatHoldsAFileOfTheUsersIsNeverWrittenThrough) {
     EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"a.png", "link.jpg", "photo.jpg"}));
 }
 
+// Files whose sizes and offsets lie about their content (found by fuzzing):
+// each fails with a text before a decoder trusts them.
+TEST(Content, FilesThatClaimMoreThanTheyHoldFailWithAText) {
+    struct Case {
+        const char* name;
+        const char* extension;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"emf/description-past-header", "emf", "is a damaged EMF metafile"},
+        {"emf/description-offset-without-count", "emf", "is a damaged EMF metafile"},
+        {"livp/claims-348mb", "livp", "holds no readable still picture"},
+        {"pix/huge-claim-ten-bytes", "pix", "it ends early"},
+    };
+    const std::string folder = NewFolder("claims");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = folder + "/input." + c.extension;
+        WriteFile(source, ReadFile(std::string(FUZZ_REGRESSIONS) + "/" + c.name));
+        const Outcome outcome = Convert(source, folder + "/out.jpg");
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_NE(outcome.error.find(c.reason), std::string::npos) << outcome.error;
+    }
+}
+
 } // namespace
 } // namespace test
