@@ -301,6 +301,14 @@ std::string ExifValue(const Bytes& data, const std::string& coder, const std::st
     return value ? value : "";
 }
 
+std::string Profile(const Bytes& data, const std::string& coder, const std::string& name) {
+    ImagePtr image(Decode(data, coder, false));
+    const StringInfo* profile = image ? GetImageProfile(image.get(), name.c_str()) : nullptr;
+    if (!profile)
+        return "";
+    return std::string(reinterpret_cast<const char*>(GetStringInfoDatum(profile)), GetStringInfoLength(profile));
+}
+
 bool RecordingMonitor::OnProgress(const char* tag, int done, int total) {
     events.push_back({tag ? tag : "", done, total});
     // Cancels in the middle of the step, not at its first or last report.

@@ -58,6 +58,8 @@ std::vector<Pixels> ReadPixelsAsConvert(const std::vector<std::string>& paths);
 double MeanDifference(const Pixels& a, const Pixels& b);
 // An EXIF tag value in the picture ("" when absent).
 std::string ExifValue(const Bytes& data, const std::string& coder, const std::string& key);
+// A profile the picture carries ("icc", "exif", ...), "" when absent.
+std::string Profile(const Bytes& data, const std::string& coder, const std::string& name);
 
 struct Event {
     std::string tag;

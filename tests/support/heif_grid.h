@@ -1,0 +1,33 @@
+#pragma once
+// HEIC files as phone cameras write them: the picture cut into tiles, each
+// tile a small HEVC picture (8-bit 4:2:0, encoded through libheif), under a
+// 'grid' item whose output size crops the padding of the last row and column,
+// with an EXIF block and, when asked, a colour profile and the rotation as a
+// property. The libheif we build with cannot write grids, so the container is
+// written here.
+
+#include <cstddef>
+#include <string>
+
+namespace testsupport {
+
+struct HeifGridOptions {
+    unsigned tileWidth = 512;   // multiples of 8
+    unsigned tileHeight = 512;
+    int quality = 50;          // libheif's lossy quality of each tile, 0..100
+    int exifOrientation = 1;   // EXIF numbering, written in the EXIF item of the picture
+    // Also store the orientation as the picture's 'irot' property, as phones
+    // do (orientations 1, 3, 6 and 8 only: no mirroring).
+    bool rotationProperty = false;
+    std::string icc;           // a 'colr' profile of the picture when not empty
+};
+
+// The file's bytes for `width` x `height` pixels of 8-bit interleaved RGB
+// (rows `width * 3` bytes apart). Throws std::runtime_error when the options
+// are out of range or the encoder fails.
+std::string WriteHeifGrid(const unsigned char* rgb, size_t width, size_t height, const HeifGridOptions& options = {});
+
+// An sRGB colour profile, for pictures whose pixels must compare unchanged.
+std::string SrgbProfile();
+
+} // namespace testsupport
