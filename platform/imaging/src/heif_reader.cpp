@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exif.h"
+#include "file_io.h"
 #include "magick_io.h"
 #include "progress_relay.h"
 
@@ -86,6 +87,78 @@ struct HeifSource {
     bool alpha = false;
 };
 
+namespace {
+
+// Takes the primary image of a context libheif has read (`read` says how
+// that went): its size, depth and alpha.
+Error OpenPrimary(heif_error read, HeifSource& source, Picture& picture) {
+    heif_image_handle* rawHandle = nullptr;
+    heif_error error = read;
+    if (error.code == heif_error_Ok)
+        error = heif_context_get_primary_image_handle(source.context.get(), &rawHandle);
+    source.handle.reset(rawHandle);
+    if (error.code != heif_error_Ok || !rawHandle)
+        return Error(ErrorCode::Unreadable, std::string("is not a readable HEIF picture: ") + error.message);
+    const auto width = static_cast<unsigned long>(heif_image_handle_get_width(rawHandle));
+    const auto height = static_cast<unsigned long>(heif_image_handle_get_height(rawHandle));
+    source.bits = heif_image_handle_get_luma_bits_per_pixel(rawHandle);
+    source.alpha = heif_image_handle_has_alpha_channel(rawHandle);
+    picture.depth = source.bits > 8 ? 16 : 8;
+    picture.coder = kHeifCoder;
+    picture.width = width;
+    picture.height = height;
+    if (width == 0 || height == 0)
+        return Error(ErrorCode::Unreadable, "holds no picture");
+    return {};
+}
+
+// libheif's reader over an open file; it keeps the first read failure.
+struct FileReader {
+    const InputFile& file;
+    int64_t position = 0;
+    Error failure;
+
+    static FileReader& Of(void* self) { return *static_cast<FileReader*>(self); }
+    static int64_t Position(void* self) { return Of(self).position; }
+    static int Read(void* data, size_t size, void* self) {
+        FileReader& reader = Of(self);
+        const auto end = static_cast<uint64_t>(reader.position) + size;
+        if (reader.position < 0 || end > reader.file.Size())
+            return 1;
+        if (Error error = reader.file.ReadAt(static_cast<size_t>(reader.position), data, size)) {
+            if (!reader.failure)
+                reader.failure = error;
+            return 1;
+        }
+        reader.position = static_cast<int64_t>(end);
+        return 0;
+    }
+    static int Seek(int64_t position, void* self) {
+        if (position < 0 || static_cast<uint64_t>(position) > Of(self).file.Size())
+            return 1;
+        Of(self).position = position;
+        return 0;
+    }
+    static heif_reader_grow_status Grow(int64_t size, void* self) {
+        return size >= 0 && static_cast<uint64_t>(size) <= Of(self).file.Size() ? heif_reader_grow_status_size_reached
+                                                                                : heif_reader_grow_status_size_beyond_eof;
+    }
+};
+
+constexpr heif_reader kFileReader = {1, FileReader::Position, FileReader::Read, FileReader::Seek, FileReader::Grow};
+
+} // namespace
+
+Error PingHeif(const InputFile& file, Picture& picture) {
+    FileReader reader{file, 0, {}};
+    HeifSource source;
+    source.context.reset(heif_context_alloc());
+    const heif_error read = heif_context_read_from_reader(source.context.get(), &kFileReader, &reader, nullptr);
+    Error error = OpenPrimary(read, source, picture);
+    // A file that cannot be read says so, not that its content is bad.
+    return error && reader.failure ? reader.failure : error;
+}
+
 Error ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture) {
     return ReadHeif(std::vector<unsigned char>(data, data + size), ping, relay, picture);
 }
@@ -99,25 +172,11 @@ Error ReadHeif(std::vector<unsigned char>&& data, bool ping, ProgressRelay&, Pic
     heif_context_set_max_decoding_threads(source->context.get(), 0);
     heif_error error = heif_context_read_from_memory_without_copy(source->context.get(), source->data.data(),
                                                                   source->data.size(), nullptr);
-    heif_image_handle* rawHandle = nullptr;
-    if (error.code == heif_error_Ok)
-        error = heif_context_get_primary_image_handle(source->context.get(), &rawHandle);
-    source->handle.reset(rawHandle);
-    if (error.code != heif_error_Ok || !rawHandle)
-        return Error(ErrorCode::Unreadable, std::string("is not a readable HEIF picture: ") + error.message);
-    const auto width = static_cast<unsigned long>(heif_image_handle_get_width(rawHandle));
-    const auto height = static_cast<unsigned long>(heif_image_handle_get_height(rawHandle));
-    source->bits = heif_image_handle_get_luma_bits_per_pixel(rawHandle);
-    source->alpha = heif_image_handle_has_alpha_channel(rawHandle);
-    picture.depth = source->bits > 8 ? 16 : 8;
-    picture.coder = kHeifCoder;
-    picture.width = width;
-    picture.height = height;
-    if (width == 0 || height == 0)
-        return Error(ErrorCode::Unreadable, "holds no picture");
+    if (Error failed = OpenPrimary(error, *source, picture))
+        return failed;
     if (ping)
         return {};
-    ReadMetadata(rawHandle, picture);
+    ReadMetadata(source->handle.get(), picture);
     picture.heif = std::move(source);
     return {};
 }
