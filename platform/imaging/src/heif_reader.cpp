@@ -1,6 +1,7 @@
 #include "heif_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <libheif/heif.h>
 #include <memory>
 #include <vector>
@@ -113,35 +114,56 @@ Error OpenPrimary(heif_error read, HeifSource& source, Picture& picture) {
 }
 
 // libheif's reader over an open file; it keeps the first read failure.
+// libheif reads a box field by field: the reader reads ahead a block, so
+// that the boxes cost a read or two, not one for each field.
 struct FileReader {
+    explicit FileReader(const InputFile& source) : file(source) {}
+
     const InputFile& file;
-    int64_t position = 0;
+    size_t position = 0;
     Error failure;
+    std::array<unsigned char, 16 << 10> block;
+    size_t blockStart = 0, blockSize = 0;
 
     static FileReader& Of(void* self) { return *static_cast<FileReader*>(self); }
-    static int64_t Position(void* self) { return Of(self).position; }
+    static int64_t Position(void* self) { return static_cast<int64_t>(Of(self).position); }
     static int Read(void* data, size_t size, void* self) {
         FileReader& reader = Of(self);
-        const auto end = static_cast<uint64_t>(reader.position) + size;
-        if (reader.position < 0 || end > reader.file.Size())
+        if (size > reader.file.Size() || reader.position > reader.file.Size() - size)
             return 1;
-        if (Error error = reader.file.ReadAt(static_cast<size_t>(reader.position), data, size)) {
-            if (!reader.failure)
-                reader.failure = error;
-            return 1;
+        if (reader.position < reader.blockStart || reader.position + size > reader.blockStart + reader.blockSize) {
+            if (size > reader.block.size())
+                return reader.Keep(reader.file.ReadAt(reader.position, data, size), size);
+            reader.blockStart = reader.position;
+            reader.blockSize = std::min(reader.block.size(), reader.file.Size() - reader.position);
+            if (Error error = reader.file.ReadAt(reader.blockStart, reader.block.data(), reader.blockSize)) {
+                reader.blockSize = 0;
+                return reader.Keep(error, size);
+            }
         }
-        reader.position = static_cast<int64_t>(end);
+        std::copy_n(reader.block.data() + (reader.position - reader.blockStart), size, static_cast<unsigned char*>(data));
+        reader.position += size;
         return 0;
     }
     static int Seek(int64_t position, void* self) {
         if (position < 0 || static_cast<uint64_t>(position) > Of(self).file.Size())
             return 1;
-        Of(self).position = position;
+        Of(self).position = static_cast<size_t>(position);
         return 0;
     }
     static heif_reader_grow_status Grow(int64_t size, void* self) {
         return size >= 0 && static_cast<uint64_t>(size) <= Of(self).file.Size() ? heif_reader_grow_status_size_reached
                                                                                 : heif_reader_grow_status_size_beyond_eof;
+    }
+    // 0 and the position moved on after a read that worked; else 1, the failure kept.
+    int Keep(Error error, size_t size) {
+        if (!error) {
+            position += size;
+            return 0;
+        }
+        if (!failure)
+            failure = std::move(error);
+        return 1;
     }
 };
 
@@ -150,7 +172,7 @@ constexpr heif_reader kFileReader = {1, FileReader::Position, FileReader::Read, 
 } // namespace
 
 Error PingHeif(const InputFile& file, Picture& picture) {
-    FileReader reader{file, 0, {}};
+    FileReader reader(file);
     HeifSource source;
     source.context.reset(heif_context_alloc());
     const heif_error read = heif_context_read_from_reader(source.context.get(), &kFileReader, &reader, nullptr);

@@ -12,6 +12,8 @@ namespace {
 
 // Enough for the headers of nearly every file, EXIF and colour profile included.
 constexpr size_t kFirstHead = 128 << 10;
+// Enough for a file's signature and first fields: a HEIF file's type box, a PIX header.
+constexpr size_t kSignatureHead = 4 << 10;
 constexpr size_t kHeadGrowth = 4;
 
 } // namespace
@@ -21,7 +23,7 @@ Error CImgConvert::Measure(const std::string& path, const InputFile& file, const
     std::vector<unsigned char> head;
     switch (format.read) {
     case ReadPath::Heif:
-        if (Error error = file.ReadHead(kFirstHead, head))
+        if (Error error = file.ReadHead(kSignatureHead, head))
             return error;
         if (LooksLikeHeif(head.data(), head.size()))
             return PingHeif(file, picture);
@@ -30,7 +32,7 @@ Error CImgConvert::Measure(const std::string& path, const InputFile& file, const
         return MeasureByContent(file, format.coder, picture);
     case ReadPath::Pix:
         // Its size is in its first ten bytes.
-        if (Error error = file.ReadHead(kFirstHead, head))
+        if (Error error = file.ReadHead(kSignatureHead, head))
             return error;
         return ReadPix(head.data(), head.size(), true, m_relay, picture);
     default:
