@@ -90,33 +90,57 @@ bool RenameNoReplace(int folder, const std::string& from, const std::string& to)
 }
 } // namespace
 
-Error ReadWholeFile(const std::string& path, std::vector<unsigned char>& data) {
-    int fd = -1;
+InputFile::~InputFile() {
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+Error InputFile::Open(const std::string& path) {
     struct stat st{};
-    if (Error error = OpenRegularFile(path, fd, st))
+    m_path = path;
+    if (Error error = OpenRegularFile(path, m_fd, st))
         return error;
-    if (st.st_size > kMaxInput) {
-        close(fd);
+    if (st.st_size > kMaxInput)
         return Error(ErrorCode::TooLarge, "is too large to convert (more than 2 GB)", path);
-    }
-    data.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < data.size()) {
-        const ssize_t n = read(fd, data.data() + got, data.size() - got);
+    if (st.st_size == 0)
+        return Error(ErrorCode::Unreadable, "is empty", path);
+    m_size = static_cast<size_t>(st.st_size);
+    return {};
+}
+
+Error InputFile::ReadAt(size_t offset, void* data, size_t size) const {
+    auto* bytes = static_cast<unsigned char*>(data);
+    for (size_t got = 0; got < size;) {
+        const ssize_t n = pread(m_fd, bytes + got, size - got, static_cast<off_t>(offset + got));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            const std::string reason =
-                n < 0 ? std::string("cannot be read (") + std::strerror(errno) + ")" : "changed while it was read";
-            close(fd);
-            return Error(ErrorCode::Unreadable, reason, path);
-        }
+        if (n <= 0)
+            return Error(ErrorCode::Unreadable,
+                         n < 0 ? std::string("cannot be read (") + std::strerror(errno) + ")" : "changed while it was read",
+                         m_path);
         got += static_cast<size_t>(n);
     }
-    close(fd);
-    if (data.empty())
-        return Error(ErrorCode::Unreadable, "is empty", path);
     return {};
+}
+
+Error InputFile::ReadHead(size_t size, std::vector<unsigned char>& head) const {
+    const size_t had = head.size();
+    const size_t want = std::min(size, m_size);
+    if (want <= had)
+        return {};
+    head.resize(want);
+    Error error = ReadAt(had, head.data() + had, want - had);
+    if (error)
+        head.resize(had);
+    return error;
+}
+
+Error ReadWholeFile(const std::string& path, std::vector<unsigned char>& data) {
+    InputFile file;
+    data.clear();
+    if (Error error = file.Open(path))
+        return error;
+    return file.ReadHead(file.Size(), data);
 }
 
 Error OutputFile::SystemFailure(const char* what) const {

@@ -1,6 +1,6 @@
 #pragma once
-// Whole-file reads and writes at an exact path: the path is never
-// interpreted (no patterns, no format prefixes).
+// File reads and writes at an exact path: the path is never interpreted
+// (no patterns, no format prefixes).
 
 #include <string>
 #include <vector>
@@ -10,6 +10,31 @@
 namespace imaging {
 
 class ProgressRelay;
+
+// A source file open for reading in parts, so that measuring a picture
+// reads its head and what the decoder asks for, not the whole file.
+class InputFile {
+public:
+    InputFile() = default;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
+
+    // Only a regular, non-empty file of at most 2 GB opens; a failure names `path`.
+    Error Open(const std::string& path);
+    // The size when it was opened.
+    size_t Size() const { return m_size; }
+    // Reads `size` bytes at `offset`, all within Size().
+    Error ReadAt(size_t offset, void* data, size_t size) const;
+    // Extends `head` (the file's first bytes, as an earlier call left them)
+    // to its first min(size, Size()) bytes, reading only what it lacks.
+    Error ReadHead(size_t size, std::vector<unsigned char>& head) const;
+
+private:
+    int m_fd = -1;
+    size_t m_size = 0;
+    std::string m_path;
+};
 
 // Reads the file; a failure names `path`.
 Error ReadWholeFile(const std::string& path, std::vector<unsigned char>& data);

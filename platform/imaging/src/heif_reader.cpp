@@ -1,11 +1,13 @@
 #include "heif_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <libheif/heif.h>
 #include <memory>
 #include <vector>
 
 #include "exif.h"
+#include "file_io.h"
 #include "magick_io.h"
 #include "progress_relay.h"
 
@@ -86,6 +88,99 @@ struct HeifSource {
     bool alpha = false;
 };
 
+namespace {
+
+// Takes the primary image of a context libheif has read (`read` says how
+// that went): its size, depth and alpha.
+Error OpenPrimary(heif_error read, HeifSource& source, Picture& picture) {
+    heif_image_handle* rawHandle = nullptr;
+    heif_error error = read;
+    if (error.code == heif_error_Ok)
+        error = heif_context_get_primary_image_handle(source.context.get(), &rawHandle);
+    source.handle.reset(rawHandle);
+    if (error.code != heif_error_Ok || !rawHandle)
+        return Error(ErrorCode::Unreadable, std::string("is not a readable HEIF picture: ") + error.message);
+    const auto width = static_cast<unsigned long>(heif_image_handle_get_width(rawHandle));
+    const auto height = static_cast<unsigned long>(heif_image_handle_get_height(rawHandle));
+    source.bits = heif_image_handle_get_luma_bits_per_pixel(rawHandle);
+    source.alpha = heif_image_handle_has_alpha_channel(rawHandle);
+    picture.depth = source.bits > 8 ? 16 : 8;
+    picture.coder = kHeifCoder;
+    picture.width = width;
+    picture.height = height;
+    if (width == 0 || height == 0)
+        return Error(ErrorCode::Unreadable, "holds no picture");
+    return {};
+}
+
+// libheif's reader over an open file; it keeps the first read failure.
+// libheif reads a box field by field: the reader reads ahead a block, so
+// that the boxes cost a read or two, not one for each field.
+struct FileReader {
+    explicit FileReader(const InputFile& source) : file(source) {}
+
+    const InputFile& file;
+    size_t position = 0;
+    Error failure;
+    std::array<unsigned char, 16 << 10> block;
+    size_t blockStart = 0, blockSize = 0;
+
+    static FileReader& Of(void* self) { return *static_cast<FileReader*>(self); }
+    static int64_t Position(void* self) { return static_cast<int64_t>(Of(self).position); }
+    static int Read(void* data, size_t size, void* self) {
+        FileReader& reader = Of(self);
+        if (size > reader.file.Size() || reader.position > reader.file.Size() - size)
+            return 1;
+        if (reader.position < reader.blockStart || reader.position + size > reader.blockStart + reader.blockSize) {
+            if (size > reader.block.size())
+                return reader.Keep(reader.file.ReadAt(reader.position, data, size), size);
+            reader.blockStart = reader.position;
+            reader.blockSize = std::min(reader.block.size(), reader.file.Size() - reader.position);
+            if (Error error = reader.file.ReadAt(reader.blockStart, reader.block.data(), reader.blockSize)) {
+                reader.blockSize = 0;
+                return reader.Keep(error, size);
+            }
+        }
+        std::copy_n(reader.block.data() + (reader.position - reader.blockStart), size, static_cast<unsigned char*>(data));
+        reader.position += size;
+        return 0;
+    }
+    static int Seek(int64_t position, void* self) {
+        if (position < 0 || static_cast<uint64_t>(position) > Of(self).file.Size())
+            return 1;
+        Of(self).position = static_cast<size_t>(position);
+        return 0;
+    }
+    static heif_reader_grow_status Grow(int64_t size, void* self) {
+        return size >= 0 && static_cast<uint64_t>(size) <= Of(self).file.Size() ? heif_reader_grow_status_size_reached
+                                                                                : heif_reader_grow_status_size_beyond_eof;
+    }
+    // 0 and the position moved on after a read that worked; else 1, the failure kept.
+    int Keep(Error error, size_t size) {
+        if (!error) {
+            position += size;
+            return 0;
+        }
+        if (!failure)
+            failure = std::move(error);
+        return 1;
+    }
+};
+
+constexpr heif_reader kFileReader = {1, FileReader::Position, FileReader::Read, FileReader::Seek, FileReader::Grow};
+
+} // namespace
+
+Error PingHeif(const InputFile& file, Picture& picture) {
+    FileReader reader(file);
+    HeifSource source;
+    source.context.reset(heif_context_alloc());
+    const heif_error read = heif_context_read_from_reader(source.context.get(), &kFileReader, &reader, nullptr);
+    Error error = OpenPrimary(read, source, picture);
+    // A file that cannot be read says so, not that its content is bad.
+    return error && reader.failure ? reader.failure : error;
+}
+
 Error ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture) {
     return ReadHeif(std::vector<unsigned char>(data, data + size), ping, relay, picture);
 }
@@ -99,25 +194,11 @@ Error ReadHeif(std::vector<unsigned char>&& data, bool ping, ProgressRelay&, Pic
     heif_context_set_max_decoding_threads(source->context.get(), 0);
     heif_error error = heif_context_read_from_memory_without_copy(source->context.get(), source->data.data(),
                                                                   source->data.size(), nullptr);
-    heif_image_handle* rawHandle = nullptr;
-    if (error.code == heif_error_Ok)
-        error = heif_context_get_primary_image_handle(source->context.get(), &rawHandle);
-    source->handle.reset(rawHandle);
-    if (error.code != heif_error_Ok || !rawHandle)
-        return Error(ErrorCode::Unreadable, std::string("is not a readable HEIF picture: ") + error.message);
-    const auto width = static_cast<unsigned long>(heif_image_handle_get_width(rawHandle));
-    const auto height = static_cast<unsigned long>(heif_image_handle_get_height(rawHandle));
-    source->bits = heif_image_handle_get_luma_bits_per_pixel(rawHandle);
-    source->alpha = heif_image_handle_has_alpha_channel(rawHandle);
-    picture.depth = source->bits > 8 ? 16 : 8;
-    picture.coder = kHeifCoder;
-    picture.width = width;
-    picture.height = height;
-    if (width == 0 || height == 0)
-        return Error(ErrorCode::Unreadable, "holds no picture");
+    if (Error failed = OpenPrimary(error, *source, picture))
+        return failed;
     if (ping)
         return {};
-    ReadMetadata(rawHandle, picture);
+    ReadMetadata(source->handle.get(), picture);
     picture.heif = std::move(source);
     return {};
 }

@@ -9,6 +9,7 @@
 
 namespace imaging {
 
+class InputFile;
 class ProgressRelay;
 
 // The coder name of pictures libheif decodes.
@@ -21,6 +22,9 @@ bool LooksLikeHeif(const unsigned char* data, size_t size);
 // takes the file over instead of copying it.
 Error ReadHeif(std::vector<unsigned char>&& data, bool ping, ProgressRelay& relay, Picture& picture);
 Error ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture);
+// The primary image's size and depth from the file's boxes, read through
+// libheif's reader as it asks for them: never the image data.
+Error PingHeif(const InputFile& file, Picture& picture);
 // Decodes `picture.heif`, upright: into YCbCr 4:2:0 planes when `forJpeg`
 // and the picture is 8-bit without alpha, else into a MagickCore image of 8
 // or 16 bits per channel.

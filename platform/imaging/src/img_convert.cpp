@@ -111,12 +111,16 @@ Error CImgConvert::Load(const std::string& path, bool ping, Picture& picture, Im
         return Error(ErrorCode::Unsupported, "is not in a format that can be converted (unknown file extension)");
     if (format->read == ReadPath::Missing)
         return Error(ErrorCode::Unsupported, std::string("cannot be read: ") + format->missing);
-    std::vector<unsigned char> data;
-    if (Error error = ReadWholeFile(path, data))
+    InputFile file;
+    if (Error error = file.Open(path))
         return error;
-    info.fileSize = static_cast<uint32_t>(std::min<size_t>(data.size(), UINT32_MAX));
+    info.fileSize = static_cast<uint32_t>(std::min<size_t>(file.Size(), UINT32_MAX));
+    std::vector<unsigned char> data;
+    if (!ping)
+        if (Error error = file.ReadHead(file.Size(), data))
+            return error;
     m_relay.Report(kLoadTag, 0, 1);
-    if (Error error = Decode(path, data, *format, ping, picture))
+    if (Error error = ping ? Measure(path, file, *format, picture) : Decode(path, data, *format, false, picture))
         return error;
     if (picture.image) {
         picture.frames = static_cast<unsigned>(GetImageListLength(picture.image.get()));
@@ -175,10 +179,10 @@ Error CImgConvert::Decode(const std::string& path, std::vector<unsigned char>& d
     }
 }
 
-Error CImgConvert::DecodeByContent(const unsigned char* data, size_t size, const std::string& expected, bool ping,
-                                   Picture& picture) {
+Error CImgConvert::ChooseCoder(const unsigned char* data, size_t size, const std::string& expected,
+                               std::string& coder) {
     const std::string detected = LooksLikeHeif(data, size) ? kHeifCoder : DetectCoder(data, size);
-    std::string coder = expected;
+    coder = expected;
     if (!detected.empty()) {
         if (!SameFamily(detected, expected))
             return Error(ErrorCode::Unsupported, "holds " + detected + " data, not " + expected +
@@ -186,6 +190,14 @@ Error CImgConvert::DecodeByContent(const unsigned char* data, size_t size, const
         if (InPhotoGroup(detected) && InPhotoGroup(expected))
             coder = detected;
     }
+    return {};
+}
+
+Error CImgConvert::DecodeByContent(const unsigned char* data, size_t size, const std::string& expected, bool ping,
+                                   Picture& picture) {
+    std::string coder;
+    if (Error error = ChooseCoder(data, size, expected, coder))
+        return error;
     const FormatInfo* format = FindFormatByCoder(coder);
     if (format && format->read == ReadPath::Heif)
         return ReadHeif(data, size, ping, m_relay, picture);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "error.h"
+#include "file_io.h"
 #include "formats.h"
 #include "imaging/img_convert.h"
 #include "picture.h"
@@ -42,6 +43,12 @@ private:
                  Picture& picture);
     Error DecodeByContent(const unsigned char* data, size_t size, const std::string& expectedCoder, bool ping,
                           Picture& picture);
+    // The coder for content offered under `expected`'s extension; fails when the content is of another family.
+    static Error ChooseCoder(const unsigned char* data, size_t size, const std::string& expected, std::string& coder);
+    // Size and format only, reading as little of the file as the format allows.
+    Error Measure(const std::string& path, const InputFile& file, const FormatInfo& format, Picture& picture);
+    // Measures from a growing head of the file; the whole file decides when no head is enough.
+    Error MeasureByContent(const InputFile& file, const std::string& expectedCoder, Picture& picture);
     // Turns the planes of the main road into a MagickCore image when a step needs one.
     Error NeedImage();
     Error Encode(std::vector<unsigned char>& out);

@@ -149,6 +149,26 @@ Error MagickRead(const unsigned char* data, size_t size, const std::string& code
     return {};
 }
 
+bool MagickPingHead(const unsigned char* data, size_t size, const std::string& coder, Picture& picture)
+{
+    ImageInfoHolder info;
+    ExceptionHolder exception;
+    NameCoder(info.info, coder);
+    const std::vector<unsigned char> padded = PaddedForCoder(data, size, coder);
+    ImagePtr image(padded.empty() ? PingBlob(info.info, data, size, exception.info)
+                                  : PingBlob(info.info, padded.data(), padded.size(), exception.info));
+    if (!image || exception.info->severity != UndefinedException || image->columns == 0 || image->rows == 0)
+        return false;
+    for (const Image* frame = image.get(); frame; frame = frame->next)
+        if (frame->exception.severity != UndefinedException)
+            return false;
+    picture.width = image->columns;
+    picture.height = image->rows;
+    picture.depth = static_cast<unsigned>(image->depth);
+    picture.image = std::move(image);
+    return true;
+}
+
 Error MagickFromPixels(size_t width, size_t height, const char* map, unsigned bits, const void* pixels, ImagePtr& image)
 {
     if (width == 0 || height == 0)

@@ -19,6 +19,10 @@ std::string DetectCoder(const unsigned char* data, size_t size);
 // the picture's image, size and depth.
 Error MagickRead(const unsigned char* data, size_t size, const std::string& coder, bool ping, ProgressRelay& relay,
                  Picture& picture);
+// Measures the picture from the first `size` bytes of its file: true when
+// the coder found its size there without a word of complaint. A head cut
+// off too early makes it warn or fail (false): more of the file is needed.
+bool MagickPingHead(const unsigned char* data, size_t size, const std::string& coder, Picture& picture);
 // Builds an image from interleaved pixels: map "RGB" or "RGBA", 8 or 16 bits.
 Error MagickFromPixels(size_t width, size_t height, const char* map, unsigned bits, const void* pixels,
                        ImagePtr& image);

@@ -1,0 +1,267 @@
+// The engine's whole road without a window, timed: the files come in as a
+// drop (the import analysis on its own thread, the records listed on the
+// UI thread), then a batch converts them to JPG (quality 100) on the
+// controller's pool, each file with its record, its reserved output name,
+// its result sent to the UI thread and the progress timer running, as the
+// main window would have it. Prints
+//   import=<s> listed=<n> [batch=<s> converted=<n> peak_kb=<kB>]
+//
+//   engine_bench --workers W --out DIR [--import-only] file...
+//
+// DIR receives the outputs (DIR/out) and the program data (DIR/data).
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/analyze_task.h"
+#include "controller/bll_main.h"
+#include "imaging/img_convert.h"
+#include "job/task_result.h"
+#include "shell/app_shell.h"
+#include "shell/file_list.h"
+#include "shell/img_part.h"
+#include "shell/shell_messages.h"
+#include "tables/format_table.h"
+#include "task/task_pool.h"
+#include "text/convert.h"
+#include "win/winapi.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+inline constexpr UINT WM_BENCH_START = WM_APP + 1;
+
+struct Settings {
+    int workers = 4;
+    std::string out;
+    bool importOnly = false;
+    std::vector<std::wstring> files;
+};
+
+double Seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// A window whose messages go to one object.
+template <class Owner>
+HWND MakeWindow(Owner* owner, const wchar_t* className)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (msg == WM_NCCREATE) {
+            auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+            return TRUE;
+        }
+        if (auto* self = reinterpret_cast<Owner*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+            return self->Handle(hwnd, msg, wParam, lParam);
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    };
+    wc.lpszClassName = className;
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, className, L"", 0, nullptr, owner);
+}
+
+// The pages: the controller only needs their host window.
+struct Part : IImgPart {
+    void UpdateUI() override {}
+    void SetAdapter(std::shared_ptr<CIAdapterData>) override {}
+    void SetParam(CImgParam*) override {}
+    void UpdateStartButton(bool) override {}
+    void UpdateProgress() override {}
+    HWND GetHostWnd() override { return host; }
+    HWND host = nullptr;
+};
+
+struct PartMgr : IImgPartMgr {
+    void SwitchPart(unsigned index) override { current = index; }
+    unsigned GetCurrentIndex() override { return current; }
+    IImgPart* GetCurrentPart() override { return &parts[current]; }
+    Part parts[2];
+    unsigned current = 0;
+};
+
+// The main window and the dialogs: routes the engine's messages to the
+// controller as the real window does, and runs the analysis dialog's loop.
+class Bench : public IMainWnd, public IAppShell {
+public:
+    explicit Bench(Settings settings) : m_settings(std::move(settings)) {}
+
+    HWND GetHwnd() override { return m_hwnd; }
+    void SetToolTip(HWND, HWND) override {}
+
+    IMainWnd* CreateMainWnd(const std::wstring&) override
+    {
+        m_hwnd = MakeWindow(this, L"EngineBenchMain");
+        SetTimer(m_hwnd, TIMER_IMG_REFRESH, 400, nullptr);
+        // Served once the controller's loop runs.
+        PostMessageW(m_hwnd, WM_BENCH_START, 0, 0);
+        return this;
+    }
+    std::unique_ptr<IImgPartMgr> CreatePartMgr(IMainWnd& main, CImgParam*) override
+    {
+        auto mgr = std::make_unique<PartMgr>();
+        mgr->parts[0].host = mgr->parts[1].host = main.GetHwnd();
+        return mgr;
+    }
+    int RunMessageLoop(IMainWnd&) override { return win::RunMessageLoop(); }
+    HWND CreateTooltip(const TooltipParams&) override { return nullptr; }
+    int ShowErrorFileDialog(HWND, CAdtrError&) override
+    {
+        Finish();
+        return SUCCESS_END_CLOSE;
+    }
+    int ShowSuccessDialog(HWND) override
+    {
+        Finish();
+        return SUCCESS_END_CLOSE;
+    }
+    int ShowAnalyProgressDialog(HWND, IAnalyInterface& analysis) override
+    {
+        bool finished = false;
+        m_dialogDone = &finished;
+        HWND dialog = MakeWindow(this, L"EngineBenchDialog");
+        analysis.Start([dialog] { PostMessageW(dialog, WM_ANALY_FINISHED, 0, 0); });
+        MSG msg;
+        while (!finished && GetMessageW(&msg, nullptr, 0, 0))
+            DispatchMessageW(&msg);
+        DestroyWindow(dialog);
+        m_dialogDone = nullptr;
+        return ANALY_END_FINISHED;
+    }
+    ChooserResult ShowFileChooser(const ChooserRequest&) override { return {}; }
+
+    LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        switch (msg) {
+        case WM_ANALY_FINISHED:
+            if (m_dialogDone)
+                *m_dialogDone = true;
+            return 0;
+        case WM_BENCH_START:
+            m_importStart = Clock::now();
+            m_ctrl->AddDropFiles(m_settings.files);
+            return 0;
+        case WM_IMG_IMPORT_FILES:
+            m_ctrl->ImportFiles();
+            m_importEnd = Clock::now();
+            StartBatch();
+            return 0;
+        case WM_TIMER:
+            if (wParam == TIMER_IMG_REFRESH)
+                SendMessageW(hwnd, WM_IMG_REFRESH_PROGRESS, 0, 0);
+            return 0;
+        case WM_IMG_REFRESH_PROGRESS:
+            m_ctrl->NotifyListChanged();
+            return 0;
+        case WM_IMG_CONVERT_RESULT:
+            m_ctrl->OnConvertResult(TakeTaskResult(wParam).get());
+            return 0;
+        case WM_TASK_ALL_DONE:
+            m_ctrl->OnBatchEnd();
+            return 0;
+        case WM_DESTROY:
+            if (hwnd == m_hwnd)
+                PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(hwnd, msg, wParam, lParam);
+        }
+    }
+
+    // Builds the controller, runs it to the end and prints the figures.
+    int Run()
+    {
+        SetAppShell(this);
+        CBLLMain controller;
+        m_ctrl = &controller;
+        controller.Run();
+        SetAppShell(nullptr);
+        const auto listed = controller.ImgModule().GetAdapter()->items.Size();
+        std::printf("import=%.3f listed=%llu", Seconds(m_importStart, m_importEnd),
+                    static_cast<unsigned long long>(listed));
+        if (!m_settings.importOnly) {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            const ImageList& rows = controller.ImgModule().GetAdapter()->items;
+            int converted = 0;
+            for (std::uint64_t i = 0; i < rows.Size(); ++i)
+                converted += rows.At(i)->m_state.load() == IMG_STATE_DONE;
+            std::printf(" batch=%.3f converted=%d peak_kb=%ld", Seconds(m_batchStart, m_batchEnd), converted,
+                        usage.ru_maxrss);
+        }
+        std::printf("\n");
+        return listed == m_settings.files.size() ? 0 : 1;
+    }
+
+private:
+    void StartBatch()
+    {
+        if (m_settings.importOnly) {
+            DestroyWindow(m_hwnd);
+            return;
+        }
+        CImgParam& param = m_ctrl->Param();
+        param.m_formatName = L"JPG";
+        param.m_formatId = FindImgFormat(L"jpg").id;
+        param.m_quality = 100;
+        param.m_outputMode = OUTPUT_MODE_FOLDER;
+        param.m_outputDir = Utf8ToUnicode(m_settings.out + "/out");
+        param.m_subfolder = false;
+        param.m_threadCount = m_settings.workers;
+        m_batchStart = Clock::now();
+        m_ctrl->StartOrStopAll();
+    }
+    // The batch-end dialog: the batch is over.
+    void Finish()
+    {
+        if (m_settings.importOnly || m_batchStart == Clock::time_point())
+            return;
+        m_batchEnd = Clock::now();
+        DestroyWindow(m_hwnd);
+    }
+
+    Settings m_settings;
+    CBLLMain* m_ctrl = nullptr;
+    HWND m_hwnd = nullptr;
+    bool* m_dialogDone = nullptr;
+    Clock::time_point m_importStart, m_importEnd, m_batchStart, m_batchEnd;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--workers") && i + 1 < argc)
+            settings.workers = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
+            settings.out = argv[++i];
+        else if (!std::strcmp(argv[i], "--import-only"))
+            settings.importOnly = true;
+        else
+            settings.files.push_back(Utf8ToUnicode(std::filesystem::absolute(argv[i]).string()));
+    }
+    if (settings.files.empty() || settings.workers < 1 || settings.out.empty()) {
+        std::fprintf(stderr, "usage: engine_bench --workers W --out DIR [--import-only] file...\n");
+        return 2;
+    }
+    std::filesystem::create_directories(settings.out + "/out");
+    std::filesystem::create_directories(settings.out + "/data");
+    // The program data (configuration) stays in DIR, away from the user's.
+    setenv("BVHEIC_DATA_DIR", (settings.out + "/data").c_str(), 1);
+    OnInitMagick(".", settings.out.c_str(), "");
+    Bench bench(std::move(settings));
+    return bench.Run();
+}
