@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "uikit/tooltip_cmn.h"
+
 namespace SOUI {
 
 SMgrTooltip::SMgrTooltip()
@@ -77,5 +79,23 @@ IToolTip* SMgrTooltip::SetTip(SWND handle, IToolTip* tip)
 }
 
 void SMgrTooltip::RemoveTips(SWND handle) { m_tips.erase(handle); }
+
+IToolTip* SMgrTooltip::CreateTextTip()
+{
+    auto* tip = new STooltipCmn;
+    if (!tip->CreateTipWindow()) {
+        delete tip;
+        return nullptr;
+    }
+    return tip;
+}
+
+void SMgrTooltip::DestroyTextTip(IToolTip*& tip)
+{
+    // The window's end deletes the tip.
+    if (auto* text = dynamic_cast<STooltipCmn*>(tip))
+        text->DestroyWindow();
+    tip = nullptr;
+}
 
 } // namespace SOUI
