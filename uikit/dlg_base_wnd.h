@@ -13,6 +13,8 @@ public:
     // `layoutResId` is "TYPE:name".
     explicit SDlgBaseWnd(const std::wstring& layoutResId);
     ~SDlgBaseWnd() override;
+    // The DPI rescale; the kit host's own scale hook stays its own.
+    using SDpiHandler<SDlgBaseWnd>::OnScaleChanged;
 
     // In order: UI-thread flush on WM_INITDIALOG, tooltip swap on WM_CREATE and
     // WM_DESTROY, minimum size on WM_DISPLAYCHANGE, the relay to the parts,
