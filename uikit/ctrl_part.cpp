@@ -83,9 +83,6 @@ bool SCtrlPart::CallHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& res
         m_handler->OnPartInit();
         return true;
     default:
-        // The toolkit's own messages to controls are the part's, not the handler's.
-        if (msg < WM_USER || IsKitControlMessage(msg))
-            return false;
         result = m_handler->OnPartMessage(msg, wParam, lParam);
         return true;
     }
@@ -94,6 +91,7 @@ bool SCtrlPart::CallHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& res
 bool SCtrlPart::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     result = 0;
+    // The toolkit's own messages to controls are the part's, not the handler's.
     const bool forHandler = msg == WM_COPYDATA || msg == WM_COMMAND || msg == WM_TIMER || msg == WM_INITDIALOG ||
                             (msg >= WM_USER && !IsKitControlMessage(msg));
     if (forHandler) {

@@ -76,7 +76,7 @@ protected:
 
 private:
     friend class ISCtrlPartHandler;
-    // Hands the message to the handler; false when it is not one for it.
+    // Hands one of the handler's messages to it.
     bool CallHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     std::wstring m_src;

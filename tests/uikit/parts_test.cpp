@@ -150,7 +150,8 @@ TEST_F(PartsTest, TheWindowRelaysToItsPartsInOrderUntilOneTakesTheMessage)
     SendMessageW(wnd.m_hWnd, UM_SETSCALE, 150, 0);
     title->SSendMessage(UM_TIMER2, 1);
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(title->GetScale(), 150) << "the scale went to the controls, not to the handlers";
+    EXPECT_EQ(wnd.GetRoot()->GetScale(), 150) << "the host's map got the scale, not a part";
+    EXPECT_EQ(body->FindChildByName(L"first")->GetScale(), 150);
 
     // Removing a part keeps the order of the rest; a part listed twice is asked twice.
     wnd.RemovePart(title);
