@@ -23,7 +23,7 @@ public:
     void SetWindowPos(HWND hwnd, const CRect& rect, UINT flags) override;
     void SetTitle(HWND hwnd, const std::wstring& title) override;
     void Present(HWND hwnd) override;
-    void BeginMoveDrag(HWND) override {}
+    void BeginMoveDrag(HWND hwnd) override { m_moveDrags.push_back(hwnd); }
     void PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty) override;
     CRect GetMonitorRect(HWND) const override { return m_monitor; }
     CRect GetMonitorWorkRect(HWND) const override { return m_work; }
@@ -42,6 +42,9 @@ public:
     // Runs `hook` inside each modal loop as it starts (with the dialog's window).
     void SetModalHook(std::function<void(HWND)> hook) { m_modalHook = std::move(hook); }
     void SetMonitorScale(int scale) { m_scale = scale; }
+    // The windows asked to follow the mouse in a move, oldest first.
+    const std::vector<HWND>& MoveDragRequests() const { return m_moveDrags; }
+    void ClearMoveDragRequests() { m_moveDrags.clear(); }
     // Windows from top to bottom.
     const std::vector<HWND>& ZOrder() const { return m_zorder; }
     std::wstring GetTitle(HWND hwnd) const;
@@ -92,6 +95,7 @@ private:
     CPoint m_cursor;
     std::map<HWND, CursorKind> m_cursors;
     std::function<void(HWND)> m_modalHook;
+    std::vector<HWND> m_moveDrags;
 };
 
 // The headless backend in use (installing it when another one is).

@@ -26,6 +26,10 @@ void NotifyDisplayChange(std::vector<HWND> windows, CSize screen, int bitsPerPix
 
 // The dots per inch of a scale in percent (100 % is 96 DPI).
 int DpiFromScale(int scalePercent);
+// The desktop's scale in percent from the toolkit's whole-number window scale
+// factor and the font DPI (Xft.dpi; 0 or less when unset): X11 desktops show
+// 125 % or 150 % through the font DPI alone, 200 % through either.
+int DesktopScalePercent(int scaleFactor, double fontDpi);
 // WM_DPICHANGED's wParam: the DPI in both words.
 WPARAM DpiChangedWParam(int scalePercent);
 // The rectangle suggested to a window whose monitor scale went from

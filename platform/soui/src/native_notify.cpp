@@ -1,5 +1,7 @@
 #include "soui/native_notify.h"
 
+#include <algorithm>
+
 namespace SOUI {
 
 void NotifyWindowPosChanged(HWND hwnd, CRect before, CRect after, bool maximized)
@@ -34,6 +36,13 @@ void NotifyDisplayChange(std::vector<HWND> windows, CSize screen, int bitsPerPix
 }
 
 int DpiFromScale(int scalePercent) { return scalePercent * 96 / 100; }
+
+int DesktopScalePercent(int scaleFactor, double fontDpi)
+{
+    const int fromFactor = std::max(1, scaleFactor) * 100;
+    const int fromDpi = fontDpi > 0 ? static_cast<int>(fontDpi * 100 / 96) : 0;
+    return std::max(fromFactor, fromDpi);
+}
 
 WPARAM DpiChangedWParam(int scalePercent)
 {

@@ -340,7 +340,11 @@ CRect SGtkBackend::GetMonitorWorkRect(HWND hwnd) const
 int SGtkBackend::GetMonitorScale(HWND hwnd) const
 {
     GdkMonitor* m = MonitorOf(GetGtkWindow(hwnd));
-    return m == nullptr ? 100 : gdk_monitor_get_scale_factor(m) * 100;
+    // GTK keeps Xft.dpi in 1024ths of a dot per inch, -1 when unset.
+    gint xftDpi = -1;
+    if (GtkSettings* settings = gtk_settings_get_default())
+        g_object_get(settings, "gtk-xft-dpi", &xftDpi, nullptr);
+    return DesktopScalePercent(m == nullptr ? 1 : gdk_monitor_get_scale_factor(m), xftDpi > 0 ? xftDpi / 1024.0 : 0);
 }
 
 CPoint SGtkBackend::GetCursorPos() const
