@@ -51,7 +51,9 @@ TEST_F(HostAttrsTest, ALayoutRootsWindowAttributesShapeTheHost)
         // Wrap and match-parent mean nothing for a window; bad numbers are skipped.
         {R"(<SOUI width="-1" height="-2"/>)", 100, {}, {}, 0, false, L""},
         {R"(<SOUI width="wide" size="1,2,3" minsize="5"/>)", 100, {}, {}, 0, false, L""},
-        {R"(<SOUI size="300,100" minsize="50,30"/>)", 150, {300, 100}, {50, 30}, 0, false, L""},
+        // The minimum size is in layout units: it follows the scale.
+        {R"(<SOUI size="300,100" minsize="50,30"/>)", 150, {300, 100}, {75, 45}, 0, false, L""},
+        {R"(<SOUI minsize="50px,30"/>)", 200, {}, {50, 60}, 0, false, L""},
         {R"(<SOUI width="10" size="300,100" height="20"/>)", 100, {300, 20}, {}, 0, false, L""},
         {R"(<SOUI translucent="1" resizable="1" toolWindow="1"/>)", 100, {}, {}, kBoth, true, L""},
         {R"(<SOUI resizable="1" toolwindow="1" resizable="0"/>)", 100, {}, {}, NWF_TOOLWINDOW, false, L""},

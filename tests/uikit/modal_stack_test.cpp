@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "modal/mgr_modal_stack.h"
+#include "uikit/mgr_modal_stack.h"
 
 namespace {
 

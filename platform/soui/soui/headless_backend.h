@@ -23,7 +23,7 @@ public:
     void SetWindowPos(HWND hwnd, const CRect& rect, UINT flags) override;
     void SetTitle(HWND hwnd, const std::wstring& title) override;
     void Present(HWND hwnd) override;
-    void BeginMoveDrag(HWND) override {}
+    void BeginMoveDrag(HWND hwnd) override { m_moveDrags.push_back(hwnd); }
     void PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty) override;
     bool CanBlendWindows() const override { return m_canBlend; }
     CRect GetMonitorRect(HWND) const override { return m_monitor; }
@@ -45,6 +45,9 @@ public:
     void SetMonitorScale(int scale) { m_scale = scale; }
     // A desktop without a compositor (false) or with one (true, the default).
     void SetCanBlendWindows(bool canBlend) { m_canBlend = canBlend; }
+    // The windows asked to follow the mouse in a move, oldest first.
+    const std::vector<HWND>& MoveDragRequests() const { return m_moveDrags; }
+    void ClearMoveDragRequests() { m_moveDrags.clear(); }
     // Windows from top to bottom.
     const std::vector<HWND>& ZOrder() const { return m_zorder; }
     std::wstring GetTitle(HWND hwnd) const;
@@ -95,6 +98,7 @@ private:
     CPoint m_cursor;
     std::map<HWND, CursorKind> m_cursors;
     std::function<void(HWND)> m_modalHook;
+    std::vector<HWND> m_moveDrags;
 };
 
 // The headless backend in use (installing it when another one is).

@@ -20,6 +20,7 @@
 #include "soui/msg_loop.h"
 #include "soui/swnd.h"
 #include "soui/tooltip.h"
+#include "soui/uidef.h"
 
 namespace SOUI {
 
@@ -63,7 +64,15 @@ public:
     void SetWindowText(const std::wstring& title);
     CPoint ClientToScreen(CPoint pt) const;
     CPoint ScreenToClient(CPoint pt) const;
-    CSize GetMinSize() const { return m_minSize; }
+    // The layout's "minsize" (in layout units) at a scale, or at the window's own.
+    CSize GetMinSize(int scale) const;
+    CSize GetMinSize() const { return GetMinSize(m_root.GetScale()); }
+
+    // The window's own style classes, seen by its controls before the
+    // application's and by no other window; null for none. Set it before the
+    // controls that use it are created.
+    void SetStylePool(SStylePool* pool) { m_stylePool = pool; }
+    SStylePool* GetStylePool() const { return m_stylePool; }
 
     // Shows this window over its owner without activating it. Where the
     // desktop cannot blend translucent windows with what lies below, the
@@ -99,6 +108,7 @@ public:
     void OnControlDestroyed(SWindow* ctrl) override;
     void RequestRelayout() override;
     CPoint ContainerToScreen(CPoint pt) override;
+    pugi::xml_node GetStyle(const std::wstring& name) override;
 
     // The window procedure's work: the host's own message map. Window bases
     // override it and call it where their maps need the host's handling.
@@ -148,7 +158,8 @@ protected:
     bool m_translucent = false;
     DWORD m_flags = 0;
     CSize m_size;
-    CSize m_minSize;
+    SLayoutSize m_minSize[2];
+    SAutoRefPtr<SStylePool> m_stylePool;
     std::wstring m_title;
     NativeWndParams m_params;
 

@@ -69,6 +69,7 @@ public:
     void OnControlDestroyed(SWindow* ctrl) override;
     void RequestRelayout() override;
     CPoint ContainerToScreen(CPoint pt) override;
+    pugi::xml_node GetStyle(const std::wstring& name) override;
 
 private:
     ISwndContainer* HostContainer() const { return m_frameHost ? m_frameHost->GetContainer() : nullptr; }

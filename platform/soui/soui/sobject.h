@@ -31,6 +31,8 @@ public:
     // node's "class" attribute, then the node's own attributes.
     virtual bool InitFromXml(pugi::xml_node node);
     virtual void OnInitFinished(pugi::xml_node) {}
+    // The style class `name` as this object sees it (an empty node when unknown).
+    virtual pugi::xml_node FindStyle(const std::wstring& name) const;
 
     // Reads an attribute value, resolving references such as "@string/name".
     static std::wstring ResolveValue(const std::wstring& value);

@@ -43,6 +43,9 @@ public:
     virtual void RequestRelayout() = 0;
     // Converts a point in the container's coordinates to screen coordinates.
     virtual CPoint ContainerToScreen(CPoint pt) = 0;
+    // A style class as the controls of this container see it: by default
+    // the application's (see SUiDef::GetStyle).
+    virtual pugi::xml_node GetStyle(const std::wstring& name);
 };
 
 // Looks up a live control by handle (null when gone). Controls live on the UI
@@ -119,6 +122,8 @@ public:
     // --- attributes ---
     HRESULT SetAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
     bool InitFromXml(pugi::xml_node node) override;
+    // Through the container, whose window may have styles of its own.
+    pugi::xml_node FindStyle(const std::wstring& name) const override;
 
     // --- geometry (host client coordinates) ---
     CRect GetWindowRect() const { return m_rcWindow; }

@@ -34,6 +34,11 @@ public:
     // The style's node; an empty node when the pool has no such style.
     pugi::xml_node Get(const std::wstring& name) const;
     bool Has(const std::wstring& name) const;
+    // Adds every "class" entry under `styles` (each named by "name"); false
+    // when one has no name.
+    bool Load(pugi::xml_node styles);
+    bool IsEmpty() const { return m_styles.empty(); }
+    void Clear();
 
 private:
     std::unique_ptr<pugi::xml_document> m_doc;
@@ -55,7 +60,9 @@ public:
     void AddSkin(ISkinObj* skin);
 
     SStylePool* GetStylePool() { return m_styles; }
-    // Registered pools are searched newest first, then the definition's own.
+    // Application-wide pools: searched newest first, then the definition's
+    // own. A window's own styles belong to its host (SHostWnd::SetStylePool),
+    // where no other window sees them.
     void PushStylePool(SStylePool* pool);
     void PopStylePool(SStylePool* pool);
     pugi::xml_node GetStyle(const std::wstring& name) const;

@@ -39,7 +39,18 @@ const AttrTable<SHostWnd>& SHostWnd::WindowAttributes()
         {L"width", [](H& h, V v, bool) { return side(h, h.m_size.cx, v); }},
         {L"height", [](H& h, V v, bool) { return side(h, h.m_size.cy, v); }},
         {L"size", [](H& h, V v, bool) { return SetSizePair(h.m_size, v); }},
-        {L"minsize", [](H& h, V v, bool) { return SetSizePair(h.m_minSize, v); }},
+        {L"minsize",
+         [](H& h, V v, bool) {
+             // In layout units, so that the minimum follows the window's scale.
+             const std::vector<std::wstring> parts = SplitText(v, L',');
+             SLayoutSize pair[2];
+             if (parts.size() != 2 || !SLayoutSize::Parse(Trim(parts[0]), pair[0]) ||
+                 !SLayoutSize::Parse(Trim(parts[1]), pair[1]) || pair[0].isSpecial() || pair[1].isSpecial())
+                 return E_INVALIDARG;
+             h.m_minSize[0] = pair[0];
+             h.m_minSize[1] = pair[1];
+             return S_OK;
+         }},
         {L"translucent", [](H& h, V v, bool) { return SetBoolAttr(h.m_translucent, v); }},
         {L"resizable", [](H& h, V v, bool) { return SetFlag(h.m_flags, NWF_RESIZABLE, v); }},
         {L"toolwindow", [](H& h, V v, bool) { return SetFlag(h.m_flags, NWF_TOOLWINDOW, v); }},
@@ -52,6 +63,11 @@ const AttrTable<SHostWnd>& SHostWnd::WindowAttributes()
         {L"name", [](H&, V, bool) { return S_FALSE; }},
     };
     return table;
+}
+
+CSize SHostWnd::GetMinSize(int scale) const
+{
+    return CSize(m_minSize[0].toPixel(scale), m_minSize[1].toPixel(scale));
 }
 
 bool SHostWnd::IsWindowAttribute(const std::wstring& name) { return WindowAttributes().Contains(name); }

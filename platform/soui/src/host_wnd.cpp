@@ -263,8 +263,9 @@ void SHostWnd::SetWindowPos(const CRect& rect, UINT flags)
 {
     CRect r = rect;
     if (!(flags & SWP_NOSIZE)) {
-        r.right = r.left + std::max(r.Width(), m_minSize.cx);
-        r.bottom = r.top + std::max(r.Height(), m_minSize.cy);
+        const CSize minSize = GetMinSize();
+        r.right = r.left + std::max(r.Width(), minSize.cx);
+        r.bottom = r.top + std::max(r.Height(), minSize.cy);
     }
     Backend().SetWindowPos(m_hWnd, r, flags);
 }
@@ -548,6 +549,13 @@ void SHostWnd::OnControlDestroyed(SWindow* ctrl)
 }
 
 CPoint SHostWnd::ContainerToScreen(CPoint pt) { return ClientToScreen(pt); }
+
+pugi::xml_node SHostWnd::GetStyle(const std::wstring& name)
+{
+    if (m_stylePool && m_stylePool->Has(name))
+        return m_stylePool->Get(name);
+    return ISwndContainer::GetStyle(name);
+}
 
 CPoint SHostWnd::ClientToScreen(CPoint pt) const
 {

@@ -116,6 +116,12 @@ void SItemPanel::OnReleaseSwndCapture()
 
 void SItemPanel::OnSetSwndFocus(SWND swnd) { m_input.SetFocus(swnd); }
 
+pugi::xml_node SItemPanel::GetStyle(const std::wstring& name)
+{
+    ISwndContainer* host = HostContainer();
+    return host != nullptr ? host->GetStyle(name) : ISwndContainer::GetStyle(name);
+}
+
 bool SItemPanel::OnFireEvent(EventArgs& evt)
 {
     // Events reach the panel's own FireEvent through the parent chain; this is

@@ -48,9 +48,14 @@ bool SObject::InitFromXml(pugi::xml_node node)
     // Styles named by "class" (several may be listed, separated by commas).
     if (pugi::xml_attribute cls = node.attribute("class"))
         for (const auto& name : SplitText(S_U82W(cls.value()), L','))
-            ApplyAttributes(*this, uidef.GetStyle(Trim(name)), true);
+            ApplyAttributes(*this, FindStyle(Trim(name)), true);
     ApplyAttributes(*this, node, true);
     return true;
+}
+
+pugi::xml_node SObject::FindStyle(const std::wstring& name) const
+{
+    return SApplication::getSingleton().GetUiDef().GetStyle(name);
 }
 
 std::wstring SObject::ResolveValue(const std::wstring& value)

@@ -25,6 +25,11 @@ SwndTable& Table()
 
 } // namespace
 
+pugi::xml_node ISwndContainer::GetStyle(const std::wstring& name)
+{
+    return SApplication::getSingleton().GetUiDef().GetStyle(name);
+}
+
 SWindow* FindSwnd(SWND swnd)
 {
     auto& t = Table();
@@ -278,6 +283,11 @@ bool SWindow::InitFromXml(pugi::xml_node node)
     OnCreated();
     OnInitFinished(node);
     return created;
+}
+
+pugi::xml_node SWindow::FindStyle(const std::wstring& name) const
+{
+    return m_container != nullptr ? m_container->GetStyle(name) : SObject::FindStyle(name);
 }
 
 CRect SWindow::GetMargin() const

@@ -24,6 +24,21 @@ pugi::xml_node SStylePool::Get(const std::wstring& name) const
 
 bool SStylePool::Has(const std::wstring& name) const { return m_styles.count(ToLower(name)) != 0; }
 
+bool SStylePool::Load(pugi::xml_node styles)
+{
+    bool ok = true;
+    for (pugi::xml_node n = styles.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element)
+            ok = Add(S_U82W(n.attribute("name").value()), n) && ok;
+    return ok;
+}
+
+void SStylePool::Clear()
+{
+    m_styles.clear();
+    m_doc->reset();
+}
+
 SUiDef::SUiDef() : m_styles(AdoptRef(new SStylePool)) {}
 SUiDef::~SUiDef() = default;
 
@@ -70,6 +85,8 @@ bool SUiDef::LoadSection(pugi::xml_node section, const std::string& kind)
         m_docs.push_back(std::move(keep));
         return LoadSection(root, kind);
     }
+    if (kind == "style")
+        return m_styles->Load(section);
     bool ok = true;
     for (pugi::xml_node n = section.first_child(); n; n = n.next_sibling()) {
         if (n.type() != pugi::node_element)
@@ -88,8 +105,6 @@ bool SUiDef::LoadSection(pugi::xml_node section, const std::string& kind)
             skin->SetName(name);
             AddSkin(skin);
             skin->Release();
-        } else if (kind == "style") {
-            ok = m_styles->Add(name, n) && ok;
         } else if (kind == "color") {
             COLORREF c;
             if (!ParseColor(value, c))

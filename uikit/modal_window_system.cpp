@@ -1,4 +1,4 @@
-#include "modal/modal_window_system.h"
+#include "uikit/modal_window_system.h"
 
 #include "soui/backend.h"
 

@@ -1,4 +1,4 @@
-#include "modal/mgr_modal_stack.h"
+#include "uikit/mgr_modal_stack.h"
 
 #include <algorithm>
 #include <utility>

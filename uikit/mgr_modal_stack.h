@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "modal/dlg_recall.h"
-#include "modal/modal_window_system.h"
+#include "uikit/dlg_recall.h"
+#include "uikit/modal_window_system.h"
 
 class CMgrModalStack {
 public:

@@ -1,0 +1,32 @@
+// The library's control classes are created by their tags in any case.
+
+#include <memory>
+
+#include "uikit/ctrl_part.h"
+#include "uikit_fixture.h"
+
+using namespace SOUI;
+
+using RegistrationTest = UikitTest;
+
+TEST_F(RegistrationTest, TagsCreateTheirClassesInAnyLetterCase)
+{
+    struct Case {
+        const wchar_t* tag;
+        const wchar_t* cls;
+        const wchar_t* base;
+    };
+    const Case cases[] = {{L"part", L"part", L"captionex"}, {L"PART", L"part", L"captionex"},
+                          {L"captionEx", L"captionex", L"caption"}};
+    for (const Case& c : cases) {
+        std::unique_ptr<SWindow> w(app->CreateWindowByName(c.tag));
+        ASSERT_NE(w, nullptr) << c.tag;
+        EXPECT_STREQ(w->GetObjectClass(), c.cls);
+        EXPECT_TRUE(w->IsClass(c.base));
+        EXPECT_TRUE(w->IsClass(L"window"));
+        EXPECT_EQ(app->GetFactory().BaseTag(c.tag, ObjectKind::Window), c.base);
+    }
+    std::unique_ptr<SWindow> part(app->CreateWindowByName(L"part"));
+    EXPECT_EQ(static_cast<SCtrlPart*>(part.get())->GetMode(), SCaptionEx::HostDrag);
+    EXPECT_EQ(app->CreateWindowByName(L"partx"), nullptr);
+}

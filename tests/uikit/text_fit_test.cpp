@@ -1,0 +1,101 @@
+// Text fitting with a measure of 7 pixels per character.
+
+#include "soui/host_wnd.h"
+#include "uikit/text_fit.h"
+#include "uikit_fixture.h"
+
+using namespace SOUI;
+
+namespace {
+
+int Measure7(const std::wstring& text) { return static_cast<int>(text.size()) * 7; }
+
+struct FitCase {
+    const wchar_t* text;
+    int width;
+    const wchar_t* expected;
+};
+
+} // namespace
+
+TEST(TextFit, FitTextEndKeepsTheLongestStartThatFits)
+{
+    const FitCase cases[] = {
+        {L"abcdef", 42, L"abcdef"},   // exactly as wide as the window: it fits
+        {L"abcdef", 100, L"abcdef"},
+        {L"abcdefgh", 42, L"abc..."}, // 6 characters of room
+        {L"abcdefgh", 28, L"a..."},
+        {L"abcdefgh", 27, L""},       // too narrow for any start with "..."
+        {L"", 10, L""},
+    };
+    for (const FitCase& c : cases)
+        EXPECT_EQ(FitTextEnd(c.text, c.width, Measure7), c.expected) << c.text << " in " << c.width;
+}
+
+TEST(TextFit, FitFileNameKeepsTheExtensionWhole)
+{
+    const FitCase cases[] = {
+        {L"holiday.heic", 84, L"holiday.heic"},
+        {L"holiday_picture.heic", 84, L"hol... .heic"},
+        {L"holiday_picture.heic", 70, L"h... .heic"},
+        {L"holiday_picture.heic", 69, L""}, // not even one character of the title
+        {L"no_extension_here", 63, L"no_ext..."},
+    };
+    for (const FitCase& c : cases)
+        EXPECT_EQ(FitFileName(c.text, c.width, Measure7), c.expected) << c.text << " in " << c.width;
+}
+
+TEST(TextFit, FitTextMiddleKeepsBothEnds)
+{
+    const FitCase cases[] = {
+        {L"abcdef", 42, L"abcdef"},          // exactly as wide: unchanged
+        {L"abcdefghij", 63, L"abc...hij"},   // (63 - 21) / 2 = 21: three characters each side
+        {L"abcdefghij", 20, L""},            // narrower than "..."
+        {L"abcdefghij", 21, L"..."},
+    };
+    for (const FitCase& c : cases)
+        EXPECT_EQ(FitTextMiddle(c.text, c.width, Measure7), c.expected) << c.text << " in " << c.width;
+}
+
+using TextFitWindowTest = UikitTest;
+
+TEST_F(TextFitWindowTest, ExtentsAndFittingUseTheControlsFont)
+{
+    SWindow wnd;
+    EXPECT_EQ(GetTextExtent(&wnd, L""), CSize());
+    EXPECT_EQ(GetTextExtent(nullptr, L"abc"), CSize());
+    const CSize one = GetTextExtent(&wnd, L"abc");
+    EXPECT_GT(one.cx, 0);
+    EXPECT_GT(one.cy, 0);
+    SWindow lines;
+    lines.SetAttribute(L"multiLines", L"1", false);
+    const CSize two = GetTextExtent(&lines, L"abc\nabc");
+    EXPECT_EQ(two.cx, one.cx) << "the control's own format: here lines break";
+    EXPECT_GT(two.cy, one.cy);
+    wnd.Move(CRect(0, 0, one.cx, 20));
+    EXPECT_EQ(FitTextEnd(&wnd, L"abc"), L"abc") << "a text exactly as wide as the window fits";
+    EXPECT_EQ(FitTextMiddle(&wnd, L"abc"), L"abc");
+    EXPECT_NE(FitTextEnd(&wnd, L"abcabcabc"), L"abcabcabc");
+}
+
+TEST_F(TextFitWindowTest, SetEditTextKeepSelKeepsOrSelectsAll)
+{
+    SHostWnd host(L"LAYOUT:plain");
+    ASSERT_NE(host.Create(), nullptr);
+    auto* edit = static_cast<SEdit*>(app->CreateWindowByName(L"edit"));
+    host.GetRoot()->InsertChild(edit);
+    edit->SetText(L"hello world");
+    edit->SetSel(2, 5);
+    SetEditTextKeepSel(edit, L"HELLO WORLD");
+    EXPECT_EQ(edit->GetText(), L"HELLO WORLD");
+    edit->SetFocus();
+    edit->SetSel(2, 5);
+    SetEditTextKeepSel(edit, L"other text");
+    EXPECT_EQ(edit->GetSelStart(), 2);
+    EXPECT_EQ(edit->GetSelEnd(), 5);
+    edit->SetSel(0, 0);
+    SetEditTextKeepSel(edit, L"all of it");
+    EXPECT_EQ(edit->GetSelStart(), 0);
+    EXPECT_EQ(edit->GetSelEnd(), 9);
+    host.DestroyWindow();
+}
