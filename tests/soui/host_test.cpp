@@ -117,6 +117,36 @@ TEST_F(SouiTest, DialogEndCodes)
     EXPECT_EQ(missing.DoModal(), 0) << "a dialog that cannot be created";
 }
 
+// Return stands for the OK command: where the user cannot press OK (hidden,
+// disabled, or no control with id 1), Return must not end the dialog with 1.
+TEST_F(SouiTest, ReturnEndsADialogOnlyThroughAShownEnabledOk)
+{
+    struct Case {
+        const char* what;
+        std::function<void(SWindow&)> change;
+        INT_PTR expected;
+    };
+    const Case cases[] = {
+        {"shown and enabled", [](SWindow&) {}, IDOK},
+        {"hidden", [](SWindow& ok) { ok.SetVisible(false); }, IDCANCEL},
+        {"disabled", [](SWindow& ok) { ok.EnableWindow(false); }, IDCANCEL},
+        {"parent hidden", [](SWindow& ok) { ok.GetParent()->SetVisible(false); }, IDCANCEL},
+        {"no id 1", [](SWindow& ok) { ok.SetID(0); }, IDCANCEL},
+    };
+    for (const auto& c : cases) {
+        SHostDialog dlg(L"LAYOUT:dlg");
+        backend->SetModalHook([&](HWND h) {
+            SWindow* ok = dlg.FindChildByName(L"btn_ok");
+            ASSERT_NE(ok, nullptr);
+            c.change(*ok);
+            // The close command queued behind the key ends a dialog that Return left open.
+            backend->InjectKey(VK_RETURN);
+            PostMessageW(h, WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(dlg.DoModal(), c.expected) << c.what;
+    }
+}
+
 TEST_F(SouiTest, EndingAnOuterDialogWaitsForTheInnerLoop)
 {
     SHostDialog outer(L"LAYOUT:dlg");

@@ -38,6 +38,12 @@ public:
     virtual void OnNativeCreated(HWND hwnd, const NativeWndParams& params) = 0;
     virtual void OnNativeDestroyed(HWND hwnd) = 0;
 
+    // The NWF_* flags the window was created with; 0 for an unknown window.
+    virtual DWORD GetFlags(HWND hwnd) const = 0;
+    // Whether the desktop blends translucent windows with what lies below
+    // them (a compositor runs); where it cannot, they show opaque.
+    virtual bool CanBlendWindows() const = 0;
+
     virtual void ShowWindow(HWND hwnd, int cmd) = 0;
     virtual bool IsWindowVisible(HWND hwnd) const = 0;
     virtual bool IsIconic(HWND hwnd) const = 0;

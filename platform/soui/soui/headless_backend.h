@@ -25,6 +25,7 @@ public:
     void Present(HWND hwnd) override;
     void BeginMoveDrag(HWND hwnd) override { m_moveDrags.push_back(hwnd); }
     void PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty) override;
+    bool CanBlendWindows() const override { return m_canBlend; }
     CRect GetMonitorRect(HWND) const override { return m_monitor; }
     CRect GetMonitorWorkRect(HWND) const override { return m_work; }
     int GetMonitorScale(HWND) const override { return m_scale; }
@@ -42,6 +43,8 @@ public:
     // Runs `hook` inside each modal loop as it starts (with the dialog's window).
     void SetModalHook(std::function<void(HWND)> hook) { m_modalHook = std::move(hook); }
     void SetMonitorScale(int scale) { m_scale = scale; }
+    // A desktop without a compositor (false) or with one (true, the default).
+    void SetCanBlendWindows(bool canBlend) { m_canBlend = canBlend; }
     // The windows asked to follow the mouse in a move, oldest first.
     const std::vector<HWND>& MoveDragRequests() const { return m_moveDrags; }
     void ClearMoveDragRequests() { m_moveDrags.clear(); }
@@ -49,7 +52,6 @@ public:
     const std::vector<HWND>& ZOrder() const { return m_zorder; }
     std::wstring GetTitle(HWND hwnd) const;
     HWND GetOwner(HWND hwnd) const;
-    DWORD GetFlags(HWND hwnd) const;
 
     // Posts mouse input at a point in the window's client area, as the desktop
     // would: to the capturing window if there is one (in its coordinates).
@@ -92,6 +94,7 @@ private:
     CRect m_monitor{0, 0, 1920, 1080};
     CRect m_work{0, 0, 1920, 1040};
     int m_scale = 100;
+    bool m_canBlend = true;
     CPoint m_cursor;
     std::map<HWND, CursorKind> m_cursors;
     std::function<void(HWND)> m_modalHook;

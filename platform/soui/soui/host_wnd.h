@@ -74,6 +74,15 @@ public:
     void SetStylePool(SStylePool* pool) { m_stylePool = pool; }
     SStylePool* GetStylePool() const { return m_stylePool; }
 
+    // Shows this window over its owner without activating it. Where the
+    // desktop cannot blend translucent windows with what lies below, the
+    // owner paints this window's frame over its own content instead (cut to
+    // the owner) and the native window stays hidden; its place, size and
+    // state keep their meaning. ShowWindow(SW_HIDE) hides it either way.
+    void ShowOverOwner();
+    // True while the owner paints this window (see ShowOverOwner).
+    bool IsPaintedByOwner() const { return m_paintedBy != nullptr; }
+
     // The loop this window's messages run in.
     virtual SMessageLoop* GetMsgLoop();
 
@@ -129,6 +138,12 @@ protected:
     void Paint();
     void UpdateHover(SWindow* hit, WPARAM wParam, LPARAM lParam);
     void UpdateCursor(SWindow* under, CPoint pt);
+    // Overlays (see ShowOverOwner): painting them into this frame, and
+    // letting go of them or of the owner that paints this window.
+    void PaintOverlays(SRenderTarget& rt);
+    void InvalidatePaintedArea();
+    void StopBeingPainted();
+    void DropOverlays();
 
     static LRESULT HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static void ControlTimerProc(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
@@ -161,6 +176,10 @@ protected:
     // The tip text last given to m_tip.
     std::wstring m_tipText;
     CursorKind m_cursorKind = CursorKind::Arrow;
+    // Windows this one paints over its content, oldest first.
+    std::vector<SHostWnd*> m_overlays;
+    // The owner that paints this window, null when it shows itself.
+    SHostWnd* m_paintedBy = nullptr;
 
 private:
     static const AttrTable<SHostWnd>& WindowAttributes();
@@ -169,7 +188,8 @@ private:
 // A modal dialog: DoModal runs a nested loop until EndDialog.
 // The close command (WM_CLOSE) ends it with IDCANCEL (2); a command from a
 // control with id 1, 2 or 8 ends it with that id; Escape ends it with 2 and
-// Return with 1 when no control took the key.
+// Return presses the control with id 1 when no control took the key and that
+// one is shown and enabled.
 class SHostDialog : public SHostWnd {
 public:
     explicit SHostDialog(const std::wstring& layoutResId = L"") : SHostWnd(layoutResId) {}

@@ -10,6 +10,7 @@ namespace SOUI {
 
 class SNativeBackend : public IBackend {
 public:
+    DWORD GetFlags(HWND hwnd) const override;
     bool IsWindowVisible(HWND hwnd) const override;
     bool IsIconic(HWND hwnd) const override;
     bool IsZoomed(HWND hwnd) const override;

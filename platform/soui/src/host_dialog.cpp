@@ -73,7 +73,12 @@ bool SHostDialog::OnKeyUnhandled(UINT vk)
         return true;
     }
     if (vk == VK_RETURN) {
-        EndDialog(IDOK);
+        // Return presses the OK command only where the user could press it: a
+        // dialog whose OK is hidden or disabled must not end with IDOK.
+        SWindow* ok = FindChildByID(IDOK);
+        if (ok == nullptr || !ok->IsVisible(true) || ok->IsDisabled(true))
+            return SHostWnd::OnKeyUnhandled(vk);
+        ok->FireCommand();
         return true;
     }
     return SHostWnd::OnKeyUnhandled(vk);

@@ -108,8 +108,17 @@ LRESULT SHostWnd::HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     SHostWnd* host = HostOf(hwnd);
     if (host == nullptr)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
-    if (msg == WM_DESTROY)
+    if (msg == WM_DESTROY) {
         DestroyOwnedWindows(hwnd);
+        host->StopBeingPainted();
+        host->DropOverlays();
+    }
+    if (msg == WM_WINDOWPOSCHANGED) {
+        // A painted overlay moved, or the window under overlays did.
+        host->InvalidatePaintedArea();
+        if (!host->m_overlays.empty())
+            host->OnInvalidateRect(host->GetClientRect());
+    }
     LRESULT result = 0;
     const bool handled = host->ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
     if (msg == WM_NCDESTROY) {
@@ -234,6 +243,8 @@ SMessageLoop* SHostWnd::GetMsgLoop() { return SApplication::getSingleton().GetMs
 
 void SHostWnd::ShowWindow(int cmd)
 {
+    if (cmd == SW_HIDE)
+        StopBeingPainted();
     Backend().ShowWindow(m_hWnd, cmd);
     if (cmd != SW_HIDE)
         OnInvalidateRect(GetClientRect());
@@ -329,10 +340,14 @@ void SHostWnd::Paint()
         rt.PushClipRect(dirty);
         rt.ClearRect(dirty, m_translucent ? RGBA(0, 0, 0, 0) : RGBA(255, 255, 255, 255));
         m_root.RedrawRegion(rt, dirty);
+        PaintOverlays(rt);
         rt.PopClip();
     }
     cairo_surface_flush(m_surface->Surface());
-    Backend().PresentFrame(m_hWnd, m_surface, dirty);
+    if (m_paintedBy != nullptr)
+        InvalidatePaintedArea();
+    else
+        Backend().PresentFrame(m_hWnd, m_surface, dirty);
 }
 
 void SHostWnd::UpdateHover(SWindow* hit, WPARAM wParam, LPARAM lParam)

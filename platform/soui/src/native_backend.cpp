@@ -4,6 +4,12 @@
 
 namespace SOUI {
 
+DWORD SNativeBackend::GetFlags(HWND hwnd) const
+{
+    const SNativeState* n = LookupNative(hwnd);
+    return n == nullptr ? 0 : n->params.flags;
+}
+
 bool SNativeBackend::IsWindowVisible(HWND hwnd) const
 {
     const SNativeState* n = LookupNative(hwnd);

@@ -82,6 +82,12 @@ GtkWidget* SGtkBackend::GetGtkWindow(HWND hwnd) const
     return n == nullptr ? nullptr : n->window;
 }
 
+bool SGtkBackend::CanBlendWindows() const
+{
+    GdkScreen* screen = gdk_screen_get_default();
+    return screen != nullptr && gdk_screen_get_rgba_visual(screen) != nullptr && gdk_screen_is_composited(screen);
+}
+
 void SGtkBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
 {
     auto owned = std::make_unique<Native>();
@@ -105,9 +111,8 @@ void SGtkBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
     }
     if (params.flags & NWF_TRANSLUCENT) {
         // Per-pixel alpha where a compositor can show it; drawn opaque elsewhere.
-        GdkScreen* screen = gtk_widget_get_screen(n->window);
-        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen); rgba != nullptr && gdk_screen_is_composited(screen))
-            gtk_widget_set_visual(n->window, rgba);
+        if (CanBlendWindows())
+            gtk_widget_set_visual(n->window, gdk_screen_get_rgba_visual(gtk_widget_get_screen(n->window)));
     }
     if (params.flags & (NWF_TOOLWINDOW | NWF_POPUP)) {
         gtk_window_set_skip_taskbar_hint(w, TRUE);

@@ -149,12 +149,6 @@ HWND SHeadlessBackend::GetOwner(HWND hwnd) const
     return n == nullptr ? nullptr : n->params.owner;
 }
 
-DWORD SHeadlessBackend::GetFlags(HWND hwnd) const
-{
-    const Native* n = Find(hwnd);
-    return n == nullptr ? 0 : n->params.flags;
-}
-
 void SHeadlessBackend::Present(HWND hwnd)
 {
     if (Native* n = Find(hwnd)) {

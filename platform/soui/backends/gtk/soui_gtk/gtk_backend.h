@@ -26,6 +26,7 @@ public:
 
     void OnNativeCreated(HWND hwnd, const NativeWndParams& params) override;
     void OnNativeDestroyed(HWND hwnd) override;
+    bool CanBlendWindows() const override;
     void ShowWindow(HWND hwnd, int cmd) override;
     void SetWindowPos(HWND hwnd, const CRect& rect, UINT flags) override;
     void SetTitle(HWND hwnd, const std::wstring& title) override;
