@@ -15,18 +15,18 @@ namespace test {
 namespace {
 
 const char* const kOutputs[] = {
-    "JPG",  "JPEG", "PNG",  "BMP",   "TIF",   "WEBP",  "AAI",  "ART",  "BRF",  "CIN",   "DCX",  "DDS",   "EXR",  "FITS",
-    "FLIF", "GIF",  "HDR",  "ICO",   "JNG",   "JP2",   "J2C",  "J2K",  "MAT",  "MIFF",  "MNG",  "MPC",   "MTV",  "OTB",
-    "PAM",  "PBM",  "PCX",  "PDF",   "XPM",   "PGM",   "PICT", "PNG8", "PNG24", "PNG32", "PNG48", "PNG64", "PNM", "PPM",
-    "PSB",  "PSD",  "PTIF", "SGI",   "SUN",   "SVG",   "TGA",  "TIFF", "VICAR", "VIFF", "WBMP", "XBM"};
+    "JPG",  "JPEG", "PNG",  "BMP", "TIF", "WEBP", "AAI",  "ART",  "BRF",   "CIN",   "DCX",   "DDS",   "EXR", "FITS",
+    "FLIF", "GIF",  "HDR",  "ICO", "JNG", "JP2",  "J2C",  "J2K",  "MAT",   "MIFF",  "MNG",   "MPC",   "MTV", "OTB",
+    "PAM",  "PBM",  "PCX",  "PDF", "XPM", "PGM",  "PICT", "PNG8", "PNG24", "PNG32", "PNG48", "PNG64", "PNM", "PPM",
+    "PSB",  "PSD",  "PTIF", "SGI", "SUN", "SVG",  "TGA",  "TIFF", "VICAR", "VIFF",  "WBMP",  "XBM"};
 
 const char* const kInputs[] = {
-    "jpg", "jpeg", "png",  "bmp",  "tif",  "webp", "aai",  "art",  "arw",  "avif",  "bpg",   "crw",   "cr2",   "cr3",
-    "cur", "dcx",  "dds",  "dib",  "dng",  "dpx",  "exr",  "emf",  "fax",  "fits",  "flif",  "gif",   "hdr",   "hif",
-    "hrz", "heic", "ico",  "jfif", "jng",  "j2c",  "j2k",  "livp", "miff", "mng",   "mpc",   "mrw",   "mtv",   "nef",
-    "orf", "otb",  "pam",  "pcd",  "pcds", "pcx",  "xpm",  "pef",  "pes",  "pfa",   "pfb",   "pgm",   "pict",  "pix",
-    "png8", "png24", "png32", "png48", "png64", "pnm", "ppm", "psb", "psd", "ptif", "pwp", "rla", "sct", "sgi",
-    "sun", "svg",  "tga",  "tiff", "tim",  "vicar", "viff", "wbmp", "wmf", "wpg",  "xbm",  "xcf"};
+    "jpg",  "jpeg",  "png",   "bmp",   "tif",   "webp",  "aai",  "art",  "arw",  "avif", "bpg",  "crw", "cr2",  "cr3",
+    "cur",  "dcx",   "dds",   "dib",   "dng",   "dpx",   "exr",  "emf",  "fax",  "fits", "flif", "gif", "hdr",  "hif",
+    "hrz",  "heic",  "ico",   "jfif",  "jng",   "j2c",   "j2k",  "livp", "miff", "mng",  "mpc",  "mrw", "mtv",  "nef",
+    "orf",  "otb",   "pam",   "pcd",   "pcds",  "pcx",   "xpm",  "pef",  "pes",  "pfa",  "pfb",  "pgm", "pict", "pix",
+    "png8", "png24", "png32", "png48", "png64", "pnm",   "ppm",  "psb",  "psd",  "ptif", "pwp",  "rla", "sct",  "sgi",
+    "sun",  "svg",   "tga",   "tiff",  "tim",   "vicar", "viff", "wbmp", "wmf",  "wpg",  "xbm",  "xcf"};
 
 // Formats no library on this system can handle: they must fail with a text
 // that names the format.
@@ -38,14 +38,19 @@ const std::set<std::string> kNoFixture = {"pes", "pwp", "rla", "wmf", "wpg"};
 
 constexpr size_t kWidth = 24, kHeight = 16;
 
-std::string Lower(std::string text) {
+std::string Lower(std::string text)
+{
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
-std::string ExtensionOf(const std::string& name) {
-    return name.rfind("PNG", 0) == 0 ? "png" : Lower(name);
+std::string Upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
 }
+
+std::string ExtensionOf(const std::string& name) { return name.rfind("PNG", 0) == 0 ? "png" : Lower(name); }
 
 struct Measured {
     bool ok = false;
@@ -53,7 +58,8 @@ struct Measured {
     std::string error;
 };
 
-Measured Analyse(const std::string& path) {
+Measured Analyse(const std::string& path)
+{
     IImgConvert* object = CrceateImgConvert();
     ImgConvertInfo info{};
     object->ReadImageInfo(&info, path.c_str(), 0, 0);
@@ -62,14 +68,16 @@ Measured Analyse(const std::string& path) {
     return m;
 }
 
-uint32_t Le32At(const Bytes& b, size_t at) {
+uint32_t Le32At(const Bytes& b, size_t at)
+{
     uint32_t v;
     std::memcpy(&v, b.data() + at, 4);
     return v;
 }
 
 // Size of an output that the library itself does not read back.
-Measured MeasureOutputOnly(const std::string& name, const Bytes& data) {
+Measured MeasureOutputOnly(const std::string& name, const Bytes& data)
+{
     Measured m;
     if (name == "MAT") {
         // Level-5 header, then the matrix: flags, then dimensions rows x columns (x 3).
@@ -97,10 +105,11 @@ Measured MeasureOutputOnly(const std::string& name, const Bytes& data) {
 
 // Converts `source` to every output name, into `folder`.
 void WriteOutputs(const std::string& folder, const std::string& source, std::map<std::string, Outcome>& outcomes,
-                  std::map<std::string, std::string>& outputs) {
+                  std::map<std::string, std::string>& outputs)
+{
     for (const char* name : kOutputs) {
         const std::string target = folder + "/out-" + name + "." + ExtensionOf(name);
-        WriteFile(target, {});  // the engine's reserved empty file
+        WriteFile(target, {}); // the engine's reserved empty file
         outcomes[name] = Convert(source, target, As(name));
         outputs[name] = target;
     }
@@ -108,7 +117,8 @@ void WriteOutputs(const std::string& folder, const std::string& source, std::map
 
 class FormatTable : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         folder = NewFolder("table");
         source = folder + "/source.png";
         WriteFile(source, MakePicture("PNG", kWidth, kHeight));
@@ -122,7 +132,8 @@ std::string FormatTable::folder, FormatTable::source;
 std::map<std::string, Outcome> FormatTable::outcomes;
 std::map<std::string, std::string> FormatTable::outputs;
 
-TEST_F(FormatTable, EveryOutputNameWritesANonEmptyFileThatReadsBackAtItsSize) {
+TEST_F(FormatTable, EveryOutputNameWritesANonEmptyFileThatReadsBackAtItsSize)
+{
     ASSERT_EQ(std::size(kOutputs), 54u);
     for (const char* name : kOutputs) {
         SCOPED_TRACE(name);
@@ -141,7 +152,7 @@ TEST_F(FormatTable, EveryOutputNameWritesANonEmptyFileThatReadsBackAtItsSize) {
         const Measured m = readable ? Analyse(outputs[name]) : MeasureOutputOnly(name, data);
         ASSERT_TRUE(m.ok) << m.error;
         if (std::string(name) == "HRZ") {
-            EXPECT_EQ(m.width, 256u);  // the format has one fixed size
+            EXPECT_EQ(m.width, 256u); // the format has one fixed size
         } else {
             EXPECT_EQ(m.width, kWidth);
             EXPECT_EQ(m.height, kHeight);
@@ -168,19 +179,39 @@ TEST_F(FormatTable, EveryOutputNameWritesANonEmptyFileThatReadsBackAtItsSize) {
         EXPECT_TRUE(file == "source.png" || file.rfind("out-", 0) == 0) << file;
 }
 
+// The outputs the fixture of `ext` is made from: the output of the same name
+// (a cursor starts from an icon), converted from `source` by the library, or
+// written by MagickCore's own writer where `magickWriter` says so and it has one.
+std::map<std::string, std::string> OutputsFor(const std::string& ext, const std::string& folder,
+                                              const std::string& source, size_t width, size_t height, bool magickWriter)
+{
+    std::map<std::string, std::string> outputs;
+    for (const char* name : kOutputs) {
+        if (Lower(name) != ext && !(ext == "cur" && name == std::string("ICO")))
+            continue;
+        const std::string target = folder + "/out-" + name + "." + ExtensionOf(name);
+        const Bytes written = magickWriter && name != std::string("MPC") ? MakePicture(name, width, height) : Bytes{};
+        if (written.empty()) {
+            WriteFile(target, {}); // the engine's reserved empty file
+            Convert(source, target, As(name));
+        } else {
+            WriteFile(target, written);
+        }
+        outputs[name] = target;
+    }
+    return outputs;
+}
+
 struct InputFixture {
     Bytes data;
-    size_t width = 0, height = 0;  // 0: any size
+    size_t width = 0, height = 0; // 0: any size
 };
 
 InputFixture FixtureFor(const std::string& ext, const std::string& folder,
                         const std::map<std::string, std::string>& outputs, size_t width = kWidth,
-                        size_t height = kHeight) {
-    const std::string upper = [&] {
-        std::string u = ext;
-        std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return std::toupper(c); });
-        return u;
-    }();
+                        size_t height = kHeight)
+{
+    const std::string upper = Upper(ext);
     if (upper == "MPC") {
         // The pixel file travels with the header.
         const std::string header = outputs.at("MPC");
@@ -199,12 +230,12 @@ InputFixture FixtureFor(const std::string& ext, const std::string& folder,
         return {MakeHeif("AV1", width, height), width, height};
     if (ext == "cur") {
         Bytes ico = ReadFile(outputs.at("ICO"));
-        ico[2] = 2;  // the header's type: 1 icon, 2 cursor
+        ico[2] = 2; // the header's type: 1 icon, 2 cursor
         return {ico, width, height};
     }
     if (ext == "dib" || ext == "dpx" || ext == "fax" || ext == "hrz" || ext == "jfif")
         return {MakePicture(ext == "jfif" ? "JPEG" : upper, width, height), ext == "hrz" ? 256u : 0, 0};
-    if (ext == "pcd" || ext == "pcds")  // one file format: MagickCore writes both alike
+    if (ext == "pcd" || ext == "pcds") // one file format: MagickCore writes both alike
         return {MakePicture("PCD", width, height), 0, 0};
     if (ext == "emf")
         return {MakeEmf(width, height), 0, 0};
@@ -229,38 +260,46 @@ InputFixture FixtureFor(const std::string& ext, const std::string& folder,
     return {Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}, 0, 0};
 }
 
-TEST_F(FormatTable, EveryInputExtensionReadsAndConverts) {
-    ASSERT_EQ(std::size(kInputs), 82u);
+TEST(FormatTableInputs, AreTheProgramsEightyTwo) { EXPECT_EQ(std::size(kInputs), 82u); }
+
+bool Buildable(const std::string& ext) { return !kUnbuildable.count(Upper(ext)) && !kNoFixture.count(ext); }
+
+// One test per input extension, so that each stays short and names its format.
+class FormatTableInput : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FormatTableInput, ReadsAndConverts)
+{
+    const std::string ext = GetParam();
     const std::string inputs = NewFolder("inputs");
-    for (const char* ext : kInputs) {
-        SCOPED_TRACE(ext);
-        const InputFixture fixture = FixtureFor(ext, inputs, outputs);
-        ASSERT_FALSE(fixture.data.empty()) << "no fixture";
-        const std::string path = inputs + "/fixture." + ext;
-        WriteFile(path, fixture.data);
-        const std::string target = inputs + "/fixture-" + ext + ".jpg";
-        const Outcome outcome = Convert(path, target);
-        std::string upper = ext;
-        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-        if (kUnbuildable.count(upper) || kNoFixture.count(ext)) {
-            EXPECT_FALSE(outcome.ok);
-            EXPECT_NE(outcome.error.find("fixture." + std::string(ext)), std::string::npos) << outcome.error;
-            continue;
-        }
-        ASSERT_TRUE(outcome.ok) << outcome.error;
-        const Size size = Measure(ReadFile(target), "JPEG");
-        EXPECT_GT(size.width, 0u);
-        if (fixture.width) {
-            EXPECT_EQ(size.width, fixture.width);
-        }
-        if (fixture.height) {
-            EXPECT_EQ(size.height, fixture.height);
-        }
-        const Measured analysed = Analyse(path);
-        EXPECT_TRUE(analysed.ok) << analysed.error;
-        EXPECT_EQ(analysed.width, outcome.readWidth);
+    const std::string source = inputs + "/source.png";
+    WriteFile(source, MakePicture("PNG", kWidth, kHeight));
+    const InputFixture fixture = FixtureFor(ext, inputs, OutputsFor(ext, inputs, source, kWidth, kHeight, false));
+    ASSERT_FALSE(fixture.data.empty()) << "no fixture";
+    const std::string path = inputs + "/fixture." + ext;
+    WriteFile(path, fixture.data);
+    const std::string target = inputs + "/fixture-" + ext + ".jpg";
+    const Outcome outcome = Convert(path, target);
+    if (!Buildable(ext)) {
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_NE(outcome.error.find("fixture." + ext), std::string::npos) << outcome.error;
+        return;
     }
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    const Size size = Measure(ReadFile(target), "JPEG");
+    EXPECT_GT(size.width, 0u);
+    if (fixture.width) {
+        EXPECT_EQ(size.width, fixture.width);
+    }
+    if (fixture.height) {
+        EXPECT_EQ(size.height, fixture.height);
+    }
+    const Measured analysed = Analyse(path);
+    EXPECT_TRUE(analysed.ok) << analysed.error;
+    EXPECT_EQ(analysed.width, outcome.readWidth);
 }
+
+INSTANTIATE_TEST_SUITE_P(Every, FormatTableInput, ::testing::ValuesIn(kInputs),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // Real-size pictures, an even and an odd width, in every input format that
 // can be made here: the library reads each as MagickCore reads the file by
@@ -268,64 +307,65 @@ TEST_F(FormatTable, EveryInputExtensionReadsAndConverts) {
 // compared as sRGB: DPX, EXR and HDR hold linear values, which a PNG keeps
 // with a gamma of 1 and a PPM encodes. A PCD is read at its 768 x 512 base
 // size, the full photo, as the convert command reads it by default.
-TEST(FormatTableRealSize, EveryInputReadsAsTheFileItself) {
-    struct Side {
-        size_t width, height;
-    };
-    for (const Side side : {Side{320, 240}, Side{321, 241}}) {
-        SCOPED_TRACE(std::to_string(side.width) + "x" + std::to_string(side.height));
-        const std::string folder = NewFolder("real-size");
-        const std::string source = folder + "/source.png";
-        WriteFile(source, MakePicture("PNG", side.width, side.height));
-        // MagickCore's own writers make the pictures of the formats it
-        // writes; the library only those of the rest.
-        std::map<std::string, std::string> outputs;
-        for (const char* name : kOutputs) {
-            const std::string ext = ExtensionOf(name);
-            if (name != std::string("ICO") && std::find(std::begin(kInputs), std::end(kInputs), ext) == std::end(kInputs))
-                continue;
-            const std::string target = folder + "/out-" + name + "." + ext;
-            const Bytes written = name == std::string("MPC") ? Bytes{} : MakePicture(name, side.width, side.height);
-            if (written.empty()) {
-                WriteFile(target, {});
-                Convert(source, target, As(name));
-            } else {
-                WriteFile(target, written);
-            }
-            outputs[name] = target;
-        }
-        const std::string inputs = NewFolder("real-size-inputs");
-        std::vector<std::string> names, paths;
-        std::vector<Pixels> ours;
-        for (const char* ext : kInputs) {
-            SCOPED_TRACE(ext);
-            std::string upper = ext;
-            std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-            if (kUnbuildable.count(upper) || kNoFixture.count(ext))
-                continue;
-            const InputFixture fixture = FixtureFor(ext, inputs, outputs, side.width, side.height);
-            ASSERT_FALSE(fixture.data.empty()) << "no fixture";
-            const std::string path = inputs + "/fixture." + ext;
-            WriteFile(path, fixture.data);
-            const std::string target = inputs + "/fixture-" + ext + ".png";
-            const Outcome outcome = Convert(path, target, As("PNG"));
-            EXPECT_TRUE(outcome.ok) << outcome.error;
-            names.push_back(ext);
-            paths.push_back(path);
-            ours.push_back(DecodePixels(ReadFile(target), "PNG"));
-        }
-        const std::vector<Pixels> theirs = ReadPixelsAsConvert(paths);
-        ASSERT_FALSE(theirs.front().rgb.empty()) << names.front() << ": " << theirs.front().error;
-        for (size_t i = 0; i < names.size(); ++i) {
-            SCOPED_TRACE(names[i]);
-            if (theirs[i].rgb.empty())
-                continue;  // camera raw, EMF, LIVP: the convert command does not read them here
-            EXPECT_EQ(ours[i].width, theirs[i].width);
-            EXPECT_EQ(ours[i].height, theirs[i].height);
-            EXPECT_LE(MeanDifference(ours[i], theirs[i]), 1.0);
-        }
-    }
+struct RealSizeCase {
+    const char* ext;
+    size_t width, height;
+};
+
+std::vector<RealSizeCase> RealSizeCases()
+{
+    std::vector<RealSizeCase> cases;
+    for (const auto& [width, height] : {std::pair<size_t, size_t>{320, 240}, {321, 241}})
+        for (const char* ext : kInputs)
+            if (Buildable(ext))
+                cases.push_back({ext, width, height});
+    return cases;
 }
+
+class FormatTableRealSize : public ::testing::TestWithParam<RealSizeCase> {};
+
+TEST_P(FormatTableRealSize, ReadsAsTheFileItself)
+{
+    const RealSizeCase c = GetParam();
+    const std::string ext = c.ext;
+    const std::string folder = NewFolder("real-size");
+    const std::string source = folder + "/source.png";
+    WriteFile(source, MakePicture("PNG", c.width, c.height));
+    // MagickCore's own writers make the pictures of the formats it writes;
+    // the library only those of the rest.
+    const std::map<std::string, std::string> outputs = OutputsFor(ext, folder, source, c.width, c.height, true);
+    const std::string inputs = NewFolder("real-size-inputs");
+    const InputFixture fixture = FixtureFor(ext, inputs, outputs, c.width, c.height);
+    ASSERT_FALSE(fixture.data.empty()) << "no fixture";
+    const std::string path = inputs + "/fixture." + ext;
+    WriteFile(path, fixture.data);
+    const std::string target = inputs + "/fixture-" + ext + ".png";
+    const Outcome outcome = Convert(path, target, As("PNG"));
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    const Pixels ours = DecodePixels(ReadFile(target), "PNG");
+    const Pixels theirs = ReadPixelsAsConvert({path}).front();
+    if (theirs.rgb.empty())
+        return; // camera raw, EMF, LIVP: the convert command does not read them here
+    EXPECT_EQ(ours.width, theirs.width);
+    EXPECT_EQ(ours.height, theirs.height);
+    EXPECT_LE(MeanDifference(ours, theirs), 1.0);
+}
+
+// The PNG that every comparison starts from is read alike by both sides.
+TEST(FormatTableRealSizeSource, TheConvertCommandReadsHere)
+{
+    const std::string folder = NewFolder("real-size-source");
+    WriteFile(folder + "/source.png", MakePicture("PNG", 320, 240));
+    const Pixels theirs = ReadPixelsAsConvert({folder + "/source.png"}).front();
+    ASSERT_FALSE(theirs.rgb.empty()) << theirs.error;
+    EXPECT_EQ(theirs.width, 320u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, FormatTableRealSize, ::testing::ValuesIn(RealSizeCases()),
+                         [](const ::testing::TestParamInfo<RealSizeCase>& info) {
+                             return std::string(info.param.ext) + "_" + std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 } // namespace
 } // namespace test
