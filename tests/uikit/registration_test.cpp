@@ -16,8 +16,11 @@ TEST_F(RegistrationTest, TagsCreateTheirClassesInAnyLetterCase)
         const wchar_t* cls;
         const wchar_t* base;
     };
-    const Case cases[] = {{L"part", L"part", L"captionex"}, {L"PART", L"part", L"captionex"},
-                          {L"captionEx", L"captionex", L"caption"}};
+    const Case cases[] = {{L"part", L"part", L"captionex"},
+                          {L"PART", L"part", L"captionex"},
+                          {L"captionEx", L"captionex", L"caption"},
+                          {L"imgex", L"imgex", L"img"},
+                          {L"ICONEX", L"iconex", L"icon"}};
     for (const Case& c : cases) {
         std::unique_ptr<SWindow> w(app->CreateWindowByName(c.tag));
         ASSERT_NE(w, nullptr) << c.tag;

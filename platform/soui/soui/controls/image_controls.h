@@ -44,6 +44,9 @@ public:
     CSize GetContentSize(int widthHint) override;
     // Where the picture goes inside `rect` (the whole rect unless keepAspect).
     CRect PictureRect(const CRect& rect) const;
+    // The largest rectangle of the picture's proportions that fits in
+    // `rect`, centred (`rect` itself for an empty picture or rectangle).
+    static CRect FitRect(CSize picture, const CRect& rect);
 
 protected:
     void OnEraseBkgnd(SRenderTarget& rt) override;

@@ -134,12 +134,12 @@ CSize SImageWnd::PictureSize() const
 
 CSize SImageWnd::GetContentSize(int) { return PictureSize(); }
 
-CRect SImageWnd::PictureRect(const CRect& rect) const
+CRect SImageWnd::PictureRect(const CRect& rect) const { return m_keepAspect ? FitRect(PictureSize(), rect) : rect; }
+
+CRect SImageWnd::FitRect(CSize size, const CRect& rect)
 {
-    const CSize size = PictureSize();
-    if (!m_keepAspect || size.cx <= 0 || size.cy <= 0 || rect.IsRectEmpty())
+    if (size.cx <= 0 || size.cy <= 0 || rect.IsRectEmpty())
         return rect;
-    // The largest rectangle of the picture's proportions that fits, centred.
     long long w = rect.Width();
     long long h = w * size.cy / size.cx;
     if (h > rect.Height()) {
