@@ -16,8 +16,10 @@ TEST_F(RegistrationTest, TagsCreateTheirClassesInAnyLetterCase)
         const wchar_t* cls;
         const wchar_t* base;
     };
-    const Case cases[] = {{L"part", L"part", L"captionex"}, {L"PART", L"part", L"captionex"},
-                          {L"captionEx", L"captionex", L"caption"}};
+    const Case cases[] = {{L"part", L"part", L"captionex"},           {L"PART", L"part", L"captionex"},
+                          {L"captionEx", L"captionex", L"caption"},   {L"mclistviewex", L"mclistviewex", L"div"},
+                          {L"MCListViewEx", L"mclistviewex", L"div"}, {L"header2", L"header2", L"header"},
+                          {L"ctrlHeader", L"ctrlheader", L"header"}};
     for (const Case& c : cases) {
         std::unique_ptr<SWindow> w(app->CreateWindowByName(c.tag));
         ASSERT_NE(w, nullptr) << c.tag;
