@@ -47,6 +47,14 @@ public:
         SOUI::SMcAdapterBaseEx::SwapItem(target);
     }
     void OnSelEnd() override { ++selEnds; }
+    bool OnSort(int column, UINT* flags, int columns) override
+    {
+        sortedBy = column;
+        sortFlags.assign(flags, flags + columns);
+        for (int i = 0; i < columns; ++i)
+            flags[i] = i == column ? flags[i] : static_cast<UINT>(SOUI::ST_DOWN); // the adapter may set every mark
+        return sortAnswer;
+    }
 
     int count;
     int panelsBuilt = 0;
@@ -56,6 +64,9 @@ public:
     std::vector<int> heights;
     std::vector<int> swapRequests;
     std::vector<int> swaps;
+    int sortedBy = -2;
+    std::vector<UINT> sortFlags;
+    bool sortAnswer = true;
 
 private:
     static void Set(SOUI::SItemPanel* panel, const wchar_t* name, const std::wstring& text)

@@ -207,3 +207,31 @@ TEST_F(GestureTest, ControlShiftClickIsAPlainClickForTheRow)
     EXPECT_EQ(list->GetSel(), 3) << "the row's own click makes it current";
     EXPECT_EQ(Selection(), std::vector<int>{3});
 }
+
+TEST_F(GestureTest, MarqueeFillTakesItsAlphaFromDropBkAlpha)
+{
+    struct Case {
+        const wchar_t* alpha;
+        COLORREF inside;
+    };
+    const Case cases[] = {{L"255", RGBA(255, 0, 0, 255)}, {L"0", RGBA(255, 255, 255, 255)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.alpha)));
+        Open(3);
+        EXPECT_EQ(list->SetAttribute(L"colorDropBk", L"", false), E_FAIL) << "an empty colour is refused";
+        list->SetAttribute(L"colorDropBk", L"#FF0000FF", false);
+        list->SetAttribute(L"dropBkAlpha", c.alpha, false);
+        Press(CPoint(100, 150));
+        Drag(CPoint(200, 220));
+        Paint();
+        SBitmap* frame = host->GetSurface();
+        EXPECT_EQ(frame->GetPixel(150, 185), c.inside);
+        EXPECT_EQ(frame->GetPixel(150, 150), RGBA(255, 0, 0, 255)) << "the frame is drawn in any case";
+        EXPECT_EQ(frame->GetPixel(100, 185), RGBA(255, 0, 0, 255));
+        Release(CPoint(200, 220));
+        Paint();
+        EXPECT_EQ(host->GetSurface()->GetPixel(150, 150), RGBA(255, 255, 255, 255)) << "gone with the marquee";
+        host->DestroyWindow();
+        host.reset();
+    }
+}

@@ -236,6 +236,37 @@ TEST_F(ListViewTest, HeaderColumnsPlaceTheRowWindows)
     EXPECT_EQ(left, list->GetClientRect().Width()) << "header2 stretches to the list";
 }
 
+TEST_F(ListViewTest, HeaderClickAsksTheAdapterToSortByTheColumn)
+{
+    Open(5);
+    SHeaderCtrl* header = list->GetHeaderCtrl();
+    const CRect size = header->GetItemRect(1);
+    const int views = adapter->views;
+    backend->InjectClick(host->m_hWnd, size.CenterPoint());
+    Paint();
+    EXPECT_EQ(adapter->sortedBy, 1);
+    EXPECT_EQ(adapter->sortFlags, (std::vector<UINT>{ST_NULL, ST_UP, ST_NULL})) << "marks by column index";
+    EXPECT_EQ(header->GetItemSort(0), ST_DOWN) << "the adapter's marks go back to the header";
+    EXPECT_GT(adapter->views, views) << "sorted rows are bound again";
+
+    adapter->sortAnswer = false;
+    const int before = adapter->views;
+    backend->InjectClick(host->m_hWnd, header->GetItemRect(2).CenterPoint());
+    Paint();
+    EXPECT_EQ(adapter->sortedBy, 2);
+    EXPECT_EQ(header->GetItemSort(1), ST_NULL) << "the adapter's marks are not taken";
+    EXPECT_EQ(adapter->views, before) << "not sorted: the rows stay";
+}
+
+TEST_F(ListViewTest, WheelScrollsTheRows)
+{
+    Open(100);
+    backend->InjectWheel(host->m_hWnd, RowPoint(2), -WHEEL_DELTA);
+    Paint();
+    EXPECT_GT(list->GetScrollPos(true), 0);
+    EXPECT_GT(list->GetFirstVisibleRow(), 0);
+}
+
 // A picture to look at: a header and a few rows, one of them selected.
 TEST_F(ListViewTest, RendersToPng)
 {
