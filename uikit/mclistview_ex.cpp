@@ -189,10 +189,12 @@ void SMCListViewEx::onItemDataChanged(int row)
 {
     if (m_adapter == nullptr || row < m_firstVisible || row > LastVisibleRow())
         return;
-    if (m_locator->IsFixHeight())
+    if (m_locator->IsFixHeight()) {
         UpdateItem(row);
-    else
+    } else {
         UpdateVisibleItems();
+        Invalidate();
+    }
 }
 
 void SMCListViewEx::UpdateItem(int row)
@@ -404,7 +406,6 @@ bool SMCListViewEx::UpdateVisibleItemsPass()
         if (v.panel != nullptr)
             RecyclePanel(v);
     m_firstVisible = m_visible.empty() ? -1 : first;
-    Invalidate();
     return fixed || m_locator->GetTotalHeight() == totalBefore;
 }
 
