@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "soui/controls/basic_controls.h"
+
 namespace SOUI {
 
 HRESULT SCtrlHeaderCtrl::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
@@ -52,6 +54,7 @@ void SCtrlHeaderCtrl::OnSize()
 void SCtrlHeaderCtrl::OnScaleChanged(int scale)
 {
     SHeaderCtrl::OnScaleChanged(scale);
+    RescaleSkin(*this, m_look.dividerSkin);
     if (m_look.Stretches())
         ApplyWeights();
 }
@@ -68,7 +71,8 @@ void SCtrlHeaderCtrl::ApplyWeights()
     int first = 0;
     while (first < n && m_weights[first] == 0)
         ++first;
-    if (first == n)
+    // Weights that cancel out (negative ones in the XML) share nothing.
+    if (first == n || weights == 0)
         return;
     auto setWidth = [this](int i, long long units) {
         // A column cannot be narrower than nothing.
