@@ -2,7 +2,7 @@
 // headless: each frame moves the list and paints the whole window, as a
 // user dragging the scroll bar would see it.
 //
-//   listview_scroll [rows] [seconds per run]
+//   listview_scroll [rows] [seconds per run] [picture.png]
 //
 // Two runs: a smooth scroll (a third of a row per frame, so most rows keep
 // their panels) and page jumps (every row on the page is bound again).
@@ -97,6 +97,8 @@ int main(int argc, char** argv)
         return 1;
     adapter->Release();
     host.UpdateWindow();
+    if (argc > 3 && !HeadlessBackend().WritePng(host.m_hWnd, argv[3]))
+        std::fprintf(stderr, "listview_scroll: cannot write %s\n", argv[3]);
 
     const int rowHeight = list->GetItemLocator()->GetItemHeight(0);
     const int page = list->GetListRect().Height();
