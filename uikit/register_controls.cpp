@@ -1,15 +1,21 @@
 #include "uikit/register_controls.h"
 
+#include "uikit/ctrl_header_ctrl.h"
 #include "uikit/ctrl_icon_ex.h"
 #include "uikit/ctrl_part.h"
+#include "uikit/header_ctrl_ex.h"
 #include "uikit/image_wnd_ex.h"
+#include "uikit/mclistview_ex.h"
 
 namespace SOUI {
 
 void RegisterUikitControls(SObjectFactoryMgr& factory)
 {
+    factory.RegisterWindowClass<SMCListViewEx>();
+    factory.RegisterWindowClass<SHeaderCtrlEx>();
     factory.RegisterWindowClass<SCtrlPart>();
     factory.RegisterWindowClass<SCaptionEx>();
+    factory.RegisterWindowClass<SCtrlHeaderCtrl>();
     factory.RegisterWindowClass<SImageWndEx>();
     factory.RegisterWindowClass<SCtrlIConEx>();
 }

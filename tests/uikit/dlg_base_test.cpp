@@ -158,7 +158,8 @@ TEST_F(DialogTest, TheMaskCoversTheOwnerAndFollowsIt)
 
     plain.answer.hasMargins = true;
     plain.answer.left = 1, plain.answer.top = 2, plain.answer.right = 3, plain.answer.bottom = 4;
-    EXPECT_EQ(run(plain.m_hWnd).rect, CRect(plainRect.left - 1, plainRect.top - 2, plainRect.right + 3, plainRect.bottom + 4));
+    EXPECT_EQ(run(plain.m_hWnd).rect,
+              CRect(plainRect.left - 1, plainRect.top - 2, plainRect.right + 3, plainRect.bottom + 4));
     plain.answer = DlgMaskQuery{};
 
     // The owner moves while the dialog runs: the mask catches up at the next tick, not before.

@@ -17,7 +17,7 @@ int ScaleOf(SHostWnd& wnd, const wchar_t* name) { return wnd.FindChildByName(nam
 
 TEST(DpiScale, RawPercentagesNormaliseToStepsOf25)
 {
-    const std::pair<int, int> cases[] = {{90, 100}, {100, 100}, {124, 100}, {125, 125}, {130, 125}, {149, 125},
+    const std::pair<int, int> cases[] = {{90, 100},  {100, 100}, {124, 100}, {125, 125}, {130, 125}, {149, 125},
                                          {150, 150}, {199, 175}, {299, 275}, {300, 300}, {310, 300}, {0, 100}};
     for (const auto& [raw, step] : cases)
         EXPECT_EQ(NormalizeScale(raw), step) << raw;

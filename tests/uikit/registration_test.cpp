@@ -19,6 +19,10 @@ TEST_F(RegistrationTest, TagsCreateTheirClassesInAnyLetterCase)
     const Case cases[] = {{L"part", L"part", L"captionex"},
                           {L"PART", L"part", L"captionex"},
                           {L"captionEx", L"captionex", L"caption"},
+                          {L"mclistviewex", L"mclistviewex", L"div"},
+                          {L"MCListViewEx", L"mclistviewex", L"div"},
+                          {L"header2", L"header2", L"header"},
+                          {L"ctrlHeader", L"ctrlheader", L"header"},
                           {L"imgex", L"imgex", L"img"},
                           {L"ICONEX", L"iconex", L"icon"}};
     for (const Case& c : cases) {

@@ -21,11 +21,11 @@ struct FitCase {
 TEST(TextFit, FitTextEndKeepsTheLongestStartThatFits)
 {
     const FitCase cases[] = {
-        {L"abcdef", 42, L"abcdef"},   // exactly as wide as the window: it fits
+        {L"abcdef", 42, L"abcdef"}, // exactly as wide as the window: it fits
         {L"abcdef", 100, L"abcdef"},
         {L"abcdefgh", 42, L"abc..."}, // 6 characters of room
         {L"abcdefgh", 28, L"a..."},
-        {L"abcdefgh", 27, L""},       // too narrow for any start with "..."
+        {L"abcdefgh", 27, L""}, // too narrow for any start with "..."
         {L"", 10, L""},
     };
     for (const FitCase& c : cases)
@@ -48,9 +48,9 @@ TEST(TextFit, FitFileNameKeepsTheExtensionWhole)
 TEST(TextFit, FitTextMiddleKeepsBothEnds)
 {
     const FitCase cases[] = {
-        {L"abcdef", 42, L"abcdef"},          // exactly as wide: unchanged
-        {L"abcdefghij", 63, L"abc...hij"},   // (63 - 21) / 2 = 21: three characters each side
-        {L"abcdefghij", 20, L""},            // narrower than "..."
+        {L"abcdef", 42, L"abcdef"},        // exactly as wide: unchanged
+        {L"abcdefghij", 63, L"abc...hij"}, // (63 - 21) / 2 = 21: three characters each side
+        {L"abcdefghij", 20, L""},          // narrower than "..."
         {L"abcdefghij", 21, L"..."},
     };
     for (const FitCase& c : cases)

@@ -103,7 +103,8 @@ TEST_F(TipTest, LinesAreShownOnceEachAndAnEmptyTextAreaKeepsOneLine)
     };
     for (const auto& c : cases) {
         const bool withFirst = c.shown.front() == L"first";
-        SDlgTipChina dlg = withFirst ? SDlgTipChina(L"t", L"first", L"", L"", L"OK", L"") : SDlgTipChina(L"t", L"OK", L"");
+        SDlgTipChina dlg =
+            withFirst ? SDlgTipChina(L"t", L"first", L"", L"", L"OK", L"") : SDlgTipChina(L"t", L"OK", L"");
         c.setup(dlg);
         std::vector<std::wstring> shown;
         Run(dlg, [&](HWND) {
@@ -113,7 +114,8 @@ TEST_F(TipTest, LinesAreShownOnceEachAndAnEmptyTextAreaKeepsOneLine)
         });
         EXPECT_EQ(shown, c.shown) << c.what;
         if (withFirst) {
-            EXPECT_EQ(dlg.GetLines().size(), c.shown.size() + 1) << "both constructor lines are kept, the empty one too";
+            EXPECT_EQ(dlg.GetLines().size(), c.shown.size() + 1)
+                << "both constructor lines are kept, the empty one too";
         }
     }
 }

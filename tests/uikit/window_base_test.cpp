@@ -100,10 +100,10 @@ TEST_F(WindowBaseTest, ADisplayChangeGrowsAWindowLowerThanItsMinimum)
         CSize expected;
     };
     const Case cases[] = {
-        {{100, 90}, {1920, 1080}, {100, 90}},  // narrower but high enough: unchanged
-        {{100, 60}, {1920, 1080}, {150, 80}},  // too low and narrow: the minimum
-        {{300, 60}, {1920, 1080}, {300, 80}},  // too low only: width kept
-        {{100, 60}, {120, 70}, {120, 70}},     // never larger than the screen
+        {{100, 90}, {1920, 1080}, {100, 90}}, // narrower but high enough: unchanged
+        {{100, 60}, {1920, 1080}, {150, 80}}, // too low and narrow: the minimum
+        {{300, 60}, {1920, 1080}, {300, 80}}, // too low only: width kept
+        {{100, 60}, {120, 70}, {120, 70}},    // never larger than the screen
     };
     for (const Case& c : cases) {
         backend->SetWindowPos(wnd.m_hWnd, CRect(CPoint(10, 20), c.size), SWP_NOZORDER);

@@ -40,6 +40,7 @@ public:
     void DeleteAllItems();
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
     std::wstring GetItemText(int index) const;
+    bool SetItemText(int index, const std::wstring& text);
     LPARAM GetItemData(int index) const;
     HeaderSort GetItemSort(int index) const;
     bool SetItemSort(int index, HeaderSort sort);
@@ -54,6 +55,9 @@ public:
     bool IsItemVisible(int index) const;
     bool SetItemVisible(int index, bool visible);
     bool IsFixWidth() const { return m_fixWidth; }
+    // Bulk changes: item changes repaint once, at the last UnlockUpdate.
+    void LockUpdate();
+    void UnlockUpdate();
     int GetTotalWidth() const;
     CRect GetItemRect(int index) const;
     // The item under the point, -1 for none; `onDivider` tells whether the
@@ -84,6 +88,8 @@ private:
         bool visible = true;
     };
     bool IsValid(int index) const { return index >= 0 && index < GetItemCount(); }
+    // Repaints after an item change, or once the updates are unfrozen.
+    void ItemsChanged();
 
     std::vector<Item> m_items;
     SAutoRefPtr<ISkinObj> m_itemSkin;
@@ -91,6 +97,8 @@ private:
     bool m_fixWidth = false;
     bool m_itemSwapEnable = true;
     bool m_sortHeader = true;
+    int m_frozen = 0;
+    bool m_changedWhileFrozen = false;
 
     int m_hover = -1;
     int m_pressed = -1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "soui/controls/basic_controls.h"
 
@@ -35,7 +36,8 @@ HRESULT SHeaderCtrl::SetAttribute(const std::wstring& name, const std::wstring& 
 bool SHeaderCtrl::CreateChildren(pugi::xml_node node)
 {
     for (pugi::xml_node item : node.child("items").children("item")) {
-        std::wstring text = S_U82W(item.attribute("text") ? item.attribute("text").as_string() : item.text().as_string());
+        std::wstring text =
+            S_U82W(item.attribute("text") ? item.attribute("text").as_string() : item.text().as_string());
         SLayoutSize width{50.f, SLayoutSize::px};
         if (pugi::xml_attribute w = item.attribute("width"); w && !SLayoutSize::Parse(S_U82W(w.as_string()), width))
             width = SLayoutSize{50.f, SLayoutSize::px};
@@ -55,7 +57,7 @@ int SHeaderCtrl::InsertItem(int index, const std::wstring& text, const SLayoutSi
         if (item.order >= index)
             ++item.order;
     m_items.insert(m_items.begin() + index, Item{text, tr(text), width, sort, data, index, true});
-    Invalidate();
+    ItemsChanged();
     return index;
 }
 
@@ -69,18 +71,44 @@ bool SHeaderCtrl::DeleteItem(int index)
         if (item.order > order)
             --item.order;
     m_hover = m_pressed = m_resizing = -1;
-    Invalidate();
+    ItemsChanged();
     return true;
+}
+
+void SHeaderCtrl::LockUpdate() { ++m_frozen; }
+
+void SHeaderCtrl::UnlockUpdate()
+{
+    if (m_frozen > 0 && --m_frozen == 0 && std::exchange(m_changedWhileFrozen, false))
+        Invalidate();
+}
+
+void SHeaderCtrl::ItemsChanged()
+{
+    if (m_frozen > 0)
+        m_changedWhileFrozen = true;
+    else
+        Invalidate();
 }
 
 void SHeaderCtrl::DeleteAllItems()
 {
     m_items.clear();
     m_hover = m_pressed = m_resizing = -1;
-    Invalidate();
+    ItemsChanged();
 }
 
 std::wstring SHeaderCtrl::GetItemText(int index) const { return IsValid(index) ? m_items[index].text : std::wstring(); }
+bool SHeaderCtrl::SetItemText(int index, const std::wstring& text)
+{
+    if (!IsValid(index))
+        return false;
+    m_items[index].text = text;
+    m_items[index].shown = tr(text);
+    ItemsChanged();
+    return true;
+}
+
 LPARAM SHeaderCtrl::GetItemData(int index) const { return IsValid(index) ? m_items[index].data : 0; }
 HeaderSort SHeaderCtrl::GetItemSort(int index) const { return IsValid(index) ? m_items[index].sort : ST_NULL; }
 
@@ -89,7 +117,7 @@ bool SHeaderCtrl::SetItemSort(int index, HeaderSort sort)
     if (!IsValid(index))
         return false;
     m_items[index].sort = sort;
-    Invalidate();
+    ItemsChanged();
     return true;
 }
 
@@ -113,7 +141,7 @@ bool SHeaderCtrl::SetItemWidth(int index, const SLayoutSize& width)
     if (!IsValid(index) || width.value < 0)
         return false;
     m_items[index].width = width;
-    Invalidate();
+    ItemsChanged();
     return true;
 }
 
@@ -126,7 +154,7 @@ bool SHeaderCtrl::SetItemVisible(int index, bool visible)
     if (!IsValid(index))
         return false;
     m_items[index].visible = visible;
-    Invalidate();
+    ItemsChanged();
     return true;
 }
 
