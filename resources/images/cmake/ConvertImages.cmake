@@ -4,7 +4,8 @@
 #                            200 % to <OUT>/2x/<folder>/<name>.png;
 #   gif                      the SVG frame strip is cut into frames and made into
 #                            <OUT>/<folder>/<name>.gif with ImageMagick;
-#   ico:<sizes>              the SVG drawn at each size, joined into
+#   ico:<sizes>              the SVG drawn at each size (below 24 px from
+#                            <name>.small.svg when there is one), joined into
 #                            <OUT>/<folder>/<name>.ico.
 # <var> receives "TYPE|name|file" for every 100 % output.
 find_program(APP_RSVG_CONVERT rsvg-convert REQUIRED)
@@ -54,16 +55,24 @@ function(app_convert_images target)
       set(out ${dir}/${name}.ico)
       set(commands "")
       set(frames "")
+      string(REGEX REPLACE "\\.svg$" ".small.svg" small ${svg})
+      if(NOT EXISTS ${small})
+        set(small "")
+      endif()
       foreach(s ${sizes})
         set(frame ${C_OUT}/work/${name}.${s}.png)
-        list(APPEND commands COMMAND ${APP_RSVG_CONVERT} --format=png -w ${s} -h ${s} -o ${frame} ${svg})
+        set(from ${svg})
+        if(s LESS 24 AND small)
+          set(from ${small})
+        endif()
+        list(APPEND commands COMMAND ${APP_RSVG_CONVERT} --format=png -w ${s} -h ${s} -o ${frame} ${from})
         list(APPEND frames ${frame})
       endforeach()
       add_custom_command(OUTPUT ${out}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${dir} ${C_OUT}/work
         ${commands}
         COMMAND ${APP_MAGICK_CONVERT} ${frames} ${out}
-        DEPENDS ${svg} VERBATIM)
+        DEPENDS ${svg} ${small} VERBATIM)
     else()
       set(out ${dir}/${name}.png)
       set(out2x ${dir2x}/${name}.png)
