@@ -6,10 +6,13 @@
 #include <sstream>
 
 #include "soui/anim_decode.h"
+#include "soui/app.h"
 #include "soui/render.h"
 #include "soui/values.h"
 
 using namespace SOUI;
+
+const EmbeddedResource* AppImageResources(std::size_t* count);
 
 namespace {
 
@@ -73,6 +76,36 @@ TEST(AppImages, StateStripsDecodeAtTheirTableSize)
         ASSERT_TRUE(image);
         EXPECT_EQ(image->Size(), c.size);
     }
+}
+
+TEST(AppImages, EveryEmbeddedPictureLoadsByItsResourceName)
+{
+    SApplication app;
+    std::size_t count = 0;
+    const EmbeddedResource* table = AppImageResources(&count);
+    app.AddEmbeddedResources(table, count);
+    ASSERT_GT(count, 0u);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string type = table[i].type;
+        const std::wstring id =
+            std::wstring(type.begin(), type.end()) + L":" +
+            std::wstring(table[i].name, table[i].name + std::char_traits<char>::length(table[i].name));
+        SCOPED_TRACE(type + ":" + table[i].name);
+        std::string data;
+        ASSERT_TRUE(app.LoadRawBuffer(id, data));
+        if (type == "GIF") {
+            SAnimFrames frames;
+            EXPECT_EQ(DecodeAnimation(data, frames), L"");
+            EXPECT_GT(frames.images.size(), 1u);
+        } else if (type == "ICON") {
+            EXPECT_TRUE(AdoptRef(SBitmap::LoadIcon(data, 32)));
+        } else {
+            EXPECT_TRUE(AdoptRef(app.LoadImage(id)));
+        }
+    }
+    // Layouts write the types in any case, as the resource tables do.
+    EXPECT_TRUE(AdoptRef(app.LoadImage(L"pngTooltip:tt_bg")));
+    EXPECT_TRUE(AdoptRef(app.LoadImage(L"pngglobal:BTN_NORMAL")));
 }
 
 } // namespace

@@ -91,3 +91,29 @@ function(app_convert_images target)
     set(${C_ENTRIES} "${entries}" PARENT_SCOPE)
   endif()
 endfunction()
+
+# app_embed_images(<target> SYMBOL <function>)
+# Compiles the 100 % pictures of app_convert_images into <target> as resources
+# "TYPE:name" (the table's types), reached like soui_embed_resources' tables:
+#   const SOUI::EmbeddedResource* <function>(std::size_t* count);
+function(app_embed_images target)
+  cmake_parse_arguments(E "" "SYMBOL" "" ${ARGN})
+  set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../../platform/soui/cmake/GenerateResourceTable.cmake)
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${E_SYMBOL})
+  set(inputs "")
+  foreach(entry ${APP_IMAGE_ENTRIES})
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 2 file)
+    list(APPEND inputs ${file})
+  endforeach()
+  set(list_file ${work}/entries.txt)
+  string(REPLACE ";" "\n" entry_lines "${APP_IMAGE_ENTRIES}")
+  file(WRITE ${list_file}.in "${entry_lines}\n")
+  configure_file(${list_file}.in ${list_file} COPYONLY)
+  set(out ${work}/${E_SYMBOL}.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DOUT=${out} -DSYMBOL=${E_SYMBOL} -P ${script}
+    DEPENDS ${inputs} ${list_file} ${script} app_images VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  add_dependencies(${target} app_images)
+endfunction()
