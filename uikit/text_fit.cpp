@@ -1,31 +1,12 @@
 #include "uikit/text_fit.h"
 
-#include "soui/render.h"
+#include "uikit/text_measure.h"
 
 namespace SOUI {
 
 namespace {
 
 const std::wstring kDots = L"...";
-
-// A scratch target set up with the control's font, as for painting.
-struct ScratchTarget {
-    SAutoRefPtr<SBitmap> bitmap = AdoptRef(SBitmap::Create(1, 1));
-    SRenderTarget rt{bitmap};
-    explicit ScratchTarget(const SWindow& wnd) { rt.SelectFont(wnd.GetFont(), wnd.GetScale()); }
-};
-
-TextMeasure MeasureIn(SRenderTarget& rt)
-{
-    return [&rt](const std::wstring& text) { return static_cast<int>(rt.MeasureText(text).cx); };
-}
-
-int InnerWidth(const SWindow& wnd)
-{
-    CRect r = wnd.GetClientRect();
-    r.DeflateRect(wnd.GetPadding());
-    return r.Width();
-}
 
 } // namespace
 

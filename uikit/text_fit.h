@@ -3,15 +3,12 @@
 // control's width. A text fits when its width does not exceed the width
 // available.
 
-#include <functional>
 #include <string>
 
 #include "soui/controls/edit.h"
+#include "uikit/text_measure.h"
 
 namespace SOUI {
-
-// Width of a text in pixels.
-using TextMeasure = std::function<int(const std::wstring&)>;
 
 // The shortening rules, given the width and a measure.
 // The text, or its longest start followed by "..." that fits ("" when none does).

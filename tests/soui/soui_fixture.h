@@ -41,6 +41,14 @@ protected:
         win::UseManualClock(false);
     }
 
+    // Creates the host's window and shows it, what that posts handled.
+    void CreateAndShow(SOUI::SHostWnd& host)
+    {
+        ASSERT_NE(host.Create(), nullptr);
+        host.ShowWindow(SW_SHOWNORMAL);
+        backend->Pump();
+    }
+
     std::unique_ptr<SOUI::SApplication> app;
     SOUI::SHeadlessBackend* backend = nullptr;
 };

@@ -2,7 +2,10 @@
 // SHostWnd: a native window that owns a tree of controls built from a layout
 // resource, paints it into an image surface and routes input to it: the
 // mouse to the control under it (or the one holding the capture), keys to the
-// focused control, then to accelerators.
+// focused control, then to accelerators. A Tab (Shift+Tab) that none of them
+// took moves the focus to the next (previous) control that can take it, in
+// tree order and wrapping around (see focus_nav.h); a control that handles
+// Tab itself keeps it.
 //
 // Layout resource:
 //   <SOUI title="..." width="400" height="300" minsize="200,100"
@@ -16,6 +19,7 @@
 #include <pugixml.hpp>
 
 #include "soui/backend.h"
+#include "soui/drop_target_dispatcher.h"
 #include "soui/input_state.h"
 #include "soui/msg_loop.h"
 #include "soui/swnd.h"
@@ -109,6 +113,13 @@ public:
     void RequestRelayout() override;
     CPoint ContainerToScreen(CPoint pt) override;
     pugi::xml_node GetStyle(const std::wstring& name) override;
+    bool RegisterDragDrop(SWND swnd, IDropTarget* target) override
+    {
+        return m_dropTargets.RegisterDragDrop(swnd, target);
+    }
+    bool UnregisterDragDrop(SWND swnd) override { return m_dropTargets.UnregisterDragDrop(swnd); }
+    // The drop targets registered for the controls of this window.
+    const SDropTargetDispatcher& GetDropTargets() const { return m_dropTargets; }
 
     // The window procedure's work: the host's own message map. Window bases
     // override it and call it where their maps need the host's handling.
@@ -124,8 +135,11 @@ protected:
     virtual int OnCreate();
     // WM_DESTROY: the window is going, the tree is still whole.
     virtual void OnDestroy();
-    // Keys nobody took (not the focused control, not an accelerator).
+    // Keys nobody took (not the focused control, not an accelerator, not
+    // focus navigation).
     virtual bool OnKeyUnhandled(UINT vk);
+    // Tab navigation: moves the focus; false when no control can take it.
+    bool MoveFocusByTab(bool backward);
     // Events that bubbled out of the tree; true when handled.
     virtual bool OnEvent(EventArgs& evt);
     virtual void OnScaleChanged(int scale);
@@ -180,6 +194,7 @@ protected:
     std::vector<SHostWnd*> m_overlays;
     // The owner that paints this window, null when it shows itself.
     SHostWnd* m_paintedBy = nullptr;
+    SDropTargetDispatcher m_dropTargets;
 
 private:
     static const AttrTable<SHostWnd>& WindowAttributes();

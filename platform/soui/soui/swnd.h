@@ -20,6 +20,7 @@ namespace SOUI {
 
 class SWindow;
 class IToolTip;
+class IDropTarget;
 
 // What a tree of controls needs from the host (or item panel) that holds it.
 class ISwndContainer {
@@ -46,6 +47,11 @@ public:
     // A style class as the controls of this container see it: by default
     // the application's (see SUiDef::GetStyle).
     virtual pugi::xml_node GetStyle(const std::wstring& name);
+    // Drop targets of the controls (see SDropTargetDispatcher): false where
+    // the container keeps none (by default), for a control that has one
+    // already, and for unregistering a control that has none.
+    virtual bool RegisterDragDrop(SWND swnd, IDropTarget* target);
+    virtual bool UnregisterDragDrop(SWND swnd);
 };
 
 // Looks up a live control by handle (null when gone). Controls live on the UI

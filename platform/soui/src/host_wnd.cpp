@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "soui/app.h"
+#include "soui/focus_nav.h"
 #include "soui/kit_messages.h"
 
 namespace SOUI {
@@ -225,6 +226,8 @@ void SHostWnd::OnDestroy()
     for (const auto& [nativeId, timer] : m_timers)
         ::KillTimer(m_hWnd, nativeId);
     m_timers.clear();
+    // No drop reaches a window that is gone; its targets may go now.
+    m_dropTargets.UnregisterAll();
     if (Backend().GetCapture() == m_hWnd)
         Backend().ReleaseCapture();
     SApplication* app = SApplication::getSingletonPtr();
@@ -279,7 +282,8 @@ void SHostWnd::CenterWindow(HWND parent)
                            : Backend().GetMonitorWorkRect(m_hWnd);
     const CRect r = GetWindowRect();
     const CPoint c = area.CenterPoint();
-    SetWindowPos(CRect(CPoint(c.x - r.Width() / 2, c.y - r.Height() / 2), r.Size()), SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(CRect(CPoint(c.x - r.Width() / 2, c.y - r.Height() / 2), r.Size()),
+                 SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void SHostWnd::SetWindowText(const std::wstring& title)
@@ -453,7 +457,19 @@ bool SHostWnd::OnKeyEvent(UINT msg, WPARAM wParam, LPARAM lParam)
                 return true;
         }
     }
+    if (vk == VK_TAB && msg == WM_KEYDOWN && (m_modifiers & ~ACCEL_SHIFT) == 0 &&
+        MoveFocusByTab((m_modifiers & ACCEL_SHIFT) != 0))
+        return true;
     return OnKeyUnhandled(vk);
+}
+
+bool SHostWnd::MoveFocusByTab(bool backward)
+{
+    SWindow* next = FindNextTabStop(&m_root, FindSwnd(m_input.focus), backward);
+    if (next == nullptr)
+        return false;
+    next->SetFocus();
+    return true;
 }
 
 bool SHostWnd::OnKeyUnhandled(UINT) { return false; }
@@ -536,6 +552,7 @@ void SHostWnd::OnControlDestroyed(SWindow* ctrl)
     const SWND swnd = ctrl->GetSwnd();
     if (m_input.Forget(swnd))
         OnReleaseSwndCapture();
+    m_dropTargets.UnregisterDragDrop(swnd);
     for (auto& [key, list] : m_accels)
         std::erase(list, swnd);
     for (auto it = m_timers.begin(); it != m_timers.end();) {

@@ -30,6 +30,10 @@ pugi::xml_node ISwndContainer::GetStyle(const std::wstring& name)
     return SApplication::getSingleton().GetUiDef().GetStyle(name);
 }
 
+bool ISwndContainer::RegisterDragDrop(SWND, IDropTarget*) { return false; }
+
+bool ISwndContainer::UnregisterDragDrop(SWND) { return false; }
+
 SWindow* FindSwnd(SWND swnd)
 {
     auto& t = Table();
