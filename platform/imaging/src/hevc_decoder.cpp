@@ -134,7 +134,7 @@ heif_error ToHeifImage(const de265_image* picture, heif_image** out)
 heif_error DecodeImage(void* decoder, heif_image** out)
 {
     *out = nullptr;
-    const HevcDecoder& self = *static_cast<HevcDecoder*>(decoder);
+    HevcDecoder& self = *static_cast<HevcDecoder*>(decoder);
     std::unique_ptr<de265_decoder_context, ContextDeleter> context(de265_new_decoder());
     if (!context)
         return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, "cannot start the HEVC decoder"};
@@ -142,6 +142,9 @@ heif_error DecodeImage(void* decoder, heif_image** out)
         return Failure("cannot start the HEVC decoder's threads");
     if (!PushUnits(context.get(), self.stream))
         return {heif_error_Invalid_input, heif_suberror_End_of_data, "truncated HEVC data"};
+    // libde265 holds its own copy now: the coded data's worth less memory
+    // while the picture decodes.
+    std::vector<uint8_t>().swap(self.stream);
     if (de265_flush_data(context.get()) != DE265_OK)
         return Failure("HEVC data rejected");
     int more = 1;
