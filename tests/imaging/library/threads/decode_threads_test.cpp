@@ -207,5 +207,37 @@ TEST(DecodeThreads, ThreadedDecodeMatchesOneThreadAndLibheifsOwnDecoder)
     }
 }
 
+// The coded data comes from the file: a unit whose size runs past the end
+// is an error, and damaged slice data decodes to something or to an error,
+// never to a crash or a hang, on one thread or several.
+TEST(DecodeThreads, DamagedCodedDataFailsOrDecodesOnEveryThreadCount)
+{
+    const size_t width = 640, height = 480;
+    const std::vector<unsigned char> rgb = PhotoLike(width, height);
+    const std::string whole = testsupport::WriteHeifPicture(rgb.data(), width, height, 80);
+    const size_t mdat = whole.find("mdat");
+    ASSERT_NE(mdat, std::string::npos);
+    const size_t data = mdat + 4;
+    ASSERT_GT(whole.size(), data + 4000);
+
+    std::string pastTheEnd = whole;
+    pastTheEnd.replace(data, 4, "\x7f\xff\xff\xff", 4);
+    std::string garbled = whole;
+    uint32_t seed = 99;
+    for (size_t i = data + 1000; i < data + 3000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        garbled[i] = static_cast<char>(seed >> 24);
+    }
+    for (const bool alone : {false, true}) {
+        SCOPED_TRACE(alone ? "one thread" : "threads");
+        std::unique_ptr<AllCoresBusy> busy(alone ? new AllCoresBusy : nullptr);
+        const Decoded cut = DecodeOurs(pastTheEnd, true);
+        EXPECT_NE(cut.error.find("cannot be decoded"), std::string::npos) << cut.error;
+        const Decoded damaged = DecodeOurs(garbled, true);
+        EXPECT_TRUE(!damaged.error.empty() || damaged.width == width) << damaged.error;
+    }
+    EXPECT_EQ(ProcessThreads().Busy(), 0);
+}
+
 } // namespace
 } // namespace imaging
