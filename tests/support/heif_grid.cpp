@@ -86,32 +86,7 @@ struct Tile {
 // which holds nothing else, are what the grid needs.
 Tile EncodeTile(const std::vector<unsigned char>& rgb, unsigned width, unsigned height, int quality)
 {
-    std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
-    heif_encoder* rawEncoder = nullptr;
-    Check(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder), "no HEVC encoder");
-    std::unique_ptr<heif_encoder, void (*)(heif_encoder*)> encoder(rawEncoder, heif_encoder_release);
-    Check(heif_encoder_set_lossy_quality(encoder.get(), quality), "quality");
-    heif_image* rawImage = nullptr;
-    Check(heif_image_create(int(width), int(height), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &rawImage),
-          "tile picture");
-    std::unique_ptr<heif_image, void (*)(const heif_image*)> image(rawImage, heif_image_release);
-    Check(heif_image_add_plane(image.get(), heif_channel_interleaved, int(width), int(height), 8), "tile plane");
-    int stride = 0;
-    uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
-    for (unsigned y = 0; y < height; ++y)
-        std::copy_n(rgb.data() + size_t(y) * width * 3, size_t(width) * 3, plane + size_t(y) * stride);
-    Check(heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, nullptr), "tile encoding");
-    std::string file;
-    struct Sink {
-        static heif_error Write(heif_context*, const void* data, size_t size, void* target)
-        {
-            static_cast<std::string*>(target)->append(static_cast<const char*>(data), size);
-            return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
-        }
-    };
-    heif_writer writer{1, Sink::Write};
-    Check(heif_context_write(context.get(), &writer, &file), "tile file");
-
+    const std::string file = WriteHeifPicture(rgb.data(), width, height, quality);
     const Box meta = Find(file, 0, file.size(), "meta");
     const Box iinf = Find(file, meta.payload + 4, meta.end, "iinf");
     const bool oneItem = iinf.payload + 6 <= iinf.end && file[iinf.payload] == 0 && file[iinf.payload + 4] == 0 &&
@@ -328,6 +303,36 @@ std::string Meta(const Layout& layout, size_t width, size_t height, const HeifGr
 }
 
 } // namespace
+
+std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality)
+{
+    std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
+    heif_encoder* rawEncoder = nullptr;
+    Check(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder), "no HEVC encoder");
+    std::unique_ptr<heif_encoder, void (*)(heif_encoder*)> encoder(rawEncoder, heif_encoder_release);
+    Check(heif_encoder_set_lossy_quality(encoder.get(), quality), "quality");
+    heif_image* rawImage = nullptr;
+    Check(heif_image_create(int(width), int(height), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &rawImage),
+          "picture");
+    std::unique_ptr<heif_image, void (*)(const heif_image*)> image(rawImage, heif_image_release);
+    Check(heif_image_add_plane(image.get(), heif_channel_interleaved, int(width), int(height), 8), "plane");
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+    for (size_t y = 0; y < height; ++y)
+        std::copy_n(rgb + y * width * 3, size_t(width) * 3, plane + size_t(y) * stride);
+    Check(heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, nullptr), "encoding");
+    std::string file;
+    struct Sink {
+        static heif_error Write(heif_context*, const void* data, size_t size, void* target)
+        {
+            static_cast<std::string*>(target)->append(static_cast<const char*>(data), size);
+            return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+        }
+    };
+    heif_writer writer{1, Sink::Write};
+    Check(heif_context_write(context.get(), &writer, &file), "file");
+    return file;
+}
 
 std::string WriteHeifGrid(const unsigned char* rgb, size_t width, size_t height, const HeifGridOptions& options)
 {

@@ -27,6 +27,10 @@ struct HeifGridOptions {
 // are out of range or the encoder fails.
 std::string WriteHeifGrid(const unsigned char* rgb, size_t width, size_t height, const HeifGridOptions& options = {});
 
+// A file of one coded picture (no grid) of 8-bit interleaved RGB pixels, at
+// libheif's lossy `quality`. Throws std::runtime_error when encoding fails.
+std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality = 50);
+
 // An sRGB colour profile, for pictures whose pixels must compare unchanged.
 std::string SrgbProfile();
 

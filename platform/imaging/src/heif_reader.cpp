@@ -4,12 +4,15 @@
 #include <array>
 #include <libheif/heif.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "exif.h"
 #include "file_io.h"
+#include "hevc_decoder.h"
 #include "magick_io.h"
 #include "progress_relay.h"
+#include "thread_budget.h"
 
 namespace imaging {
 namespace {
@@ -66,8 +69,17 @@ bool PlanesAreJpegReady(heif_image* image) {
     return ok;
 }
 
+// The relay answers to the thread that decodes; reports libheif makes on
+// the threads it decodes a grid's tiles on are left out.
+struct HeifProgress {
+    ProgressRelay& relay;
+    std::thread::id owner = std::this_thread::get_id();
+};
+
 void OnHeifProgress(heif_progress_step, int progress, void* client) {
-    static_cast<ProgressRelay*>(client)->Report(kLoadTag, progress, 100);
+    auto* progressOf = static_cast<HeifProgress*>(client);
+    if (std::this_thread::get_id() == progressOf->owner)
+        progressOf->relay.Report(kLoadTag, progress, 100);
 }
 
 } // namespace
@@ -189,9 +201,6 @@ Error ReadHeif(std::vector<unsigned char>&& data, bool ping, ProgressRelay&, Pic
     auto source = std::make_shared<HeifSource>();
     source->data = std::move(data);
     source->context.reset(heif_context_alloc());
-    // Tiles are decoded on the calling worker: the engine's workers already
-    // use the cores, an inner pool would only fight them.
-    heif_context_set_max_decoding_threads(source->context.get(), 0);
     heif_error error = heif_context_read_from_memory_without_copy(source->context.get(), source->data.data(),
                                                                   source->data.size(), nullptr);
     if (Error failed = OpenPrimary(error, *source, picture))
@@ -209,9 +218,18 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay) {
         return Error(ErrorCode::InvalidArgument, "has not been read");
     if (relay.Cancelled())
         return Error::Cancelled();
+    RegisterHevcDecoder();
+    // The cores the other conversions leave idle decode inside this picture:
+    // a grid's tiles on libheif's threads, a single coded picture's rows on
+    // libde265's. Either way the calling thread only waits meanwhile.
+    const ExtraThreads extra(ProcessThreads(), ProcessThreads().Cores() - 1);
+    const int threads = extra.Count() > 0 ? extra.Count() + 1 : 0;
+    heif_context_set_max_decoding_threads(source->context.get(), threads);
+    const HevcDecodeThreads decodeThreads(threads);
     std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
+    HeifProgress progress{relay};
     options->on_progress = OnHeifProgress;
-    options->progress_user_data = &relay;
+    options->progress_user_data = &progress;
     heif_image_handle* handle = source->handle.get();
     const int bits = source->bits;
     const bool alpha = source->alpha;

@@ -66,6 +66,7 @@ bool CImgConvert::Fail(const Error& error, const std::string& file) {
 }
 
 bool CImgConvert::ReadImage(const char* path) {
+    m_seat.Sit();
     m_picture = Picture{};
     m_info = ImgConvertInfo{};
     m_error = Error();
@@ -434,6 +435,11 @@ Error CImgConvert::Write(const std::string& target) {
 }
 
 bool CImgConvert::WriteImage(const char* path) {
+    // The conversion's thread is free for the next one once this returns.
+    struct Standing {
+        ThreadSeat& seat;
+        ~Standing() { seat.Stand(); }
+    } standing{m_seat};
     const std::string target = path ? path : "";
     if (target.empty())
         return Fail(Error(ErrorCode::InvalidArgument, "cannot be written: no output file was given"), m_source);

@@ -11,6 +11,7 @@
 #include "imaging/img_convert.h"
 #include "picture.h"
 #include "progress_relay.h"
+#include "thread_budget.h"
 
 namespace imaging {
 
@@ -67,6 +68,7 @@ private:
     std::string m_errorText;
     std::string m_warningText;
     std::vector<unsigned char> m_mpcCache;  // the pixel file of an MPC output
+    ThreadSeat m_seat;                      // from ReadImage to the end of WriteImage
 };
 
 } // namespace imaging

@@ -66,8 +66,12 @@ std::string PolicyXml(const std::string& tempDir)
     return xml;
 }
 
-// Allocations from this size up are mapped from the system directly.
-constexpr int kDirectAllocation = 4 << 20;
+// Allocations from this size up are mapped from the system directly: the
+// largest glibc allows, so that a 12-megapixel picture's planes (12 MB of
+// luma) come from the worker's arena.
+constexpr int kDirectAllocation = 32 << 20;
+// Free memory an arena keeps at its top rather than handing it back.
+constexpr int kKeptAtTop = 32 << 20;
 
 // MagickCore reads policy files from MAGICK_CONFIGURE_PATH before the system
 // folders, and a resource limit is taken from the first file that sets it:
@@ -119,11 +123,14 @@ void Start(const std::string& tempDir, const std::string& errorLog)
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
     // Deliberately process-wide, the workers' arenas being the process's:
-    // picture-sized buffers come from the system and go straight back when
-    // freed. By default glibc raises this threshold after the first such
-    // free, and from then on every worker's arena keeps its freed pictures,
-    // so a batch's peak grows well past what it uses at once.
+    // a picture's buffers are reused by the next picture on the same worker
+    // instead of being mapped fresh each time, whose page faults and zeroing
+    // cost about a third of a conversion's time. Each arena so keeps what
+    // one conversion needs at most; fixed values, as glibc's own moving
+    // threshold would let arenas keep much more, and ReleaseMagickCaches
+    // hands it all back at the end of a batch.
     mallopt(M_MMAP_THRESHOLD, kDirectAllocation);
+    mallopt(M_TRIM_THRESHOLD, kKeptAtTop);
     StartMagick(dir);
     SetTempFolder(dir);
     g_env = {dir, errorLog};

@@ -1,0 +1,201 @@
+#include "hevc_decoder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <libde265/de265.h>
+#include <libheif/heif.h>
+#include <libheif/heif_plugin.h>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace imaging {
+namespace {
+
+// libde265 limits its pool; more threads than rows of a picture idle anyway.
+constexpr int kMaxWorkers = 32;
+// Above libheif's own decoders (100).
+constexpr int kPriority = 120;
+
+thread_local int t_workers = 0;
+
+heif_error Ok() { return {heif_error_Ok, heif_suberror_Unspecified, "Success"}; }
+heif_error Failure(const char* message)
+{
+    return {heif_error_Decoder_plugin_error, heif_suberror_Unspecified, message};
+}
+
+struct HevcDecoder {
+    std::vector<uint8_t> stream; // NAL units, each after its 4-byte big-endian size
+    bool strict = false;
+};
+
+struct ContextDeleter {
+    void operator()(de265_decoder_context* context) const { de265_free_decoder(context); }
+};
+
+const char* Name() { return "libde265 HEVC decoder with worker threads"; }
+
+int Supports(heif_compression_format format) { return format == heif_compression_HEVC ? kPriority : 0; }
+
+heif_error NewDecoder(void** decoder)
+{
+    *decoder = new HevcDecoder;
+    return Ok();
+}
+
+void FreeDecoder(void* decoder) { delete static_cast<HevcDecoder*>(decoder); }
+
+void SetStrict(void* decoder, int strict) { static_cast<HevcDecoder*>(decoder)->strict = strict != 0; }
+
+heif_error PushData(void* decoder, const void* data, size_t size)
+{
+    auto& stream = static_cast<HevcDecoder*>(decoder)->stream;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    stream.insert(stream.end(), bytes, bytes + size);
+    return Ok();
+}
+
+// Hands every NAL unit of the stream to libde265; false when a size runs
+// past the end.
+bool PushUnits(de265_decoder_context* context, const std::vector<uint8_t>& stream)
+{
+    size_t at = 0;
+    while (at < stream.size()) {
+        if (stream.size() - at < 4)
+            return false;
+        const size_t size = size_t(stream[at]) << 24 | size_t(stream[at + 1]) << 16 | size_t(stream[at + 2]) << 8 |
+                            size_t(stream[at + 3]);
+        at += 4;
+        if (size > stream.size() - at || size > size_t(INT32_MAX))
+            return false;
+        if (de265_push_NAL(context, stream.data() + at, int(size), 0, nullptr) != DE265_OK)
+            return false;
+        at += size;
+    }
+    return true;
+}
+
+// libheif's image of libde265's planes, copied row by row.
+heif_error ToHeifImage(const de265_image* picture, heif_image** out)
+{
+    const de265_chroma chroma = de265_get_chroma_format(picture);
+    heif_chroma heifChroma = heif_chroma_monochrome;
+    switch (chroma) {
+    case de265_chroma_mono:
+        heifChroma = heif_chroma_monochrome;
+        break;
+    case de265_chroma_420:
+        heifChroma = heif_chroma_420;
+        break;
+    case de265_chroma_422:
+        heifChroma = heif_chroma_422;
+        break;
+    case de265_chroma_444:
+        heifChroma = heif_chroma_444;
+        break;
+    default:
+        return Failure("unknown HEVC chroma format");
+    }
+    const heif_colorspace space = chroma == de265_chroma_mono ? heif_colorspace_monochrome : heif_colorspace_YCbCr;
+    heif_image* image = nullptr;
+    heif_error error = heif_image_create(de265_get_image_width(picture, 0), de265_get_image_height(picture, 0), space,
+                                         heifChroma, &image);
+    if (error.code != heif_error_Ok)
+        return error;
+    const heif_channel channels[3] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr};
+    const int planes = chroma == de265_chroma_mono ? 1 : 3;
+    for (int c = 0; c < planes; ++c) {
+        const int width = de265_get_image_width(picture, c);
+        const int height = de265_get_image_height(picture, c);
+        const int bits = de265_get_bits_per_pixel(picture, c);
+        int sourceStride = 0;
+        const uint8_t* source = de265_get_image_plane(picture, c, &sourceStride);
+        if (width <= 0 || height <= 0 || bits <= 0 || bits > 16 || !source) {
+            heif_image_release(image);
+            return Failure("HEVC picture without pixels");
+        }
+        error = heif_image_add_plane(image, channels[c], width, height, bits);
+        if (error.code != heif_error_Ok) {
+            heif_image_release(image);
+            return error;
+        }
+        int stride = 0;
+        uint8_t* target = heif_image_get_plane(image, channels[c], &stride);
+        const size_t rowBytes = size_t(width) * (bits > 8 ? 2 : 1);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(target + size_t(y) * stride, source + size_t(y) * sourceStride, rowBytes);
+    }
+    *out = image;
+    return Ok();
+}
+
+heif_error DecodeImage(void* decoder, heif_image** out)
+{
+    *out = nullptr;
+    HevcDecoder& self = *static_cast<HevcDecoder*>(decoder);
+    std::unique_ptr<de265_decoder_context, ContextDeleter> context(de265_new_decoder());
+    if (!context)
+        return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, "cannot start the HEVC decoder"};
+    if (t_workers > 0 && de265_start_worker_threads(context.get(), std::min(t_workers, kMaxWorkers)) != DE265_OK)
+        return Failure("cannot start the HEVC decoder's threads");
+    if (!PushUnits(context.get(), self.stream))
+        return {heif_error_Invalid_input, heif_suberror_End_of_data, "truncated HEVC data"};
+    // libde265 holds its own copy now: the coded data's worth less memory
+    // while the picture decodes.
+    std::vector<uint8_t>().swap(self.stream);
+    if (de265_flush_data(context.get()) != DE265_OK)
+        return Failure("HEVC data rejected");
+    int more = 1;
+    de265_error status = DE265_OK;
+    while (more && !de265_peek_next_picture(context.get())) {
+        more = 0;
+        status = de265_decode(context.get(), &more);
+        if (!de265_isOK(status) && status != DE265_ERROR_IMAGE_BUFFER_FULL)
+            break;
+    }
+    const de265_image* picture = de265_get_next_picture(context.get());
+    if (!picture)
+        return {heif_error_Decoder_plugin_error, heif_suberror_Unspecified,
+                de265_isOK(status) ? "the HEVC data holds no picture" : de265_get_error_text(status)};
+    if (self.strict)
+        for (de265_error warning; (warning = de265_get_warning(context.get())) != DE265_OK;)
+            if (warning != DE265_WARNING_NO_WPP_CANNOT_USE_MULTITHREADING)
+                return {heif_error_Decoder_plugin_error, heif_suberror_Unspecified, "the HEVC data is damaged"};
+    return ToHeifImage(picture, out);
+}
+
+const heif_decoder_plugin kPlugin = {
+    .plugin_api_version = 3,
+    .get_plugin_name = Name,
+    .init_plugin = nullptr,
+    .deinit_plugin = nullptr,
+    .does_support_format = Supports,
+    .new_decoder = NewDecoder,
+    .free_decoder = FreeDecoder,
+    .push_data = PushData,
+    .decode_image = DecodeImage,
+    .set_strict_decoding = SetStrict,
+    .id_name = kHevcDecoderId,
+};
+
+} // namespace
+
+void RegisterHevcDecoder()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Started once and never ended: a heif_deinit elsewhere (a pair of
+        // heif_init/heif_deinit in another library) then cannot drop the
+        // decoders registered here.
+        heif_init(nullptr);
+        heif_register_decoder_plugin(&kPlugin);
+    });
+}
+
+HevcDecodeThreads::HevcDecodeThreads(int threads) : m_previous(t_workers) { t_workers = std::max(0, threads); }
+
+HevcDecodeThreads::~HevcDecodeThreads() { t_workers = m_previous; }
+
+} // namespace imaging

@@ -1,0 +1,29 @@
+#pragma once
+// libheif's HEVC decoding through libde265 with worker threads: the decoder
+// libheif ships starts none, so a single coded 12-megapixel picture decodes
+// on one core however many are idle. Registered with libheif above its own
+// decoder; how many threads a decode may use is set per calling thread.
+
+namespace imaging {
+
+// The name libheif knows our decoder by (its `decoder_id`).
+inline constexpr const char* kHevcDecoderId = "libde265-threads";
+
+// Starts libheif for the process and registers the decoder; once, any thread.
+void RegisterHevcDecoder();
+
+// While alive, HEVC pictures decoded on this thread use `threads` libde265
+// workers (0: the calling thread decodes alone). Pictures libheif decodes
+// on threads of its own (a grid's tiles) decode alone.
+class HevcDecodeThreads {
+public:
+    explicit HevcDecodeThreads(int threads);
+    HevcDecodeThreads(const HevcDecodeThreads&) = delete;
+    HevcDecodeThreads& operator=(const HevcDecodeThreads&) = delete;
+    ~HevcDecodeThreads();
+
+private:
+    int m_previous;
+};
+
+} // namespace imaging
