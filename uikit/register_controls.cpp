@@ -1,6 +1,12 @@
 #include "uikit/register_controls.h"
 
+#include "uikit/combo_box_ex.h"
+#include "uikit/combo_search.h"
+#include "uikit/ctrl_edit_ex.h"
 #include "uikit/ctrl_part.h"
+#include "uikit/list_box_ex.h"
+#include "uikit/list_search.h"
+#include "uikit/search_edit.h"
 
 namespace SOUI {
 
@@ -8,6 +14,12 @@ void RegisterUikitControls(SObjectFactoryMgr& factory)
 {
     factory.RegisterWindowClass<SCtrlPart>();
     factory.RegisterWindowClass<SCaptionEx>();
+    factory.RegisterWindowClass<SCtrlEditEx>();
+    factory.RegisterWindowClass<SListBoxEx>();
+    factory.RegisterWindowClass<SComboBoxEx>();
+    factory.RegisterWindowClass<SListSearch>();
+    factory.RegisterWindowClass<SSearchEdit>();
+    factory.RegisterWindowClass<SComboSearch>();
 }
 
 } // namespace SOUI
