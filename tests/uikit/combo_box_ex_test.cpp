@@ -2,6 +2,9 @@
 // choice reported also when it repeats, and the swallowed wheel.
 
 #include "combos_fixture.h"
+#include "uikit/drop_down_wnd_ex_combo.h"
+#include "uikit/mgr_tooltip.h"
+#include "uikit/tooltip_cmn.h"
 
 using namespace SOUI;
 
@@ -184,6 +187,66 @@ TEST_F(ComboBoxExTest, TheClosedBoxTextMovesByItsOffsets)
     EXPECT_EQ(edit.top, before.top + 3);
     EXPECT_EQ(edit.right, before.right - before.Height() - 4);
     EXPECT_EQ(capped->GetEdit()->GetText(), L"72") << "an editable combo shows the choice in its edit";
+}
+
+} // namespace
+
+namespace {
+
+// The kit's tooltip: a plain object the test can tell from the manager.
+struct KitTip : IToolTip {
+    bool PreTranslateMessage(MSG*) override { return false; }
+    void UpdateTip(const TIPID&, const CRect&, const std::wstring&, int) override {}
+    void ClearTip() override {}
+    void RelayEvent(const MSG*) override {}
+};
+
+struct CountingFactory : IToolTipFactory {
+    int created = 0;
+    int destroyed = 0;
+    IToolTip* CreateToolTip(HWND host) override
+    {
+        if (HeadlessBackend().GetTitle(host) == TEXT_TIP_TITLE)
+            return nullptr; // the manager's own text tip window
+        ++created;
+        return new KitTip;
+    }
+    void DestroyToolTip(IToolTip* tip) override
+    {
+        ++destroyed;
+        delete tip;
+    }
+};
+
+TEST_F(ComboBoxExTest, TheDropDownUsesTheTooltipManagerUnlessTold)
+{
+    CountingFactory factory;
+    app->SetToolTipFactory(&factory);
+    struct Case {
+        const wchar_t* cusToolTip;
+        bool manager;
+    };
+    for (const Case c : {Case{L"1", true}, Case{L"0", false}}) {
+        ASSERT_EQ(capped->SetAttribute(L"cusToolTip", c.cusToolTip, false), S_FALSE);
+        const int before = factory.destroyed;
+        ASSERT_TRUE(capped->DropDown());
+        PumpLoop();
+        SHostWnd* popup = nullptr;
+        for (SHostWnd* h : app->GetHosts())
+            if (h->m_hWnd == capped->GetListBox()->GetHostHwnd())
+                popup = h;
+        ASSERT_NE(popup, nullptr);
+        auto* ex = dynamic_cast<SDropDownWndEx_ComboBox*>(popup);
+        EXPECT_EQ(ex != nullptr, c.manager);
+        if (ex != nullptr) {
+            EXPECT_NE(dynamic_cast<SMgrTooltip*>(ex->GetToolTip()), nullptr);
+            EXPECT_EQ(factory.destroyed, before + 1) << "the kit's tip went back to the factory";
+        }
+        capped->CloseUp();
+        PumpLoop();
+    }
+    EXPECT_EQ(factory.created, factory.destroyed) << "no tip outlives its drop-down";
+    app->SetToolTipFactory(nullptr);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The extended edit: editing begins with the focus and ends by a press
 // outside it or its accelerator key; the cue text is paler while disabled.
 
+#include <functional>
+
 #include "combos_fixture.h"
 
 using namespace SOUI;
@@ -122,6 +124,67 @@ TEST_F(EditExTest, TextColourFollowsTheEnabledState)
 {
     EXPECT_EQ(quality->GetTextColor(WndState_Normal), RGBA(0x80, 0x81, 0x84, 255));
     EXPECT_EQ(quality->GetTextColor(WndState_Disable), RGBA(0x33, 0x33, 0x33, 255));
+}
+
+} // namespace
+
+namespace {
+
+constexpr UINT kProbeMessage = WM_USER + 77;
+
+// Runs a check when the probe message passes the loop it filters.
+struct LoopProbe : IMsgFilter {
+    std::function<void()> onProbe;
+    bool PreTranslateMessage(MSG* msg) override
+    {
+        if (msg->message != kProbeMessage)
+            return false;
+        onProbe();
+        return true;
+    }
+};
+
+// In a modal dialog the click filter goes into the dialog's own loop and
+// must leave that loop, not the main one: a filter left behind would point at
+// an edit that goes with the dialog.
+TEST_F(EditExTest, InAModalDialogTheFilterLeavesTheDialogsLoop)
+{
+    SHostDialog dlg(L"LAYOUT:edit_dialog");
+    SMessageLoop* mainLoop = app->GetMsgLoop();
+    SMessageLoop* dialogLoop = nullptr;
+    SCtrlEditEx* edit = nullptr;
+    bool inDialogLoop = false, inMainLoop = true, endedByClick = false, leftDialogLoop = false;
+    LoopProbe probe;
+    backend->SetModalHook([&](HWND h) {
+        if (h != dlg.m_hWnd)
+            return;
+        dialogLoop = dlg.GetMsgLoop();
+        dialogLoop->AddMessageFilter(&probe);
+        edit = static_cast<SCtrlEditEx*>(dlg.FindChildByName(L"edit_in_dialog"));
+        edit->SetFocus();
+        inDialogLoop = dialogLoop->HasMessageFilter(edit);
+        inMainLoop = mainLoop->HasMessageFilter(edit);
+        // The dialog's loop runs the filter: a press on its button ends editing.
+        backend->InjectClick(h, dlg.FindChildByName(L"btn_in_dialog")->GetWindowRect().CenterPoint());
+        PostMessageW(h, kProbeMessage, 0, 0);
+    });
+    probe.onProbe = [&] {
+        endedByClick = !edit->IsEditing();
+        leftDialogLoop = !dialogLoop->HasMessageFilter(edit);
+        dialogLoop->RemoveMessageFilter(&probe);
+        // The dialog ends while its edit is editing again.
+        edit->SetFocus();
+        dlg.EndDialog(IDOK);
+    };
+    EXPECT_EQ(dlg.DoModal(host.m_hWnd), IDOK);
+    backend->SetModalHook(nullptr);
+    EXPECT_TRUE(inDialogLoop);
+    EXPECT_FALSE(inMainLoop);
+    EXPECT_TRUE(endedByClick) << "the press on the dialog's button";
+    EXPECT_TRUE(leftDialogLoop);
+    EXPECT_FALSE(mainLoop->HasMessageFilter(edit)) << "nothing was added to the main loop meanwhile";
+    // The main loop goes on without a trace of the dialog's edit.
+    Click(host.m_hWnd, CPoint(400, 300));
 }
 
 } // namespace
