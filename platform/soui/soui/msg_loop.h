@@ -32,6 +32,7 @@ public:
 
     void AddMessageFilter(IMsgFilter* filter);
     void RemoveMessageFilter(IMsgFilter* filter);
+    bool HasMessageFilter(const IMsgFilter* filter) const;
     // Called when the queue has run empty.
     void AddIdleHandler(std::function<void()> idle) { m_idle.push_back(std::move(idle)); }
 

@@ -56,6 +56,11 @@ void SMessageLoop::AddMessageFilter(IMsgFilter* filter)
 
 void SMessageLoop::RemoveMessageFilter(IMsgFilter* filter) { std::erase(m_filters, filter); }
 
+bool SMessageLoop::HasMessageFilter(const IMsgFilter* filter) const
+{
+    return std::find(m_filters.begin(), m_filters.end(), filter) != m_filters.end();
+}
+
 bool SMessageLoop::PreTranslateMessage(MSG* msg)
 {
     const std::vector<IMsgFilter*> filters = m_filters;

@@ -105,6 +105,8 @@ protected:
     // The selection changed (and is final): repaint and fire EventCBSelChange.
     virtual void OnSelChanged();
     CRect GetDropButtonRect() const;
+    // The drop button: its skin in the state below, or a small triangle.
+    void DrawDropButton(SRenderTarget& rt);
     // The drop button's skin state: 3 disabled, 2 pressed or open, 1 hovered, 0.
     int GetDropButtonState() const;
     // Puts the chosen item's text into the edit, unless the edit is feeding the combo.

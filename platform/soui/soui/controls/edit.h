@@ -77,6 +77,9 @@ protected:
     void OnStateChanged(DWORD oldState, DWORD newState) override;
     void OnLanguageChanged() override;
 
+    // Derived edits may change the cue's colour for one paint without a repaint.
+    COLORREF m_colorCue = RGBA(0x99, 0x99, 0x99, 255);
+
 private:
     CRect TextRect() const;
     // The x of the caret place `index` in host coordinates, scroll included.
@@ -100,7 +103,6 @@ private:
     std::wstring m_content;
     std::wstring m_cueSource; // as written, translated into m_cue
     std::wstring m_cue;
-    COLORREF m_colorCue = RGBA(0x99, 0x99, 0x99, 255);
     int m_caret = 0;
     int m_anchor = 0;
     int m_scrollX = 0;

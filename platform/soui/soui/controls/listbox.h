@@ -19,6 +19,7 @@
 // (InsertItem, DeleteString, DeleteAll, SetCurSel are virtual; m_items is the
 // array shown) and reuse the selection notification (NotifySelChange).
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -45,7 +46,10 @@ public:
 
     // Inserts at `index` (-1: at the end); returns the item's index.
     int InsertString(int index, const std::wstring& text, int image = 0, LPARAM data = 0);
-    int AddString(const std::wstring& text, int image = 0, LPARAM data = 0) { return InsertString(-1, text, image, data); }
+    int AddString(const std::wstring& text, int image = 0, LPARAM data = 0)
+    {
+        return InsertString(-1, text, image, data);
+    }
     // Inserts a made item (its translation is filled in); returns the index used.
     virtual int InsertItem(int index, LBItemPtr item);
     virtual bool DeleteString(int index);
@@ -96,6 +100,11 @@ protected:
     void UpdateViewHeight();
     // Where the items show: the client area less bars and padding.
     CRect ListRect() const { return SPanel::GetChildrenLayoutRect(); }
+    // The gap in pixels between neighbouring rows (none here). Rows are one
+    // item height plus the gap apart; placing, painting, hit testing and the
+    // view height all use the same pitch, and a point in a gap hits no item.
+    virtual int GetItemInterval() const { return 0; }
+    int GetItemPitch() const { return GetItemHeight() + std::max(0, GetItemInterval()); }
     // Offsets as given in XML; unset ones are negative.
     bool HasIconX() const { return m_iconX.value >= 0; }
     bool HasIconY() const { return m_iconY.value >= 0; }

@@ -379,6 +379,18 @@ CRect SComboBase::GetDropButtonRect() const
 
 void SComboBase::OnPaint(SRenderTarget& rt)
 {
+    DrawDropButton(rt);
+    if (GetCurSel() < 0 || m_edit != nullptr)
+        return;
+    rt.SelectFont(m_font, m_scale);
+    const COLORREF old = rt.SetTextColor(GetTextColor(m_state));
+    CRect text = GetTextRect();
+    rt.DrawText(GetLBText(GetCurSel(), false), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    rt.SetTextColor(old);
+}
+
+void SComboBase::DrawDropButton(SRenderTarget& rt)
+{
     const CRect button = GetDropButtonRect();
     if (m_btnSkin) {
         m_btnSkin->Draw(rt, button, GetDropButtonState());
@@ -389,13 +401,6 @@ void SComboBase::OnPaint(SRenderTarget& rt)
             rt.DrawLine(CPoint(c.x - 4 + row, c.y - 2 + row), CPoint(c.x + 4 - row, c.y - 2 + row),
                         GetTextColor(m_state));
     }
-    if (GetCurSel() < 0 || m_edit != nullptr)
-        return;
-    rt.SelectFont(m_font, m_scale);
-    const COLORREF old = rt.SetTextColor(GetTextColor(m_state));
-    CRect text = GetTextRect();
-    rt.DrawText(GetLBText(GetCurSel(), false), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
-    rt.SetTextColor(old);
 }
 
 } // namespace SOUI

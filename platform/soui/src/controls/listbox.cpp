@@ -166,22 +166,24 @@ bool SListBox::SetCurSel(int index)
     return true;
 }
 
-int SListBox::GetTopIndex() const { return GetViewOrigin().y / GetItemHeight(); }
+int SListBox::GetTopIndex() const { return GetViewOrigin().y / GetItemPitch(); }
 
 int SListBox::GetItemHeight() const { return std::max(1, ScalePx(m_itemHeight)); }
 
 void SListBox::UpdateViewHeight()
 {
-    m_viewHeight = SLayoutSize{static_cast<float>(GetCount() * GetItemHeight()), SLayoutSize::px};
+    // No gap after the last row.
+    const int height = GetCount() > 0 ? GetCount() * GetItemPitch() - (GetItemPitch() - GetItemHeight()) : 0;
+    m_viewHeight = SLayoutSize{static_cast<float>(height), SLayoutSize::px};
     UpdateViewSize();
 }
 
-int SListBox::ItemsPerPage() const { return std::max(1, static_cast<int>(ListRect().Height()) / GetItemHeight()); }
+int SListBox::ItemsPerPage() const { return std::max(1, static_cast<int>(ListRect().Height()) / GetItemPitch()); }
 
 CRect SListBox::GetItemRect(int index) const
 {
     const CRect client = ListRect();
-    const int top = client.top + index * GetItemHeight() - GetViewOrigin().y;
+    const int top = client.top + index * GetItemPitch() - GetViewOrigin().y;
     return CRect(client.left, top, client.right, top + GetItemHeight());
 }
 
@@ -190,7 +192,10 @@ int SListBox::HitTest(CPoint pt) const
     const CRect client = ListRect();
     if (!client.PtInRect(pt))
         return -1;
-    const int index = (pt.y - client.top + GetViewOrigin().y) / GetItemHeight();
+    const int y = pt.y - client.top + GetViewOrigin().y;
+    const int index = y / GetItemPitch();
+    if (y - index * GetItemPitch() >= GetItemHeight())
+        return -1; // in the gap below a row
     return index < GetCount() ? index : -1;
 }
 
@@ -199,7 +204,7 @@ void SListBox::EnsureVisible(int index)
     const CRect client = ListRect();
     if (client.Height() <= 0)
         return; // not laid out yet
-    const int top = index * GetItemHeight();
+    const int top = index * GetItemPitch();
     const int bottom = top + GetItemHeight();
     CPoint origin = GetViewOrigin();
     if (top < origin.y)
@@ -358,7 +363,8 @@ void SListBox::DrawItem(SRenderTarget& rt, const CRect& rect, int index)
         if (!HasTextX())
             textLeft = x + size.cx + TextX();
     }
-    const COLORREF old = rt.SetTextColor(selected && m_colorSelText != CR_INVALID ? m_colorSelText : GetTextColor(m_state));
+    const COLORREF old =
+        rt.SetTextColor(selected && m_colorSelText != CR_INVALID ? m_colorSelText : GetTextColor(m_state));
     CRect text(textLeft, rect.top + (HasTextY() ? ScalePx(m_textY) : 0), rect.right, rect.bottom);
     const UINT valign = HasTextY() ? DT_TOP : DT_VCENTER;
     const UINT halign = m_textAlign & (DT_CENTER | DT_RIGHT);
