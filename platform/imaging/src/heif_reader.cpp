@@ -28,7 +28,8 @@ struct OptionsDeleter {
 };
 std::shared_ptr<heif_image> Own(heif_image* image) { return {image, heif_image_release}; }
 
-void ReadMetadata(heif_image_handle* handle, Picture& picture) {
+void ReadMetadata(heif_image_handle* handle, Picture& picture)
+{
     heif_item_id ids[8];
     const int count = heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", ids, 8);
     for (int i = 0; i < count && picture.exif.empty(); ++i) {
@@ -51,7 +52,8 @@ void ReadMetadata(heif_image_handle* handle, Picture& picture) {
 // The planes go to JPEG unchanged only when they are what JPEG means by
 // YCbCr: BT.601 coefficients over the full range (libheif's default when
 // the file says nothing).
-bool PlanesAreJpegReady(heif_image* image) {
+bool PlanesAreJpegReady(heif_image* image)
+{
     if (heif_image_get_colorspace(image) != heif_colorspace_YCbCr ||
         heif_image_get_chroma_format(image) != heif_chroma_420)
         return false;
@@ -76,7 +78,8 @@ struct HeifProgress {
     std::thread::id owner = std::this_thread::get_id();
 };
 
-void OnHeifProgress(heif_progress_step, int progress, void* client) {
+void OnHeifProgress(heif_progress_step, int progress, void* client)
+{
     auto* progressOf = static_cast<HeifProgress*>(client);
     if (std::this_thread::get_id() == progressOf->owner)
         progressOf->relay.Report(kLoadTag, progress, 100);
@@ -84,13 +87,13 @@ void OnHeifProgress(heif_progress_step, int progress, void* client) {
 
 } // namespace
 
-bool LooksLikeHeif(const unsigned char* data, size_t size) {
+bool LooksLikeHeif(const unsigned char* data, size_t size)
+{
     if (size < 12)
         return false;
     const heif_filetype_result result = heif_check_filetype(data, static_cast<int>(std::min<size_t>(size, 1 << 20)));
     return result == heif_filetype_yes_supported || result == heif_filetype_maybe;
 }
-
 
 struct HeifSource {
     std::vector<unsigned char> data;
@@ -104,7 +107,8 @@ namespace {
 
 // Takes the primary image of a context libheif has read (`read` says how
 // that went): its size, depth and alpha.
-Error OpenPrimary(heif_error read, HeifSource& source, Picture& picture) {
+Error OpenPrimary(heif_error read, HeifSource& source, Picture& picture)
+{
     heif_image_handle* rawHandle = nullptr;
     heif_error error = read;
     if (error.code == heif_error_Ok)
@@ -115,6 +119,10 @@ Error OpenPrimary(heif_error read, HeifSource& source, Picture& picture) {
     const auto width = static_cast<unsigned long>(heif_image_handle_get_width(rawHandle));
     const auto height = static_cast<unsigned long>(heif_image_handle_get_height(rawHandle));
     source.bits = heif_image_handle_get_luma_bits_per_pixel(rawHandle);
+    // A derived picture (identity, grid, overlay) whose source item is not a
+    // picture has no depth; libheif would abort on it while decoding.
+    if (source.bits < 0)
+        return Error(ErrorCode::Unreadable, "is damaged: its picture is made from data that is not in the file");
     source.alpha = heif_image_handle_has_alpha_channel(rawHandle);
     picture.depth = source.bits > 8 ? 16 : 8;
     picture.coder = kHeifCoder;
@@ -139,7 +147,8 @@ struct FileReader {
 
     static FileReader& Of(void* self) { return *static_cast<FileReader*>(self); }
     static int64_t Position(void* self) { return static_cast<int64_t>(Of(self).position); }
-    static int Read(void* data, size_t size, void* self) {
+    static int Read(void* data, size_t size, void* self)
+    {
         FileReader& reader = Of(self);
         if (size > reader.file.Size() || reader.position > reader.file.Size() - size)
             return 1;
@@ -153,22 +162,27 @@ struct FileReader {
                 return reader.Keep(error, size);
             }
         }
-        std::copy_n(reader.block.data() + (reader.position - reader.blockStart), size, static_cast<unsigned char*>(data));
+        std::copy_n(reader.block.data() + (reader.position - reader.blockStart), size,
+                    static_cast<unsigned char*>(data));
         reader.position += size;
         return 0;
     }
-    static int Seek(int64_t position, void* self) {
+    static int Seek(int64_t position, void* self)
+    {
         if (position < 0 || static_cast<uint64_t>(position) > Of(self).file.Size())
             return 1;
         Of(self).position = static_cast<size_t>(position);
         return 0;
     }
-    static heif_reader_grow_status Grow(int64_t size, void* self) {
-        return size >= 0 && static_cast<uint64_t>(size) <= Of(self).file.Size() ? heif_reader_grow_status_size_reached
-                                                                                : heif_reader_grow_status_size_beyond_eof;
+    static heif_reader_grow_status Grow(int64_t size, void* self)
+    {
+        return size >= 0 && static_cast<uint64_t>(size) <= Of(self).file.Size()
+                   ? heif_reader_grow_status_size_reached
+                   : heif_reader_grow_status_size_beyond_eof;
     }
     // 0 and the position moved on after a read that worked; else 1, the failure kept.
-    int Keep(Error error, size_t size) {
+    int Keep(Error error, size_t size)
+    {
         if (!error) {
             position += size;
             return 0;
@@ -183,7 +197,8 @@ constexpr heif_reader kFileReader = {1, FileReader::Position, FileReader::Read, 
 
 } // namespace
 
-Error PingHeif(const InputFile& file, Picture& picture) {
+Error PingHeif(const InputFile& file, Picture& picture)
+{
     FileReader reader(file);
     HeifSource source;
     source.context.reset(heif_context_alloc());
@@ -193,11 +208,13 @@ Error PingHeif(const InputFile& file, Picture& picture) {
     return error && reader.failure ? reader.failure : error;
 }
 
-Error ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture) {
+Error ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture)
+{
     return ReadHeif(std::vector<unsigned char>(data, data + size), ping, relay, picture);
 }
 
-Error ReadHeif(std::vector<unsigned char>&& data, bool ping, ProgressRelay&, Picture& picture) {
+Error ReadHeif(std::vector<unsigned char>&& data, bool ping, ProgressRelay&, Picture& picture)
+{
     auto source = std::make_shared<HeifSource>();
     source->data = std::move(data);
     source->context.reset(heif_context_alloc());
@@ -212,7 +229,8 @@ Error ReadHeif(std::vector<unsigned char>&& data, bool ping, ProgressRelay&, Pic
     return {};
 }
 
-Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay) {
+Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
+{
     std::shared_ptr<HeifSource> source = std::move(picture.heif);
     if (!source)
         return Error(ErrorCode::InvalidArgument, "has not been read");
@@ -259,8 +277,9 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay) {
         if (relay.Cancelled())
             return Error::Cancelled();
     }
-    const heif_chroma chroma = bits > 8 ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
-                                        : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+    const heif_chroma chroma = bits > 8
+                                   ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+                                   : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
     error = heif_decode_image(handle, &raw, heif_colorspace_RGB, chroma, options.get());
     if (error.code != heif_error_Ok || !raw)
         return Error(ErrorCode::Unreadable, std::string("cannot be decoded: ") + error.message);
