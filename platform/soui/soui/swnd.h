@@ -22,6 +22,8 @@ class SWindow;
 class IToolTip;
 
 // What a tree of controls needs from the host (or item panel) that holds it.
+class IDropTarget;
+
 class ISwndContainer {
 public:
     virtual ~ISwndContainer() = default;
@@ -46,6 +48,10 @@ public:
     // A style class as the controls of this container see it: by default
     // the application's (see SUiDef::GetStyle).
     virtual pugi::xml_node GetStyle(const std::wstring& name);
+    // The drop target of a control of this container (see SDropTargetDispatcher);
+    // false where the container takes no drops.
+    virtual bool RegisterDragDrop(SWND, IDropTarget*) { return false; }
+    virtual bool RevokeDragDrop(SWND) { return false; }
 };
 
 // Looks up a live control by handle (null when gone). Controls live on the UI
