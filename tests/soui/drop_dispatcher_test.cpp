@@ -7,56 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "recording_drop_target.h"
 #include "soui/drop_target.h"
 
 using namespace SOUI;
 
 namespace {
-
-// Writes down every call it gets, with the files a drag carries; takes
-// every drag as a link, as the program's file targets do.
-class RecordingTarget : public TObjRefImpl<IDropTarget> {
-public:
-    RecordingTarget(std::vector<std::wstring>& log, std::wstring name) : m_log(log), m_name(std::move(name)) {}
-
-    HRESULT DragEnter(IDataObject* data, DWORD, CPoint, DROPEFFECT* effect) override
-    {
-        std::vector<std::wstring> files;
-        GetDropFiles(data, files);
-        m_log.push_back(m_name + L" enter " + std::to_wstring(files.size()));
-        *effect = DROPEFFECT_LINK;
-        return S_OK;
-    }
-    HRESULT DragOver(DWORD, CPoint, DROPEFFECT* effect) override
-    {
-        m_log.push_back(m_name + L" over");
-        *effect = DROPEFFECT_LINK;
-        return S_OK;
-    }
-    HRESULT DragLeave() override
-    {
-        m_log.push_back(m_name + L" leave");
-        return S_OK;
-    }
-    HRESULT Drop(IDataObject* data, DWORD, CPoint, DROPEFFECT* effect) override
-    {
-        std::vector<std::wstring> files;
-        if (!GetDropFiles(data, files)) {
-            m_log.push_back(m_name + L" drop nothing");
-            return S_FALSE;
-        }
-        std::wstring line = m_name + L" drop";
-        for (const std::wstring& f : files)
-            line += L" " + f;
-        m_log.push_back(line);
-        *effect = DROPEFFECT_LINK;
-        return S_OK;
-    }
-
-private:
-    std::vector<std::wstring>& m_log;
-    std::wstring m_name;
-};
 
 class DropTest : public SouiTest {
 protected:

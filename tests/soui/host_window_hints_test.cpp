@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "size_host.h"
 #include "soui/kit_messages.h"
 #include "win/debug_output.h"
 #include "win/system.h"
@@ -22,20 +23,6 @@ std::wstring ClassOf(HWND hwnd)
     const int n = GetClassNameW(hwnd, name, 64);
     return std::wstring(name, static_cast<std::size_t>(n));
 }
-
-// Remembers the kinds of WM_SIZE it is told.
-class SizeHost : public SHostWnd {
-public:
-    SizeHost() : SHostWnd(L"LAYOUT:droppable") {}
-    std::vector<WPARAM> sizes;
-
-    bool ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override
-    {
-        if (msg == WM_SIZE)
-            sizes.push_back(wParam);
-        return SHostWnd::ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
-    }
-};
 
 } // namespace
 

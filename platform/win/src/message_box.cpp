@@ -1,4 +1,5 @@
 #include "win/message_box.h"
+#include "message_box_x11.h"
 
 #include <cstdio>
 #include <mutex>

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core.h"
+#include "message_box_x11.h"
 #include "win/message_box.h"
 #include "win/message_loop.h"
 #include "win/messages.h"

@@ -35,9 +35,4 @@ void StartMessageBoxRecording();
 // The boxes recorded, oldest first; boxes are shown again afterwards.
 std::vector<MessageBoxRecord> StopMessageBoxRecording();
 
-namespace detail {
-// The box as a window on the X display; false when no display opens.
-bool ShowX11MessageBox(const std::wstring& text, const std::wstring& caption, bool above);
-} // namespace detail
-
 } // namespace win

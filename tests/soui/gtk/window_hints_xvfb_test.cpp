@@ -6,6 +6,8 @@
 // The desktop first: its gtest must come before X11's macros.
 #include "xvfb_desktop.h"
 
+#include "../size_host.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -18,19 +20,6 @@ using namespace xvfbtest;
 namespace {
 
 using XvfbHintsTest = XvfbTest;
-
-class SizeHost : public SHostWnd {
-public:
-    SizeHost() : SHostWnd(L"LAYOUT:droppable") {}
-    std::vector<WPARAM> sizes;
-
-    bool ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override
-    {
-        if (msg == WM_SIZE)
-            sizes.push_back(wParam);
-        return SHostWnd::ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
-    }
-};
 
 // The sizes of the icons in a window's _NET_WM_ICON (width, height, pixels...).
 std::set<std::pair<long, long>> IconSizes(Window w)
