@@ -250,8 +250,11 @@ void SGtkBackend::ShowWindow(HWND hwnd, int cmd)
         if (WindowManagerMaximizes(n->window)) {
             // The window manager resizes it; its configure event tells the host.
             gtk_window_maximize(w);
-        } else if (SetWindowPos(hwnd, GetMonitorWorkRect(hwnd), SWP_NOZORDER); Find(hwnd) == nullptr) {
-            return; // gone while told of its size
+        } else {
+            // No window manager does it: the window takes the work area.
+            SetWindowPos(hwnd, GetMonitorWorkRect(hwnd), SWP_NOZORDER);
+            if (Find(hwnd) == nullptr)
+                return; // gone while told of its size
         }
         break;
     default:
