@@ -13,9 +13,10 @@
 const SOUI::EmbeddedResource* SouiTestResources(std::size_t* count);
 
 // The application with the test resources loaded; null when they do not load.
-inline std::unique_ptr<SOUI::SApplication> MakeTestApplication()
+inline std::unique_ptr<SOUI::SApplication>
+MakeTestApplication(const std::wstring& hostClassName = SOUI::kDefaultHostClassName)
 {
-    auto app = std::make_unique<SOUI::SApplication>();
+    auto app = std::make_unique<SOUI::SApplication>(hostClassName);
     std::size_t count = 0;
     const SOUI::EmbeddedResource* table = SouiTestResources(&count);
     app->AddEmbeddedResources(table, count);

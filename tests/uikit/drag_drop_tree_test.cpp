@@ -19,10 +19,17 @@ public:
         return Release();
     }
     void OnFinalRelease() override {}
-    HRESULT DragEnter(const std::vector<std::wstring>&, DWORD, POINT, DWORD*) override { return S_OK; }
-    HRESULT DragOver(DWORD, POINT, DWORD*) override { return S_OK; }
+    HRESULT DragEnter(IDataObject*, DWORD, CPoint, DROPEFFECT*) override { return S_OK; }
+    HRESULT DragOver(DWORD, CPoint, DROPEFFECT*) override { return S_OK; }
     HRESULT DragLeave() override { return S_OK; }
-    HRESULT Drop(const std::vector<std::wstring>&, DWORD, POINT, DWORD*) override { return S_OK; }
+    HRESULT Drop(IDataObject*, DWORD, CPoint, DROPEFFECT* effect) override
+    {
+        ++drops;
+        *effect = DROPEFFECT_LINK;
+        return S_OK;
+    }
+
+    int drops = 0;
 };
 
 class DragDropTreeTest : public UikitTest {
@@ -34,7 +41,7 @@ protected:
     }
     IDropTarget* TargetOf(const wchar_t* name)
     {
-        return host.GetDropTargets().GetDropTarget(host.FindChildByName(name)->GetSwnd());
+        return host.GetDropTarget()->GetDropTarget(host.FindChildByName(name)->GetSwnd());
     }
 
     SHostWnd host{L"LAYOUT:helpers"};
@@ -80,4 +87,30 @@ TEST_F(DragDropTreeTest, AControlWithATargetAlreadyKeepsItWhileTheRestOfTheTreeG
     RegisterDragDropTree(host.FindChildByName(L"outside"), nullptr);
     EXPECT_EQ(TargetOf(L"outside"), nullptr);
     host.DestroyWindow();
+}
+
+TEST_F(DragDropTreeTest, ADropOnAnyControlOfTheTreeReachesItsTarget)
+{
+    CountedTarget target;
+    RegisterDragDropTree(host.FindChildByName(L"area"), &target);
+    ASSERT_EQ(RegisterDragDrop(host.m_hWnd, host.GetDropTarget()), S_OK);
+    host.ShowWindow(SW_SHOWNORMAL);
+    backend->Pump();
+    struct Case {
+        const wchar_t* name;
+        DROPEFFECT effect;
+        int drops;
+    };
+    const Case cases[] = {{L"add", DROPEFFECT_LINK, 1},
+                          {L"caption", DROPEFFECT_LINK, 2},
+                          {L"empty_box", DROPEFFECT_LINK, 3},
+                          {L"outside", DROPEFFECT_NONE, 3}};
+    for (const Case& c : cases) {
+        const CPoint pt = host.FindChildByName(c.name)->GetWindowRect().CenterPoint();
+        EXPECT_EQ(backend->InjectDrop(host.m_hWnd, "file:///tmp/a.jpg\r\n", pt), c.effect)
+            << std::string(c.name, c.name + wcslen(c.name));
+        EXPECT_EQ(target.drops, c.drops) << std::string(c.name, c.name + wcslen(c.name));
+    }
+    host.DestroyWindow();
+    EXPECT_EQ(target.Refs(), 1);
 }

@@ -30,9 +30,14 @@ public:
     virtual void DestroyToolTip(IToolTip* tip) = 0;
 };
 
+// The window class of host windows unless the application names its own.
+inline constexpr const wchar_t* kDefaultHostClassName = L"SOUIHOST";
+
 class SApplication {
 public:
-    SApplication();
+    // `hostClassName` is the class of the host windows (their WM_CLASS on
+    // X11), by which another process can find them.
+    explicit SApplication(const std::wstring& hostClassName = kDefaultHostClassName);
     virtual ~SApplication();
     SApplication(const SApplication&) = delete;
     SApplication& operator=(const SApplication&) = delete;
@@ -78,6 +83,8 @@ public:
     void SetToolTipFactory(IToolTipFactory* factory) { m_tipFactory = factory; }
     IToolTipFactory* GetToolTipFactory() const { return m_tipFactory; }
 
+    const std::wstring& GetHostClassName() const { return m_hostClassName; }
+
     SMessageLoop* GetMsgLoop() { return &m_mainLoop; }
     // Runs the main loop until the main window is destroyed; returns its exit code.
     int Run(HWND mainWnd);
@@ -88,6 +95,7 @@ public:
     const std::vector<SHostWnd*>& GetHosts() const { return m_hosts; }
 
 private:
+    std::wstring m_hostClassName;
     std::vector<SAutoRefPtr<IResProvider>> m_providers;
     SUiDef m_uidef;
     SObjectFactoryMgr m_factory;

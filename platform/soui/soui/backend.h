@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "soui/ref.h"
 #include "soui/render.h"
 #include "soui/types.h"
 
@@ -26,6 +27,8 @@ struct NativeWndParams {
     std::wstring title;
     CRect rect;
     DWORD flags = 0;
+    // The smallest size the user may give the window (0: no limit), in screen pixels.
+    CSize minSize;
 };
 
 // Returned by GetDesktopWindow-style queries: stands for the whole screen.
@@ -60,6 +63,11 @@ public:
     virtual void ReleaseCapture() = 0;
     virtual HWND GetCapture() const = 0;
     virtual void SetTitle(HWND hwnd, const std::wstring& title) = 0;
+    // The window's icons for the taskbar and the window list, in several
+    // sizes; the desktop picks the one it needs.
+    virtual void SetIcons(HWND hwnd, const std::vector<SAutoRefPtr<SBitmap>>& icons) = 0;
+    // The smallest size the user may resize the window to (see NativeWndParams).
+    virtual void SetMinSize(HWND hwnd, CSize minSize) = 0;
     // Restores, raises and activates.
     virtual void Present(HWND hwnd) = 0;
     // Starts moving the window with the mouse (from a button press on its caption).

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "soui/drop_target.h"
 #include "soui/native_backend.h"
 
 namespace SOUI {
@@ -65,6 +66,10 @@ public:
     // Key down (and WM_CHAR for characters), key up, to the focused window.
     bool InjectKey(UINT vk);
     bool InjectChar(wchar_t ch);
+    // A file manager's drag of `uriList` (a text/uri-list) entering the
+    // window at a client point and dropped there, through the window's drop
+    // target; the effect of the drop.
+    DROPEFFECT InjectDrop(HWND hwnd, const std::string& uriList, CPoint pt);
     // The monitor changes size: every window gets WM_DISPLAYCHANGE.
     void InjectDisplayChange(const CRect& monitor, const CRect& work);
     // The monitor's scale changes: every window gets WM_DPICHANGED.

@@ -9,7 +9,9 @@
 //
 // Layout resource:
 //   <SOUI title="..." width="400" height="300" minsize="200,100"
-//         translucent="0" resizable="1" toolWindow="0">
+//         translucent="0" resizable="1" toolWindow="0"
+//         bigIcon="ICON_LOGO:32" smallIcon="ICON_LOGO:16">
+// An icon is an "ICON" resource (or a whole "TYPE:name") and its size.
 //     <root colorBkgnd="#fff" layout="vbox"> ...controls... </root>
 //   </SOUI>
 
@@ -66,6 +68,9 @@ public:
     // Centres on `parent` (or its owner, or the monitor's work area).
     void CenterWindow(HWND parent = nullptr);
     void SetWindowText(const std::wstring& title);
+    // The window's class: the application's unless set before Create.
+    void SetHostClassName(const std::wstring& name) { m_className = name; }
+    std::wstring GetHostClassName() const;
     CPoint ClientToScreen(CPoint pt) const;
     CPoint ScreenToClient(CPoint pt) const;
     // The layout's "minsize" (in layout units) at a scale, or at the window's own.
@@ -115,11 +120,13 @@ public:
     pugi::xml_node GetStyle(const std::wstring& name) override;
     bool RegisterDragDrop(SWND swnd, IDropTarget* target) override
     {
-        return m_dropTargets.RegisterDragDrop(swnd, target);
+        return m_dropTarget->RegisterDragDrop(swnd, target);
     }
-    bool UnregisterDragDrop(SWND swnd) override { return m_dropTargets.UnregisterDragDrop(swnd); }
-    // The drop targets registered for the controls of this window.
-    const SDropTargetDispatcher& GetDropTargets() const { return m_dropTargets; }
+    bool UnregisterDragDrop(SWND swnd) override { return m_dropTarget->UnregisterDragDrop(swnd); }
+    // The window's drop target, which keeps its controls' targets and hands
+    // drags to them; register it for the window (SOUI::RegisterDragDrop) to
+    // take drops.
+    SDropTargetDispatcher* GetDropTarget() const { return m_dropTarget; }
 
     // The window procedure's work: the host's own message map. Window bases
     // override it and call it where their maps need the host's handling.
@@ -151,6 +158,10 @@ protected:
     void OnSize(int cx, int cy);
     void Paint();
     void UpdateHover(SWindow* hit, WPARAM wParam, LPARAM lParam);
+    // WM_SYSCOMMAND: minimise, maximise and restore; false for the others.
+    bool OnSysCommand(WPARAM command);
+    // Hands the layout's icons to the desktop.
+    void ApplyIcons();
     void UpdateCursor(SWindow* under, CPoint pt);
     // Overlays (see ShowOverOwner): painting them into this frame, and
     // letting go of them or of the owner that paints this window.
@@ -173,10 +184,18 @@ protected:
     DWORD m_flags = 0;
     CSize m_size;
     SLayoutSize m_minSize[2];
+    // The layout's big and small icons: resource id and size in pixels.
+    struct IconSpec {
+        std::wstring resId;
+        int size = 0;
+    };
+    IconSpec m_icons[2];
+    std::wstring m_className;
     SAutoRefPtr<SStylePool> m_stylePool;
     std::wstring m_title;
     NativeWndParams m_params;
 
+    SAutoRefPtr<SDropTargetDispatcher> m_dropTarget;
     SInputState m_input;
     DWORD m_modifiers = 0;
     std::map<DWORD, std::vector<SWND>> m_accels;
@@ -194,7 +213,6 @@ protected:
     std::vector<SHostWnd*> m_overlays;
     // The owner that paints this window, null when it shows itself.
     SHostWnd* m_paintedBy = nullptr;
-    SDropTargetDispatcher m_dropTargets;
 
 private:
     static const AttrTable<SHostWnd>& WindowAttributes();

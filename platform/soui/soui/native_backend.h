@@ -23,6 +23,13 @@ public:
     void ReleaseCapture() override;
     HWND GetCapture() const override { return m_capture; }
     std::vector<HWND> GetOwnedWindows(HWND owner) const override;
+    // Both keep the value in the window's state; a desktop backend also
+    // hands it to the desktop.
+    void SetIcons(HWND hwnd, const std::vector<SAutoRefPtr<SBitmap>>& icons) override;
+    void SetMinSize(HWND hwnd, CSize minSize) override;
+    // The window's icons and smallest size, as last set.
+    std::vector<SAutoRefPtr<SBitmap>> GetIcons(HWND hwnd) const;
+    CSize GetMinSize(HWND hwnd) const;
 
 protected:
     // The state kept for a native window, null when this backend has none.

@@ -3,6 +3,8 @@
 // mirroring the state into the messaging core, moving focus, releasing capture.
 
 #include "soui/backend.h"
+#include <vector>
+
 #include "soui/ref.h"
 
 namespace SOUI {
@@ -15,6 +17,7 @@ struct SNativeState {
     bool iconic = false;
     bool zoomed = false;
     SAutoRefPtr<SBitmap> frame;
+    std::vector<SAutoRefPtr<SBitmap>> icons;
 };
 
 // The core's window state mirrors the backend's, so that code asking the core

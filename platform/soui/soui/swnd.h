@@ -48,7 +48,7 @@ public:
     // the application's (see SUiDef::GetStyle).
     virtual pugi::xml_node GetStyle(const std::wstring& name);
     // Drop targets of the controls (see SDropTargetDispatcher): false where
-    // the container keeps none (by default), for a control that has one
+    // the container takes no drops (by default), for a control that has one
     // already, and for unregistering a control that has none.
     virtual bool RegisterDragDrop(SWND swnd, IDropTarget* target);
     virtual bool UnregisterDragDrop(SWND swnd);

@@ -14,7 +14,9 @@ namespace {
 SApplication* g_app = nullptr;
 } // namespace
 
-SApplication::SApplication() : m_sysRes(std::make_unique<SSystemResources>())
+SApplication::SApplication(const std::wstring& hostClassName)
+    : m_hostClassName(hostClassName.empty() ? kDefaultHostClassName : hostClassName),
+      m_sysRes(std::make_unique<SSystemResources>())
 {
     g_app = this;
     m_factory.RegisterWindowClass<SWindow>();

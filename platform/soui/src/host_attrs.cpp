@@ -2,6 +2,8 @@
 // window exists; the root control takes the others.
 #include "soui/host_wnd.h"
 
+#include "soui/app.h"
+
 namespace SOUI {
 
 namespace {
@@ -18,6 +20,23 @@ HRESULT SetSizePair(CSize& member, const std::wstring& value)
 HRESULT SetFlag(DWORD& flags, DWORD bit, const std::wstring& value)
 {
     flags = ParseBool(value) ? (flags | bit) : (flags & ~bit);
+    return S_OK;
+}
+
+// "ICON_LOGO:32": an icon resource and its size; "TYPE:name:32" names the
+// resource in full.
+template <class Spec>
+HRESULT SetIconSpec(Spec& spec, const std::wstring& value)
+{
+    const std::size_t colon = value.rfind(L':');
+    if (colon == std::wstring::npos || colon == 0)
+        return E_INVALIDARG;
+    int size = 0;
+    if (!ParseInt(Trim(value.substr(colon + 1)), size) || size <= 0)
+        return E_INVALIDARG;
+    const std::wstring res = value.substr(0, colon);
+    spec.resId = res.find(L':') == std::wstring::npos ? L"ICON:" + res : res;
+    spec.size = size;
     return S_OK;
 }
 
@@ -51,6 +70,8 @@ const AttrTable<SHostWnd>& SHostWnd::WindowAttributes()
              h.m_minSize[1] = pair[1];
              return S_OK;
          }},
+        {L"bigIcon", [](H& h, V v, bool) { return SetIconSpec(h.m_icons[0], v); }},
+        {L"smallIcon", [](H& h, V v, bool) { return SetIconSpec(h.m_icons[1], v); }},
         {L"translucent", [](H& h, V v, bool) { return SetBoolAttr(h.m_translucent, v); }},
         {L"resizable", [](H& h, V v, bool) { return SetFlag(h.m_flags, NWF_RESIZABLE, v); }},
         {L"toolwindow", [](H& h, V v, bool) { return SetFlag(h.m_flags, NWF_TOOLWINDOW, v); }},
@@ -65,9 +86,25 @@ const AttrTable<SHostWnd>& SHostWnd::WindowAttributes()
     return table;
 }
 
-CSize SHostWnd::GetMinSize(int scale) const
+CSize SHostWnd::GetMinSize(int scale) const { return CSize(m_minSize[0].toPixel(scale), m_minSize[1].toPixel(scale)); }
+
+void SHostWnd::ApplyIcons()
 {
-    return CSize(m_minSize[0].toPixel(scale), m_minSize[1].toPixel(scale));
+    std::vector<SAutoRefPtr<SBitmap>> icons;
+    for (const IconSpec& spec : m_icons) {
+        if (spec.resId.empty())
+            continue;
+        std::string data;
+        SAutoRefPtr<SBitmap> icon;
+        if (SApplication::getSingleton().LoadRawBuffer(spec.resId, data))
+            icon.Attach(SBitmap::LoadIcon(data, spec.size));
+        if (icon)
+            icons.push_back(icon);
+        else
+            OutputDebugStringW((L"soui: cannot load icon " + spec.resId + L"\n").c_str());
+    }
+    if (!icons.empty())
+        Backend().SetIcons(m_hWnd, icons);
 }
 
 bool SHostWnd::IsWindowAttribute(const std::wstring& name) { return WindowAttributes().Contains(name); }

@@ -12,17 +12,14 @@ namespace SOUI {
 
 namespace {
 
-constexpr const wchar_t* kHostClass = L"SOUIHOST";
-
-void RegisterHostClass(WNDPROC proc)
+// Every host class has the one host procedure; registering a class again
+// changes nothing.
+void RegisterHostClass(const std::wstring& name, WNDPROC proc)
 {
-    static const bool done = [proc] {
-        WNDCLASSW wc;
-        wc.lpfnWndProc = proc;
-        wc.lpszClassName = kHostClass;
-        return RegisterClassW(&wc) != FALSE;
-    }();
-    (void)done;
+    WNDCLASSW wc;
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name.c_str();
+    RegisterClassW(&wc);
 }
 
 SHostWnd* HostOf(HWND hwnd) { return reinterpret_cast<SHostWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
@@ -41,7 +38,11 @@ void DestroyOwnedWindows(HWND owner)
 
 } // namespace
 
-SHostWnd::SHostWnd(const std::wstring& layoutResId) : m_layoutId(layoutResId) { m_root.SetContainer(this); }
+SHostWnd::SHostWnd(const std::wstring& layoutResId)
+    : m_layoutId(layoutResId), m_dropTarget(AdoptRef(new SDropTargetDispatcher(this)))
+{
+    m_root.SetContainer(this);
+}
 
 SHostWnd::~SHostWnd()
 {
@@ -51,6 +52,8 @@ SHostWnd::~SHostWnd()
         ::DestroyWindow(m_hWnd);
     m_root.DestroyAllChildren();
     m_root.SetContainer(nullptr);
+    // Whoever still holds the dispatcher finds it empty.
+    m_dropTarget->Detach();
 }
 
 HWND SHostWnd::Create(HWND owner, int x, int y, int cx, int cy) { return CreateEx(owner, 0, x, y, cx, cy); }
@@ -71,16 +74,19 @@ HWND SHostWnd::CreateEx(HWND owner, DWORD flags, int x, int y, int cx, int cy)
         }
         ReadWindowAttributes(m_layout->document_element());
     }
-    RegisterHostClass(&SHostWnd::HostProc);
+    const std::wstring className = GetHostClassName();
+    RegisterHostClass(className, &SHostWnd::HostProc);
     m_params = NativeWndParams{};
     m_params.owner = owner;
-    m_params.className = kHostClass;
+    m_params.className = className;
     m_params.rect = CRect(x, y, x + cx, y + cy);
     m_params.flags = m_flags | (m_translucent ? NWF_TRANSLUCENT : 0);
-    HWND hwnd = CreateWindowExW(0, kHostClass, m_title.c_str(), 0, nullptr, this);
+    m_params.minSize = GetMinSize();
+    HWND hwnd = CreateWindowExW(0, className.c_str(), m_title.c_str(), 0, nullptr, this);
     m_layout.reset();
     if (hwnd == nullptr)
         return nullptr;
+    ApplyIcons();
     const CSize size(cx > 0 ? cx : m_size.cx, cy > 0 ? cy : m_size.cy);
     SetWindowPos(CRect(CPoint(x, y), size), SWP_NOZORDER | SWP_NOACTIVATE);
     // A window created at its final size gets no WM_SIZE; size the tree here.
@@ -123,6 +129,7 @@ LRESULT SHostWnd::HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     LRESULT result = 0;
     const bool handled = host->ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
     if (msg == WM_NCDESTROY) {
+        SOUI::RevokeDragDrop(hwnd);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         Backend().OnNativeDestroyed(hwnd);
         host->m_hWnd = nullptr;
@@ -174,7 +181,11 @@ bool SHostWnd::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam
         return true;
     case UM_SETSCALE:
         OnScaleChanged(static_cast<int>(wParam));
+        // The minimum is in layout units: it follows the scale.
+        Backend().SetMinSize(m_hWnd, GetMinSize());
         return true;
+    case WM_SYSCOMMAND:
+        return OnSysCommand(wParam);
     default:
         break;
     }
@@ -227,7 +238,7 @@ void SHostWnd::OnDestroy()
         ::KillTimer(m_hWnd, nativeId);
     m_timers.clear();
     // No drop reaches a window that is gone; its targets may go now.
-    m_dropTargets.UnregisterAll();
+    m_dropTarget->UnregisterAll();
     if (Backend().GetCapture() == m_hWnd)
         Backend().ReleaseCapture();
     SApplication* app = SApplication::getSingletonPtr();
@@ -292,6 +303,32 @@ void SHostWnd::SetWindowText(const std::wstring& title)
     if (IsWindow(m_hWnd)) {
         SetWindowTextW(m_hWnd, title.c_str());
         Backend().SetTitle(m_hWnd, title);
+    }
+}
+
+std::wstring SHostWnd::GetHostClassName() const
+{
+    if (!m_className.empty())
+        return m_className;
+    const SApplication* app = SApplication::getSingletonPtr();
+    return app != nullptr ? app->GetHostClassName() : kDefaultHostClassName;
+}
+
+bool SHostWnd::OnSysCommand(WPARAM command)
+{
+    // The low four bits are the system's own.
+    switch (command & 0xFFF0) {
+    case SC_MINIMIZE:
+        ShowWindow(SW_MINIMIZE);
+        return true;
+    case SC_MAXIMIZE:
+        ShowWindow(SW_SHOWMAXIMIZED);
+        return true;
+    case SC_RESTORE:
+        ShowWindow(SW_RESTORE);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -552,7 +589,7 @@ void SHostWnd::OnControlDestroyed(SWindow* ctrl)
     const SWND swnd = ctrl->GetSwnd();
     if (m_input.Forget(swnd))
         OnReleaseSwndCapture();
-    m_dropTargets.UnregisterDragDrop(swnd);
+    m_dropTarget->UnregisterDragDrop(swnd);
     for (auto& [key, list] : m_accels)
         std::erase(list, swnd);
     for (auto it = m_timers.begin(); it != m_timers.end();) {

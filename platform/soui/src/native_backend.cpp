@@ -84,6 +84,30 @@ std::vector<HWND> SNativeBackend::GetOwnedWindows(HWND owner) const
     return owned;
 }
 
+void SNativeBackend::SetIcons(HWND hwnd, const std::vector<SAutoRefPtr<SBitmap>>& icons)
+{
+    if (SNativeState* n = LookupNative(hwnd))
+        n->icons = icons;
+}
+
+void SNativeBackend::SetMinSize(HWND hwnd, CSize minSize)
+{
+    if (SNativeState* n = LookupNative(hwnd))
+        n->params.minSize = minSize;
+}
+
+std::vector<SAutoRefPtr<SBitmap>> SNativeBackend::GetIcons(HWND hwnd) const
+{
+    const SNativeState* n = LookupNative(hwnd);
+    return n == nullptr ? std::vector<SAutoRefPtr<SBitmap>>{} : n->icons;
+}
+
+CSize SNativeBackend::GetMinSize(HWND hwnd) const
+{
+    const SNativeState* n = LookupNative(hwnd);
+    return n == nullptr ? CSize() : n->params.minSize;
+}
+
 void SNativeBackend::Mirror(HWND hwnd)
 {
     if (const SNativeState* n = LookupNative(hwnd))

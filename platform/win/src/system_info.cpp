@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "system_modules.h"
 #include "win/system_info.h"
 
 namespace {
@@ -21,7 +22,7 @@ HMODULE const kNtdll = reinterpret_cast<HMODULE>(std::uintptr_t{0x20});
 
 WORD RealArchitecture()
 {
-    utsname name {};
+    utsname name{};
     if (::uname(&name) != 0)
         return PROCESSOR_ARCHITECTURE_UNKNOWN;
     const std::string machine = name.machine;
@@ -52,7 +53,7 @@ void GetSystemInfo(SYSTEM_INFO* info)
 {
     if (info == nullptr)
         return;
-    *info = SYSTEM_INFO {};
+    *info = SYSTEM_INFO{};
     {
         std::lock_guard guard(g_lock);
         info->wProcessorArchitecture = g_architecture.value_or(RealArchitecture());
@@ -95,7 +96,11 @@ HMODULE GetModuleHandleW(LPCWSTR name)
     return nullptr;
 }
 
-FARPROC GetProcAddress(HMODULE module, LPCSTR name)
+namespace win::detail {
+
+bool IsSystemModule(HMODULE module) { return module == kKernel32 || module == kNtdll; }
+
+FARPROC SystemModuleProc(HMODULE module, LPCSTR name)
 {
     if (name == nullptr)
         return nullptr;
@@ -107,6 +112,8 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name)
         return reinterpret_cast<FARPROC>(&RtlGetVersion);
     return nullptr;
 }
+
+} // namespace win::detail
 
 namespace win {
 

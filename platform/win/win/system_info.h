@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "win/module.h"
 #include "win/types.h"
 
 inline constexpr WORD PROCESSOR_ARCHITECTURE_INTEL = 0;
@@ -71,15 +72,11 @@ inline constexpr int SM_SERVERR2 = 89;
 // 0 for a metric nobody has set (no screen is known here).
 int GetSystemMetrics(int index);
 
-struct HINSTANCE__;
-using HMODULE = HINSTANCE__*;
-using FARPROC = void (*)();
-
 // "kernel32" and "ntdll" (with or without ".dll", any case); null otherwise.
+// GetProcAddress (module.h) finds in them: kernel32: GetNativeSystemInfo,
+// GetSystemInfo; ntdll: RtlGetVersion. Anything else, such as
+// IsWow64Process, is absent: null.
 HMODULE GetModuleHandleW(LPCWSTR name);
-// kernel32: GetNativeSystemInfo, GetSystemInfo; ntdll: RtlGetVersion.
-// Anything else, such as IsWow64Process, is absent: null.
-FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 
 namespace win {
 

@@ -21,6 +21,7 @@ inline constexpr UINT SWP_ASYNCWINDOWPOS = 0x4000;
 #define HWND_NOTOPMOST (reinterpret_cast<HWND>(std::intptr_t{-2}))
 
 inline constexpr WPARAM SC_MINIMIZE = 0xF020;
+inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
 inline constexpr WPARAM SC_RESTORE = 0xF120;
 
 inline constexpr UINT SMTO_NORMAL = 0x0000;

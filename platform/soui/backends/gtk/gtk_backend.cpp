@@ -8,7 +8,9 @@
 #include "soui/native_state.h"
 #include "soui/render.h"
 #include "soui_gtk/gtk_cursors.h"
+#include "soui_gtk/gtk_drag_dest.h"
 #include "soui_gtk/gtk_input.h"
+#include "soui_gtk/gtk_window_hints.h"
 
 namespace SOUI {
 
@@ -20,6 +22,9 @@ struct SGtkBackend::Native : SNativeState {
     int scale = 100;
     // The pointer's look over the window, set on its GDK window once it has one.
     CursorKind cursor = CursorKind::Arrow;
+    // Where a window maximised without a window manager goes back to.
+    CRect normalRect;
+    std::unique_ptr<SGtkDragDest> dragDest;
     // GTK's factor from its own (application) pixels to the screen's.
     int Factor() const { return std::max(1, gtk_widget_get_scale_factor(window)); }
 };
@@ -32,7 +37,17 @@ namespace {
 int ToGtk(LONG screenPixels, int factor) { return static_cast<int>(screenPixels) / factor; }
 
 // Sizes round up, so that a window is never smaller than asked.
-int SizeToGtk(LONG screenPixels, int factor) { return std::max(1, (static_cast<int>(screenPixels) + factor - 1) / factor); }
+int SizeToGtk(LONG screenPixels, int factor)
+{
+    return std::max(1, (static_cast<int>(screenPixels) + factor - 1) / factor);
+}
+
+// A minimum of 0 is no limit, in either unit.
+CSize MinSizeToGtk(CSize minSize, int factor)
+{
+    return CSize(minSize.cx > 0 ? SizeToGtk(minSize.cx, factor) : 0,
+                 minSize.cy > 0 ? SizeToGtk(minSize.cy, factor) : 0);
+}
 
 } // namespace
 
@@ -62,6 +77,7 @@ SGtkBackend::~SGtkBackend()
 // may reach the record, which its owner frees only after.
 void SGtkBackend::DestroyGtkWindow(Native& n)
 {
+    n.dragDest.reset();
     g_signal_handlers_disconnect_matched(n.window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &n);
     gtk_widget_destroy(n.window);
 }
@@ -125,13 +141,15 @@ void SGtkBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
         gtk_window_set_focus_on_map(w, FALSE);
     }
     gtk_window_set_resizable(w, (params.flags & NWF_RESIZABLE) ? TRUE : FALSE);
+    SetGtkWindowMinSize(w, MinSizeToGtk(params.minSize, n->Factor()));
     if (const Native* owner = Find(params.owner))
         gtk_window_set_transient_for(w, GTK_WINDOW(owner->window));
     SizeGtkWindow(*n, n->rect.Size());
     gtk_window_move(w, ToGtk(n->rect.left, n->Factor()), ToGtk(n->rect.top, n->Factor()));
-    gtk_widget_add_events(n->window, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK |
-                                         GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
-                                         GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+    gtk_widget_add_events(n->window, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                         GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK |
+                                         GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK |
+                                         GDK_STRUCTURE_MASK);
     g_signal_connect(n->window, "draw", G_CALLBACK(OnDraw), n);
     g_signal_connect(n->window, "button-press-event", G_CALLBACK(OnButton), n);
     g_signal_connect(n->window, "button-release-event", G_CALLBACK(OnButton), n);
@@ -148,9 +166,14 @@ void SGtkBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
     g_signal_connect_after(n->window, "realize", G_CALLBACK(OnRealize), n);
     n->scale = gtk_widget_get_scale_factor(n->window) * 100;
     g_signal_connect(n->window, "notify::scale-factor", G_CALLBACK(OnScaleFactor), n);
-    static const GtkTargetEntry kUriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
-    gtk_drag_dest_set(n->window, GTK_DEST_DEFAULT_ALL, &kUriList, 1, GDK_ACTION_COPY);
-    g_signal_connect(n->window, "drag-data-received", G_CALLBACK(OnDragData), n);
+    // Drags go to the window's drop target; without one a drop goes to the drop handler.
+    n->dragDest = std::make_unique<SGtkDragDest>(
+        n->window, hwnd,
+        [n](double x, double y) {
+            return CPoint(n->rect.left + static_cast<LONG>(x * n->Factor()),
+                          n->rect.top + static_cast<LONG>(y * n->Factor()));
+        },
+        [this, hwnd](const std::string& uriList) { DeliverDrop(hwnd, uriList); });
     m_windows[hwnd] = std::move(owned);
     Mirror(hwnd);
 }
@@ -218,13 +241,36 @@ void SGtkBackend::ShowWindow(HWND hwnd, int cmd)
         break;
     case SW_SHOWMAXIMIZED:
         n->visible = true;
-        n->iconic = false;
-        n->zoomed = true;
+        if (std::exchange(n->iconic, false))
+            gtk_window_deiconify(w);
         gtk_widget_show(n->window);
-        gtk_window_maximize(w);
+        if (!n->zoomed)
+            n->normalRect = n->rect;
+        n->zoomed = true;
+        if (WindowManagerMaximizes(n->window)) {
+            // The window manager resizes it; its configure event tells the host.
+            gtk_window_maximize(w);
+        } else {
+            // No window manager does it: the window takes the work area.
+            SetWindowPos(hwnd, GetMonitorWorkRect(hwnd), SWP_NOZORDER);
+            if (Find(hwnd) == nullptr)
+                return; // gone while told of its size
+        }
         break;
     default:
         n->visible = true;
+        // Restoring a maximised window (not a minimised one) puts it back.
+        if (n->zoomed && (cmd == SW_SHOWNORMAL || (cmd == SW_RESTORE && !n->iconic))) {
+            n->zoomed = false;
+            if (WindowManagerMaximizes(n->window)) {
+                gtk_window_unmaximize(w);
+            } else {
+                SetWindowPos(hwnd, n->normalRect, SWP_NOZORDER);
+                n = Find(hwnd); // the window may have gone while told of its size
+                if (n == nullptr)
+                    return;
+            }
+        }
         if (n->iconic) {
             n->iconic = false;
             gtk_window_deiconify(w);
@@ -261,6 +307,20 @@ void SGtkBackend::SetWindowPos(HWND hwnd, const CRect& rect, UINT flags)
         RaiseOwned(hwnd);
     }
     FinishWindowPos(hwnd, old, flags);
+}
+
+void SGtkBackend::SetIcons(HWND hwnd, const std::vector<SAutoRefPtr<SBitmap>>& icons)
+{
+    SNativeBackend::SetIcons(hwnd, icons);
+    if (Native* n = Find(hwnd))
+        SetGtkWindowIcons(GTK_WINDOW(n->window), icons);
+}
+
+void SGtkBackend::SetMinSize(HWND hwnd, CSize minSize)
+{
+    SNativeBackend::SetMinSize(hwnd, minSize);
+    if (Native* n = Find(hwnd))
+        SetGtkWindowMinSize(GTK_WINDOW(n->window), MinSizeToGtk(minSize, n->Factor()));
 }
 
 void SGtkBackend::SetTitle(HWND hwnd, const std::wstring& title)
@@ -304,7 +364,8 @@ void SGtkBackend::PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty)
         gtk_widget_queue_draw(n->window);
     else
         gtk_widget_queue_draw_area(n->window, ToGtk(dirty.left, n->Factor()), ToGtk(dirty.top, n->Factor()),
-                                   SizeToGtk(dirty.Width(), n->Factor()) + 1, SizeToGtk(dirty.Height(), n->Factor()) + 1);
+                                   SizeToGtk(dirty.Width(), n->Factor()) + 1,
+                                   SizeToGtk(dirty.Height(), n->Factor()) + 1);
 }
 
 namespace {
@@ -436,8 +497,7 @@ gboolean SGtkBackend::OnButton(GtkWidget*, GdkEventButton* e, gpointer data)
         n->backend->m_pressRoot = CPoint(static_cast<int>(e->x_root), static_cast<int>(e->y_root));
         n->backend->m_pressTime = e->time;
     }
-    n->backend->PostMouse(*n, msg, e->x, e->y,
-                          MouseKeys(static_cast<GdkModifierType>(e->state), e->type, e->button));
+    n->backend->PostMouse(*n, msg, e->x, e->y, MouseKeys(static_cast<GdkModifierType>(e->state), e->type, e->button));
     return TRUE;
 }
 
@@ -520,7 +580,10 @@ gboolean SGtkBackend::OnState(GtkWidget*, GdkEventWindowState* e, gpointer data)
 {
     auto* n = static_cast<Native*>(data);
     const bool iconic = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-    n->zoomed = (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    // Only what the window manager changed: other changes (the focus) say
+    // nothing of a window maximised without one.
+    if (e->changed_mask & GDK_WINDOW_STATE_MAXIMIZED)
+        n->zoomed = (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     if (iconic != n->iconic) {
         n->iconic = iconic;
         n->backend->Mirror(n->hwnd);
@@ -593,17 +656,6 @@ gboolean SGtkBackend::SendDisplayChange(gpointer data)
     NotifyDisplayChange(std::move(windows), backend->GetMonitorRect(nullptr).Size(),
                         gdk_visual_get_depth(gdk_screen_get_system_visual(screen)));
     return G_SOURCE_REMOVE;
-}
-
-// GTK finishes the drop itself (GTK_DEST_DEFAULT_ALL).
-void SGtkBackend::OnDragData(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* sel, guint, guint,
-                             gpointer data)
-{
-    auto* n = static_cast<Native*>(data);
-    const guchar* bytes = gtk_selection_data_get_data(sel);
-    const gint length = gtk_selection_data_get_length(sel);
-    if (bytes != nullptr && length > 0)
-        n->backend->DeliverDrop(n->hwnd, std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)));
 }
 
 } // namespace SOUI

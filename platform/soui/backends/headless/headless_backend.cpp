@@ -236,6 +236,19 @@ bool SHeadlessBackend::InjectChar(wchar_t ch)
     return PostMessageW(m_focus, WM_CHAR, static_cast<WPARAM>(ch), 1) != FALSE;
 }
 
+DROPEFFECT SHeadlessBackend::InjectDrop(HWND hwnd, const std::string& uriList, CPoint pt)
+{
+    const Native* n = Find(hwnd);
+    if (n == nullptr || !n->visible)
+        return DROPEFFECT_NONE;
+    const CPoint screen(n->rect.left + pt.x, n->rect.top + pt.y);
+    m_cursor = screen;
+    SAutoRefPtr<SDataObject> data = AdoptRef(new SDataObject);
+    data->SetData(kUriListFormat, uriList);
+    DeliverDragEnter(hwnd, data, screen);
+    return DeliverDragDrop(hwnd, data, screen);
+}
+
 void SHeadlessBackend::InjectDisplayChange(const CRect& monitor, const CRect& work)
 {
     m_monitor = monitor;

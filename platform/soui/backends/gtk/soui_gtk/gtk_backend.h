@@ -30,6 +30,8 @@ public:
     void ShowWindow(HWND hwnd, int cmd) override;
     void SetWindowPos(HWND hwnd, const CRect& rect, UINT flags) override;
     void SetTitle(HWND hwnd, const std::wstring& title) override;
+    void SetIcons(HWND hwnd, const std::vector<SAutoRefPtr<SBitmap>>& icons) override;
+    void SetMinSize(HWND hwnd, CSize minSize) override;
     void Present(HWND hwnd) override;
     void BeginMoveDrag(HWND hwnd) override;
     void PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty) override;
@@ -44,7 +46,8 @@ public:
     // The GTK window of a native window, null when it has none.
     GtkWidget* GetGtkWindow(HWND hwnd) const;
 
-    // Files dropped onto a window arrive here as local paths.
+    // Files dropped onto a window without a drop target (SOUI::RegisterDragDrop)
+    // arrive here as local paths.
     using DropHandler = std::function<void(HWND, const std::vector<std::wstring>&)>;
     void SetDropHandler(DropHandler handler) { m_dropHandler = std::move(handler); }
     // What the drag-and-drop code calls with the dropped text/uri-list.
@@ -78,8 +81,6 @@ private:
     static void OnScaleFactor(GObject*, GParamSpec*, gpointer data);
     static void OnScreenChanged(GdkScreen*, gpointer data);
     static gboolean SendDisplayChange(gpointer data);
-    static void OnDragData(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* sel, guint, guint,
-                           gpointer data);
 
     std::map<HWND, std::unique_ptr<Native>> m_windows;
     // The last button press, for starting a window move from it.
