@@ -95,19 +95,19 @@ bool LooksLikeHeif(const unsigned char* data, size_t size)
     return result == heif_filetype_yes_supported || result == heif_filetype_maybe;
 }
 
-struct HeifSource {
-    std::vector<unsigned char> data;
+namespace {
+
+// A file libheif has read and its primary image.
+struct HeifSourceParts {
     std::unique_ptr<heif_context, ContextDeleter> context;
     std::unique_ptr<heif_image_handle, HandleDeleter> handle;
     int bits = 8;
     bool alpha = false;
 };
 
-namespace {
-
 // Takes the primary image of a context libheif has read (`read` says how
 // that went): its size, depth and alpha.
-Error OpenPrimary(heif_error read, HeifSource& source, Picture& picture)
+Error OpenPrimary(heif_error read, HeifSourceParts& source, Picture& picture)
 {
     heif_image_handle* rawHandle = nullptr;
     heif_error error = read;
@@ -154,12 +154,12 @@ struct FileReader {
             return 1;
         if (reader.position < reader.blockStart || reader.position + size > reader.blockStart + reader.blockSize) {
             if (size > reader.block.size())
-                return reader.Keep(reader.file.ReadAt(reader.position, data, size), size);
+                return reader.Keep(reader.file.ReadAt(reader.position, data, size), data, size);
             reader.blockStart = reader.position;
             reader.blockSize = std::min(reader.block.size(), reader.file.Size() - reader.position);
             if (Error error = reader.file.ReadAt(reader.blockStart, reader.block.data(), reader.blockSize)) {
                 reader.blockSize = 0;
-                return reader.Keep(error, size);
+                return reader.Keep(error, data, size);
             }
         }
         std::copy_n(reader.block.data() + (reader.position - reader.blockStart), size,
@@ -180,16 +180,18 @@ struct FileReader {
                    ? heif_reader_grow_status_size_reached
                    : heif_reader_grow_status_size_beyond_eof;
     }
-    // 0 and the position moved on after a read that worked; else 1, the failure kept.
-    int Keep(Error error, size_t size)
+    // libheif aborts on a failed read within the size it was promised (a file
+    // cut short after it was opened): the failure is kept for the caller to
+    // report instead, and libheif reads zeros.
+    int Keep(Error error, void* data, size_t size)
     {
-        if (!error) {
-            position += size;
-            return 0;
+        if (error) {
+            if (!failure)
+                failure = std::move(error);
+            std::fill_n(static_cast<unsigned char*>(data), size, 0);
         }
-        if (!failure)
-            failure = std::move(error);
-        return 1;
+        position += size;
+        return 0;
     }
 };
 
@@ -197,15 +199,48 @@ constexpr heif_reader kFileReader = {1, FileReader::Position, FileReader::Read, 
 
 } // namespace
 
+// The file's bytes in memory, or the open file libheif reads them from when
+// it needs them (then the coded picture is in memory once, in libheif's copy,
+// while it decodes).
+struct HeifSource : HeifSourceParts {
+    // libheif's context goes before what it reads from.
+    ~HeifSource()
+    {
+        handle.reset();
+        context.reset();
+    }
+
+    std::vector<unsigned char> data;
+    std::unique_ptr<InputFile> file;
+    std::unique_ptr<FileReader> reader;
+};
+
+namespace {
+
+// Opens the primary image of the source libheif has read and, unless `ping`,
+// keeps the source in `picture` for DecodeHeif.
+Error KeepSource(heif_error read, std::shared_ptr<HeifSource> source, bool ping, Picture& picture)
+{
+    if (Error failed = OpenPrimary(read, *source, picture))
+        return failed;
+    if (ping)
+        return {};
+    ReadMetadata(source->handle.get(), picture);
+    picture.heif = std::move(source);
+    return {};
+}
+
+} // namespace
+
 Error PingHeif(const InputFile& file, Picture& picture)
 {
     FileReader reader(file);
-    HeifSource source;
+    HeifSourceParts source;
     source.context.reset(heif_context_alloc());
     const heif_error read = heif_context_read_from_reader(source.context.get(), &kFileReader, &reader, nullptr);
     Error error = OpenPrimary(read, source, picture);
     // A file that cannot be read says so, not that its content is bad.
-    return error && reader.failure ? reader.failure : error;
+    return reader.failure ? reader.failure : error;
 }
 
 Error ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture)
@@ -220,14 +255,32 @@ Error ReadHeif(std::vector<unsigned char>&& data, bool ping, ProgressRelay&, Pic
     source->context.reset(heif_context_alloc());
     heif_error error = heif_context_read_from_memory_without_copy(source->context.get(), source->data.data(),
                                                                   source->data.size(), nullptr);
-    if (Error failed = OpenPrimary(error, *source, picture))
-        return failed;
-    if (ping)
-        return {};
-    ReadMetadata(source->handle.get(), picture);
-    picture.heif = std::move(source);
-    return {};
+    return KeepSource(error, std::move(source), ping, picture);
 }
+
+Error ReadHeif(std::unique_ptr<InputFile> file, ProgressRelay&, Picture& picture)
+{
+    auto source = std::make_shared<HeifSource>();
+    source->file = std::move(file);
+    source->reader = std::make_unique<FileReader>(*source->file);
+    source->context.reset(heif_context_alloc());
+    const heif_error read =
+        heif_context_read_from_reader(source->context.get(), &kFileReader, source->reader.get(), nullptr);
+    Error error = KeepSource(read, source, false, picture);
+    if (source->reader->failure) {
+        picture.heif.reset();
+        return source->reader->failure;
+    }
+    return error;
+}
+
+namespace {
+
+// The file the picture is read from failed (it changed since it was opened):
+// what libheif decoded from it is not the picture.
+Error ReadFailure(const HeifSource& source) { return source.reader ? source.reader->failure : Error(); }
+
+} // namespace
 
 Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
 {
@@ -255,6 +308,11 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
     heif_error error;
     if (forJpeg && bits <= 8 && !alpha) {
         error = heif_decode_image(handle, &raw, heif_colorspace_YCbCr, heif_chroma_420, options.get());
+        if (Error failed = ReadFailure(*source)) {
+            if (raw)
+                heif_image_release(raw);
+            return failed;
+        }
         if (error.code == heif_error_Ok && raw && PlanesAreJpegReady(raw)) {
             auto planes = std::make_unique<YuvPlanes>();
             planes->owner = Own(raw);
@@ -281,9 +339,11 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
                                    ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
                                    : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
     error = heif_decode_image(handle, &raw, heif_colorspace_RGB, chroma, options.get());
+    auto owner = raw ? Own(raw) : nullptr;
+    if (Error failed = ReadFailure(*source))
+        return failed;
     if (error.code != heif_error_Ok || !raw)
         return Error(ErrorCode::Unreadable, std::string("cannot be decoded: ") + error.message);
-    auto owner = Own(raw);
     int stride = 0;
     const uint8_t* pixels = heif_image_get_plane_readonly(raw, heif_channel_interleaved, &stride);
     const int w = heif_image_get_width(raw, heif_channel_interleaved);

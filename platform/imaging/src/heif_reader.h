@@ -1,6 +1,7 @@
 #pragma once
 // HEIC, HIF and AVIF through libheif, decoded straight to pixels.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ bool LooksLikeHeif(const unsigned char* data, size_t size);
 // takes the file over instead of copying it.
 Error ReadHeif(std::vector<unsigned char>&& data, bool ping, ProgressRelay& relay, Picture& picture);
 Error ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture);
+// As above from the open file, which it keeps: libheif reads the coded
+// picture from it when DecodeHeif needs it, so its bytes are not held
+// twice while the picture decodes.
+Error ReadHeif(std::unique_ptr<InputFile> file, ProgressRelay& relay, Picture& picture);
 // The primary image's size and depth from the file's boxes, read through
 // libheif's reader as it asks for them: never the image data.
 Error PingHeif(const InputFile& file, Picture& picture);

@@ -21,6 +21,9 @@
 namespace imaging {
 namespace {
 
+// Enough of a file's start to tell HEIF from other content: its ftyp box.
+constexpr size_t kHeifHead = 64 << 10;
+
 void AttachProfile(Image* image, const char* name, const std::string& data) {
     if (data.empty())
         return;
@@ -112,16 +115,28 @@ Error CImgConvert::Load(const std::string& path, bool ping, Picture& picture, Im
         return Error(ErrorCode::Unsupported, "is not in a format that can be converted (unknown file extension)");
     if (format->read == ReadPath::Missing)
         return Error(ErrorCode::Unsupported, std::string("cannot be read: ") + format->missing);
-    InputFile file;
-    if (Error error = file.Open(path))
+    auto file = std::make_unique<InputFile>();
+    if (Error error = file->Open(path))
         return error;
-    info.fileSize = static_cast<uint32_t>(std::min<size_t>(file.Size(), UINT32_MAX));
+    info.fileSize = static_cast<uint32_t>(std::min<size_t>(file->Size(), UINT32_MAX));
     std::vector<unsigned char> data;
-    if (!ping)
-        if (Error error = file.ReadHead(file.Size(), data))
-            return error;
+    // A HEIF file stays on disk until it is decoded: libheif then reads the
+    // coded picture from it once, instead of next to a copy of the file.
+    bool heifOnDisk = false;
+    if (!ping) {
+        if (format->read == ReadPath::Heif) {
+            if (Error error = file->ReadHead(kHeifHead, data))
+                return error;
+            heifOnDisk = LooksLikeHeif(data.data(), data.size());
+        }
+        if (!heifOnDisk)
+            if (Error error = file->ReadHead(file->Size(), data))
+                return error;
+    }
     m_relay.Report(kLoadTag, 0, 1);
-    if (Error error = ping ? Measure(path, file, *format, picture) : Decode(path, data, *format, false, picture))
+    if (Error error = ping         ? Measure(path, *file, *format, picture)
+                      : heifOnDisk ? ReadHeif(std::move(file), m_relay, picture)
+                                   : Decode(path, data, *format, false, picture))
         return error;
     if (picture.image) {
         picture.frames = static_cast<unsigned>(GetImageListLength(picture.image.get()));

@@ -194,6 +194,31 @@ TEST(Damaged, ATruncatedFileConvertsAndSaysItWasDamaged) {
     ReleaseImgConvert(object);
 }
 
+// A HEIF picture is read from its file again when it is decoded: a file cut
+// short in between fails as unreadable, naming the source, and leaves no
+// output behind.
+TEST(Damaged, AHeifFileCutAfterItWasReadFailsWithoutAnOutput) {
+    const std::string folder = NewFolder("cut-heif");
+    // Larger than what the reader reads ahead, so the coded picture is read later.
+    const Bytes whole = MakeHeif("HEVC", 1024, 1024);
+    ASSERT_GT(whole.size(), 64u << 10);
+    for (const char* format : {"JPG", "PNG"}) {
+        const std::string source = folder + "/photo.heic", target = folder + "/out." + format;
+        WriteFile(source, whole);
+        IImgConvert* object = CrceateImgConvert();
+        ASSERT_TRUE(object->ReadImage(source.c_str())) << object->GetErrorText();
+        std::filesystem::resize_file(source, whole.size() / 2);
+        object->PrepareAfterRead();
+        EXPECT_FALSE(object->SetOutputFormat(format) && object->SetOutputQuality(90, format, 0) &&
+                     object->WriteImage(target.c_str()))
+            << format;
+        EXPECT_EQ(object->GetErrorCode(), ImgErrorCode::Unreadable) << format;
+        EXPECT_EQ(std::string(object->GetErrorText()), "photo.heic changed while it was read") << format;
+        EXPECT_FALSE(std::filesystem::exists(target)) << format;
+        ReleaseImgConvert(object);
+    }
+}
+
 // Whichever step sees the request, the code is Cancelled and the text names
 // the source, not the output being written.
 TEST_F(Failures, ACancelledReadOrWriteReportsCancelledAndNamesTheSource) {
