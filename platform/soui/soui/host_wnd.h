@@ -185,11 +185,11 @@ protected:
     CSize m_size;
     SLayoutSize m_minSize[2];
     // The layout's big and small icons: resource id and size in pixels.
-    struct IconSpec {
+    struct IconSource {
         std::wstring resId;
         int size = 0;
     };
-    IconSpec m_icons[2];
+    IconSource m_icons[2];
     std::wstring m_className;
     SAutoRefPtr<SStylePool> m_stylePool;
     std::wstring m_title;

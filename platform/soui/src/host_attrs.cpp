@@ -25,8 +25,8 @@ HRESULT SetFlag(DWORD& flags, DWORD bit, const std::wstring& value)
 
 // "ICON_LOGO:32": an icon resource and its size; "TYPE:name:32" names the
 // resource in full.
-template <class Spec>
-HRESULT SetIconSpec(Spec& spec, const std::wstring& value)
+template <class Source>
+HRESULT SetIconSource(Source& icon, const std::wstring& value)
 {
     const std::size_t colon = value.rfind(L':');
     if (colon == std::wstring::npos || colon == 0)
@@ -35,8 +35,8 @@ HRESULT SetIconSpec(Spec& spec, const std::wstring& value)
     if (!ParseInt(Trim(value.substr(colon + 1)), size) || size <= 0)
         return E_INVALIDARG;
     const std::wstring res = value.substr(0, colon);
-    spec.resId = res.find(L':') == std::wstring::npos ? L"ICON:" + res : res;
-    spec.size = size;
+    icon.resId = res.find(L':') == std::wstring::npos ? L"ICON:" + res : res;
+    icon.size = size;
     return S_OK;
 }
 
@@ -70,8 +70,8 @@ const AttrTable<SHostWnd>& SHostWnd::WindowAttributes()
              h.m_minSize[1] = pair[1];
              return S_OK;
          }},
-        {L"bigIcon", [](H& h, V v, bool) { return SetIconSpec(h.m_icons[0], v); }},
-        {L"smallIcon", [](H& h, V v, bool) { return SetIconSpec(h.m_icons[1], v); }},
+        {L"bigIcon", [](H& h, V v, bool) { return SetIconSource(h.m_icons[0], v); }},
+        {L"smallIcon", [](H& h, V v, bool) { return SetIconSource(h.m_icons[1], v); }},
         {L"translucent", [](H& h, V v, bool) { return SetBoolAttr(h.m_translucent, v); }},
         {L"resizable", [](H& h, V v, bool) { return SetFlag(h.m_flags, NWF_RESIZABLE, v); }},
         {L"toolwindow", [](H& h, V v, bool) { return SetFlag(h.m_flags, NWF_TOOLWINDOW, v); }},
@@ -91,17 +91,17 @@ CSize SHostWnd::GetMinSize(int scale) const { return CSize(m_minSize[0].toPixel(
 void SHostWnd::ApplyIcons()
 {
     std::vector<SAutoRefPtr<SBitmap>> icons;
-    for (const IconSpec& spec : m_icons) {
-        if (spec.resId.empty())
+    for (const IconSource& source : m_icons) {
+        if (source.resId.empty())
             continue;
         std::string data;
         SAutoRefPtr<SBitmap> icon;
-        if (SApplication::getSingleton().LoadRawBuffer(spec.resId, data))
-            icon.Attach(SBitmap::LoadIcon(data, spec.size));
+        if (SApplication::getSingleton().LoadRawBuffer(source.resId, data))
+            icon.Attach(SBitmap::LoadIcon(data, source.size));
         if (icon)
             icons.push_back(icon);
         else
-            OutputDebugStringW((L"soui: cannot load icon " + spec.resId + L"\n").c_str());
+            OutputDebugStringW((L"soui: cannot load icon " + source.resId + L"\n").c_str());
     }
     if (!icons.empty())
         Backend().SetIcons(m_hWnd, icons);
