@@ -1,0 +1,3 @@
+#include "pages/img_convert_msg.h"
+
+CImgConvertMsg::CImgConvertMsg(SOUI::SDlgBaseWnd* main, SOUI::SCtrlPart* part) : CImgPart(main, part) {}
