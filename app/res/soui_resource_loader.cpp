@@ -29,12 +29,11 @@ const char* KindElement(int kind)
     }
 }
 
-// Exactly one colon with text on both sides.
-bool IsTypeAndName(const std::wstring& name)
+// Type and name, joined by the one colon of the text.
+bool IsTypeAndName(const std::wstring& id)
 {
-    const std::size_t colon = name.find(L':');
-    return colon != std::wstring::npos && colon != 0 && colon + 1 < name.size() &&
-           name.find(L':', colon + 1) == std::wstring::npos;
+    std::wstring type, name;
+    return SOUI::SplitResourceId(id, type, name) && name.find(L':') == std::wstring::npos;
 }
 
 } // namespace

@@ -5,8 +5,9 @@
 
 SOUI::IToolTip* ToolTipFactory::CreateToolTip(HWND host)
 {
+    // At most 260 characters, and the terminator.
     wchar_t title[261] = {};
-    GetWindowTextW(host, title, 260);
+    GetWindowTextW(host, title, 261);
     if (std::wstring(title) == TOOLTIP_TEMPLATE_TITLE)
         return nullptr;
     return new SOUI::SMgrTooltip();

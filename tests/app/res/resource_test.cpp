@@ -14,9 +14,11 @@
 #include "app_resources.h"
 #include "res/global_res_holder.h"
 #include "res/named_id_table.h"
+#include "res/names.h"
 #include "res/program_res_provider.h"
 #include "res/resource_names.h"
 #include "soui/app.h"
+#include "soui/controls/tabctrl.h"
 #include "soui/headless_backend.h"
 #include "soui/menu_ex.h"
 #include "soui/translator.h"
@@ -445,6 +447,16 @@ TEST_F(ProgramResTest, MainWindowTitleIsTheDisplayName)
     const SOUI::CRect rc = main.GetRoot()->GetWindowRect();
     EXPECT_EQ(rc.Width(), 1014);
     EXPECT_EQ(rc.Height(), 664);
+    EXPECT_EQ(main.GetMinSize(100), SOUI::CSize(1014, 664));
+    // Both pages, the start page's controls among them; the tab strip is hidden.
+    auto* tab = main.GetRoot()->FindChildByName2<SOUI::STabCtrl>(R::name::tab_home);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->GetPageCount(), 2);
+    EXPECT_EQ(tab->GetTabRect(0).Height(), 0);
+    for (const wchar_t* name :
+         {R::name::part_caption, R::name::part_bottom, R::name::part_home, R::name::part_image_convert,
+          R::name::btn_add_file, R::name::btn_add_dir, R::name::btn_Drop_add_file})
+        EXPECT_NE(main.GetRoot()->FindChildByName(name), nullptr) << SOUI::S_W2U8(name);
     main.DestroyWindow();
 }
 
