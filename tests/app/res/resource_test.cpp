@@ -463,8 +463,15 @@ TEST_F(ProgramResTest, MainWindowTitleIsTheDisplayName)
 // Pictures to look at: the main window with the home page, and the overlay.
 TEST_F(ProgramResTest, RendersMainWindowAndOverlay)
 {
+    auto write = [&](SOUI::SDlgBaseWnd& wnd, const std::string& name) {
+        wnd.UpdateWindow();
+        const std::string png = std::string(APP_TEST_OUTPUT_DIR) + "/" + name + ".png";
+        EXPECT_TRUE(backend->WritePng(wnd.m_hWnd, png));
+        EXPECT_GT(std::filesystem::file_size(png), 1000u);
+    };
     for (int scale : {100, 200}) {
         backend->SetMonitorScale(scale);
+        const std::string suffix = "_" + std::to_string(scale);
         for (const wchar_t* layout : {R::layout::XML_MAINWND, R::layout::XML_MODALDLG}) {
             SOUI::SDlgBaseWnd wnd(layout);
             ASSERT_NE(wnd.Create(nullptr, 0, 0, 0, 0), nullptr);
@@ -472,12 +479,17 @@ TEST_F(ProgramResTest, RendersMainWindowAndOverlay)
             SendMessageW(wnd.m_hWnd, WM_INITDIALOG, 0, 0);
             wnd.ShowWindow(SW_SHOWNORMAL);
             backend->Advance(200);
-            wnd.UpdateWindow();
-            const std::wstring name = layout == R::layout::XML_MAINWND ? L"main_home" : L"modal_overlay";
-            const std::string png =
-                std::string(APP_TEST_OUTPUT_DIR) + "/" + SOUI::S_W2U8(name) + "_" + std::to_string(scale) + ".png";
-            EXPECT_TRUE(backend->WritePng(wnd.m_hWnd, png));
-            EXPECT_GT(std::filesystem::file_size(png), 1000u);
+            if (layout == R::layout::XML_MAINWND) {
+                write(wnd, "main_home" + suffix);
+                // The drop area under the mouse.
+                SOUI::SWindow* drop = wnd.GetRoot()->FindChildByName(R::name::btn_Drop_add_file);
+                ASSERT_NE(drop, nullptr);
+                backend->InjectMouse(wnd.m_hWnd, WM_MOUSEMOVE, drop->GetWindowRect().CenterPoint());
+                backend->Pump();
+                write(wnd, "main_home_drop_hover" + suffix);
+            } else {
+                write(wnd, "modal_overlay" + suffix);
+            }
             wnd.DestroyWindow();
         }
     }
