@@ -17,6 +17,7 @@
 #include "res/names.h"
 #include "res/program_res_provider.h"
 #include "res/resource_names.h"
+#include "res/tooltip_factory.h"
 #include "soui/app.h"
 #include "soui/controls/tabctrl.h"
 #include "soui/headless_backend.h"
@@ -35,8 +36,13 @@ const SOUI::EmbeddedResource* UikitResources(std::size_t* count);
 namespace {
 
 // NOT WRITTEN YET: resources other parts of the program still have to add.
-// While a resource is listed here it may be missing, and checks that depend
-// on it are relaxed (see Pending below). Empty this list as they land.
+// Empty this list as they land. While a resource is listed:
+// - it may be missing (and must be, once it exists it has to leave the list);
+// - with any layout listed, a looked-up name no layout has is only printed;
+// - with a shared definition (UIDEFGLOBAL) listed, only the program's own
+//   layouts must build without a word from the kit;
+// - with LANGGLOBAL:en listed, the texts that pack will carry (the control
+//   library's, the services', the shared layouts') are not checked.
 const std::set<std::wstring> kNotWrittenYet = {
     L"LAYOUT:PAGE_IMGCONVERT",
     L"LAYOUT:PAGE_IMG_LIST",
@@ -82,13 +88,6 @@ const std::set<std::wstring> kUntranslated = {
 const char* const kTextFolders[] = {"app", "engine", "uikit", "services"};
 const char* const kNameFolders[] = {"app", "services"};
 const char* const kNotAUse = "app/res/";
-
-std::string Lower(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool IsPending(const std::wstring& resId)
 {
@@ -169,12 +168,12 @@ std::vector<LayoutRes> Layouts()
     std::vector<LayoutRes> out;
     auto add = [&](const SOUI::EmbeddedResource* table, std::size_t count, bool programs) {
         for (std::size_t i = 0; i < count; ++i) {
-            const std::string type = Lower(table[i].type);
+            const std::wstring type = SOUI::ToLower(SOUI::S_U82W(table[i].type));
             // The kit's message box layout is one too.
-            const bool msgBox = type == "xml" && std::string(table[i].name) == "SYS_XML_MSGBOX";
-            if (type == "layout" || type == "layoutglobal" || msgBox)
+            const bool msgBox = type == L"xml" && std::string(table[i].name) == "SYS_XML_MSGBOX";
+            if (type == L"layout" || type == L"layoutglobal" || msgBox)
                 out.push_back({SOUI::S_U82W(std::string(table[i].type) + ":" + table[i].name),
-                               programs && (type == "layout" || msgBox),
+                               programs && (type == L"layout" || msgBox),
                                std::string(reinterpret_cast<const char*>(table[i].data), table[i].size)});
         }
     };
@@ -201,6 +200,7 @@ protected:
         AddAppResources(*app);
         SOUI::AddUikitResources(*app);
         SOUI::RegisterUikitControls(app->GetFactory());
+        app->SetToolTipFactory(&tips);
         SOUI::SAutoRefPtr<SOUI::IResProvider> sys;
         sys.Attach(CreateProgramResProvider());
         sysTaken = app->LoadSystemNamedResource(sys);
@@ -216,6 +216,7 @@ protected:
     {
         backend->Pump();
         global.Release();
+        app->SetToolTipFactory(nullptr);
         app.reset();
         SOUI::SetDefaultLayoutUnit(oldUnit);
         win::UseManualClock(false);
@@ -234,6 +235,7 @@ protected:
 
     std::unique_ptr<SOUI::SApplication> app;
     SGlobalResHolder global;
+    ToolTipFactory tips;
     SOUI::SHeadlessBackend* backend = nullptr;
     int sysTaken = 0;
     bool uidefLoaded = false;
