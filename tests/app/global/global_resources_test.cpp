@@ -17,6 +17,7 @@
 #include "soui/app.h"
 #include "soui/headless_backend.h"
 #include "soui/menu_ex.h"
+#include "soui/menu_ex_wnd.h"
 #include "uikit/ctrl_part.h"
 #include "uikit/dlg_base_wnd.h"
 #include "uikit/register_controls.h"
@@ -204,7 +205,10 @@ TEST_F(GlobalResourcesTest, EveryLayoutBuildsWithEverythingItNames)
         if (root == "SOUI") {
             SDlgBaseWnd wnd(resId);
             ASSERT_NE(wnd.Create(nullptr), nullptr) << S_W2U8(name);
+            SendMessageW(wnd.m_hWnd, WM_INITDIALOG, 0, 0);
+            wnd.ShowWindow(SW_SHOWNORMAL);
             wnd.UpdateWindow();
+            backend->WritePng(wnd.m_hWnd, std::string(APP_TEST_OUTPUT_DIR) + "/global_" + S_W2U8(name) + ".png");
             EXPECT_EQ(Join(Unresolved(doc.document_element(), wnd)), L"") << S_W2U8(name);
             wnd.DestroyWindow();
         } else {
@@ -341,6 +345,7 @@ TEST_F(GlobalResourcesTest, BarsRenderToPng)
             backend->SetMonitorScale(scale);
             SDlgBaseWnd host(L"LAYOUT:global_part_host");
             ASSERT_NE(host.Create(nullptr), nullptr);
+            SendMessageW(host.m_hWnd, WM_INITDIALOG, 0, 0);
             auto* part = static_cast<SCtrlPart*>(host.FindChildByName(L"part_test"));
             part->LoadSrc(bar.layout);
             if (SWindow* version = host.FindChildByName(L"version"))
@@ -364,6 +369,39 @@ TEST_F(GlobalResourcesTest, BarsRenderToPng)
             host.DestroyWindow();
         }
     }
+}
+
+// The title bar's menu as it opens under the menu button, with the pointer
+// on its second item, written as PNG to look at.
+TEST_F(GlobalResourcesTest, CaptionMenuRendersToPng)
+{
+    ASSERT_TRUE(app->LoadLanguage(L"LANGGLOBAL:en"));
+    SDlgBaseWnd owner(L"LAYOUT:global_part_host");
+    ASSERT_NE(owner.Create(nullptr, 0, 0, 1014, 200), nullptr);
+    owner.ShowWindow(SW_SHOWNORMAL);
+    SMenuEx menu;
+    ASSERT_TRUE(menu.LoadMenu(L"SMENUEX:menu_caption_ovs"));
+    bool written = false;
+    CSize size;
+    backend->SetModalHook([&](HWND m) {
+        auto* host = reinterpret_cast<SHostWnd*>(GetWindowLongPtrW(m, GWLP_USERDATA));
+        ASSERT_EQ(host->GetRoot()->GetChildrenCount(), 1);
+        auto* panel = dynamic_cast<SMenuExPanel*>(host->GetRoot()->GetChildren()[0]);
+        ASSERT_NE(panel, nullptr);
+        CRect rc;
+        GetWindowRect(m, &rc);
+        size = rc.Size();
+        panel->SetHot(1);
+        host->UpdateWindow();
+        written = backend->WritePng(m, std::string(APP_TEST_OUTPUT_DIR) + "/caption_menu_100.png");
+        menu.EndMenu();
+    });
+    menu.TrackPopupMenu(TPM_RETURNCMD, 800, 40, owner.m_hWnd);
+    backend->SetModalHook(nullptr);
+    EXPECT_TRUE(written);
+    // Wide enough for its longest item at the menu's minimum width.
+    EXPECT_GE(size.cx, 140);
+    owner.DestroyWindow();
 }
 
 } // namespace
