@@ -20,6 +20,8 @@
 #include "soui/menu_ex_wnd.h"
 #include "uikit/ctrl_part.h"
 #include "uikit/dlg_base_wnd.h"
+#include "uikit/dlg_tip.h"
+#include "uikit/mgr_modal_stack.h"
 #include "uikit/register_controls.h"
 #include "uikit/theme_style.h"
 #include "uikit/uikit_resources.h"
@@ -183,6 +185,11 @@ TEST_F(GlobalResourcesTest, ThemeGroupsDefineTheSameClasses)
         for (pugi::xml_node cls : group.children("class"))
             byTheme[group.attribute("theme").value()].insert(cls.attribute("name").value());
     ASSERT_EQ(byTheme.size(), 3u);
+    // Skins named by any theme's classes exist, not only the default's.
+    for (pugi::xpath_node x : doc.select_nodes("//class[@skin]")) {
+        const std::wstring skin = S_U82W(x.node().attribute("skin").value());
+        EXPECT_NE(app->GetUiDef().GetSkin(skin), nullptr) << S_W2U8(skin);
+    }
     EXPECT_EQ(byTheme["default"], byTheme["panda"]);
     EXPECT_EQ(byTheme["default"], byTheme["dark"]);
     EXPECT_STREQ(app->GetUiDef().GetStyle(L"gts_mask_bkgnd").attribute("colorBkgnd").value(), "#33333388");
@@ -192,10 +199,16 @@ TEST_F(GlobalResourcesTest, ThemeGroupsDefineTheSameClasses)
 // nothing they name is missing.
 TEST_F(GlobalResourcesTest, EveryLayoutBuildsWithEverythingItNames)
 {
-    const std::vector<std::wstring> names = AppResourcesOfType("LAYOUTGLOBAL");
-    ASSERT_GE(names.size(), 15u);
-    for (const auto& name : names) {
-        const std::wstring resId = L"LAYOUTGLOBAL:" + name;
+    std::vector<std::wstring> resIds;
+    for (const auto& name : AppResourcesOfType("LAYOUTGLOBAL"))
+        resIds.push_back(L"LAYOUTGLOBAL:" + name);
+    ASSERT_GE(resIds.size(), 15u);
+    // The control library's own windows draw on the shared definitions too.
+    for (const wchar_t* kit :
+         {L"LAYOUT:XML_NEW_TIP", L"LAYOUT:XML_TOLLTIP_IMAGE", L"LAYOUTGLOBAL:dlg_mask", L"LAYOUTGLOBAL:dlg_tooltip"})
+        resIds.push_back(kit);
+    for (const auto& resId : resIds) {
+        const std::wstring name = resId.substr(resId.find(L':') + 1);
         pugi::xml_document doc;
         ASSERT_TRUE(app->LoadXmlDocument(doc, resId)) << S_W2U8(name);
         const std::string root = doc.document_element().name();
@@ -401,6 +414,37 @@ TEST_F(GlobalResourcesTest, CaptionMenuRendersToPng)
     EXPECT_TRUE(written);
     // Wide enough for its longest item at the menu's minimum width.
     EXPECT_GE(size.cx, 140);
+    owner.DestroyWindow();
+}
+
+// The library's tip dialog, as the program asks before it closes, on the
+// shared styles and both language packs, written as PNG to look at.
+TEST_F(GlobalResourcesTest, TipDialogRendersOnTheSharedStyles)
+{
+    ASSERT_TRUE(LoadLanguage(L"en", L"lang", L"en", L"LANGGLOBAL"));
+    backend->SetCanBlendWindows(true);
+    SDlgBaseWnd owner(L"LAYOUT:global_part_host");
+    ASSERT_NE(owner.Create(nullptr, 0, 0, 1014, 400), nullptr);
+    owner.ShowWindow(SW_SHOWNORMAL);
+    SDlgTipChina dlg(L"提示", L"确定", L"取消");
+    dlg.AddText(L"是否关闭客户端?");
+    bool written = false;
+    std::wstring okText;
+    backend->SetModalHook([&](HWND h) {
+        if (h != dlg.m_hWnd)
+            return;
+        dlg.UpdateWindow();
+        okText = dlg.FindChildByName(L"btn_ok")->GetWindowText();
+        written = backend->WritePng(h, std::string(APP_TEST_OUTPUT_DIR) + "/tip_dialog_close_question.png");
+        PostMessageW(h, WM_CLOSE, 0, 0);
+    });
+    win::StartDebugCapture();
+    EXPECT_EQ(dlg.DoModal(owner.m_hWnd), 2);
+    EXPECT_EQ(Join(Complaints(win::StopDebugCapture())), L"");
+    backend->SetModalHook(nullptr);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(app->Translate(okText), L"OK");
+    EXPECT_TRUE(CMgrModalStack::GetInstance()->IsEmpty());
     owner.DestroyWindow();
 }
 
