@@ -297,6 +297,7 @@ TEST_F(ErrorFileTest, TheWindowAndItsPanelWidenBy32)
             rowTextWidth = TextOf(dlg, 0)->GetWindowRect().Width();
         });
         EXPECT_EQ(after.Width(), (582 + 32) * scale / 100) << scale;
+        EXPECT_NEAR(after.CenterPoint().x, owner->GetWindowRect().CenterPoint().x, 1) << "still centred, " << scale;
         EXPECT_EQ(rootWidth, 600 * scale / 100) << scale;
         EXPECT_EQ(serviceWidth, 144 * scale / 100) << scale;
         EXPECT_EQ(rowTextWidth, 480 * scale / 100) << "rows take the dialog's scale, " << scale;
