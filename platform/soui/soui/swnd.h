@@ -118,6 +118,9 @@ public:
     // factory). Controls that read their own child nodes override it; false
     // marks the content as failed.
     virtual bool CreateChildren(pugi::xml_node node);
+    // True for an element under this control's node that describes the
+    // control itself (a drop-down's style, its items) rather than a child.
+    virtual bool IsOwnXmlElement(const std::wstring&) const { return false; }
     // Same from XML text whose root's children are the controls; returns the first created.
     SWindow* CreateChildrenFromXml(const std::wstring& xml);
 

@@ -53,6 +53,10 @@ public:
     ~SComboBase() override;
     HRESULT SetAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
     bool InitFromXml(pugi::xml_node node) override;
+    bool IsOwnXmlElement(const std::wstring& tag) const override
+    {
+        return tag == L"dropdownstyle" || tag == L"liststyle" || tag == L"items";
+    }
     bool FireEvent(EventArgs& evt) override;
 
     SListBox* GetListBox() const { return m_list; }
