@@ -26,7 +26,8 @@ std::wstring FitCellFileName(const std::wstring& name, int nameWidth, int textWi
 
 std::wstring FitFileNameToWindow(SOUI::SWindow* wnd, const std::wstring& name)
 {
-    if (wnd == nullptr)
+    // A cell not laid out yet has no width to fit to: the next binding fits it.
+    if (wnd == nullptr || wnd->GetClientRect().Width() <= 0)
         return name;
     SOUI::ScratchTarget scratch(*wnd);
     return FitCellFileName(name, SOUI::InnerWidth(*wnd) - CELL_NAME_MARGIN, wnd->GetClientRect().Width(),

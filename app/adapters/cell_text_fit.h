@@ -20,7 +20,8 @@ inline constexpr int CELL_NAME_MARGIN = 72;
 std::wstring FitCellFileName(const std::wstring& name, int nameWidth, int textWidth, const SOUI::TextMeasure& measure);
 
 // The name, or a shortened form that fits the window's client width less its
-// padding and CELL_NAME_MARGIN; unchanged without a window.
+// padding and CELL_NAME_MARGIN; unchanged without a window or before the
+// window has been laid out.
 std::wstring FitFileNameToWindow(SOUI::SWindow* wnd, const std::wstring& name);
 // The text, or its start followed by "..." that fits the window's client width.
 std::wstring FitTextToWidth(SOUI::SWindow* wnd, const std::wstring& text);
