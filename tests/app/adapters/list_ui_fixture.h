@@ -29,7 +29,10 @@
 #include "ui/engine_ui.h"
 #include "uikit/dlg_base_wnd.h"
 #include "uikit/mclistview_ex.h"
+#include "uikit/mgr_tooltip.h"
 #include "uikit/register_controls.h"
+#include "uikit/tooltip_cmn.h"
+#include "uikit/tooltip_image.h"
 #include "uikit/uikit_resources.h"
 #include "wait.h"
 #include "win/timer.h"
@@ -67,7 +70,17 @@ public:
     IMainWnd* CreateMainWnd(const std::wstring&) override { return nullptr; }
     std::unique_ptr<IImgPartMgr> CreatePartMgr(IMainWnd&, CImgParam*) override { return nullptr; }
     int RunMessageLoop(IMainWnd&) override { return 0; }
-    HWND CreateTooltip(const TooltipParams&) override { return nullptr; }
+    // The image tip window, as the application makes it (it deletes itself
+    // once its window is gone).
+    HWND CreateTooltip(const TooltipParams&) override
+    {
+        auto* tip = new SOUI::STooltip();
+        if (!tip->CreateTipWindow()) {
+            delete tip;
+            return nullptr;
+        }
+        return tip->m_hWnd;
+    }
     int ShowErrorFileDialog(HWND, CAdtrError& errors) override
     {
         errors.Clear();
@@ -76,6 +89,15 @@ public:
     int ShowSuccessDialog(HWND) override { return TIP_END_STACK; }
     int ShowAnalyProgressDialog(HWND, IAnalyInterface&) override { return TIP_END_STACK; }
     ChooserResult ShowFileChooser(const ChooserRequest&) override { return {}; }
+};
+
+// Tooltip managers for the program's windows, as the program installs them.
+struct ManagerFactory : SOUI::IToolTipFactory {
+    SOUI::IToolTip* CreateToolTip(HWND host) override
+    {
+        return SOUI::HeadlessBackend().GetTitle(host) == SOUI::TEXT_TIP_TITLE ? nullptr : new SOUI::SMgrTooltip;
+    }
+    void DestroyToolTip(SOUI::IToolTip* tip) override { delete tip; }
 };
 
 class AppUiTest : public ::testing::Test {
@@ -88,6 +110,7 @@ protected:
         AddAppResources(*app);
         ASSERT_TRUE(app->LoadUiDef(R::uidef::XML_INIT));
         SOUI::RegisterUikitControls(app->GetFactory());
+        app->SetToolTipFactory(&tipFactory);
         ASSERT_TRUE(app->LoadLanguage(L"lang:en"));
         backend = &SOUI::HeadlessBackend();
         backend->SetModalHook(nullptr);
@@ -96,12 +119,14 @@ protected:
     void TearDown() override
     {
         backend->Pump();
+        app->SetToolTipFactory(nullptr);
         app.reset();
         win::UseManualClock(false);
     }
     // A PNG beside the test program, for looking at.
     static std::string OutputPng(const std::string& name) { return std::string(APP_TEST_OUTPUT_DIR) + "/" + name; }
 
+    ManagerFactory tipFactory;
     std::unique_ptr<SOUI::SApplication> app;
     SOUI::SHeadlessBackend* backend = nullptr;
 };
@@ -181,6 +206,8 @@ inline void FileListTest::TearDown()
     // Rows queued by a test finish before the controller goes.
     if (ctrl) {
         EXPECT_TRUE(testsupport::WaitFor([this] { return !ctrl->ImgModule().IsBusy(BUSY_EITHER); }));
+        if (HWND tip = ctrl->GetImageTooltip())
+            ::DestroyWindow(tip);
     }
     ctrl.reset();
     AppUiTest::TearDown();
