@@ -198,6 +198,24 @@ TEST_F(FileListTest, StatusIconsShowTheirTipsInTheImageTipWindow)
     EXPECT_EQ(dynamic_cast<STooltip*>(registered)->m_hWnd, ctrl->GetImageTooltip());
 }
 
+// A button left while pressed lets the mouse go and looks unpressed again.
+TEST_F(FileListTest, LeavingAPressedButtonReleasesIt)
+{
+    AddRow(L"a.heic", IMG_STATE_WAITING);
+    Paint();
+    for (const wchar_t* name : {R::name::btn_item_task_process, R::name::btn_item_catalog, R::name::btn_item_delete}) {
+        SWindow* button = Cell(0, name);
+        ASSERT_NE(button, nullptr);
+        button->SetCapture();
+        button->ModifyState(WndState_PushDown, 0);
+        EventSwndMouseLeave leave(button);
+        button->FireEvent(leave);
+        EXPECT_EQ(button->GetState() & WndState_PushDown, 0u) << UnicodeToUtf8(name);
+        EXPECT_NE(Row(0)->GetSwndCapture(), button->GetSwnd()) << UnicodeToUtf8(name);
+        EXPECT_EQ(leave.handled, 1) << UnicodeToUtf8(name);
+    }
+}
+
 TEST_F(FileListTest, SelectionHoldsOneRowWhateverTheGesture)
 {
     for (const wchar_t* name : {L"a.heic", L"b.heic", L"c.heic", L"d.heic"})
