@@ -254,5 +254,10 @@ TEST_F(FileListTest, RendersRowsInEveryState)
     EXPECT_EQ(SkinName(Row(2)), L"skin_list_item_bkg");
     EXPECT_NE(Row(2)->GetState() & WndState_Check, 0u) << "the selected row";
     ASSERT_TRUE(backend->WritePng(host->m_hWnd, OutputPng("file_list_rows.png")));
-    EXPECT_TRUE(std::filesystem::file_size(OutputPng("file_list_rows.png")) > 0);
+    backend->InjectScaleChange(200);
+    adapter->NotifyDataSetChanged();
+    Paint();
+    adapter->NotifyDataSetChanged();
+    Paint();
+    ASSERT_TRUE(backend->WritePng(host->m_hWnd, OutputPng("file_list_rows_200.png")));
 }

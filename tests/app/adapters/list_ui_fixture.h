@@ -91,6 +91,26 @@ public:
     ChooserResult ShowFileChooser(const ChooserRequest&) override { return {}; }
 };
 
+namespace fixture {
+
+inline const char kHostLayout[] = R"(<SOUI width="1000" height="330">
+  <root colorBkgnd="#F5F7FA" padding="20">
+    <window name="list_area" pos="20,20,-20,-20" colorBkgnd="#FFFFFF"/>
+  </root>
+</SOUI>)";
+
+// The dialogs' shadow as the shared skins define it, for branches without them.
+inline const char kShadowSkin[] = R"(<uidef><skin>
+  <imgframe name="gs_bg_round_shadow" src="PNGGLOBAL:BG_SHADOWROUND" margin="20,20,20,20"/>
+</skin></uidef>)";
+
+inline const SOUI::EmbeddedResource kTestResources[] = {
+    {"LAYOUT", "test_list_host", reinterpret_cast<const unsigned char*>(kHostLayout), sizeof(kHostLayout) - 1},
+    {"UIDEF", "test_shadow", reinterpret_cast<const unsigned char*>(kShadowSkin), sizeof(kShadowSkin) - 1},
+};
+
+} // namespace fixture
+
 // Tooltip managers for the program's windows, as the program installs them.
 struct ManagerFactory : SOUI::IToolTipFactory {
     SOUI::IToolTip* CreateToolTip(HWND host) override
@@ -111,6 +131,10 @@ protected:
         ASSERT_TRUE(app->LoadUiDef(R::uidef::XML_INIT));
         SOUI::RegisterUikitControls(app->GetFactory());
         app->SetToolTipFactory(&tipFactory);
+        app->AddEmbeddedResources(fixture::kTestResources, std::size(fixture::kTestResources));
+        if (app->GetUiDef().GetSkin(L"gs_bg_round_shadow", 100) == nullptr) {
+            ASSERT_TRUE(app->LoadUiDef(L"UIDEF:test_shadow"));
+        }
         ASSERT_TRUE(app->LoadLanguage(L"lang:en"));
         backend = &SOUI::HeadlessBackend();
         backend->SetModalHook(nullptr);
@@ -157,24 +181,9 @@ protected:
     std::vector<std::pair<HWND, std::wstring>> shown; // show-in-folder requests
 };
 
-namespace fixture {
-
-inline const char kHostLayout[] = R"(<SOUI width="1000" height="330">
-  <root colorBkgnd="#F5F7FA" padding="20">
-    <window name="list_area" pos="20,20,-20,-20" colorBkgnd="#FFFFFF"/>
-  </root>
-</SOUI>)";
-
-inline const SOUI::EmbeddedResource kTestResources[] = {
-    {"LAYOUT", "test_list_host", reinterpret_cast<const unsigned char*>(kHostLayout), sizeof(kHostLayout) - 1},
-};
-
-} // namespace fixture
-
 inline void FileListTest::SetUp()
 {
     AppUiTest::SetUp();
-    app->AddEmbeddedResources(fixture::kTestResources, std::size(fixture::kTestResources));
     dataDir = std::make_unique<EnvOverride>("BVHEIC_DATA_DIR", temp.File("data"));
     ctrl = std::make_unique<CBLLMain>();
     adapter = AsFileListAdapter(ctrl->ImgModule().GetAdapter().get());
