@@ -45,8 +45,6 @@ namespace {
 //   library's, the services', the shared layouts') are not checked.
 const std::set<std::wstring> kNotWrittenYet = {
     L"LAYOUT:PAGE_IMGCONVERT",
-    L"LAYOUT:PAGE_IMG_LIST",
-    L"LAYOUT:XML_DLG_ANALYPROGRESS",
 };
 
 // Texts shown on purpose without translation: the crash module's boxes come
