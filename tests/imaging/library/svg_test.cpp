@@ -114,6 +114,21 @@ TEST(Svg, RealWorldDocumentsDrawAsRsvgConvertDrawsThem)
     }
 }
 
+// MagickCore's own drawing languages stay shut even when named outright.
+TEST(Svg, MagickCoresOwnSvgAndMvgReadersAreClosed)
+{
+    const std::string folder = NewFolder("svg-closed");
+    WriteFile(folder + "/start.png", MakePicture("PNG", 4, 4));
+    ASSERT_TRUE(Convert(folder + "/start.png", folder + "/start.jpg").ok); // the library's policy is in force
+    const std::string svg = Document("width='8' height='8'", "<rect width='8' height='8' fill='red'/>");
+    const std::string mvg = "viewbox 0 0 8 8\nfill red\nrectangle 0,0 8,8\n";
+    for (const char* coder : {"SVG", "MSVG"}) {
+        const Pixels read = DecodePixels(Bytes(svg.begin(), svg.end()), coder);
+        EXPECT_TRUE(read.rgb.empty()) << coder;
+    }
+    EXPECT_TRUE(DecodePixels(Bytes(mvg.begin(), mvg.end()), "MVG").rgb.empty());
+}
+
 TEST(Svg, OutsideReferencesFailWithTheirNameAndDataAddressesDoNot)
 {
     const std::string folder = NewFolder("svg-outside");
