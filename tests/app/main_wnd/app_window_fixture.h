@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,19 +20,24 @@
 #include "controller/bll_main.h"
 #include "dispatch/main_thread_dispatcher.h"
 #include "env_override.h"
+#include "fixture_layouts.h"
 #include "main_wnd/msg_main.h"
 #include "pages/img_part_mgr.h"
-#include "resources/app_resources.h"
+#include "record/image_record.h"
 #include "res/resource_names.h"
+#include "resources/app_resources.h"
 #include "shell/app_shell_impl.h"
+#include "shell/file_list.h"
 #include "soui/app.h"
 #include "soui/desktop_services.h"
 #include "soui/headless_backend.h"
+#include "task/task.h"
 #include "temp_dir.h"
 #include "uikit/kit_engine_ui.h"
 #include "uikit/mgr_modal_stack.h"
 #include "uikit/register_controls.h"
 #include "uikit/uikit_resources.h"
+#include "wait.h"
 #include "win/timer.h"
 #include "win/winapi.h"
 
@@ -45,9 +54,8 @@ public:
         std::vector<SOUI::FileFilter> filters;
     };
 
-    std::optional<std::vector<std::wstring>> ChooseFiles(HWND, const std::wstring& title,
-                                                         const std::vector<SOUI::FileFilter>& filters,
-                                                         bool multiple) override
+    std::optional<std::vector<std::wstring>>
+    ChooseFiles(HWND, const std::wstring& title, const std::vector<SOUI::FileFilter>& filters, bool multiple) override
     {
         calls.push_back({false, multiple, title, L"", filters});
         return Next();
@@ -77,6 +85,66 @@ private:
     }
 };
 
+// A conversion that runs until it is stopped.
+class BlockingTask : public ITask {
+public:
+    bool Run() override
+    {
+        started = true;
+        std::unique_lock lock(m_lock);
+        m_wake.wait(lock, [this] { return cancelled.load(); });
+        return true;
+    }
+    void Cancel() override
+    {
+        {
+            std::lock_guard lock(m_lock);
+            cancelled = true;
+        }
+        m_wake.notify_all();
+    }
+    std::atomic<bool> started{false};
+    std::atomic<bool> cancelled{false};
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+};
+
+// The current page as the controller sees it, counting its refreshes.
+class CountingPart : public IImgPart {
+public:
+    void UpdateUI() override
+    {
+        ++updates;
+        real->UpdateUI();
+    }
+    void SetAdapter(std::shared_ptr<CIAdapterData> list) override { real->SetAdapter(std::move(list)); }
+    void SetParam(CImgParam* param) override { real->SetParam(param); }
+    void UpdateStartButton(bool running) override { real->UpdateStartButton(running); }
+    void UpdateProgress() override { real->UpdateProgress(); }
+    HWND GetHostWnd() override { return real->GetHostWnd(); }
+
+    IImgPart* real = nullptr;
+    int updates = 0;
+};
+
+class CountingPartMgr : public IImgPartMgr {
+public:
+    explicit CountingPartMgr(std::unique_ptr<IImgPartMgr> real) : m_real(std::move(real)) {}
+    void SwitchPart(unsigned index) override { m_real->SwitchPart(index); }
+    unsigned GetCurrentIndex() override { return m_real->GetCurrentIndex(); }
+    IImgPart* GetCurrentPart() override
+    {
+        page.real = m_real->GetCurrentPart();
+        return page.real != nullptr ? &page : nullptr;
+    }
+    CountingPart page;
+
+private:
+    std::unique_ptr<IImgPartMgr> m_real;
+};
+
 // The real shell, whose message loop returns at once unless a test runs it.
 class TestShell : public CAppShell {
 public:
@@ -85,10 +153,13 @@ public:
     {
         auto mgr = CAppShell::CreatePartMgr(main, param);
         partMgr = dynamic_cast<CImgPartMgr*>(mgr.get());
-        return mgr;
+        auto counting = std::make_unique<CountingPartMgr>(std::move(mgr));
+        counted = counting.get();
+        return counting;
     }
     bool runLoop = false;
     CImgPartMgr* partMgr = nullptr;
+    CountingPartMgr* counted = nullptr;
 };
 
 class AppWindowTest : public ::testing::Test {
@@ -99,12 +170,11 @@ protected:
         m_data = std::make_unique<EnvOverride>("BVHEIC_DATA_DIR", (m_dir.Path() / "data").string());
         app = std::make_unique<SOUI::SApplication>();
         SOUI::AddUikitResources(*app);
-        // Stand-in layouts of this folder; the program's own, once it has
-        // them, are added later and so found first.
-        const std::filesystem::path fixtures = std::filesystem::path(__FILE__).parent_path() / "res";
-        auto* provider = new SOUI::SResProviderFiles(fixtures.string());
-        app->AddResProvider(provider);
-        provider->Release();
+        // Stand-in layouts; the program's own, once it has them, are added
+        // later and so found first.
+        std::size_t count = 0;
+        const SOUI::EmbeddedResource* fixtures = FixtureLayouts(&count);
+        app->AddEmbeddedResources(fixtures, count);
         AddAppResources(*app);
         app->LoadUiDef(R::uidef::XML_INIT);
         SOUI::RegisterUikitControls(app->GetFactory());
@@ -113,7 +183,8 @@ protected:
         backend->SetCanBlendWindows(true);
         SetEngineUi(&m_engineUi);
         SOUI::SetDesktopServices(&desktop);
-        SetAppShell(&shell);
+        shell = std::make_unique<TestShell>();
+        SetAppShell(shell.get());
         ctrl = std::make_unique<CBLLMain>();
         ASSERT_EQ(ctrl->Run(), 0);
         ASSERT_NE(Main(), nullptr);
@@ -129,6 +200,12 @@ protected:
         ctrl.reset();
         CMainThreadDispatcher::GetInstance().SetTargetWnd(nullptr);
         SetAppShell(nullptr);
+        shell.reset();
+        // The image tooltip window (it deletes itself once gone).
+        const std::vector<SOUI::SHostWnd*> left = app->GetHosts();
+        for (SOUI::SHostWnd* host : left)
+            if (IsWindow(host->m_hWnd))
+                DestroyWindow(host->m_hWnd);
         SOUI::SetDesktopServices(nullptr);
         SetEngineUi(nullptr);
         backend->Pump();
@@ -136,9 +213,29 @@ protected:
         win::UseManualClock(false);
     }
 
-    SMsgMain* Main() const { return shell.GetMainWnd(); }
+    // A row of the list converting in the pool until it is stopped.
+    std::shared_ptr<BlockingTask> StartBusyRow()
+    {
+        const std::filesystem::path source = m_dir.Path() / ("busy" + std::to_string(++m_rows) + ".jpg");
+        std::ofstream(source) << "x";
+        auto row = std::make_shared<CIImage>(source.wstring());
+        ctrl->ImgModule().GetAdapter()->items.Insert(row->m_sourcePath, row);
+        auto task = std::make_shared<BlockingTask>();
+        ctrl->ImgModule().TaskMgr().SetTaskMaker([task](const ConvertJob&) { return task; });
+        EXPECT_TRUE(ctrl->ImgModule().TaskMgr().QueueConvert(row));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return task->started.load(); }));
+        ctrl->Add(BLL_FLAG_BATCH_RUNNING);
+        return task;
+    }
+    // Lets the pools' workers leave after a stop.
+    bool WaitPoolsIdle()
+    {
+        return testsupport::WaitFor([this] { return !ctrl->ImgModule().IsBusy(BUSY_EITHER); });
+    }
+
+    SMsgMain* Main() const { return shell->GetMainWnd(); }
     HWND MainHwnd() const { return Main() != nullptr ? Main()->m_hWnd : nullptr; }
-    CImgPartMgr* PartMgr() const { return shell.partMgr; }
+    CImgPartMgr* PartMgr() const { return shell->partMgr; }
     std::vector<std::wstring> PartNames() const
     {
         std::vector<std::wstring> names;
@@ -166,12 +263,13 @@ protected:
     }
 
     TempDir m_dir;
+    int m_rows = 0;
     std::unique_ptr<EnvOverride> m_data;
     std::unique_ptr<SOUI::SApplication> app;
     SOUI::SHeadlessBackend* backend = nullptr;
     SOUI::CKitEngineUi m_engineUi;
     ScriptedDesktop desktop;
-    TestShell shell;
+    std::unique_ptr<TestShell> shell = std::make_unique<TestShell>();
     std::unique_ptr<CBLLMain> ctrl;
 };
 
