@@ -36,6 +36,7 @@
 #include "uikit/kit_engine_ui.h"
 #include "uikit/mgr_modal_stack.h"
 #include "uikit/register_controls.h"
+#include "uikit/theme_style.h"
 #include "uikit/uikit_resources.h"
 #include "wait.h"
 #include "win/timer.h"
@@ -178,6 +179,15 @@ protected:
         AddAppResources(*app);
         app->LoadUiDef(R::uidef::XML_INIT);
         SOUI::RegisterUikitControls(app->GetFactory());
+        // As start-up loads them: the English packs, then the shared
+        // skins, styles, colours and theme styles.
+        SOUI::LoadLanguage(L"en", L"lang", L"en", L"LANGGLOBAL");
+        for (const wchar_t* def :
+             {L"UIDEFGLOBAL:global_skin", L"UIDEFGLOBAL:global_style", L"UIDEFGLOBAL:global_color"})
+            app->LoadUiDef(def);
+        pugi::xml_document theme;
+        if (app->LoadXmlDocument(theme, L"UIDEFGLOBAL:global_theme_style"))
+            SOUI::ApplyThemeStyle(theme.document_element().child("themeStyle"), nullptr);
         backend = &SOUI::HeadlessBackend();
         backend->SetModalHook(nullptr);
         backend->SetCanBlendWindows(true);

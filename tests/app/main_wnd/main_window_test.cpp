@@ -8,6 +8,7 @@
 #include "bottom/part_bottom_ovs.h"
 #include "caption/part_caption_ovs.h"
 #include "main_wnd/dlg_modal.h"
+#include "main_wnd/edit_context_menu.h"
 #include "pages/img_part.h"
 #include "res/names.h"
 #include "shell/shell_messages.h"
@@ -66,7 +67,8 @@ TEST_F(MainWindowTest, InitialisationBuildsTheBarsTheOverlayAndTheRefreshTimer)
     EXPECT_FALSE(main->GetCaption()->IsUpdateLaunched());
     EXPECT_EQ(main->FindChildByName(R::name::text_title)->GetWindowText(), L"Brivano HEIC to JPG Converter");
     EXPECT_EQ(backend->GetTitle(MainHwnd()), L"Brivano HEIC to JPG Converter");
-    EXPECT_EQ(main->FindChildByName(R::name::version)->GetWindowText(), L"版本号：v3.6.5");
+    const std::wstring version = main->FindChildByName(R::name::version)->GetWindowText();
+    EXPECT_TRUE(version.ends_with(L"v3.6.5")) << version;
     ASSERT_NE(main->GetTab(), nullptr);
 
     SDlgMoDal* overlay = main->GetOverlay();
@@ -75,11 +77,6 @@ TEST_F(MainWindowTest, InitialisationBuildsTheBarsTheOverlayAndTheRefreshTimer)
     EXPECT_EQ(backend->GetOwner(overlay->m_hWnd), MainHwnd());
     EXPECT_EQ(SOUI::GetDragDropTarget(MainHwnd()), main->GetDropTarget());
     EXPECT_EQ(CMainThreadDispatcher::GetInstance().GetTargetWnd(), MainHwnd());
-
-    // Edits show no context menu.
-    SOUI::EventCtxMenu menu(main->FindChildByName(L"edit_probe"));
-    menu.sender->FireEvent(menu);
-    EXPECT_TRUE(menu.bCancel);
 
     // The refresh timer ticks every 400 ms for the parts.
     auto* probePart = static_cast<SOUI::SCtrlPart*>(main->FindChildByName(R::name::part_home));
@@ -91,6 +88,20 @@ TEST_F(MainWindowTest, InitialisationBuildsTheBarsTheOverlayAndTheRefreshTimer)
     backend->Advance(400);
     EXPECT_EQ(probe.timers, (std::vector<UINT_PTR>{TIMER_IMG_REFRESH, TIMER_IMG_REFRESH}));
     probePart->SetHandler(PartMgr()->GetPage(0));
+}
+
+TEST_F(MainWindowTest, EditsShowNoContextMenu)
+{
+    SOUI::SWindow* holder = Main()->GetRoot()->CreateChildrenFromXml(
+        L"<include><window name='holder'><edit name='inner_edit'/></window></include>");
+    ASSERT_NE(holder, nullptr);
+    DisableEditContextMenu(Main()->GetRoot());
+    SOUI::EventCtxMenu menu(Main()->FindChildByName(L"inner_edit"));
+    menu.sender->FireEvent(menu);
+    EXPECT_TRUE(menu.bCancel);
+    SOUI::EventCtxMenu other(holder);
+    holder->FireEvent(other);
+    EXPECT_FALSE(other.bCancel) << "only edits";
 }
 
 TEST_F(MainWindowTest, InitPartsAloneListsTheTwoBars)
@@ -321,4 +332,22 @@ TEST_F(MainWindowTest, CloseDuringADialogEndsTheDialogFirst)
     EXPECT_TRUE(windowDuringDialog);
     backend->Pump();
     EXPECT_FALSE(IsWindow(MainHwnd()));
+}
+
+// The window as a user first sees it, for looking at.
+TEST_F(MainWindowTest, RendersTheStartPage)
+{
+    Main()->UpdateWindow();
+    backend->Pump();
+    const std::string path = std::string(APP_TEST_OUTPUT_DIR) + "/main_window_home.png";
+    ASSERT_TRUE(backend->WritePng(MainHwnd(), path));
+    SOUI::SBitmap* frame = backend->GetFrame(MainHwnd());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Width(), Main()->GetWindowRect().Width());
+
+    PostMessageW(MainHwnd(), WM_SHOW_MODAL_MASK, 0, 0);
+    backend->Pump();
+    Main()->GetOverlay()->UpdateWindow();
+    ASSERT_TRUE(
+        backend->WritePng(Main()->GetOverlay()->m_hWnd, std::string(APP_TEST_OUTPUT_DIR) + "/main_window_overlay.png"));
 }
