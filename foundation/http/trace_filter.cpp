@@ -57,6 +57,22 @@ std::string cutAddressQueries(std::string_view text)
     return out;
 }
 
+// HTTP/2 shows the request target as ":path: /p?q" in the informational text.
+std::string cutPathQueries(std::string text)
+{
+    static constexpr std::string_view marker = ":path: ";
+    for (std::size_t pos = text.find(marker); pos != std::string::npos; pos = text.find(marker, pos + 1)) {
+        const std::size_t start = pos + marker.size();
+        std::size_t end = start;
+        while (end < text.size() && !endsAddress(text[end]) && text[end] != ']')
+            ++end;
+        const std::size_t query = text.find_first_of("?#", start);
+        if (query < end)
+            text.erase(query, end - query);
+    }
+    return text;
+}
+
 // "GET /path?query HTTP/1.1": the request target loses its query.
 bool cutRequestLine(std::string_view line, std::string& out)
 {
@@ -76,7 +92,7 @@ bool TraceText(std::uint32_t infoType, const std::string& data, std::string& out
 {
     out.clear();
     if (infoType == CURLINFO_TEXT) {
-        out = cutAddressQueries(data);
+        out = cutPathQueries(cutAddressQueries(data));
         return true;
     }
     if (infoType != CURLINFO_HEADER_IN && infoType != CURLINFO_HEADER_OUT)

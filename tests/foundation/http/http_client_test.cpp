@@ -299,6 +299,8 @@ TEST(HttpClient, AddressesForLogsLoseTheirSecrets)
     std::string out;
     ASSERT_TRUE(http_support::TraceText(CURLINFO_TEXT, "Issue another request to this URL: 'http://h/x?sig=1'\n", out));
     EXPECT_EQ(out, "Issue another request to this URL: 'http://h/x'\n");
+    ASSERT_TRUE(http_support::TraceText(CURLINFO_TEXT, "h2h3 [:path: /p?token=1]\n", out));
+    EXPECT_EQ(out, "h2h3 [:path: /p]\n");
 }
 
 TEST(HttpClient, OnlyWebAddressesAreFetched)
