@@ -185,7 +185,8 @@ int CCurlHttpFile::openOwnFile(int flags) const
 {
     if (!m_ownFile.valid)
         return -1;
-    const int fd = ::open(UnicodeToUtf8(m_localPath).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | flags);
+    // Not blocking: a pipe put at the name must not hold the download up.
+    const int fd = ::open(UnicodeToUtf8(m_localPath).c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | flags);
     if (fd < 0)
         return -1;
     struct stat info {};
@@ -215,11 +216,17 @@ void CCurlHttpFile::localFileInit()
     if (m_localPath.empty() || m_localFile)
         return;
     const std::string path = UnicodeToUtf8(m_localPath);
-    // The file this object made is written again; a new one is made when the
-    // name is free; a file of someone else's is replaced only by a complete
-    // download, and never when the server chose the name.
-    int fd = openOwnFile(O_TRUNC);
-    if (fd < 0) {
+    // The file this object made is written again (emptied only once it is
+    // known to be ours); a new one is made when the name is free; a file of
+    // someone else's is replaced only by a complete download, and never when
+    // the server chose the name.
+    int fd = openOwnFile(0);
+    const bool ownFileOpened = fd >= 0;
+    if (ownFileOpened && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (!ownFileOpened) {
         fd = createNew(path);
         struct stat info {};
         if (fd >= 0 && ::fstat(fd, &info) == 0)
@@ -231,7 +238,7 @@ void CCurlHttpFile::localFileInit()
         if (file != nullptr && m_resume == 1 && !m_validator.empty() && m_remoteSize != kUnknownSize)
             http_support::WriteResumeRecord(path, {http_support::AddressDigest(effectiveUrl()), m_validator,
                                                    m_remoteSize, m_ownFile.device, m_ownFile.inode});
-    } else if (errno == EEXIST && !m_serverName) {
+    } else if (!ownFileOpened && errno == EEXIST && !m_serverName) {
         file = openTemporary(path, m_tempPath);
     }
     if (file == nullptr)
@@ -250,16 +257,14 @@ void CCurlHttpFile::localFileSize()
         return;
     // A partial file the record names is this client's, resumable or not.
     const FileId recorded{record.device, record.inode, true};
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-    struct stat info {};
-    if (fd < 0)
-        return;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != recorded.device ||
-        info.st_ino != recorded.inode) {
-        ::close(fd);
+    m_ownFile = recorded;
+    const int fd = openOwnFile(O_APPEND);
+    if (fd < 0) {
+        m_ownFile = FileId{};
         return;
     }
-    m_ownFile = recorded;
+    struct stat info {};
+    ::fstat(fd, &info);
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (record.address != http_support::AddressDigest(effectiveUrl()) || m_validator.empty() ||
         record.validator != m_validator || record.size != m_remoteSize || size > m_remoteSize) {
@@ -391,8 +396,10 @@ bool CCurlHttpFile::finishLocalFile(bool keep)
     if (!m_tempPath.empty()) {
         const std::string temp = std::move(m_tempPath);
         m_tempPath.clear();
-        if (keep && std::rename(temp.c_str(), UnicodeToUtf8(m_localPath).c_str()) == 0)
+        if (keep && std::rename(temp.c_str(), UnicodeToUtf8(m_localPath).c_str()) == 0) {
+            http_support::RemoveResumeRecord(UnicodeToUtf8(m_localPath)); // a stale one of an earlier file
             return true;
+        }
         ::unlink(temp.c_str());
         if (keep)
             m_err.format(L"file can't replace,%s,%s", m_localPath.c_str(), L"CCurlHttpFile::finishLocalFile");
@@ -404,7 +411,8 @@ bool CCurlHttpFile::finishLocalFile(bool keep)
         // A finished file is the user's: no record, and never written again as ours.
         http_support::RemoveResumeRecord(UnicodeToUtf8(m_localPath));
         m_ownFile = FileId{};
-    } else if (m_resume != 1) {
+    } else if (m_resume != 1 || !http_support::HasResumeRecord(UnicodeToUtf8(m_localPath))) {
+        // Bytes nothing can continue from are not left behind.
         removeOwnFile();
     }
     return true;

@@ -13,7 +13,7 @@
 // it fails. A name the server chose never replaces a file: a fresh name is
 // reserved in the folder instead ("name (2).ext").
 //
-// Resume continues only a partial file this object's kind made: its record
+// Resume continues only a partial file this client made: its record
 // beside it (resume_record.h) must name the same address, validator, size and
 // file, the file is opened without following links, and the server is asked
 // with If-Range so that a changed file comes whole instead of a wrong tail.

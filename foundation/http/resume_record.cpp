@@ -86,10 +86,15 @@ bool WriteResumeRecord(const std::string& localPath, const ResumeRecord& record)
     return ::close(fd) == 0 && ok;
 }
 
-void RemoveResumeRecord(const std::string& localPath)
+bool HasResumeRecord(const std::string& localPath)
 {
     ResumeRecord record;
-    if (ReadResumeRecord(localPath, record))
+    return ReadResumeRecord(localPath, record);
+}
+
+void RemoveResumeRecord(const std::string& localPath)
+{
+    if (HasResumeRecord(localPath))
         ::unlink(ResumeRecordPath(localPath).c_str());
 }
 

@@ -29,6 +29,7 @@ bool ReadResumeRecord(const std::string& localPath, ResumeRecord& record);
 // Writes the record; an existing file of that name is replaced only when it is
 // a record itself.
 bool WriteResumeRecord(const std::string& localPath, const ResumeRecord& record);
+bool HasResumeRecord(const std::string& localPath);
 // Removes the record when there is one.
 void RemoveResumeRecord(const std::string& localPath);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -104,6 +106,12 @@ TEST(HttpFile, ResumeNeverContinuesAFileThisClientDidNotMake)
     TempDir outside;
     WriteFile(outside.File("target.txt"), "a file outside the folder");
 
+    // A record that matches the address, the server's file and its size.
+    const auto writeRecord = [&](const std::string& path, std::uint64_t device, std::uint64_t inode) {
+        WriteFile(path + ".resume", "partial-download 1\n" + http_support::AddressDigest(server.url("/r.bin")) + "\n" +
+                                        entityTag(content) + "\n50000 " + std::to_string(device) + " " +
+                                        std::to_string(inode) + "\n");
+    };
     // Each case puts something at the local path before a download with resume.
     struct Case {
         const char* what;
@@ -118,8 +126,14 @@ TEST(HttpFile, ResumeNeverContinuesAFileThisClientDidNotMake)
         {"a record of ours beside a user's file",
          [&](const std::string& path) {
              WriteFile(path, content.substr(0, 100) + "user");
-             WriteFile(path + ".resume", "partial-download 1\n" + http_support::AddressDigest(server.url("/r.bin")) +
-                                             "\n" + entityTag(content) + "\n50000 1 1\n");
+             writeRecord(path, 1, 1);
+         }},
+        {"a link to a file outside, with a record naming that file",
+         [&](const std::string& path) {
+             std::filesystem::create_symlink(outside.File("target.txt"), path);
+             struct stat info {};
+             ASSERT_EQ(::stat(outside.File("target.txt").c_str(), &info), 0);
+             writeRecord(path, info.st_dev, info.st_ino);
          }},
     };
     for (const Case& c : cases) {
@@ -490,6 +504,20 @@ TEST(HttpFile, AServerChosenNameNeverReplacesAFile)
         EXPECT_EQ(ReadFile(folder + "/" + expected), "server notes");
     }
     EXPECT_EQ(ReadFile(folder + "/notes.txt"), "the user's notes");
+
+    // A link put in place of a reserved name is neither followed nor replaced.
+    TempDir outside;
+    WriteFile(outside.File("target.txt"), "outside");
+    CCurlHttpFile swapped;
+    swapped.setUrl(server.url("/dl/notes.txt"));
+    ASSERT_TRUE(swapped.setLocalPath(swapped.url(), wide(folder))) << swapped.getErr();
+    const std::string reserved = UnicodeToUtf8(swapped.localPath());
+    std::filesystem::remove(reserved);
+    std::filesystem::create_symlink(outside.File("target.txt"), reserved);
+    EXPECT_FALSE(swapped.doRequest());
+    EXPECT_TRUE(std::filesystem::is_symlink(reserved));
+    EXPECT_EQ(ReadFile(outside.File("target.txt")), "outside");
+    std::filesystem::remove(reserved);
 
     // A dot-file name from the server is not taken: the address names the file.
     CCurlHttpFile dotted;
