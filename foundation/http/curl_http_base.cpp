@@ -9,13 +9,10 @@
 #include "text/format.h"
 #include "url/url_code.h"
 
-CCurlHttpBase::CCurlHttpBase()
-{
-    CCurlHttpBase::init();
-}
+CCurlHttpBase::CCurlHttpBase() { CCurlHttpBase::init(); }
 
-CCurlHttpBase::CCurlHttpBase(const std::string& url, const std::string& caFile,
-                             std::uint32_t connectTimeout, std::uint32_t timeout, bool verbose)
+CCurlHttpBase::CCurlHttpBase(const std::string& url, const std::string& caFile, std::uint32_t connectTimeout,
+                             std::uint32_t timeout, bool verbose)
 {
     CCurlHttpBase::init();
     m_url = url;
@@ -117,10 +114,7 @@ void CCurlHttpBase::addError(const std::wstring& text)
     m_err.setText(joined);
 }
 
-std::wstring CCurlHttpBase::curlText(CURLcode code)
-{
-    return AnsiToUnicode(std::string(curl_easy_strerror(code)));
-}
+std::wstring CCurlHttpBase::curlText(CURLcode code) { return AnsiToUnicode(std::string(curl_easy_strerror(code))); }
 
 bool CCurlHttpBase::initRequest()
 {
@@ -194,17 +188,19 @@ bool CCurlHttpBase::curSetOptPre()
     const std::string address = UrlNormalize(effectiveUrl());
     if (!setOpt(CURLOPT_PROXY, m_proxy.empty() ? static_cast<const char*>(nullptr) : m_proxy.c_str()) ||
         !setOpt(CURLOPT_VERBOSE, verbose ? 1L : 0L) ||
-        !setOpt(CURLOPT_DEBUGFUNCTION, verbose ? &CCurlHttpBase::debugCallback : static_cast<curl_debug_callback>(nullptr)) ||
+        !setOpt(CURLOPT_DEBUGFUNCTION,
+                verbose ? &CCurlHttpBase::debugCallback : static_cast<curl_debug_callback>(nullptr)) ||
         !setOpt(CURLOPT_DEBUGDATA, verbose ? static_cast<void*>(this) : nullptr) ||
-        !setOpt(CURLOPT_URL, address.c_str()) ||
+        !setOpt(CURLOPT_URL, address.c_str()) || !setOpt(CURLOPT_PROTOCOLS_STR, kWebProtocols) ||
+        !setOpt(CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols) ||
+        !setOpt(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxResponse)) ||
         !setOpt(CURLOPT_READFUNCTION, static_cast<curl_read_callback>(nullptr)) ||
         !setOpt(CURLOPT_WRITEFUNCTION, &CCurlHttpBase::writeCallback) ||
         !setOpt(CURLOPT_WRITEDATA, static_cast<void*>(this)))
         return false;
     // Peer and host are always verified; without a CA file against the system's store.
     if (!setOpt(CURLOPT_SSL_VERIFYPEER, 1L) ||
-        !(m_caFile.empty() ? setOpt(CURLOPT_SSL_VERIFYHOST, 2L)
-                           : setOpt(CURLOPT_CAINFO, m_caFile.c_str())) ||
+        !(m_caFile.empty() ? setOpt(CURLOPT_SSL_VERIFYHOST, 2L) : setOpt(CURLOPT_CAINFO, m_caFile.c_str())) ||
         !setOpt(CURLOPT_NOSIGNAL, 1L))
         return false;
     if (m_connectTimeout != 0 && !setOpt(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectTimeout)))
@@ -217,20 +213,11 @@ bool CCurlHttpBase::curSetOptPre()
     return setOpt(CURLOPT_FAILONERROR, 1L);
 }
 
-bool CCurlHttpBase::curSetOptPost()
-{
-    return true;
-}
+bool CCurlHttpBase::curSetOptPost() { return true; }
 
-bool CCurlHttpBase::prePerform()
-{
-    return true;
-}
+bool CCurlHttpBase::prePerform() { return true; }
 
-bool CCurlHttpBase::postPerform(std::uint32_t)
-{
-    return true;
-}
+bool CCurlHttpBase::postPerform(std::uint32_t) { return true; }
 
 int CCurlHttpBase::onDebug(CURL*, std::uint32_t type, const char* data, std::size_t size)
 {
@@ -245,8 +232,26 @@ std::size_t CCurlHttpBase::onWrite(const char* data, std::size_t size, std::size
 {
     if (data == nullptr || size == 0 || count == 0)
         return static_cast<std::size_t>(-1);
-    m_response.append(data, size * count);
+    if (!keepInResponse(data, size * count))
+        return static_cast<std::size_t>(-1);
     return size * count;
+}
+
+bool CCurlHttpBase::keepInResponse(const char* data, std::size_t bytes)
+{
+    if (m_response.size() + bytes > m_maxResponse) {
+        addError(FormatWString(L"response too large,%llu,%s", static_cast<unsigned long long>(m_maxResponse),
+                               L"CCurlHttpBase::onWrite"));
+        return false;
+    }
+    m_response.append(data, bytes);
+    return true;
+}
+
+bool CCurlHttpBase::allowWebProtocolsOnly(CURL* handle)
+{
+    return curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kWebProtocols) == CURLE_OK &&
+           curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols) == CURLE_OK;
 }
 
 std::size_t CCurlHttpBase::writeCallback(char* data, std::size_t size, std::size_t count, void* object)
@@ -254,8 +259,7 @@ std::size_t CCurlHttpBase::writeCallback(char* data, std::size_t size, std::size
     return static_cast<CCurlHttpBase*>(object)->onWrite(data, size, count);
 }
 
-int CCurlHttpBase::debugCallback(CURL* handle, curl_infotype type, char* data, std::size_t size,
-                                 void* object)
+int CCurlHttpBase::debugCallback(CURL* handle, curl_infotype type, char* data, std::size_t size, void* object)
 {
     return static_cast<CCurlHttpBase*>(object)->onDebug(handle, type, data, size);
 }
@@ -266,10 +270,7 @@ void CCurlHttpBase::takeResponse(std::string& out)
     m_response.clear();
 }
 
-void CCurlHttpBase::freeResponse()
-{
-    std::string().swap(m_response);
-}
+void CCurlHttpBase::freeResponse() { std::string().swap(m_response); }
 
 bool CCurlHttpPost::curSetOptPost()
 {

@@ -5,7 +5,9 @@
 // collected in memory; a failure leaves libcurl's text in the error buffer.
 //
 // Certificates are always checked: an empty CA file means the system's CA
-// store. A reply with an HTTP error status (400 and up) is a failure.
+// store. A reply with an HTTP error status (400 and up) is a failure. Only
+// http and https addresses are fetched, and a body kept in memory is bounded
+// by a byte limit.
 
 #include <curl/curl.h>
 
@@ -17,6 +19,11 @@
 
 class CCurlHttpBase : public CUniteBase {
 public:
+    // Bytes a body kept in memory may reach unless the caller sets another limit.
+    static constexpr std::uint64_t kDefaultMaxResponse = 64ull << 20;
+    // The only protocols fetched, redirects included.
+    static constexpr const char* kWebProtocols = "http,https";
+
     CCurlHttpBase();
     CCurlHttpBase(const std::string& url, const std::string& caFile, std::uint32_t connectTimeout,
                   std::uint32_t timeout, bool verbose);
@@ -41,8 +48,9 @@ public:
     virtual std::size_t onWrite(const char* data, std::size_t size, std::size_t count);
 
     static std::size_t writeCallback(char* data, std::size_t size, std::size_t count, void* object);
-    static int debugCallback(CURL* handle, curl_infotype type, char* data, std::size_t size,
-                             void* object);
+    static int debugCallback(CURL* handle, curl_infotype type, char* data, std::size_t size, void* object);
+    // Limits a handle to http and https, for redirects as well; false when refused.
+    static bool allowWebProtocolsOnly(CURL* handle);
 
     std::uint32_t connectTimeout() const { return m_connectTimeout; }
     void setConnectTimeout(std::uint32_t ms) { m_connectTimeout = ms; }
@@ -57,6 +65,8 @@ public:
     const std::string& caFile() const { return m_caFile; }
     void setCaFile(const std::string& path) { m_caFile = path; }
     const std::string& proxy() const { return m_proxy; }
+    std::uint64_t maxResponse() const { return m_maxResponse; }
+    void setMaxResponse(std::uint64_t bytes) { m_maxResponse = bytes; }
     void setProxy(const std::string& proxy) { m_proxy = proxy; }
     // The url override when set, else the url.
     const std::string& effectiveUrl() const { return m_urlOverride.empty() ? m_url : m_urlOverride; }
@@ -91,6 +101,9 @@ protected:
         return true;
     }
     static std::wstring curlText(CURLcode code);
+    // Appends a block to the in-memory body; false (with the error text set)
+    // once the body would pass the byte limit.
+    bool keepInResponse(const char* data, std::size_t bytes);
     // Appends a text to the error of this request, on a new line when one is there.
     void addError(const std::wstring& text);
     // The failure path of a transfer that libcurl ended with a non-zero code.
@@ -116,6 +129,7 @@ private:
     std::string m_urlOverride;
     std::string m_caFile;
     std::string m_proxy;
+    std::uint64_t m_maxResponse = kDefaultMaxResponse;
     std::atomic<std::uint8_t> m_performing{0};
     std::uint8_t m_done = 0;
     std::atomic<std::uint8_t> m_inCall{0};

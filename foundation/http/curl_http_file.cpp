@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "http/local_name.h"
+#include "http/resume_record.h"
+#include "http/trace_filter.h"
 #include "path/disk_space.h"
 #include "path/folder_tree.h"
 #include "text/convert.h"
@@ -22,11 +24,13 @@
 namespace {
 
 constexpr std::size_t kWriteFailed = static_cast<std::size_t>(-1);
+constexpr std::uint64_t kUnknownSize = std::numeric_limits<std::uint64_t>::max();
 
 // Every probe checks certificates like the request it prepares.
 void applyProbeOptions(CURL* handle, const std::string& address, const CCurlProbeOptions& options)
 {
     curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
+    CCurlHttpBase::allowWebProtocolsOnly(handle);
     curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "GET");
     curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
@@ -55,12 +59,17 @@ bool freeSpace(const std::wstring& path, std::uint64_t& bytes)
     return GetDiskSpace(Utf8ToUnicode(absolute.string()), bytes, total, reason);
 }
 
-std::FILE* openNew(const std::string& path)
+// A new file that nobody else uses; a link at its name is not followed.
+int createNew(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+std::FILE* streamOf(int fd, const char* mode)
+{
     if (fd < 0)
         return nullptr;
-    std::FILE* file = ::fdopen(fd, "wb");
+    std::FILE* file = ::fdopen(fd, mode);
     if (file == nullptr)
         ::close(fd);
     return file;
@@ -76,7 +85,7 @@ std::FILE* openTemporary(const std::string& path, std::string& tempPath)
         std::string candidate = path + ".download-";
         for (int i = 0; i < 8; ++i)
             candidate += letters[random() % (sizeof letters - 1)];
-        if (std::FILE* file = openNew(candidate)) {
+        if (std::FILE* file = streamOf(createNew(candidate), "wb")) {
             tempPath = candidate;
             return file;
         }
@@ -86,16 +95,29 @@ std::FILE* openTemporary(const std::string& path, std::string& tempPath)
     return nullptr;
 }
 
-} // namespace
-
-CCurlHttpFile::CCurlHttpFile()
+// A validator the server can check in If-Range: a strong ETag, else Last-Modified.
+std::string validatorOf(const std::string& headers)
 {
-    CCurlHttpFile::init();
+    const std::string etag = http_support::HeaderValue(headers, "etag");
+    if (!etag.empty() && etag.rfind("W/", 0) != 0)
+        return etag;
+    return http_support::HeaderValue(headers, "last-modified");
 }
 
-CCurlHttpFile::CCurlHttpFile(const std::wstring& localPath, const std::string& url,
-                             const std::string& caFile, std::uint32_t connectTimeout,
-                             std::uint32_t timeout, bool verbose)
+// "name (n).ext" for the n-th try at a free name.
+std::string numberedName(const std::filesystem::path& name, int n)
+{
+    if (n == 1)
+        return name.string();
+    return name.stem().string() + " (" + std::to_string(n) + ")" + name.extension().string();
+}
+
+} // namespace
+
+CCurlHttpFile::CCurlHttpFile() { CCurlHttpFile::init(); }
+
+CCurlHttpFile::CCurlHttpFile(const std::wstring& localPath, const std::string& url, const std::string& caFile,
+                             std::uint32_t connectTimeout, std::uint32_t timeout, bool verbose)
     : CCurlHttpBase(url, caFile, connectTimeout, timeout, verbose)
 {
     CCurlHttpFile::init();
@@ -109,6 +131,7 @@ CCurlHttpFile::~CCurlHttpFile()
     while (inCall() == 1)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     finishLocalFile(false);
+    curl_slist_free_all(m_rangeHeaders);
 }
 
 void CCurlHttpFile::init()
@@ -130,11 +153,15 @@ void CCurlHttpFile::init()
 void CCurlHttpFile::prepare()
 {
     CCurlHttpBase::prepare();
+    finishLocalFile(false);
     m_received = 0;
     m_remoteSize = 0;
     m_cancel = 0;
     m_startOffset = 0;
-    finishLocalFile(false);
+    m_written = 0;
+    m_validator.clear();
+    curl_slist_free_all(m_rangeHeaders);
+    m_rangeHeaders = nullptr;
     m_complete = 0;
     m_paused = 0;
     m_pauseRequest = 0;
@@ -142,28 +169,81 @@ void CCurlHttpFile::prepare()
     m_speed = 0.0;
 }
 
+void CCurlHttpFile::assignLocalPath(const std::wstring& path)
+{
+    m_localPath = path;
+    m_ownFile = FileId{};
+    m_serverName = false;
+}
+
 CCurlProbeOptions CCurlHttpFile::probeOptions() const
 {
     return CCurlProbeOptions{caFile(), proxy(), connectTimeout(), timeout()};
 }
 
-void CCurlHttpFile::localFileInit()
+int CCurlHttpFile::openOwnFile(int flags) const
 {
-    if (m_localPath.empty())
+    if (!m_ownFile.valid)
+        return -1;
+    // Not blocking: a pipe put at the name must not hold the download up.
+    const int fd = ::open(UnicodeToUtf8(m_localPath).c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | flags);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == m_ownFile.device &&
+        info.st_ino == m_ownFile.inode)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+void CCurlHttpFile::removeOwnFile()
+{
+    if (!m_ownFile.valid)
         return;
     const std::string path = UnicodeToUtf8(m_localPath);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == m_ownFile.device &&
+        info.st_ino == m_ownFile.inode) {
+        ::unlink(path.c_str());
+        http_support::RemoveResumeRecord(path);
+    }
+    m_ownFile = FileId{};
+}
+
+void CCurlHttpFile::localFileInit()
+{
+    if (m_localPath.empty() || m_localFile)
+        return;
+    const std::string path = UnicodeToUtf8(m_localPath);
+    // The file this object made is written again (emptied only once it is
+    // known to be ours); a new one is made when the name is free; a file of
+    // someone else's is replaced only by a complete download, and never when
+    // the server chose the name.
+    int fd = openOwnFile(0);
+    const bool ownFileOpened = fd >= 0;
+    if (ownFileOpened && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (!ownFileOpened) {
+        fd = createNew(path);
+        struct stat info {};
+        if (fd >= 0 && ::fstat(fd, &info) == 0)
+            m_ownFile = FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
+    }
     std::FILE* file = nullptr;
-    if (m_resume == 1) {
-        file = std::fopen(path.c_str(), "ab");
-    } else {
-        // A file already there is replaced only by a complete download.
-        file = openNew(path);
-        if (file == nullptr && errno == EEXIST)
-            file = openTemporary(path, m_tempPath);
+    if (fd >= 0) {
+        file = streamOf(fd, "wb");
+        if (file != nullptr && m_resume == 1 && !m_validator.empty() && m_remoteSize != kUnknownSize)
+            http_support::WriteResumeRecord(path, {http_support::AddressDigest(effectiveUrl()), m_validator,
+                                                   m_remoteSize, m_ownFile.device, m_ownFile.inode});
+    } else if (!ownFileOpened && errno == EEXIST && !m_serverName) {
+        file = openTemporary(path, m_tempPath);
     }
     if (file == nullptr)
-        throw std::runtime_error(UnicodeToUtf8(FormatWString(
-            L"file can't open,%s,%s", m_localPath.c_str(), L"CCurlHttpFile::localFileInit")));
+        throw std::runtime_error(UnicodeToUtf8(
+            FormatWString(L"file can't open,%s,%s", m_localPath.c_str(), L"CCurlHttpFile::localFileInit")));
     m_localFile.reset(file, [](std::FILE* f) { std::fclose(f); });
 }
 
@@ -171,43 +251,89 @@ void CCurlHttpFile::localFileSize()
 {
     if (m_resume != 1 || m_localPath.empty())
         return;
-    struct stat info {};
-    if (::stat(UnicodeToUtf8(m_localPath).c_str(), &info) == 0) {
-        m_startOffset = static_cast<std::uint64_t>(info.st_size);
-        m_received = m_startOffset;
+    const std::string path = UnicodeToUtf8(m_localPath);
+    http_support::ResumeRecord record;
+    if (!http_support::ReadResumeRecord(path, record))
+        return;
+    // A partial file the record names is this client's, resumable or not.
+    const FileId recorded{record.device, record.inode, true};
+    m_ownFile = recorded;
+    const int fd = openOwnFile(O_APPEND);
+    if (fd < 0) {
+        m_ownFile = FileId{};
+        return;
     }
+    struct stat info {};
+    ::fstat(fd, &info);
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (record.address != http_support::AddressDigest(effectiveUrl()) || m_validator.empty() ||
+        record.validator != m_validator || record.size != m_remoteSize || size > m_remoteSize) {
+        ::close(fd);
+        return;
+    }
+    if (std::FILE* file = streamOf(fd, "ab")) {
+        m_localFile.reset(file, [](std::FILE* f) { std::fclose(f); });
+        m_startOffset = size;
+        m_received = size;
+    }
+}
+
+bool CCurlHttpFile::setRangeHeaders()
+{
+    // The tail is wanted only while the file is still the one the partial
+    // bytes came from; otherwise the server sends it whole.
+    for (const curl_slist* line = m_headers; line != nullptr; line = line->next) {
+        curl_slist* list = curl_slist_append(m_rangeHeaders, line->data);
+        if (list == nullptr)
+            return false;
+        m_rangeHeaders = list;
+    }
+    curl_slist* list = curl_slist_append(m_rangeHeaders, ("If-Range: " + m_validator).c_str());
+    if (list == nullptr)
+        return false;
+    m_rangeHeaders = list;
+    return setOpt(CURLOPT_HTTPHEADER, m_rangeHeaders);
 }
 
 bool CCurlHttpFile::curSetOptPre()
 {
     try {
-        localFileSize();
+        m_unfinished = true;
         const std::string& address = effectiveUrl();
-        m_remoteSize = address.empty() ? 0 : remoteFileSize(address, probeOptions());
+        ProbeReply reply;
+        if (!address.empty())
+            probe(address, probeOptions(), reply);
+        m_remoteSize = reply.size;
         if (m_remoteSize == 0) {
-            m_err.format(L"remote file size can't get,%s,%s", AnsiToUnicode(address).c_str(),
-                         L"CCurlHttpFile::curSetOptPre");
+            m_err.format(L"remote file size can't get,%s,%s",
+                         AnsiToUnicode(http_support::AddressForLog(address)).c_str(), L"CCurlHttpFile::curSetOptPre");
             return false;
         }
-        if (m_remoteSize == m_received) {
+        m_validator = validatorOf(reply.headers);
+        localFileSize();
+        if (m_localFile && m_remoteSize == m_received) {
             m_complete = 1;
             return true;
         }
         if (!m_localPath.empty()) {
             std::uint64_t available = 0;
             if (!freeSpace(m_localPath, available) || m_remoteSize > available) {
-                m_err.format(L"disk not enough space,%s,%s", m_localPath.c_str(),
-                             L"CCurlHttpFile::curSetOptPre");
+                m_err.format(L"disk not enough space,%s,%s", m_localPath.c_str(), L"CCurlHttpFile::curSetOptPre");
                 return false;
             }
         }
         if (!CCurlHttpBase::curSetOptPre())
             return false;
+        if (m_startOffset > 0 && !setRangeHeaders())
+            return false;
+        // With a file the announced size bounds the body; in memory the byte limit does.
+        if (!m_localPath.empty() && m_remoteSize != kUnknownSize &&
+            !setOpt(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_remoteSize - m_received)))
+            return false;
         return setOpt(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(m_received)) &&
                setOpt(CURLOPT_XFERINFOFUNCTION, &CCurlHttpFile::xferInfoCallback) &&
-               setOpt(CURLOPT_XFERINFODATA, static_cast<void*>(this)) &&
-               setOpt(CURLOPT_NOPROGRESS, 0L) && setOpt(CURLOPT_TCP_KEEPALIVE, 1L) &&
-               setOpt(CURLOPT_TCP_KEEPIDLE, 120L);
+               setOpt(CURLOPT_XFERINFODATA, static_cast<void*>(this)) && setOpt(CURLOPT_NOPROGRESS, 0L) &&
+               setOpt(CURLOPT_TCP_KEEPALIVE, 1L) && setOpt(CURLOPT_TCP_KEEPIDLE, 120L);
     } catch (const std::exception& e) {
         m_err.setText(GetExceptionTextUtf8(e));
         return false;
@@ -218,17 +344,25 @@ bool CCurlHttpFile::perform()
 {
     if (refuseNested())
         return false;
-    if (!initRequest() || !curSetOptPre())
+    if (!initRequest())
         return false;
-    if (m_complete == 1)
+    if (!curSetOptPre())
+        return failDownload();
+    if (m_complete == 1) {
+        // The partial file already holds every byte: it is the user's file now.
+        finishLocalFile(true);
         return true;
+    }
     if (!curSetOptPost() || !prePerform())
-        return false;
+        return failDownload();
 
     bool post = false;
     const CURLcode code = transfer(post);
     if (code != CURLE_OK) {
         failTransfer(code);
+        // The server sent the whole file instead of the tail: start afresh next time.
+        if (code == CURLE_RANGE_ERROR)
+            http_support::RemoveResumeRecord(UnicodeToUtf8(m_localPath));
         return failDownload();
     }
     if (!post || !downloadChkFinish())
@@ -256,16 +390,32 @@ bool CCurlHttpFile::postPerform(std::uint32_t)
 bool CCurlHttpFile::finishLocalFile(bool keep)
 {
     m_localFile.reset();
-    if (m_tempPath.empty())
+    if (!m_unfinished)
         return true;
-    const std::string temp = std::move(m_tempPath);
-    m_tempPath.clear();
-    if (keep && std::rename(temp.c_str(), UnicodeToUtf8(m_localPath).c_str()) == 0)
+    m_unfinished = false;
+    if (!m_tempPath.empty()) {
+        const std::string temp = std::move(m_tempPath);
+        m_tempPath.clear();
+        if (keep && std::rename(temp.c_str(), UnicodeToUtf8(m_localPath).c_str()) == 0) {
+            http_support::RemoveResumeRecord(UnicodeToUtf8(m_localPath)); // a stale one of an earlier file
+            return true;
+        }
+        ::unlink(temp.c_str());
+        if (keep)
+            m_err.format(L"file can't replace,%s,%s", m_localPath.c_str(), L"CCurlHttpFile::finishLocalFile");
+        return !keep;
+    }
+    if (m_localPath.empty())
         return true;
-    ::unlink(temp.c_str());
-    if (keep)
-        m_err.format(L"file can't replace,%s,%s", m_localPath.c_str(), L"CCurlHttpFile::finishLocalFile");
-    return !keep;
+    if (keep) {
+        // A finished file is the user's: no record, and never written again as ours.
+        http_support::RemoveResumeRecord(UnicodeToUtf8(m_localPath));
+        m_ownFile = FileId{};
+    } else if (m_resume != 1 || !http_support::HasResumeRecord(UnicodeToUtf8(m_localPath))) {
+        // Bytes nothing can continue from are not left behind.
+        removeOwnFile();
+    }
+    return true;
 }
 
 bool CCurlHttpFile::downloadChkFinish()
@@ -281,9 +431,14 @@ std::size_t CCurlHttpFile::onWrite(const char* data, std::size_t size, std::size
     if (data == nullptr || size == 0 || count == 0)
         return kWriteFailed;
     const std::size_t bytes = size * count;
-    m_response.append(data, bytes);
+    // More than the server announced is not taken.
+    if (m_remoteSize != kUnknownSize && m_startOffset + m_written + bytes > m_remoteSize) {
+        m_err.format(L"file down size is not match,%s", L"CCurlHttpFile::onWrite");
+        return kWriteFailed;
+    }
+    m_written += bytes;
     if (m_localPath.empty())
-        return bytes;
+        return keepInResponse(data, bytes) ? bytes : kWriteFailed;
     if (!m_localFile) {
         try {
             localFileInit();
@@ -304,11 +459,9 @@ int CCurlHttpFile::onXferInfo(curl_off_t, curl_off_t downloadNow, curl_off_t, cu
     if (m_cancel == 1)
         return 1;
     // Pause and resume are carried out here, on the thread that runs the transfer.
-    if (m_pauseRequest.exchange(0) == 1 && m_paused == 0 &&
-        curl_easy_pause(m_handle, CURLPAUSE_RECV) == CURLE_OK)
+    if (m_pauseRequest.exchange(0) == 1 && m_paused == 0 && curl_easy_pause(m_handle, CURLPAUSE_RECV) == CURLE_OK)
         m_paused = 1;
-    if (m_resumeRequest.exchange(0) == 1 && m_paused == 1 &&
-        curl_easy_pause(m_handle, CURLPAUSE_CONT) == CURLE_OK)
+    if (m_resumeRequest.exchange(0) == 1 && m_paused == 1 && curl_easy_pause(m_handle, CURLPAUSE_CONT) == CURLE_OK)
         m_paused = 0;
     if (downloadNow > 0)
         m_received = m_startOffset + static_cast<std::uint64_t>(downloadNow);
@@ -340,25 +493,35 @@ bool CCurlHttpFile::resume()
     return true;
 }
 
-std::uint64_t CCurlHttpFile::remoteFileSize(const std::string& url, const CCurlProbeOptions& options)
+bool CCurlHttpFile::probe(const std::string& url, const CCurlProbeOptions& options, ProbeReply& reply)
 {
+    reply = ProbeReply{};
     CURL* handle = curl_easy_init();
     if (handle == nullptr)
-        return 0;
+        return false;
     const std::string address = UrlNormalize(url);
     applyProbeOptions(handle, address, options);
-    std::uint64_t size = 0;
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &CCurlHttpFile::headerCallback);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, static_cast<void*>(&reply.headers));
     long status = 0;
     // Only a success status announces the file; a redirect is not followed.
-    if (curl_easy_perform(handle) == CURLE_OK &&
-        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status / 100 == 2) {
+    const bool ok = curl_easy_perform(handle) == CURLE_OK &&
+                    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status / 100 == 2;
+    if (ok) {
         curl_off_t length = -1;
         curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        size = length < 0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(length);
+        reply.size = length < 0 ? kUnknownSize : static_cast<std::uint64_t>(length);
     }
     curl_easy_reset(handle);
     curl_easy_cleanup(handle);
-    return size;
+    return ok;
+}
+
+std::uint64_t CCurlHttpFile::remoteFileSize(const std::string& url, const CCurlProbeOptions& options)
+{
+    ProbeReply reply;
+    probe(url, options, reply);
+    return reply.size;
 }
 
 std::size_t CCurlHttpFile::headerCallback(char* data, std::size_t size, std::size_t count, void* target)
@@ -373,33 +536,27 @@ int CCurlHttpFile::xferInfoCallback(void* object, curl_off_t downloadTotal, curl
 {
     if (object == nullptr)
         return 0;
-    return static_cast<CCurlHttpFile*>(object)->onXferInfo(downloadTotal, downloadNow, uploadTotal,
-                                                           uploadNow);
+    return static_cast<CCurlHttpFile*>(object)->onXferInfo(downloadTotal, downloadNow, uploadTotal, uploadNow);
 }
 
-bool CCurlHttpFile::remoteFileName(const std::string& url, std::wstring& name,
-                                   const CCurlProbeOptions& options)
+bool CCurlHttpFile::remoteFileName(const std::string& url, std::wstring& name, const CCurlProbeOptions& options)
 {
     name.clear();
     if (url.empty())
         return false;
-    const std::string address = UrlNormalize(url);
-    if (CURL* handle = curl_easy_init()) {
-        std::string headers;
-        applyProbeOptions(handle, address, options);
-        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &CCurlHttpFile::headerCallback);
-        curl_easy_setopt(handle, CURLOPT_HEADERDATA, static_cast<void*>(&headers));
-        if (curl_easy_perform(handle) == CURLE_OK) {
-            name = Utf8ToUnicode(http_support::DispositionFileName(headers));
-            http_support::KeepLastComponent(name);
-        }
-        curl_easy_reset(handle);
-        curl_easy_cleanup(handle);
-    }
-    if (name.empty()) {
-        name = Utf8ToUnicode(UrlDecode(address));
-        http_support::KeepLastComponent(name);
-    }
+    // A name that would hide the file, or that a NUL or control byte could
+    // cut short, is not taken.
+    const auto take = [&name](const std::string& candidate) {
+        name = http_support::LastComponentHasControls(candidate) ? std::wstring() : Utf8ToUnicode(candidate);
+        if (!http_support::KeepLastComponent(name) || !http_support::IsSafeFileName(name))
+            name.clear();
+    };
+    ProbeReply reply;
+    if (probe(url, options, reply))
+        take(http_support::DispositionFileName(reply.headers));
+    // The address is checked as given: normalising it would cut it at a NUL.
+    if (name.empty() && !http_support::LastComponentHasControls(UrlDecode(url)))
+        take(UrlDecode(UrlNormalize(url)));
     return !name.empty();
 }
 
@@ -407,11 +564,10 @@ std::wstring CCurlHttpFile::makeLocalPath(const std::string& url, const std::wst
                                           const CCurlProbeOptions& options)
 {
     std::wstring name;
-    if (!remoteFileName(url, name, options))
+    if (folder.empty() || !remoteFileName(url, name, options))
         return std::wstring();
     std::error_code error;
-    const std::filesystem::path base =
-        std::filesystem::absolute(folder.empty() ? std::string(".") : UnicodeToUtf8(folder), error);
+    const std::filesystem::path base = std::filesystem::absolute(UnicodeToUtf8(folder), error);
     if (error)
         return std::wstring();
     return Utf8ToUnicode((base.lexically_normal() / UnicodeToUtf8(name)).string());
@@ -419,16 +575,37 @@ std::wstring CCurlHttpFile::makeLocalPath(const std::string& url, const std::wst
 
 bool CCurlHttpFile::setLocalPath(const std::string& url, const std::wstring& folder)
 {
+    if (folder.empty()) {
+        m_err.format(L"no folder for the download,%s", L"CCurlHttpFile::setLocalPath");
+        return false;
+    }
     const std::wstring path = makeLocalPath(url, folder, probeOptions());
     if (path.empty())
         return false;
-    const std::wstring create =
-        folder.empty() ? Utf8ToUnicode(std::filesystem::path(UnicodeToUtf8(path)).parent_path().string())
-                       : folder;
-    if (CreateFolderTree(create.c_str()) != 0) {
-        m_err.format(L"Create Dir Err,%s", create.c_str());
+    if (CreateFolderTree(folder.c_str()) != 0) {
+        m_err.format(L"Create Dir Err,%s", folder.c_str());
         return false;
     }
-    m_localPath = path;
-    return true;
+    // The name is the server's choice: take the first free one of "name",
+    // "name (2)", ... by creating it, so no file of the user's is replaced.
+    const std::filesystem::path target(UnicodeToUtf8(path));
+    for (int n = 1; n <= 9999; ++n) {
+        const std::filesystem::path candidate = target.parent_path() / numberedName(target.filename(), n);
+        const int fd = createNew(candidate.string());
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            break;
+        }
+        ::close(fd);
+        assignLocalPath(Utf8ToUnicode(candidate.string()));
+        m_ownFile = FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
+        m_serverName = true;
+        return true;
+    }
+    m_err.format(L"file can't open,%s,%s", path.c_str(), L"CCurlHttpFile::setLocalPath");
+    return false;
 }

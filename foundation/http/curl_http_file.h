@@ -4,9 +4,19 @@
 // afterwards the local size must match it. Cancel, pause and resume may be
 // requested from other threads; the transferring thread carries them out.
 //
-// The local file is opened only once the server has answered with the body.
-// Without resume an existing file is replaced only by a complete download:
-// the new body goes to a temporary file beside it, renamed over it at the end.
+// The local file is opened only once the server has answered with the body,
+// and the body goes only there (a download without a local path keeps it in
+// memory, within the byte limit); more bytes than the server announced end
+// the transfer. Without resume an existing file is replaced only by a
+// complete download: the new body goes to a temporary file beside it, renamed
+// over it at the end, and a partial file the download made is removed when
+// it fails. A name the server chose never replaces a file: a fresh name is
+// reserved in the folder instead ("name (2).ext").
+//
+// Resume continues only a partial file this client made: its record
+// beside it (resume_record.h) must name the same address, validator, size and
+// file, the file is opened without following links, and the server is asked
+// with If-Range so that a changed file comes whole instead of a wrong tail.
 
 #include <atomic>
 #include <cstdint>
@@ -44,19 +54,19 @@ public:
     virtual int onXferInfo(curl_off_t downloadTotal, curl_off_t downloadNow, curl_off_t uploadTotal,
                            curl_off_t uploadNow);
 
-    // Chooses the local path in folder (the current folder when empty) from
-    // the server's suggested name or the URL, and creates the folder.
+    // Chooses the local path in folder from the server's suggested name or the
+    // URL, creates the folder and reserves a name not yet taken there. An
+    // empty folder is refused.
     bool setLocalPath(const std::string& url, const std::wstring& folder);
     static std::wstring makeLocalPath(const std::string& url, const std::wstring& folder,
                                       const CCurlProbeOptions& options = {});
-    static bool remoteFileName(const std::string& url, std::wstring& name,
-                               const CCurlProbeOptions& options = {});
+    static bool remoteFileName(const std::string& url, std::wstring& name, const CCurlProbeOptions& options = {});
     // The size the server announces; 0 when the probe fails, the largest
     // value when the server does not tell.
     static std::uint64_t remoteFileSize(const std::string& url, const CCurlProbeOptions& options = {});
     static std::size_t headerCallback(char* data, std::size_t size, std::size_t count, void* target);
-    static int xferInfoCallback(void* object, curl_off_t downloadTotal, curl_off_t downloadNow,
-                                curl_off_t uploadTotal, curl_off_t uploadNow);
+    static int xferInfoCallback(void* object, curl_off_t downloadTotal, curl_off_t downloadNow, curl_off_t uploadTotal,
+                                curl_off_t uploadNow);
 
     // Requests for the running transfer: false when none runs.
     bool pause();
@@ -74,7 +84,8 @@ public:
     std::uint64_t remoteSize() const { return m_remoteSize; }
     bool isComplete() const { return m_complete != 0; }
     const std::wstring& localPath() const { return m_localPath; }
-    void assignLocalPath(const std::wstring& path) { m_localPath = path; }
+    // A path the caller chose: a complete download may replace a file there.
+    void assignLocalPath(const std::wstring& path);
     bool resumeEnabled() const { return m_resume != 0; }
     void setResumeEnabled(bool on) { m_resume = on ? 1 : 0; }
     void setObserver(CCurlHttpFileInterface* observer) { m_observer = observer; }
@@ -82,7 +93,22 @@ public:
     void setUserValue(std::uint64_t value) { m_userValue = value; }
 
 private:
+    struct FileId {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        bool valid = false;
+    };
+    struct ProbeReply {
+        std::uint64_t size = 0; // 0 = failed, the largest value = not told
+        std::string headers;
+    };
+    static bool probe(const std::string& url, const CCurlProbeOptions& options, ProbeReply& reply);
     CCurlProbeOptions probeOptions() const;
+    // Opens the local path when it is still the file this object made.
+    int openOwnFile(int flags) const;
+    // Removes the file this object made, and its record, when still there.
+    void removeOwnFile();
+    bool setRangeHeaders();
     // Closes the local file; with a temporary file, renames it over the
     // target when keep holds and removes it otherwise.
     bool finishLocalFile(bool keep);
@@ -94,7 +120,13 @@ private:
     std::uint64_t m_startOffset = 0;
     std::wstring m_localPath;
     std::shared_ptr<std::FILE> m_localFile;
-    std::string m_tempPath; // set while the body goes to a temporary file
+    std::string m_tempPath;      // set while the body goes to a temporary file
+    FileId m_ownFile;            // the file at the local path that this object made
+    bool m_serverName = false;   // the local path is a name the server chose
+    bool m_unfinished = false;   // a request may have left a partial file
+    std::string m_validator;     // ETag or Last-Modified of the current request's probe
+    std::uint64_t m_written = 0; // body bytes of the running transfer
+    curl_slist* m_rangeHeaders = nullptr;
     std::uint8_t m_complete = 0;
     std::uint8_t m_resume = 0;
     std::atomic<std::uint8_t> m_paused{0};

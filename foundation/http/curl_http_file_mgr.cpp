@@ -4,10 +4,7 @@
 #include <new>
 #include <stdexcept>
 
-CCurlHttpFileMgr::~CCurlHttpFileMgr()
-{
-    stopAll();
-}
+CCurlHttpFileMgr::~CCurlHttpFileMgr() { stopAll(); }
 
 int CCurlHttpFileMgr::reset()
 {
@@ -42,6 +39,9 @@ CCurlHttpFileMgr::Download CCurlHttpFileMgr::acquire(const std::string& url)
             throw std::runtime_error("can't new CCurlHttpFile");
         }
     }
+    // A reused object must not write into its earlier download's file.
+    download->assignLocalPath(L"");
+    download->setResumeEnabled(false);
     download->setUrl(url);
     download->setObserver(this);
     return download;

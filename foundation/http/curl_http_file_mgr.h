@@ -42,9 +42,10 @@ public:
     void setMaxRunning(std::size_t count) { m_maxRunning = count == 0 ? 1 : count; }
     std::size_t getMaxRunning() const { return m_maxRunning; }
 
-    // Queues a download into folder under the name the server suggests (an
-    // empty folder keeps a reused object's local path); null when the local
-    // path cannot be prepared.
+    // Queues a download into folder under a free name after the one the
+    // server suggests (an empty folder keeps the body in memory); null when
+    // the local path cannot be prepared. A reused object starts without its
+    // earlier local path and with resume off.
     Download addDownload(const std::string& url, const std::wstring& folder, std::uint64_t userValue);
     Download addDownloadTo(const std::string& url, const std::wstring& localPath, std::uint64_t userValue);
 

@@ -7,15 +7,9 @@ namespace http_support {
 
 namespace {
 
-std::string lower(const std::string& text)
-{
-    return ChangeCaseA(text, 1);
-}
+std::string lower(const std::string& text) { return ChangeCaseA(text, 1); }
 
-std::string trim(const std::string& text)
-{
-    return TrimCharsA(text, " \t\r\n");
-}
+std::string trim(const std::string& text) { return TrimCharsA(text, " \t\r\n"); }
 
 // The value of the "filename" parameter in a Content-Disposition value.
 std::string filenameParameter(const std::string& value)
@@ -52,8 +46,9 @@ std::string filenameParameter(const std::string& value)
 
 } // namespace
 
-std::string DispositionFileName(const std::string& headers)
+std::string HeaderValue(const std::string& headers, const std::string& name)
 {
+    const std::string wanted = lower(name);
     std::size_t start = 0;
     while (start < headers.size()) {
         std::size_t end = headers.find('\n', start);
@@ -61,11 +56,37 @@ std::string DispositionFileName(const std::string& headers)
             end = headers.size();
         const std::string line = headers.substr(start, end - start);
         const std::size_t colon = line.find(':');
-        if (colon != std::string::npos && lower(trim(line.substr(0, colon))) == "content-disposition")
-            return filenameParameter(trim(line.substr(colon + 1)));
+        if (colon != std::string::npos && lower(trim(line.substr(0, colon))) == wanted)
+            return trim(line.substr(colon + 1));
         start = end + 1;
     }
     return std::string();
+}
+
+std::string DispositionFileName(const std::string& headers)
+{
+    return filenameParameter(HeaderValue(headers, "content-disposition"));
+}
+
+bool LastComponentHasControls(const std::string& name)
+{
+    const std::size_t cut = name.find_last_of("/\\");
+    for (std::size_t i = cut == std::string::npos ? 0 : cut + 1; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+bool IsSafeFileName(const std::wstring& name)
+{
+    if (name.empty() || name.front() == L'.')
+        return false;
+    for (wchar_t c : name)
+        if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0))
+            return false;
+    return true;
 }
 
 bool KeepLastComponent(std::wstring& name)

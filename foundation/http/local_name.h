@@ -1,7 +1,9 @@
 #pragma once
 // The local name of a downloaded file. A server may suggest a name, but never
 // where the file lands: only the last path component of what it sends is
-// kept, and "", "." and ".." are refused.
+// kept, and "", "." and ".." are refused. A name it chooses is also refused
+// when it would hide the file (a leading dot, as .bashrc) or holds control
+// characters or NUL bytes, which could cut the name short.
 
 #include <string>
 
@@ -11,6 +13,17 @@ namespace http_support {
 // response header lines (header name in any case); empty when there is none.
 // A quoted name runs to its closing quote.
 std::string DispositionFileName(const std::string& headers);
+
+// The value of the first header called name (any case) among raw response
+// header lines, without surrounding blanks; empty when there is none.
+std::string HeaderValue(const std::string& headers, const std::string& name);
+
+// Whether the last path component of a narrow name holds control bytes or NUL.
+bool LastComponentHasControls(const std::string& name);
+
+// Whether a single name component may become a file the server named: not
+// empty, no leading dot, no control character.
+bool IsSafeFileName(const std::wstring& name);
 
 // Cuts name down to its last component, after the last '/' or '\\'. False
 // (and name empty) when what is left is empty, "." or "..".

@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -12,15 +11,79 @@ namespace http_support {
 
 namespace {
 
+// A header whose name holds one of these words may carry a credential.
 bool isSecretHeader(std::string_view line)
 {
-    static constexpr std::array<std::string_view, 4> secret = {
-        "authorization", "proxy-authorization", "cookie", "set-cookie"};
+    static constexpr std::array<std::string_view, 6> words = {"key", "token", "secret", "auth", "cookie", "session"};
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos)
         return false;
     const std::string name = ChangeCaseA(std::string(line.substr(0, colon)), 1);
-    return std::find(secret.begin(), secret.end(), name) != secret.end();
+    for (std::string_view word : words)
+        if (name.find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
+bool endsAddress(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '"' || c == '\'' || c == '<' || c == '>';
+}
+
+// Appends an address token without its query and fragment.
+void appendWithoutQuery(std::string& out, std::string_view token)
+{
+    out.append(token.substr(0, token.find_first_of("?#")));
+}
+
+// Every "scheme://..." address in text loses its query and fragment.
+std::string cutAddressQueries(std::string_view text)
+{
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t scheme = text.find("://", pos);
+        if (scheme == std::string_view::npos) {
+            out.append(text.substr(pos));
+            break;
+        }
+        std::size_t end = scheme + 3;
+        while (end < text.size() && !endsAddress(text[end]))
+            ++end;
+        out.append(text.substr(pos, scheme - pos));
+        appendWithoutQuery(out, text.substr(scheme, end - scheme));
+        pos = end;
+    }
+    return out;
+}
+
+// HTTP/2 shows the request target as ":path: /p?q" in the informational text.
+std::string cutPathQueries(std::string text)
+{
+    static constexpr std::string_view marker = ":path: ";
+    for (std::size_t pos = text.find(marker); pos != std::string::npos; pos = text.find(marker, pos + 1)) {
+        const std::size_t start = pos + marker.size();
+        std::size_t end = start;
+        while (end < text.size() && !endsAddress(text[end]) && text[end] != ']')
+            ++end;
+        const std::size_t query = text.find_first_of("?#", start);
+        if (query < end)
+            text.erase(query, end - query);
+    }
+    return text;
+}
+
+// "GET /path?query HTTP/1.1": the request target loses its query.
+bool cutRequestLine(std::string_view line, std::string& out)
+{
+    const std::size_t first = line.find(' ');
+    const std::size_t last = line.rfind(" HTTP/");
+    if (first == std::string_view::npos || last == std::string_view::npos || last <= first)
+        return false;
+    out.append(line.substr(0, first + 1));
+    appendWithoutQuery(out, line.substr(first + 1, last - first - 1));
+    out.append(line.substr(last));
+    return true;
 }
 
 } // namespace
@@ -29,7 +92,7 @@ bool TraceText(std::uint32_t infoType, const std::string& data, std::string& out
 {
     out.clear();
     if (infoType == CURLINFO_TEXT) {
-        out = data;
+        out = cutPathQueries(cutAddressQueries(data));
         return true;
     }
     if (infoType != CURLINFO_HEADER_IN && infoType != CURLINFO_HEADER_OUT)
@@ -44,12 +107,26 @@ bool TraceText(std::uint32_t infoType, const std::string& data, std::string& out
             out += " [hidden]";
             if (line.back() == '\n')
                 out += line.size() >= 2 && line[line.size() - 2] == '\r' ? "\r\n" : "\n";
-        } else {
-            out.append(line);
+        } else if (start != 0 || infoType != CURLINFO_HEADER_OUT || !cutRequestLine(line, out)) {
+            out.append(cutAddressQueries(line));
         }
         start = end;
     }
     return true;
+}
+
+std::string AddressForLog(const std::string& address)
+{
+    std::string out;
+    appendWithoutQuery(out, address);
+    // The user part sits between "//" and the first '@' of the authority.
+    const std::size_t scheme = out.find("://");
+    const std::size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t authorityEnd = out.find('/', hostStart);
+    const std::size_t at = out.rfind('@', authorityEnd == std::string::npos ? std::string::npos : authorityEnd);
+    if (at != std::string::npos && at >= hostStart && (authorityEnd == std::string::npos || at < authorityEnd))
+        out.erase(hostStart, at + 1 - hostStart);
+    return out;
 }
 
 } // namespace http_support

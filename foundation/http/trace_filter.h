@@ -1,7 +1,7 @@
 #pragma once
 // What of libcurl's verbose trace may be written: its informational text and
-// the header lines, never a body or TLS data, and never the value of a
-// cookie or credential header.
+// the header lines, never a body or TLS data, never the value of a header
+// that may carry a credential, and no address with its query.
 
 #include <cstdint>
 #include <string>
@@ -9,7 +9,12 @@
 namespace http_support {
 
 // False when nothing of this trace data may be written; otherwise out holds the
-// text with secret header values replaced by "[hidden]".
+// text with secret header values replaced by "[hidden]" and queries cut from
+// the addresses and request targets in it.
 bool TraceText(std::uint32_t infoType, const std::string& data, std::string& out);
+
+// An address fit for a log or an error text: without its user part, query
+// and fragment, which may hold passwords and tokens.
+std::string AddressForLog(const std::string& address);
 
 } // namespace http_support

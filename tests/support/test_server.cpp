@@ -338,15 +338,24 @@ std::string ClosedPort::url(const std::string& path) const
     return "http://127.0.0.1:" + std::to_string(m_port) + path;
 }
 
+std::string entityTag(const std::string& content)
+{
+    std::ostringstream tag;
+    tag << '"' << std::hex << std::hash<std::string>{}(content) << '-' << std::dec << content.size() << '"';
+    return tag.str();
+}
+
 Response rangeResponse(const Request& request, const std::string& content)
 {
+    const std::string tag = entityTag(content);
     const std::string range = request.header("range");
-    if (range.rfind("bytes=", 0) != 0)
-        return Response{200, {{"Accept-Ranges", "bytes"}}, content};
+    const std::string ifRange = request.header("if-range");
+    if (range.rfind("bytes=", 0) != 0 || (!ifRange.empty() && ifRange != tag))
+        return Response{200, {{"Accept-Ranges", "bytes"}, {"ETag", tag}}, content};
     const std::size_t from = std::stoull(range.substr(6));
     if (from >= content.size())
         return Response{416, {{"Content-Range", "bytes */" + std::to_string(content.size())}}, ""};
-    Response partial{206, {}, content.substr(from)};
+    Response partial{206, {{"ETag", tag}}, content.substr(from)};
     partial.headers.emplace_back("Content-Range", "bytes " + std::to_string(from) + "-" +
                                                       std::to_string(content.size() - 1) + "/" +
                                                       std::to_string(content.size()));

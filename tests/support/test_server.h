@@ -112,8 +112,11 @@ private:
 };
 
 // A Range answer for content: 200 with everything, 206 with the tail from the
-// requested offset, or 416 when the offset lies beyond the end.
+// requested offset, or 416 when the offset lies beyond the end. Every answer
+// carries the content's ETag; an If-Range naming another tag gets everything.
 Response rangeResponse(const Request& request, const std::string& content);
+// The ETag rangeResponse gives content.
+std::string entityTag(const std::string& content);
 
 // Names of the entries of a folder, sorted.
 std::vector<std::string> listDir(const std::string& path);

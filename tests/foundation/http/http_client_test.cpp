@@ -9,6 +9,7 @@
 #include "http/curl_global.h"
 #include "http/curl_http_base.h"
 #include "http/debug_str.h"
+#include "http/trace_filter.h"
 #include "temp_dir.h"
 #include "test_server.h"
 #include "text/convert.h"
@@ -19,10 +20,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string body(const CCurlHttpBase& http)
-{
-    return std::string(http.response(), http.responseLength());
-}
+std::string body(const CCurlHttpBase& http) { return std::string(http.response(), http.responseLength()); }
 
 } // namespace
 
@@ -105,8 +103,7 @@ TEST(HttpClient, ErrorStatusesAreFailuresWithoutTheirBody)
         EXPECT_FALSE(http.done());
         EXPECT_EQ(http.lastCode(), static_cast<std::uint32_t>(CURLE_HTTP_RETURNED_ERROR));
         EXPECT_EQ(http.httpStatus(), static_cast<long>(status));
-        EXPECT_NE(std::wstring(http.getErr()).find(L"HTTP " + std::to_wstring(status)),
-                  std::wstring::npos)
+        EXPECT_NE(std::wstring(http.getErr()).find(L"HTTP " + std::to_wstring(status)), std::wstring::npos)
             << http.getErr();
         EXPECT_EQ(body(http), "");
     }
@@ -115,9 +112,7 @@ TEST(HttpClient, ErrorStatusesAreFailuresWithoutTheirBody)
 TEST(HttpClient, RedirectsAreNotFollowed)
 {
     TestServer server;
-    server.on("/old", [&](const Request&) {
-        return Response{302, {{"Location", server.url("/new")}}, "moved"};
-    });
+    server.on("/old", [&](const Request&) { return Response{302, {{"Location", server.url("/new")}}, "moved"}; });
     server.on("/new", [](const Request&) { return Response{200, {}, "new"}; });
 
     CCurlHttpQuery http(server.url("/old"), 2000, 5000);
@@ -231,8 +226,7 @@ TEST(HttpClient, CertificatesAreChecked)
     EXPECT_EQ(body(trusted), "secret");
 
     // The certificate is for 127.0.0.1, not for localhost: the host is checked too.
-    CCurlHttpBase wrongHost("https://localhost:" + std::to_string(server.port()) + "/s", caFile,
-                            2000, 5000, false);
+    CCurlHttpBase wrongHost("https://localhost:" + std::to_string(server.port()) + "/s", caFile, 2000, 5000, false);
     EXPECT_FALSE(wrongHost.doRequest());
     EXPECT_EQ(wrongHost.lastCode(), static_cast<std::uint32_t>(CURLE_PEER_FAILED_VERIFICATION));
 }
@@ -240,9 +234,7 @@ TEST(HttpClient, CertificatesAreChecked)
 TEST(HttpClient, TraceWritesTimedLinesWithoutBodiesOrSecrets)
 {
     TestServer server;
-    server.on("/t", [](const Request&) {
-        return Response{200, {{"Set-Cookie", "session=s3cr3t"}}, "BODYTEXT"};
-    });
+    server.on("/t", [](const Request&) { return Response{200, {{"Set-Cookie", "session=s3cr3t"}}, "BODYTEXT"}; });
 
     CCurlHttpPost http(server.url("/t"), 2000, 5000);
     http.setVerbose(1);
@@ -271,6 +263,83 @@ TEST(HttpClient, TraceWritesTimedLinesWithoutBodiesOrSecrets)
     win::StartDebugCapture();
     ASSERT_TRUE(http.doRequest());
     EXPECT_EQ(win::StopDebugCapture(), L"");
+}
+
+TEST(HttpClient, TraceHidesQueriesAndEveryCredentialHeader)
+{
+    TestServer server;
+    server.on("/t", [](const Request&) { return Response{200, {{"X-Session-Id", "s3ss10n"}}, "ok"}; });
+
+    CCurlHttpQuery http(server.url("/t?token=qu3ry&user=me"), 2000, 5000);
+    http.setVerbose(1);
+    for (const char* line : {"X-Api-Key: k3y", "X-Auth-Token: t0k", "Client-Secret: s3cr", "Accept: text/plain"})
+        http.appendHeader(line);
+    win::StartDebugCapture();
+    ASSERT_TRUE(http.doRequest()) << http.getErr();
+    const std::wstring trace = win::StopDebugCapture();
+
+    EXPECT_NE(trace.find(L"Type:2,GET /t HTTP/1.1"), std::wstring::npos) << trace;
+    EXPECT_NE(trace.find(L"X-Api-Key: [hidden]"), std::wstring::npos) << trace;
+    EXPECT_NE(trace.find(L"Accept: text/plain"), std::wstring::npos) << trace;
+    for (const wchar_t* secret : {L"qu3ry", L"k3y", L"t0k", L"s3cr", L"s3ss10n"})
+        EXPECT_EQ(trace.find(secret), std::wstring::npos) << secret;
+}
+
+TEST(HttpClient, AddressesForLogsLoseTheirSecrets)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://h/p?token=x", "http://h/p"},
+        {"https://u:pw@h:8080/a/b#frag", "https://h:8080/a/b"},
+        {"http://h/p/a@b", "http://h/p/a@b"},
+        {"h/p?k=v", "h/p"},
+    };
+    for (const auto& [address, expected] : cases)
+        EXPECT_EQ(http_support::AddressForLog(address), expected) << address;
+
+    std::string out;
+    ASSERT_TRUE(http_support::TraceText(CURLINFO_TEXT, "Issue another request to this URL: 'http://h/x?sig=1'\n", out));
+    EXPECT_EQ(out, "Issue another request to this URL: 'http://h/x'\n");
+    ASSERT_TRUE(http_support::TraceText(CURLINFO_TEXT, "h2h3 [:path: /p?token=1]\n", out));
+    EXPECT_EQ(out, "h2h3 [:path: /p]\n");
+}
+
+TEST(HttpClient, OnlyWebAddressesAreFetched)
+{
+    TempDir dir;
+    WriteFile(dir.File("hostname"), "LOCAL-SECRET");
+    for (const std::string& address :
+         {"file://" + dir.File("hostname"), std::string("ftp://127.0.0.1/x"), std::string("gopher://127.0.0.1/x")}) {
+        SCOPED_TRACE(address);
+        CCurlHttpQuery query(address, 2000, 5000);
+        EXPECT_FALSE(query.doRequest());
+        EXPECT_EQ(query.lastCode(), static_cast<std::uint32_t>(CURLE_UNSUPPORTED_PROTOCOL));
+        EXPECT_EQ(body(query), "");
+    }
+}
+
+TEST(HttpClient, BodiesKeptInMemoryHaveAByteLimit)
+{
+    TestServer server;
+    server.on("/sized", [](const Request&) { return Response{200, {}, patternBytes(5000)}; });
+    server.on("/chunked", [](const Request&) {
+        Response unknown{200, {}, patternBytes(200000)};
+        unknown.withLength = false;
+        unknown.blockSize = 1000;
+        return unknown;
+    });
+    EXPECT_EQ(CCurlHttpBase().maxResponse(), CCurlHttpBase::kDefaultMaxResponse);
+
+    for (const char* path : {"/sized", "/chunked"}) {
+        SCOPED_TRACE(path);
+        CCurlHttpPost post(server.url(path), 2000, 5000);
+        post.setMaxResponse(4096);
+        EXPECT_FALSE(post.doRequest());
+        EXPECT_LE(post.responseLength(), 4096u);
+    }
+    CCurlHttpQuery fits(server.url("/sized"), 2000, 5000);
+    fits.setMaxResponse(5000);
+    ASSERT_TRUE(fits.doRequest()) << fits.getErr();
+    EXPECT_EQ(body(fits), patternBytes(5000));
 }
 
 TEST(HttpClient, DisabledTraceWritesNothing)

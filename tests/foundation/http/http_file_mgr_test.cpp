@@ -90,10 +90,7 @@ struct MgrObserver : CCurlHttpFileMgrInterface2 {
     }
 };
 
-std::wstring wide(const std::string& text)
-{
-    return Utf8ToUnicode(text);
-}
+std::wstring wide(const std::string& text) { return Utf8ToUnicode(text); }
 
 } // namespace
 
@@ -154,9 +151,7 @@ TEST(HttpFileMgr, RetriesAFailingDownloadAsSet)
         server.on("/fail", [](const Request&) { return Response{404, {}, "gone"}; });
         TempDir dir;
         MgrObserver observer;
-        observer.onRetryHook = [&](std::uint64_t attempt) {
-            return static_cast<int>(attempt) == c.giveUpAt ? 1 : 0;
-        };
+        observer.onRetryHook = [&](std::uint64_t attempt) { return static_cast<int>(attempt) == c.giveUpAt ? 1 : 0; };
         CCurlHttpFileMgr manager;
         manager.setObserver(&observer);
         manager.setRetries(2);
@@ -198,12 +193,38 @@ TEST(HttpFileMgr, ADownloadIsNotReusedWhileItsRetriesRun)
     EXPECT_EQ(failing->userValue(), 1u);
     EXPECT_EQ(ReadFile(dir.File("ok.bin")), "fine");
 
-    // Once both have ended, an ended object is reused, keeping its local path
-    // when no folder is given.
+    // Once both have ended, an ended object is reused.
     const auto reused = manager.addDownload(server.url("/ok.bin"), L"", 3);
     EXPECT_TRUE(reused == failing || reused == reusedDuringRetry);
-    EXPECT_EQ(reused->localPath(), reused == failing ? wide(dir.File("fail")) : wide(dir.File("ok.bin")));
     EXPECT_EQ(reused->userValue(), 3u);
+}
+
+TEST(HttpFileMgr, AReusedDownloadNeverWritesIntoTheEarlierFile)
+{
+    TestServer server;
+    server.serveFile("/first.bin", "first download");
+    server.serveFile("/second.bin", "second, longer download");
+    TempDir dir;
+    MgrObserver observer;
+    CCurlHttpFileMgr manager;
+    manager.setObserver(&observer);
+
+    const auto first = manager.addDownloadTo(server.url("/first.bin"), wide(dir.File("first.bin")), 1);
+    first->setResumeEnabled(true);
+    manager.start();
+    ASSERT_TRUE(observer.waitFinished(1));
+    ASSERT_TRUE(observer.finished[0].second);
+
+    // No folder: the body stays in memory, whatever the object did before.
+    const auto second = manager.addDownload(server.url("/second.bin"), L"", 2);
+    ASSERT_EQ(second, first);
+    EXPECT_EQ(second->localPath(), L"");
+    EXPECT_FALSE(second->resumeEnabled());
+    ASSERT_TRUE(observer.waitFinished(2));
+    EXPECT_TRUE(observer.finished[1].second) << second->getErr();
+    EXPECT_EQ(std::string(second->response(), second->responseLength()), "second, longer download");
+    EXPECT_EQ(ReadFile(dir.File("first.bin")), "first download");
+    EXPECT_EQ(listDir(dir.File()), std::vector<std::string>{"first.bin"});
 }
 
 TEST(HttpFileMgr, StopAllCancelsRunningDownloadsAndALaterStartRunsAgain)
@@ -284,7 +305,7 @@ TEST(ThreadTask, RunsItsJobOnceAndStopSetsTheFlags)
     ASSERT_TRUE(task.start());
     EXPECT_EQ(stop, 0); // cleared on start
     EXPECT_TRUE(task.isRunning());
-    EXPECT_TRUE(task.start()); // already running
+    EXPECT_TRUE(task.start());               // already running
     threadtask<bool> moved(std::move(task)); // may move while it runs
     EXPECT_EQ(moved.stop(), 0);
     EXPECT_EQ(stop, 1);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "http/curl_http_file.h"
+#include "http/resume_record.h"
 #include "temp_dir.h"
 #include "test_server.h"
 #include "text/convert.h"
@@ -45,10 +48,7 @@ struct Observer : CCurlHttpFileInterface {
     }
 };
 
-std::wstring wide(const std::string& text)
-{
-    return Utf8ToUnicode(text);
-}
+std::wstring wide(const std::string& text) { return Utf8ToUnicode(text); }
 
 CCurlHttpFile makeDownload(const TestServer& server, const std::string& path, const std::string& local)
 {
@@ -56,6 +56,18 @@ CCurlHttpFile makeDownload(const TestServer& server, const std::string& path, co
 }
 
 using testsupport::WaitFor;
+
+// Runs the download and cancels it once the first bytes have arrived.
+void cancelledPartway(CCurlHttpFile& download)
+{
+    std::thread canceller([&] {
+        WaitFor([&] { return download.received() > 0; });
+        download.cancel();
+    });
+    EXPECT_FALSE(download.doRequest());
+    canceller.join();
+    EXPECT_EQ(download.lastCode(), static_cast<std::uint32_t>(CURLE_ABORTED_BY_CALLBACK));
+}
 
 } // namespace
 
@@ -74,7 +86,7 @@ TEST(HttpFile, DownloadsAWholeFileAndReportsProgress)
     EXPECT_EQ(ReadFile(dir.File("f.bin")), content);
     EXPECT_EQ(download.received(), content.size());
     EXPECT_EQ(download.remoteSize(), content.size());
-    EXPECT_EQ(std::string(download.response(), download.responseLength()), content);
+    EXPECT_EQ(download.responseLength(), 0u); // what goes to the file is not kept in memory
     EXPECT_GT(download.downloadSpeed(), 0.0);
 
     ASSERT_FALSE(observer.calls.empty());
@@ -85,39 +97,145 @@ TEST(HttpFile, DownloadsAWholeFileAndReportsProgress)
     EXPECT_EQ(listDir(dir.File()), std::vector<std::string>{"f.bin"});
 }
 
-TEST(HttpFile, ResumeContinuesFromAPartialFile)
+TEST(HttpFile, ResumeNeverContinuesAFileThisClientDidNotMake)
 {
     TestServer server;
     const std::string content = patternBytes(50000);
     server.serveFile("/r.bin", content);
     TempDir dir;
-    WriteFile(dir.File("r.bin"), content.substr(0, 12345));
+    TempDir outside;
+    WriteFile(outside.File("target.txt"), "a file outside the folder");
 
-    CCurlHttpFile download = makeDownload(server, "/r.bin", dir.File("r.bin"));
-    download.setResumeEnabled(true);
-    ASSERT_TRUE(download.doRequest()) << download.getErr();
-    EXPECT_EQ(ReadFile(dir.File("r.bin")), content);
-    EXPECT_EQ(download.received(), content.size());
-    const auto gets = server.requests("/r.bin");
-    ASSERT_EQ(gets.size(), 2u); // the size probe, then the ranged transfer
-    EXPECT_EQ(gets[1].header("range"), "bytes=12345-");
+    // A record that matches the address, the server's file and its size.
+    const auto writeRecord = [&](const std::string& path, std::uint64_t device, std::uint64_t inode) {
+        WriteFile(path + ".resume", "partial-download 1\n" + http_support::AddressDigest(server.url("/r.bin")) + "\n" +
+                                        entityTag(content) + "\n50000 " + std::to_string(device) + " " +
+                                        std::to_string(inode) + "\n");
+    };
+    // Each case puts something at the local path before a download with resume.
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> place;
+    };
+    const Case cases[] = {
+        {"a user's shorter file", [&](const std::string& path) { WriteFile(path, "user report"); }},
+        {"a user's file of the same size",
+         [&](const std::string& path) { WriteFile(path, std::string(content.size(), 'u')); }},
+        {"a link to a file outside",
+         [&](const std::string& path) { std::filesystem::create_symlink(outside.File("target.txt"), path); }},
+        {"a record of ours beside a user's file",
+         [&](const std::string& path) {
+             WriteFile(path, content.substr(0, 100) + "user");
+             writeRecord(path, 1, 1);
+         }},
+        {"a link to a file outside, with a record naming that file",
+         [&](const std::string& path) {
+             std::filesystem::create_symlink(outside.File("target.txt"), path);
+             struct stat info {};
+             ASSERT_EQ(::stat(outside.File("target.txt").c_str(), &info), 0);
+             writeRecord(path, info.st_dev, info.st_ino);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string local = dir.File(std::string("report-") + std::to_string(&c - cases) + ".txt");
+        c.place(local);
+        const std::size_t before = server.count("/r.bin");
+
+        CCurlHttpFile download = makeDownload(server, "/r.bin", local);
+        download.setResumeEnabled(true);
+        ASSERT_TRUE(download.doRequest()) << download.getErr();
+        EXPECT_FALSE(download.isComplete());
+        EXPECT_FALSE(std::filesystem::is_symlink(local));
+        EXPECT_EQ(ReadFile(local), content); // the whole file, not a tail after other bytes
+        const auto gets = server.requests("/r.bin");
+        ASSERT_EQ(gets.size(), before + 2); // the probe and one whole transfer
+        EXPECT_EQ(gets.back().header("range"), "");
+    }
+    EXPECT_EQ(ReadFile(outside.File("target.txt")), "a file outside the folder");
 }
 
-TEST(HttpFile, ResumeWithACompleteFileTransfersNothing)
+TEST(HttpFile, ResumeContinuesItsOwnPartialFileOnlyWhileTheServersFileIsTheSame)
+{
+    TestServer server;
+    const std::string first = patternBytes(64 * 1024);
+    server.serveFile("/big", first, {}, 4096, 5ms);
+    TempDir dir;
+    const std::string local = dir.File("big");
+
+    // Cancelled partway with resume on: the partial bytes stay, with their record.
+    {
+        CCurlHttpFile download = makeDownload(server, "/big", local);
+        download.setResumeEnabled(true);
+        cancelledPartway(download);
+    }
+    std::string partial = ReadFile(local);
+    ASSERT_GT(partial.size(), 0u);
+    ASSERT_LT(partial.size(), first.size());
+    EXPECT_EQ(partial, first.substr(0, partial.size()));
+    EXPECT_TRUE(std::filesystem::exists(local + ".resume"));
+
+    // A new object continues from the bytes on disk, asking for the tail only
+    // while the file is still the one they came from.
+    {
+        CCurlHttpFile download = makeDownload(server, "/big", local);
+        download.setResumeEnabled(true);
+        ASSERT_TRUE(download.doRequest()) << download.getErr();
+        EXPECT_EQ(ReadFile(local), first);
+        const Request last = server.requests("/big").back();
+        EXPECT_EQ(last.header("range"), "bytes=" + std::to_string(partial.size()) + "-");
+        EXPECT_EQ(last.header("if-range"), entityTag(first));
+        EXPECT_FALSE(std::filesystem::exists(local + ".resume"));
+    }
+
+    // The server's file changes between two attempts: it comes whole.
+    std::filesystem::remove(local);
+    {
+        CCurlHttpFile download = makeDownload(server, "/big", local);
+        download.setResumeEnabled(true);
+        cancelledPartway(download);
+    }
+    const std::string second = patternBytes(64 * 1024 + 7).substr(7);
+    server.serveFile("/big", second, {}, 4096, 1ms);
+    {
+        CCurlHttpFile download = makeDownload(server, "/big", local);
+        download.setResumeEnabled(true);
+        ASSERT_TRUE(download.doRequest()) << download.getErr();
+        EXPECT_EQ(ReadFile(local), second);
+        EXPECT_EQ(server.requests("/big").back().header("range"), "");
+    }
+    EXPECT_EQ(listDir(dir.File()), std::vector<std::string>{"big"});
+}
+
+TEST(HttpFile, ResumeWithItsOwnCompleteFileTransfersNothing)
 {
     TestServer server;
     const std::string content = patternBytes(3000);
-    server.serveFile("/c.bin", content);
+    // The first transfer brings every byte and then one too many, so the
+    // download fails with the whole file on disk.
+    server.on("/c.bin", [&, calls = std::make_shared<int>(0)](const Request& request) {
+        if (++*calls != 2)
+            return rangeResponse(request, content);
+        Response overlong{200, {{"ETag", entityTag(content)}}, content + "!"};
+        overlong.withLength = false;
+        overlong.blockSize = content.size();
+        return overlong;
+    });
     TempDir dir;
-    WriteFile(dir.File("c.bin"), content);
+    CCurlHttpFile first = makeDownload(server, "/c.bin", dir.File("c.bin"));
+    first.setResumeEnabled(true);
+    EXPECT_FALSE(first.doRequest());
+    ASSERT_EQ(ReadFile(dir.File("c.bin")), content);
 
     CCurlHttpFile download = makeDownload(server, "/c.bin", dir.File("c.bin"));
     download.setResumeEnabled(true);
+    const std::size_t before = server.count("/c.bin");
     EXPECT_TRUE(download.doRequest()) << download.getErr();
     EXPECT_TRUE(download.isComplete());
     EXPECT_FALSE(download.done());
-    EXPECT_EQ(server.count("/c.bin"), 1u); // the probe only
+    EXPECT_EQ(server.count("/c.bin"), before + 1); // the probe only
     EXPECT_EQ(ReadFile(dir.File("c.bin")), content);
+    EXPECT_EQ(listDir(dir.File()), std::vector<std::string>{"c.bin"});
 }
 
 TEST(HttpFile, WithoutResumeAnExistingFileIsReplacedOnlyByACompleteDownload)
@@ -216,31 +334,39 @@ TEST(HttpFile, AServerThatDoesNotTellTheSizeIsRefused)
     EXPECT_EQ(std::wstring(toMemory.getErr()), L"file download not finish,CCurlHttpFile::downloadChkFinish");
 }
 
-TEST(HttpFile, CancelStopsTheTransferAndALaterResumeFinishesIt)
+TEST(HttpFile, AFailedDownloadWithoutResumeLeavesNoPartialFile)
 {
     TestServer server;
-    const std::string content = patternBytes(64 * 1024);
-    server.serveFile("/big", content, {}, 4096, 20ms);
+    server.serveFile("/big", patternBytes(64 * 1024), {}, 4096, 20ms);
     TempDir dir;
 
     CCurlHttpFile download = makeDownload(server, "/big", dir.File("big"));
-    std::thread canceller([&] {
-        WaitFor([&] { return download.received() > 0; });
-        download.cancel();
-    });
-    EXPECT_FALSE(download.doRequest());
-    canceller.join();
-    EXPECT_EQ(download.lastCode(), static_cast<std::uint32_t>(CURLE_ABORTED_BY_CALLBACK));
-    const std::string partial = ReadFile(dir.File("big"));
-    EXPECT_GT(partial.size(), 0u);
-    EXPECT_LT(partial.size(), content.size());
-    EXPECT_EQ(partial, content.substr(0, partial.size()));
+    cancelledPartway(download);
+    EXPECT_TRUE(listDir(dir.File()).empty());
+}
 
-    // The same object continues from the bytes on disk.
-    download.setResumeEnabled(true);
-    ASSERT_TRUE(download.doRequest()) << download.getErr();
-    EXPECT_EQ(ReadFile(dir.File("big")), content);
-    EXPECT_EQ(server.requests("/big").back().header("range"), "bytes=" + std::to_string(partial.size()) + "-");
+TEST(HttpFile, MoreBytesThanAnnouncedEndTheDownload)
+{
+    TestServer server;
+    // The probe hears of 10 bytes; the transfer streams 64 MiB without a length.
+    const std::string flood(64u << 20, 'x');
+    server.on("/flood", [&, calls = std::make_shared<int>(0)](const Request&) {
+        if ((*calls)++ == 0)
+            return Response{200, {}, "0123456789"};
+        Response endless{200, {}, flood};
+        endless.withLength = false;
+        endless.blockSize = 64 * 1024;
+        return endless;
+    });
+    TempDir dir;
+
+    CCurlHttpFile download = makeDownload(server, "/flood", dir.File("flood"));
+    EXPECT_FALSE(download.doRequest());
+    EXPECT_EQ(std::wstring(download.getErr()).rfind(L"file down size is not match,CCurlHttpFile::onWrite", 0), 0u)
+        << download.getErr();
+    EXPECT_EQ(download.responseLength(), 0u);
+    EXPECT_TRUE(listDir(dir.File()).empty());
+    EXPECT_LT(server.pacedBytesSent(), flood.size() / 2);
 }
 
 TEST(HttpFile, AnObserverCanStopTheDownload)
@@ -349,12 +475,107 @@ TEST(HttpFile, NamesComeFromTheUrlWhenTheServerSuggestsNone)
     EXPECT_FALSE(CCurlHttpFile::remoteFileName("", name));
     EXPECT_FALSE(CCurlHttpFile::remoteFileName(server.url("/dir/"), name));
     // Escaped separators stay escaped: the name cannot climb out of the folder.
-    EXPECT_TRUE(CCurlHttpFile::remoteFileName(server.url("/dl/..%2F..%2Fevil"), name));
-    EXPECT_EQ(name, L"..%2F..%2Fevil");
+    EXPECT_TRUE(CCurlHttpFile::remoteFileName(server.url("/dl/up%2F..%2Fevil"), name));
+    EXPECT_EQ(name, L"up%2F..%2Fevil");
+    // A name that would hide the file is not taken.
+    EXPECT_FALSE(CCurlHttpFile::remoteFileName(server.url("/dl/..%2F..%2Fevil"), name));
 
-    // An empty folder means the current folder.
-    const std::wstring local = CCurlHttpFile::makeLocalPath(server.url("/a/b/photo.jpg"), L"");
-    EXPECT_EQ(local, wide(std::filesystem::current_path().string()) + L"/photo.jpg");
+    // An empty folder is no folder, not the current one.
+    EXPECT_EQ(CCurlHttpFile::makeLocalPath(server.url("/a/b/photo.jpg"), L""), L"");
+}
+
+TEST(HttpFile, AServerChosenNameNeverReplacesAFile)
+{
+    TestServer server;
+    server.serveFile("/dl/notes.txt", "server notes");
+    server.serveFile("/dl/file.bin", "server bytes", {{"Content-Disposition", "attachment; filename=.bashrc"}});
+    TempDir dir;
+    const std::string folder = dir.File("inbox");
+    std::filesystem::create_directories(folder);
+    WriteFile(folder + "/notes.txt", "the user's notes");
+
+    // Each download of the same name gets a fresh one.
+    for (const char* expected : {"notes (2).txt", "notes (3).txt"}) {
+        CCurlHttpFile download;
+        download.setUrl(server.url("/dl/notes.txt"));
+        ASSERT_TRUE(download.setLocalPath(download.url(), wide(folder))) << download.getErr();
+        EXPECT_EQ(download.localPath(), wide(folder + "/" + expected));
+        ASSERT_TRUE(download.doRequest()) << download.getErr();
+        EXPECT_EQ(ReadFile(folder + "/" + expected), "server notes");
+    }
+    EXPECT_EQ(ReadFile(folder + "/notes.txt"), "the user's notes");
+
+    // A link put in place of a reserved name is neither followed nor replaced.
+    TempDir outside;
+    WriteFile(outside.File("target.txt"), "outside");
+    CCurlHttpFile swapped;
+    swapped.setUrl(server.url("/dl/notes.txt"));
+    ASSERT_TRUE(swapped.setLocalPath(swapped.url(), wide(folder))) << swapped.getErr();
+    const std::string reserved = UnicodeToUtf8(swapped.localPath());
+    std::filesystem::remove(reserved);
+    std::filesystem::create_symlink(outside.File("target.txt"), reserved);
+    EXPECT_FALSE(swapped.doRequest());
+    EXPECT_TRUE(std::filesystem::is_symlink(reserved));
+    EXPECT_EQ(ReadFile(outside.File("target.txt")), "outside");
+    std::filesystem::remove(reserved);
+
+    // A dot-file name from the server is not taken: the address names the file.
+    CCurlHttpFile dotted;
+    ASSERT_TRUE(dotted.setLocalPath(server.url("/dl/file.bin"), wide(folder))) << dotted.getErr();
+    EXPECT_EQ(dotted.localPath(), wide(folder + "/file.bin"));
+
+    // Names that would hide the file or that a NUL or control byte cuts short.
+    for (const char* path : {"/x/.bashrc", "/x/run.sh%00.jpg", "/x/a%0Ab.txt", "/x/tab%09.txt"}) {
+        SCOPED_TRACE(path);
+        CCurlHttpFile refused;
+        EXPECT_FALSE(refused.setLocalPath(server.url(path), wide(folder)));
+        EXPECT_EQ(refused.localPath(), L"");
+    }
+    EXPECT_EQ(listDir(folder), (std::vector<std::string>{"file.bin", "notes (2).txt", "notes (3).txt", "notes.txt"}));
+
+    // An empty folder is not the current folder: the user's .bashrc there stays.
+    TempDir home;
+    WriteFile(home.File(".bashrc"), "the user's shell setup");
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(home.Path());
+    CCurlHttpFile noFolder;
+    noFolder.setUrl(server.url("/dl/file.bin"));
+    const bool chosen = noFolder.setLocalPath(noFolder.url(), L"");
+    if (chosen)
+        noFolder.doRequest();
+    std::filesystem::current_path(was);
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(noFolder.localPath(), L"");
+    EXPECT_EQ(ReadFile(home.File(".bashrc")), "the user's shell setup");
+    EXPECT_EQ(listDir(home.File()), std::vector<std::string>{".bashrc"});
+}
+
+TEST(HttpFile, OnlyWebAddressesAreFetched)
+{
+    TempDir dir;
+    WriteFile(dir.File("secret.txt"), "LOCAL-SECRET");
+    const std::string address = "file://" + dir.File("secret.txt");
+
+    EXPECT_EQ(CCurlHttpFile::remoteFileSize(address), 0u);
+    CCurlHttpFile download(wide(dir.File("copy.txt")), address, "", 2000, 5000, false);
+    EXPECT_FALSE(download.doRequest());
+    CCurlHttpFile toMemory(L"", address, "", 2000, 5000, false);
+    EXPECT_FALSE(toMemory.doRequest());
+    EXPECT_EQ(toMemory.responseLength(), 0u);
+    EXPECT_EQ(listDir(dir.File()), std::vector<std::string>{"secret.txt"});
+}
+
+TEST(HttpFile, ErrorTextsCarryNoQueryOrPassword)
+{
+    TestServer server;
+    CCurlHttpFile download(
+        L"", "http://user:pa55word@127.0.0.1:" + std::to_string(server.port()) + "/missing?token=t0k3n#frag", "", 2000,
+        5000, false);
+    EXPECT_FALSE(download.doRequest());
+    const std::wstring error = download.getErr();
+    EXPECT_NE(error.find(L"/missing,"), std::wstring::npos) << error;
+    for (const wchar_t* secret : {L"t0k3n", L"pa55word", L"frag"})
+        EXPECT_EQ(error.find(secret), std::wstring::npos) << error;
 }
 
 TEST(HttpFile, ProbesCheckCertificatesLikeTheTransfer)
@@ -398,9 +619,8 @@ TEST(HttpFile, LocalFailuresAreReported)
 
     CCurlHttpFile blocked = makeDownload(server, "/l.bin", dir.File("plain/l.bin"));
     EXPECT_FALSE(blocked.doRequest());
-    EXPECT_EQ(std::wstring(blocked.getErr()).rfind(L"file can't open," + wide(dir.File("plain/l.bin")) +
-                                                       L",CCurlHttpFile::localFileInit\r\n",
-                                                   0),
+    EXPECT_EQ(std::wstring(blocked.getErr())
+                  .rfind(L"file can't open," + wide(dir.File("plain/l.bin")) + L",CCurlHttpFile::localFileInit\r\n", 0),
               0u)
         << blocked.getErr();
 }
