@@ -4,13 +4,14 @@
 
 #include "account/account_mgr.h"
 #include "account/product_page.h"
-#include "app_resources.h"
 #include "controller/bll_main.h"
 #include "crash/dump_catch_upload.h"
 #include "helpers/app_paths.h"
 #include "main/wiring.h"
 #include "path/program_folders.h"
 #include "record/open_file_limit.h"
+#include "res/program_res_provider.h"
+#include "res/resource_names.h"
 #include "soui/app.h"
 #include "soui/backend.h"
 #include "soui/res_provider.h"
@@ -95,17 +96,18 @@ private:
         m_tooltipFactory = true;
 
         Step("system-resources");
-        std::size_t count = 0;
-        const SOUI::EmbeddedResource* table = AppResources(&count);
-        SOUI::SAutoRefPtr<SOUI::IResProvider> sysProvider =
-            SOUI::AdoptRef<SOUI::IResProvider>(new SOUI::SResProviderEmbedded(table, count));
+        SOUI::SAutoRefPtr<SOUI::IResProvider> sysProvider;
+        sysProvider.Attach(CreateProgramResProvider());
         m_app->LoadSystemNamedResource(sysProvider);
 
         Step("uidef");
-        AddAppResources(*m_app);
+        SOUI::SAutoRefPtr<SOUI::IResProvider> provider;
+        provider.Attach(CreateProgramResProvider());
+        m_app->AddResProvider(provider);
+        // The library's own windows (the tip dialog) come with it.
         SOUI::AddUikitResources(*m_app);
         SetNamedIdTable(*m_app);
-        m_app->LoadUiDef(L"uidef:xml_init");
+        m_app->LoadUiDef(R::uidef::XML_INIT);
         Step("translator");
         Step("languages");
         SOUI::LoadLanguage(L"en", L"lang", L"en", L"LANGGLOBAL");
@@ -126,9 +128,9 @@ private:
         }
 
         Step("controller");
-        InstallAppShell();
         if (m_options.runController)
             return m_options.runController();
+        InstallAppShell();
         return CBLLMain::GetInstance()->Run();
     }
 

@@ -1,19 +1,46 @@
 #include "main/wiring.h"
 
+#include "res/global_res_holder.h"
+#include "res/named_id_table.h"
+#include "res/tooltip_factory.h"
+#include "shell/app_shell.h"
+#include "shell/app_shell_impl.h"
 #include "soui/app.h"
 
-// Each is wired to its piece of the program once that piece exists; until
-// then the kit's and the engine's defaults stand: no named ids, no shared
-// definitions, the kit's own tooltips and the engine's quiet shell.
+namespace {
 
-void SetNamedIdTable(SOUI::SApplication&) {}
+SGlobalResHolder g_globalResources;
+ToolTipFactory* g_tooltipFactory = nullptr;
 
-void InstallToolTipFactory(SOUI::SApplication&) {}
+} // namespace
 
-void EndToolTipFactory() {}
+void SetNamedIdTable(SOUI::SApplication& app) { InstallNamedIdTable(app); }
 
-bool LoadGlobalResources(SOUI::SApplication&) { return false; }
+void InstallToolTipFactory(SOUI::SApplication& app)
+{
+    if (g_tooltipFactory == nullptr)
+        g_tooltipFactory = new ToolTipFactory;
+    app.SetToolTipFactory(g_tooltipFactory);
+}
 
-void ReleaseGlobalResources() {}
+void EndToolTipFactory()
+{
+    delete g_tooltipFactory;
+    g_tooltipFactory = nullptr;
+}
 
-void InstallAppShell() {}
+bool LoadGlobalResources(SOUI::SApplication&)
+{
+    g_globalResources.Load(nullptr);
+    return true;
+}
+
+void ReleaseGlobalResources() { g_globalResources.Release(); }
+
+void InstallAppShell()
+{
+    // Made once and never deleted: the controller, which keeps using it,
+    // lives until the process ends.
+    static CAppShell* shell = new CAppShell;
+    SetAppShell(shell);
+}

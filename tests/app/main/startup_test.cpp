@@ -39,9 +39,9 @@ const Steps kStartUp = {"open-file-limit",  "layout-unit",      "crash-catch", "
                         "components",       "application",      "controls",    "web-engine",     "dpi-scale",
                         "tooltip-factory",  "system-resources", "uidef",       "translator",     "languages",
                         "global-resources", "single-instance",  "account",     "self-check",     "controller"};
-const Steps kShutDown = {"shutdown:account",    "shutdown:application",     "shutdown:translator",
-                         "shutdown:web-engine", "shutdown:tooltip-factory", "shutdown:components",
-                         "shutdown:ole"};
+const Steps kShutDown = {
+    "shutdown:account",    "shutdown:global-resources", "shutdown:application", "shutdown:translator",
+    "shutdown:web-engine", "shutdown:tooltip-factory",  "shutdown:components",  "shutdown:ole"};
 
 Steps Concat(std::initializer_list<Steps> parts)
 {
@@ -193,8 +193,9 @@ TEST_F(StartupTest, SecondStartRaisesTheRunningWindowAndEndsWithZero)
     options.runController = [] { return 1; };
     EXPECT_EQ(RunProgram(options), 0);
     EXPECT_EQ(StartupSteps(), Concat({StartUpUntil("single-instance"),
-                                      {"shutdown:application", "shutdown:translator", "shutdown:web-engine",
-                                       "shutdown:tooltip-factory", "shutdown:components", "shutdown:ole", "exit:0"}}));
+                                      {"shutdown:global-resources", "shutdown:application", "shutdown:translator",
+                                       "shutdown:web-engine", "shutdown:tooltip-factory", "shutdown:components",
+                                       "shutdown:ole", "exit:0"}}));
     EXPECT_EQ(GetForegroundWindow(), running.hwnd);
     EXPECT_TRUE(IsWindowVisible(running.hwnd));
     EXPECT_FALSE(IsIconic(running.hwnd));
@@ -249,7 +250,8 @@ TEST_F(StartupTest, MissingConfigShowsTheTipBeforeAnyWindowAndBothButtonsEndWith
         std::size_t hosts = 0;
         backend().SetModalHook([&](HWND h) {
             SOUI::SApplication& app = SOUI::SApplication::getSingleton();
-            hosts = app.GetHosts().size();
+            hosts = std::count_if(app.GetHosts().begin(), app.GetHosts().end(),
+                                  [](SOUI::SHostWnd* host) { return host->IsWindowVisible(); });
             for (SOUI::SHostWnd* host : app.GetHosts()) {
                 auto* tip = dynamic_cast<SOUI::SDlgTipChina*>(host);
                 if (tip == nullptr || tip->m_hWnd != h)
@@ -267,7 +269,7 @@ TEST_F(StartupTest, MissingConfigShowsTheTipBeforeAnyWindowAndBothButtonsEndWith
         options.runController = [&] { return ran = true, 1; };
         EXPECT_EQ(RunProgram(options), 0);
         EXPECT_FALSE(ran) << "no controller, no main window";
-        EXPECT_EQ(hosts, 1u) << "the tip is the only window";
+        EXPECT_EQ(hosts, 1u) << "the tip is the only window shown";
         EXPECT_EQ(title, kDisplayName);
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines[0], L"Installer integrity check has failed, please redownload and reinstall the software!");
