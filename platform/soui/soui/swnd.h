@@ -118,6 +118,9 @@ public:
     // factory). Controls that read their own child nodes override it; false
     // marks the content as failed.
     virtual bool CreateChildren(pugi::xml_node node);
+    // An <include src="TYPE:name"/> element among them stands for the
+    // children of that layout's root element.
+    void CreateIncludedChildren(pugi::xml_node include);
     // Same from XML text whose root's children are the controls; returns the first created.
     SWindow* CreateChildrenFromXml(const std::wstring& xml);
 
