@@ -1,4 +1,10 @@
+#include "adapters/error_list_adapter.h"
 #include "adapters/list_adapters.h"
-#include "shell/error_list.h"
 
-std::shared_ptr<CAdtrError> CreateErrorListAdapter() { return std::make_shared<CAdtrError>(); }
+std::shared_ptr<CAdtrError> CreateErrorListAdapter()
+{
+    // The shared pointer holds the kit's first reference; a list view that
+    // still shows the rows keeps the adapter alive with its own.
+    auto* adapter = new CAdtrErrorAdapter();
+    return std::shared_ptr<CAdtrError>(adapter, [adapter](CAdtrError*) { adapter->Release(); });
+}

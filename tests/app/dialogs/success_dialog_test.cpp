@@ -1,0 +1,54 @@
+// The success dialog: OK offers the output folder (1), the close button and
+// Esc end it with 8.
+
+#include <functional>
+
+#include "dialogs/dlg_success.h"
+#include "dialogs/run_dialogs.h"
+#include "dialogs_fixture.h"
+
+using namespace SOUI;
+
+namespace {
+
+using SuccessTest = DialogsTest;
+
+TEST_F(SuccessTest, OkEndsWithOneAndTheCloseButtonOrEscWithEight)
+{
+    struct Case {
+        const char* what;
+        std::function<void(SuccessTest&, SDlgSuccess&)> act;
+        INT_PTR code;
+    };
+    const Case cases[] = {
+        {"OK", [](SuccessTest& t, SDlgSuccess& d) { t.Click(d, R::name::btn_ok); }, 1},
+        {"close button", [](SuccessTest& t, SDlgSuccess& d) { t.Click(d, R::name::btn_close); }, 8},
+        {"Esc", [](SuccessTest& t, SDlgSuccess&) { t.backend->InjectKey(VK_ESCAPE); }, 8},
+    };
+    for (const Case& c : cases) {
+        SDlgSuccess dlg;
+        int okWidth = 0;
+        EXPECT_EQ(Run(dlg,
+                      [&](HWND) {
+                          okWidth = dlg.FindChildByName(R::name::btn_ok)->GetWindowRect().Width();
+                          c.act(*this, dlg);
+                      }),
+                  c.code)
+            << c.what;
+        EXPECT_EQ(okWidth, 176) << "the button is widened for its English text";
+    }
+    backend->SetModalHook([&](HWND) { backend->InjectKey(VK_ESCAPE); });
+    EXPECT_EQ(RunSuccessDialog(owner->m_hWnd), 8);
+}
+
+TEST_F(SuccessTest, RendersToPng)
+{
+    for (int scale : {100, 200}) {
+        backend->SetMonitorScale(scale);
+        SDlgSuccess dlg;
+        Run(dlg, [&](HWND) { WritePng(dlg, "success_" + std::to_string(scale)); });
+    }
+    backend->SetMonitorScale(100);
+}
+
+} // namespace
