@@ -2,11 +2,12 @@
 
 #include <cwctype>
 
+#include "adapters/row_tooltip.h"
 #include "controller/bll_main.h"
 #include "helpers/app_paths.h"
 #include "imaging/img_convert.h"
 #include "job/task_result.h"
-#include "pages/img_convert_drop.h"
+#include "pages/drop_target.h"
 #include "params/img_param.h"
 #include "path/program_folders.h"
 #include "res/names.h"
@@ -80,7 +81,10 @@ void CImgConvertMsg::OnPartInit()
     if (m_main != nullptr)
         m_hWnd = m_main->m_hWnd;
     InitControls();
-    RegisterListDrop();
+    if (m_listView != nullptr)
+        CDropTarget::Register(m_listView->GetContainer(), m_listView->GetSwnd(), this);
+    if (m_partWnd != nullptr)
+        AttachHintTips();
     for (NumberOption* option : {&m_size, &m_quality}) {
         if (option->up != nullptr)
             option->up->SetUserData(static_cast<ULONG_PTR>(1));
@@ -91,14 +95,11 @@ void CImgConvertMsg::OnPartInit()
     m_initialised = true;
 }
 
-void CImgConvertMsg::RegisterListDrop()
+void CImgConvertMsg::AttachHintTips()
 {
-    if (m_listView == nullptr || m_listView->GetContainer() == nullptr)
-        return;
-    auto* target = new CListDropTarget([this](const std::vector<std::wstring>& files) { OnDropFiles(files); });
-    // The container keeps the only reference.
-    m_listView->GetContainer()->RegisterDragDrop(m_listView->GetSwnd(), target);
-    target->Release();
+    // The hints show in the controller's image tooltip window.
+    for (const wchar_t* name : {R::name::tip_quality, R::name::tip_resolution, R::name::tip_Dpi})
+        AttachRowTooltip(m_partWnd->FindChildByName(name));
 }
 
 void CImgConvertMsg::SubscribeEvents()
@@ -254,10 +255,10 @@ void CImgConvertMsg::OnPartTimer(UINT_PTR id)
     SOUI::ISCtrlPartHandler::OnPartTimer(id);
 }
 
-int CImgConvertMsg::OnDropFiles(const std::vector<std::wstring>& files)
+int CImgConvertMsg::OnDropFiles(const std::vector<std::wstring>& paths)
 {
     // The controller's busy test shows its own tip.
     if (Ctrl().CheckBusy())
         return 1;
-    return Ctrl().AddDropFiles(files) ? 1 : 0;
+    return Ctrl().ImgModule().AddDropFiles(paths) ? 1 : 0;
 }

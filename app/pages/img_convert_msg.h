@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/file_drop_handler.h"
 #include "pages/img_convert_ui.h"
 
 namespace SOUI {
@@ -17,7 +18,7 @@ class EventArgs;
 // error-log path, all UTF-8.
 using InitMagickFn = bool (*)(const char* programDir, const char* moduleImageDir, const char* errorLogPath);
 
-class CImgConvertMsg : public CImgConvertUI {
+class CImgConvertMsg : public CImgConvertUI, public IFileDropHandler {
 public:
     // Starts the imaging library and clears its leftover temporary files.
     CImgConvertMsg(SOUI::SDlgBaseWnd* main, SOUI::SCtrlPart* part);
@@ -31,7 +32,7 @@ public:
     void OnPartTimer(UINT_PTR id) override;
 
     // Files and folders dropped on the list; refused (1) while converting.
-    int OnDropFiles(const std::vector<std::wstring>& files);
+    int OnDropFiles(const std::vector<std::wstring>& paths) override;
 
     bool IsInitialised() const { return m_initialised; }
 
@@ -40,7 +41,7 @@ public:
     static InitMagickFn s_initMagick;
 
 private:
-    void RegisterListDrop();
+    void AttachHintTips();
     void SubscribeEvents();
     void SubscribeNumberOption(NumberOption& option);
     void OnFormatChosen(int index);
