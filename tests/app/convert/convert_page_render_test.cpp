@@ -9,6 +9,7 @@
 #include "convert_page_fixture.h"
 #include "shell/file_list.h"
 #include "soui/item_panel.h"
+#include "soui/kit_messages.h"
 #include "tables/format_table.h"
 #include "uikit/combo_search.h"
 #include "uikit/mc_adapter_base_ex.h"
@@ -88,13 +89,18 @@ TEST_F(ConvertPageTest, RendersMidBatchToPng)
     page->UpdateStartButton(true);
     Paint();
 
-    const std::string png = std::string(APP_TEST_OUTPUT_DIR) + "/convert_page.png";
-    ASSERT_TRUE(backend->WritePng(wnd->m_hWnd, png));
-    EXPECT_GT(std::filesystem::file_size(png), 5000u);
     EXPECT_EQ(Find(R::name::text_file_num)->GetWindowText(false), L"Original files (4)");
     auto* list = Find<SOUI::SMCListViewEx>(R::name::list_convert_view);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->GetVisibleRowCount(), 4);
+    for (int scale : {100, 200}) {
+        SendMessageW(wnd->m_hWnd, SOUI::UM_SETSCALE, scale, 0);
+        wnd->SetWindowPos(SOUI::CRect(0, 0, 994 * scale / 100, 564 * scale / 100));
+        Paint();
+        const std::string png = std::string(APP_TEST_OUTPUT_DIR) + "/convert_page_" + std::to_string(scale) + ".png";
+        ASSERT_TRUE(backend->WritePng(wnd->m_hWnd, png));
+        EXPECT_GT(std::filesystem::file_size(png), 5000u);
+        EXPECT_EQ(list->GetVisibleRowCount(), 4);
+    }
     page->SetAdapter(ctrl->ImgModule().GetAdapter());
 }
 
