@@ -14,8 +14,8 @@ namespace convert_test {
 namespace {
 
 const char kHostLayout[] = R"(<SOUI title="convert" width="994" height="564">
-  <root colorBkgnd="#FFFFFF">
-    <part name="part_image_convert" pos="0,0,-0,-0" src="LAYOUT:PAGE_IMGCONVERT"/>
+  <root colorBkgnd="#FFFFFF" layout="vbox">
+    <part name="part_image_convert" size="-2,-2" layout="vbox" src="LAYOUT:PAGE_IMGCONVERT"/>
   </root>
 </SOUI>)";
 
