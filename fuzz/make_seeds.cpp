@@ -54,6 +54,13 @@ Bytes FixtureOf(const imaging::FormatInfo& format)
         return test::MakePix(24, 16);
     if (name == "EMF")
         return test::MakeEmf(24, 16);
+    if (name == "SVG") {
+        const std::string svg =
+            "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 16'><g opacity='.5'><path d='M1.5.5h-.02l-"
+            ".024.002A1 1 0 0 1 9 9z'/><text x='1' y='12' font-family='DejaVu Sans' font-size='8'>Ab</text></g>"
+            "<image width='4' height='4' href='data:image/gif;base64,R0lGODlhAQABAAAAACw='/></svg>";
+        return Bytes(svg.begin(), svg.end());
+    }
     if (name == "DNG")
         return test::MakeDng(24, 16);
     if (name == "XCF")
@@ -119,6 +126,15 @@ int main(int argc, char** argv)
         corpus.Add("read", inputs[i]->name, Prefixed(index, file));
         corpus.Add("sniff", inputs[i]->name,
                    Prefixed(index, Bytes(file.begin(), file.begin() + std::min<size_t>(file.size(), 256))));
+    }
+    // Icons and PNG files under each other's extension.
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const std::string name = inputs[i]->name;
+        const auto index = static_cast<unsigned char>(i);
+        if (name == "PNG")
+            corpus.Add("read", "ICO-as-PNG", Prefixed(index, test::MakePicture("ICO", 24, 16)));
+        if (name == "ICO")
+            corpus.Add("read", "PNG-as-ICO", Prefixed(index, test::MakePicture("PNG", 24, 16)));
     }
     std::printf("%zu seed files in %s\n", corpus.Count(), argv[1]);
     return 0;

@@ -58,7 +58,7 @@ std::wstring CIAdapterList::GetColumnName(int column) const { return L"row_" + s
 void CIAdapterList::getView(int position, SItemPanel* panel, pugi::xml_node templ)
 {
     if (panel->GetChildrenCount() == 0) {
-        panel->CreateChildren(templ);
+        panel->InitFromXml(templ); // the template's attributes (its skin) and its cells
         // The status icon's tip (a failure's reason) shows in the image tip window.
         AttachRowTooltip(panel->FindChildByName(R::name::list_item_tip));
     }

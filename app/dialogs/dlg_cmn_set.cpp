@@ -26,12 +26,12 @@ void SDlgCmnSet::OnInitDialog()
 {
     m_threads = FindChildByName2<SComboBoxEx>(R::name::cbx_s_thread);
     m_subfolder = FindChildByName2<SCheckBox>(R::name::check_create_dir);
-    if (m_threads != nullptr) {
+    if (m_threads != nullptr && m_threads->GetListBox() != nullptr) {
         // Filling and preselecting are no choice of the user's.
         m_threads->SetMute(true);
         m_threads->ResetContent();
         for (int n = 1; n <= m_hardwareThreads / 2; ++n)
-            m_threads->GetListBox()->AddString(std::to_wstring(n));
+            m_threads->GetListBox()->AddString(std::to_wstring(n), -1);
         m_threads->SetCurSel(m_param.m_threadCount - 1);
         m_threads->SetMute(false);
     }

@@ -60,6 +60,14 @@ bool SDlgErrorFile::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPA
     // Ours first; the base's own initialisation follows.
     if (msg == WM_INITDIALOG)
         OnInitDialog();
+    // The desktop's close (Alt+F4, the window menu) dismisses the list as the
+    // close button does, so the same files are not reported twice.
+    if (msg == WM_CLOSE) {
+        if (!m_ended)
+            EndAndClear(TIP_END_CANCEL);
+        result = 0;
+        return true;
+    }
     return SDlgBase::ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// EMF through libemf2svg: the metafile becomes SVG, which MagickCore's own
-// renderer draws (no external file is read).
+// EMF through libemf2svg: the metafile becomes SVG, which librsvg draws
+// (no external file is read).
 
 #include <string>
 

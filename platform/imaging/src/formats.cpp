@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "magick_coders.h"
@@ -133,7 +134,7 @@ constexpr FormatInfo kFormats[] = {
     {.name = "SCT", .read = R::Magick, .coder = "SCT"},
     {.name = "SGI", .read = R::Magick, .write = W::Magick, .coder = "SGI"},
     {.name = "SUN", .read = R::Magick, .write = W::Magick, .coder = "SUN"},
-    {.name = "SVG", .read = R::Magick, .write = W::Svg, .coder = "MSVG", .family = "SVG"},
+    {.name = "SVG", .read = R::Svg, .write = W::Svg},
     {.name = "TGA", .read = R::Magick, .write = W::Magick, .coder = "TGA", .rowOrderAsOrientation = true},
     {.name = "TIFF",
      .read = R::Magick,
@@ -176,13 +177,16 @@ constexpr bool CoderFactsAgree()
 }
 static_assert(CoderFactsAgree());
 
-// Coders reached only from inside others: the SVG renderer draws through
-// MVG and reads embedded "data:" pictures through INLINE (external files
-// stay out of reach: the path policy allows only our temporary files),
-// PWP holds SFW pictures, MPC its pixel cache, and so on.
-constexpr const char* kInnerCoders[] = {"MVG",   "INLINE", "SFW", "GROUP4", "TIFF64", "BMP2", "BMP3", "PNG00",
-                                        "GIF87", "RAS",    "PBM", "PGM",    "PPM",    "PFM",  "JPG",  "CACHE",
-                                        "ICON",  "PTIF",   "MPC", "JPE",    "EPDF",   "MAP",  "PNG"};
+// Coders reached only from inside others: PWP holds SFW pictures, an icon
+// PNG frames, MPC its pixel cache, and so on. MagickCore's own drawing
+// languages (SVG, MVG) are not among them: SVG goes to librsvg.
+constexpr const char* kInnerCoders[] = {"SFW",  "GROUP4", "TIFF64", "BMP2", "BMP3", "PNG00", "GIF87",
+                                        "RAS",  "PBM",    "PGM",    "PPM",  "PFM",  "JPG",   "CACHE",
+                                        "ICON", "PTIF",   "MPC",    "JPE",  "EPDF", "MAP",   "PNG"};
+
+// Pairs of families saved under each other's extension. Only raster formats
+// that cannot name another file belong here.
+constexpr const char* kSiblings[][2] = {{"ICO", "PNG"}};
 
 } // namespace
 
@@ -238,6 +242,41 @@ bool SameFamily(const std::string& detected, const std::string& expected)
         return info && info->family ? info->family : coder;
     };
     return family(detected) == family(expected);
+}
+
+bool SiblingFamilies(const std::string& detected, const std::string& expected)
+{
+    auto family = [](const std::string& coder) -> std::string {
+        const FormatInfo* info = FindFormatByCoder(coder);
+        return info && info->family ? info->family : "";
+    };
+    const std::string a = family(detected), b = family(expected);
+    for (const auto& pair : kSiblings)
+        if ((a == pair[0] && b == pair[1]) || (a == pair[1] && b == pair[0]))
+            return true;
+    return false;
+}
+
+std::string DetectIcon(const unsigned char* data, size_t size)
+{
+    // Header: reserved 0, type 1 (icon) or 2 (cursor), image count; then
+    // 16-byte entries whose fourth byte is reserved (0) and whose data lies
+    // after the directory.
+    if (size < 22 || data[0] || data[1] || (data[2] != 1 && data[2] != 2) || data[3])
+        return "";
+    const unsigned count = data[4] | unsigned(data[5]) << 8;
+    if (count == 0)
+        return "";
+    const size_t directory = 6 + 16 * size_t(count);
+    const unsigned char* entry = data + 6;
+    auto le32 = [&](size_t at) {
+        return uint32_t(entry[at]) | uint32_t(entry[at + 1]) << 8 | uint32_t(entry[at + 2]) << 16 |
+               uint32_t(entry[at + 3]) << 24;
+    };
+    const uint32_t length = le32(8), offset = le32(12);
+    if (entry[3] != 0 || length == 0 || offset < directory)
+        return "";
+    return data[2] == 1 ? "ICO" : "CUR";
 }
 
 std::string AllowedCoderPattern()

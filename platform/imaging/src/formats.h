@@ -15,7 +15,8 @@ enum class ReadPath {
     Heif,    // libheif (HEIC, HIF, AVIF)
     Raw,     // LibRaw (camera raw)
     Livp,    // the still picture inside a LIVP archive
-    Emf,     // libemf2svg, then the SVG renderer
+    Emf,     // libemf2svg, then librsvg
+    Svg,     // librsvg, with no base location
     Pix,     // our own PIX decoder
     Mpc,     // MagickCore's MPC coder, with the pixel file beside the header
     Missing, // no decoder on this system
@@ -88,5 +89,11 @@ const FormatInfo* FindFormatByCoder(const std::string& coder);
 bool InPhotoGroup(const std::string& coder);
 // Coders that may read the same content under each other's extensions.
 bool SameFamily(const std::string& detectedCoder, const std::string& expectedCoder);
+// Families whose files are saved under one another's extension (an icon that
+// is a bare PNG, as browsers accept): content of one is read by its own
+// coder under the other's extension.
+bool SiblingFamilies(const std::string& detectedCoder, const std::string& expectedCoder);
+// The coder for Windows icon or cursor content ("ICO", "CUR"), "" for other content.
+std::string DetectIcon(const unsigned char* data, size_t size);
 
 } // namespace imaging

@@ -16,6 +16,7 @@
 #include "mpc_pair.h"
 #include "pix_reader.h"
 #include "raw_reader.h"
+#include "svg_reader.h"
 #include "vector_writers.h"
 
 namespace imaging {
@@ -24,7 +25,8 @@ namespace {
 // Enough of a file's start to tell HEIF from other content: its ftyp box.
 constexpr size_t kHeifHead = 64 << 10;
 
-void AttachProfile(Image* image, const char* name, const std::string& data) {
+void AttachProfile(Image* image, const char* name, const std::string& data)
+{
     if (data.empty())
         return;
     StringInfo* info = BlobToStringInfo(data.data(), data.size());
@@ -42,7 +44,8 @@ struct Exception {
 
 // Replaces every frame by `step(frame)`; null at the first failure.
 template <class Step>
-ImagePtr MapFrames(Image* list, Step step) {
+ImagePtr MapFrames(Image* list, Step step)
+{
     ImagePtr result;
     for (Image* frame = list; frame; frame = frame->next) {
         Image* made = step(frame);
@@ -61,14 +64,16 @@ CImgConvert::CImgConvert() { EnsureMagickEnv(); }
 
 void CImgConvert::SetProgressMonitor(int stage, IMonitorProgress* monitor) { m_relay.SetMonitor(stage, monitor); }
 
-bool CImgConvert::Fail(const Error& error, const std::string& file) {
+bool CImgConvert::Fail(const Error& error, const std::string& file)
+{
     m_error = error;
     m_errorText = error.Message(file);
     LogError(m_errorText);
     return false;
 }
 
-bool CImgConvert::ReadImage(const char* path) {
+bool CImgConvert::ReadImage(const char* path)
+{
     m_seat.Sit();
     m_picture = Picture{};
     m_info = ImgConvertInfo{};
@@ -91,7 +96,8 @@ bool CImgConvert::ReadImage(const char* path) {
     return true;
 }
 
-void CImgConvert::ReadImageInfo(ImgConvertInfo* info, const char* path, int, int) {
+void CImgConvert::ReadImageInfo(ImgConvertInfo* info, const char* path, int, int)
+{
     if (!info)
         return;
     ImgConvertInfo result{};
@@ -106,7 +112,8 @@ void CImgConvert::ReadImageInfo(ImgConvertInfo* info, const char* path, int, int
     *info = result;
 }
 
-Error CImgConvert::Load(const std::string& path, bool ping, Picture& picture, ImgConvertInfo& info) {
+Error CImgConvert::Load(const std::string& path, bool ping, Picture& picture, ImgConvertInfo& info)
+{
     info.failed = 1;
     if (!IsValidUtf8(path))
         return Error(ErrorCode::Unreadable, "has a name that is not valid UTF-8 and cannot be opened safely");
@@ -160,7 +167,8 @@ Error CImgConvert::Load(const std::string& path, bool ping, Picture& picture, Im
 }
 
 Error CImgConvert::Decode(const std::string& path, std::vector<unsigned char>& data, const FormatInfo& format,
-                          bool ping, Picture& picture) {
+                          bool ping, Picture& picture)
+{
     switch (format.read) {
     case ReadPath::Heif:
         // The file moves into the decoder's source: one copy in memory.
@@ -179,10 +187,12 @@ Error CImgConvert::Decode(const std::string& path, std::vector<unsigned char>& d
         std::string svg;
         if (Error error = EmfToSvg(data.data(), data.size(), svg))
             return error;
+        Error error = ReadSvg(reinterpret_cast<const unsigned char*>(svg.data()), svg.size(), ping, m_relay, picture);
         picture.coder = format.name;
-        return MagickRead(reinterpret_cast<const unsigned char*>(svg.data()), svg.size(), "MSVG", ping, m_relay,
-                          picture);
+        return error;
     }
+    case ReadPath::Svg:
+        return ReadSvg(data.data(), data.size(), ping, m_relay, picture);
     case ReadPath::Pix:
         return ReadPix(data.data(), data.size(), ping, m_relay, picture);
     case ReadPath::Mpc:
@@ -195,22 +205,34 @@ Error CImgConvert::Decode(const std::string& path, std::vector<unsigned char>& d
     }
 }
 
-Error CImgConvert::ChooseCoder(const unsigned char* data, size_t size, const std::string& expected,
-                               std::string& coder) {
-    const std::string detected = LooksLikeHeif(data, size) ? kHeifCoder : DetectCoder(data, size);
-    coder = expected;
-    if (!detected.empty()) {
-        if (!SameFamily(detected, expected))
-            return Error(ErrorCode::Unsupported, "holds " + detected + " data, not " + expected +
-                                                     " (the extension does not match the content)");
-        if (InPhotoGroup(detected) && InPhotoGroup(expected))
-            coder = detected;
+Error CImgConvert::ChooseCoder(const unsigned char* data, size_t size, const std::string& expected, std::string& coder)
+{
+    std::string detected = LooksLikeHeif(data, size) ? kHeifCoder : DetectCoder(data, size);
+    if (detected.empty()) {
+        // MagickCore's table has no entry for icons; look for one only where
+        // an icon may stand in for the expected content.
+        const std::string icon = DetectIcon(data, size);
+        if (!icon.empty() && SiblingFamilies(icon, expected))
+            detected = icon;
     }
+    coder = expected;
+    if (detected.empty())
+        return {};
+    if (SiblingFamilies(detected, expected)) {
+        coder = detected;
+        return {};
+    }
+    if (!SameFamily(detected, expected))
+        return Error(ErrorCode::Unsupported,
+                     "holds " + detected + " data, not " + expected + " (the extension does not match the content)");
+    if (InPhotoGroup(detected) && InPhotoGroup(expected))
+        coder = detected;
     return {};
 }
 
 Error CImgConvert::DecodeByContent(const unsigned char* data, size_t size, const std::string& expected, bool ping,
-                                   Picture& picture) {
+                                   Picture& picture)
+{
     std::string coder;
     if (Error error = ChooseCoder(data, size, expected, coder))
         return error;
@@ -225,10 +247,11 @@ Error CImgConvert::DecodeByContent(const unsigned char* data, size_t size, const
     return error;
 }
 
-void CImgConvert::PrepareAfterRead() {
+void CImgConvert::PrepareAfterRead()
+{
     Image* list = m_picture.image.get();
     if (!list)
-        return;  // nothing read, or the decoder's planes, already upright
+        return; // nothing read, or the decoder's planes, already upright
     Exception exception;
     const FormatInfo* source = FindFormatByCoder(m_picture.coder);
     const Frames frames = source ? source->frames : Frames::First;
@@ -252,7 +275,7 @@ void CImgConvert::PrepareAfterRead() {
     ImagePtr upright = MapFrames(m_picture.image.get(), [&](Image* frame) -> Image* {
         const bool turn = frame->orientation > TopLeftOrientation && !(source && source->rowOrderAsOrientation);
         Image* made = turn ? AutoOrientImage(frame, frame->orientation, exception.info)
-                   : CloneImage(frame, 0, 0, MagickTrue, exception.info);
+                           : CloneImage(frame, 0, 0, MagickTrue, exception.info);
         if (!made)
             return nullptr;
         made->orientation = TopLeftOrientation;
@@ -276,19 +299,22 @@ void CImgConvert::PrepareAfterRead() {
     }
 }
 
-bool CImgConvert::SetOutputFormat(const char* name) {
+bool CImgConvert::SetOutputFormat(const char* name)
+{
     const std::string upper = name ? name : "";
     const FormatInfo* format = FindFormat(upper);
     if (!format || format->write == WritePath::None)
-        return Fail(Error(ErrorCode::Unsupported, "cannot be converted to \"" + upper + "\": it is not an output format"),
-                    m_source);
+        return Fail(
+            Error(ErrorCode::Unsupported, "cannot be converted to \"" + upper + "\": it is not an output format"),
+            m_source);
     if (format->write == WritePath::Missing)
         return Fail(Error(ErrorCode::Unsupported, std::string("cannot be converted: ") + format->missing), m_source);
     m_output = format;
     return true;
 }
 
-bool CImgConvert::SetOutputQuality(int quality, const char* name, int) {
+bool CImgConvert::SetOutputQuality(int quality, const char* name, int)
+{
     if (name && *name) {
         const FormatInfo* format = FindFormat(name);
         if (!format || format->write == WritePath::None || format->write == WritePath::Missing)
@@ -300,15 +326,18 @@ bool CImgConvert::SetOutputQuality(int quality, const char* name, int) {
     return true;
 }
 
-bool CImgConvert::SetImageDpi(double dpi, int units) {
+bool CImgConvert::SetImageDpi(double dpi, int units)
+{
     if (!std::isfinite(dpi) || dpi <= 0 || dpi > 65535)
-        return Fail(Error(ErrorCode::InvalidArgument, "cannot be given a resolution of " + std::to_string(dpi) + " dpi"),
-                    m_source);
+        return Fail(
+            Error(ErrorCode::InvalidArgument, "cannot be given a resolution of " + std::to_string(dpi) + " dpi"),
+            m_source);
     m_dpi = units == 2 ? dpi * 2.54 : dpi;
     return true;
 }
 
-Error CImgConvert::NeedImage() {
+Error CImgConvert::NeedImage()
+{
     if (m_picture.image)
         return {};
     if (m_picture.heif) {
@@ -327,7 +356,8 @@ Error CImgConvert::NeedImage() {
     return {};
 }
 
-bool CImgConvert::ResizeImage(unsigned width, unsigned height) {
+bool CImgConvert::ResizeImage(unsigned width, unsigned height)
+{
     if (m_picture.Empty())
         return Fail(Error(ErrorCode::InvalidArgument, "cannot be resized: no picture was read"), m_source);
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
@@ -353,9 +383,9 @@ bool CImgConvert::ResizeImage(unsigned width, unsigned height) {
         return Fail(Error::Cancelled("while it was resized"), m_source);
     // MagickCore refuses a resize when the result exceeds its resources.
     if (!resized || exception.Failed())
-        return Fail(Error(ErrorCode::TooLarge,
-                          "cannot be resized to " + size + " pixels: " + ExceptionText(exception.info)),
-                    m_source);
+        return Fail(
+            Error(ErrorCode::TooLarge, "cannot be resized to " + size + " pixels: " + ExceptionText(exception.info)),
+            m_source);
     m_picture.image = std::move(resized);
     m_picture.width = width;
     m_picture.height = height;
@@ -364,7 +394,8 @@ bool CImgConvert::ResizeImage(unsigned width, unsigned height) {
     return true;
 }
 
-void CImgConvert::ApplyDpi(Image* image) const {
+void CImgConvert::ApplyDpi(Image* image) const
+{
     if (m_dpi <= 0)
         return;
     for (Image* frame = image; frame; frame = frame->next) {
@@ -373,7 +404,8 @@ void CImgConvert::ApplyDpi(Image* image) const {
     }
 }
 
-Error CImgConvert::Encode(std::vector<unsigned char>& out) {
+Error CImgConvert::Encode(std::vector<unsigned char>& out)
+{
     const FormatInfo& output = *m_output;
     if (Error error = NeedImage())
         return error;
@@ -429,7 +461,8 @@ Error CImgConvert::Encode(std::vector<unsigned char>& out) {
     return writer(image, settings, m_relay, out);
 }
 
-Error CImgConvert::Write(const std::string& target) {
+Error CImgConvert::Write(const std::string& target)
+{
     m_mpcCache.clear();
     // The main road: HEIF straight into JPEG through YCbCr planes, streamed
     // into the file.
@@ -449,7 +482,8 @@ Error CImgConvert::Write(const std::string& target) {
     return WriteWholeFile(target, out.data(), out.size(), m_relay);
 }
 
-bool CImgConvert::WriteImage(const char* path) {
+bool CImgConvert::WriteImage(const char* path)
+{
     // The conversion's thread is free for the next one once this returns.
     struct Standing {
         ThreadSeat& seat;

@@ -121,6 +121,9 @@ public:
     // An <include src="TYPE:name"/> element among them stands for the
     // children of that layout's root element.
     void CreateIncludedChildren(pugi::xml_node include);
+    // True for an element under this control's node that describes the
+    // control itself (a drop-down's style, its items) rather than a child.
+    virtual bool IsOwnXmlElement(const std::wstring&) const { return false; }
     // Same from XML text whose root's children are the controls; returns the first created.
     SWindow* CreateChildrenFromXml(const std::wstring& xml);
 

@@ -234,6 +234,8 @@ bool SWindow::CreateChildren(pugi::xml_node node)
         if (x.type() != pugi::node_element)
             continue;
         const std::wstring tag = S_U82W(x.name());
+        if (IsOwnXmlElement(ToLower(tag)))
+            continue;
         if (tag == L"include") {
             CreateIncludedChildren(x);
             continue;

@@ -7,6 +7,7 @@
 #include "soui/controls/basic_controls.h"
 #include "soui/item_panel.h"
 #include "text/convert.h"
+#include "uikit/mgr_tooltip.h"
 
 using namespace SOUI;
 using namespace listtest;
@@ -184,6 +185,37 @@ TEST_F(FileListTest, RebindingManyTimesStillRunsEachHandlerOncePerClick)
     EXPECT_EQ(shown.size(), 1u);
 }
 
+TEST_F(FileListTest, StatusIconsShowTheirTipsInTheImageTipWindow)
+{
+    AddRow(L"broken.heic", IMG_STATE_FAILED, 0, L"not a HEIF file");
+    Paint();
+    SWindow* icon = Cell(0, R::name::list_item_tip);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(host->GetMgrTooltip(), nullptr);
+    ASSERT_NE(ctrl->GetImageTooltip(), nullptr);
+    IToolTip* registered = host->GetMgrTooltip()->SetTip(icon->GetSwnd(), nullptr);
+    ASSERT_NE(registered, nullptr);
+    EXPECT_EQ(dynamic_cast<STooltip*>(registered)->m_hWnd, ctrl->GetImageTooltip());
+}
+
+// A button left while pressed lets the mouse go and looks unpressed again.
+TEST_F(FileListTest, LeavingAPressedButtonReleasesIt)
+{
+    AddRow(L"a.heic", IMG_STATE_WAITING);
+    Paint();
+    for (const wchar_t* name : {R::name::btn_item_task_process, R::name::btn_item_catalog, R::name::btn_item_delete}) {
+        SWindow* button = Cell(0, name);
+        ASSERT_NE(button, nullptr);
+        button->SetCapture();
+        button->ModifyState(WndState_PushDown, 0);
+        EventSwndMouseLeave leave(button);
+        button->FireEvent(leave);
+        EXPECT_EQ(button->GetState() & WndState_PushDown, 0u) << UnicodeToUtf8(name);
+        EXPECT_NE(Row(0)->GetSwndCapture(), button->GetSwnd()) << UnicodeToUtf8(name);
+        EXPECT_EQ(leave.handled, 1) << UnicodeToUtf8(name);
+    }
+}
+
 TEST_F(FileListTest, SelectionHoldsOneRowWhateverTheGesture)
 {
     for (const wchar_t* name : {L"a.heic", L"b.heic", L"c.heic", L"d.heic"})
@@ -218,6 +250,14 @@ TEST_F(FileListTest, RendersRowsInEveryState)
     AddRow(L"scan.tiff", IMG_STATE_CONVERTING, 12);
     adapter->SetSingleSel(2);
     Paint();
+    ASSERT_NE(Row(2), nullptr);
+    EXPECT_EQ(SkinName(Row(2)), L"skin_list_item_bkg");
+    EXPECT_NE(Row(2)->GetState() & WndState_Check, 0u) << "the selected row";
     ASSERT_TRUE(backend->WritePng(host->m_hWnd, OutputPng("file_list_rows.png")));
-    EXPECT_TRUE(std::filesystem::file_size(OutputPng("file_list_rows.png")) > 0);
+    backend->InjectScaleChange(200);
+    adapter->NotifyDataSetChanged();
+    Paint();
+    adapter->NotifyDataSetChanged();
+    Paint();
+    ASSERT_TRUE(backend->WritePng(host->m_hWnd, OutputPng("file_list_rows_200.png")));
 }

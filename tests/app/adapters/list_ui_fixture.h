@@ -29,7 +29,10 @@
 #include "ui/engine_ui.h"
 #include "uikit/dlg_base_wnd.h"
 #include "uikit/mclistview_ex.h"
+#include "uikit/mgr_tooltip.h"
 #include "uikit/register_controls.h"
+#include "uikit/tooltip_cmn.h"
+#include "uikit/tooltip_image.h"
 #include "uikit/uikit_resources.h"
 #include "wait.h"
 #include "win/timer.h"
@@ -67,7 +70,17 @@ public:
     IMainWnd* CreateMainWnd(const std::wstring&) override { return nullptr; }
     std::unique_ptr<IImgPartMgr> CreatePartMgr(IMainWnd&, CImgParam*) override { return nullptr; }
     int RunMessageLoop(IMainWnd&) override { return 0; }
-    HWND CreateTooltip(const TooltipParams&) override { return nullptr; }
+    // The image tip window, as the application makes it (it deletes itself
+    // once its window is gone).
+    HWND CreateTooltip(const TooltipParams&) override
+    {
+        auto* tip = new SOUI::STooltip();
+        if (!tip->CreateTipWindow()) {
+            delete tip;
+            return nullptr;
+        }
+        return tip->m_hWnd;
+    }
     int ShowErrorFileDialog(HWND, CAdtrError& errors) override
     {
         errors.Clear();
@@ -76,6 +89,35 @@ public:
     int ShowSuccessDialog(HWND) override { return TIP_END_STACK; }
     int ShowAnalyProgressDialog(HWND, IAnalyInterface&) override { return TIP_END_STACK; }
     ChooserResult ShowFileChooser(const ChooserRequest&) override { return {}; }
+};
+
+namespace fixture {
+
+inline const char kHostLayout[] = R"(<SOUI width="1000" height="330">
+  <root colorBkgnd="#F5F7FA" padding="20">
+    <window name="list_area" pos="20,20,-20,-20" colorBkgnd="#FFFFFF"/>
+  </root>
+</SOUI>)";
+
+// The dialogs' shadow as the shared skins define it, for branches without them.
+inline const char kShadowSkin[] = R"(<uidef><skin>
+  <imgframe name="gs_bg_round_shadow" src="PNGGLOBAL:BG_SHADOWROUND" margin="20,20,20,20"/>
+</skin></uidef>)";
+
+inline const SOUI::EmbeddedResource kTestResources[] = {
+    {"LAYOUT", "test_list_host", reinterpret_cast<const unsigned char*>(kHostLayout), sizeof(kHostLayout) - 1},
+    {"UIDEF", "test_shadow", reinterpret_cast<const unsigned char*>(kShadowSkin), sizeof(kShadowSkin) - 1},
+};
+
+} // namespace fixture
+
+// Tooltip managers for the program's windows, as the program installs them.
+struct ManagerFactory : SOUI::IToolTipFactory {
+    SOUI::IToolTip* CreateToolTip(HWND host) override
+    {
+        return SOUI::HeadlessBackend().GetTitle(host) == SOUI::TEXT_TIP_TITLE ? nullptr : new SOUI::SMgrTooltip;
+    }
+    void DestroyToolTip(SOUI::IToolTip* tip) override { delete tip; }
 };
 
 class AppUiTest : public ::testing::Test {
@@ -88,6 +130,11 @@ protected:
         AddAppResources(*app);
         ASSERT_TRUE(app->LoadUiDef(R::uidef::XML_INIT));
         SOUI::RegisterUikitControls(app->GetFactory());
+        app->SetToolTipFactory(&tipFactory);
+        app->AddEmbeddedResources(fixture::kTestResources, std::size(fixture::kTestResources));
+        if (app->GetUiDef().GetSkin(L"gs_bg_round_shadow", 100) == nullptr) {
+            ASSERT_TRUE(app->LoadUiDef(L"UIDEF:test_shadow"));
+        }
         ASSERT_TRUE(app->LoadLanguage(L"lang:en"));
         backend = &SOUI::HeadlessBackend();
         backend->SetModalHook(nullptr);
@@ -96,12 +143,14 @@ protected:
     void TearDown() override
     {
         backend->Pump();
+        app->SetToolTipFactory(nullptr);
         app.reset();
         win::UseManualClock(false);
     }
     // A PNG beside the test program, for looking at.
     static std::string OutputPng(const std::string& name) { return std::string(APP_TEST_OUTPUT_DIR) + "/" + name; }
 
+    ManagerFactory tipFactory;
     std::unique_ptr<SOUI::SApplication> app;
     SOUI::SHeadlessBackend* backend = nullptr;
 };
@@ -132,24 +181,9 @@ protected:
     std::vector<std::pair<HWND, std::wstring>> shown; // show-in-folder requests
 };
 
-namespace fixture {
-
-inline const char kHostLayout[] = R"(<SOUI width="1000" height="330">
-  <root colorBkgnd="#F5F7FA" padding="20">
-    <window name="list_area" pos="20,20,-20,-20" colorBkgnd="#FFFFFF"/>
-  </root>
-</SOUI>)";
-
-inline const SOUI::EmbeddedResource kTestResources[] = {
-    {"LAYOUT", "test_list_host", reinterpret_cast<const unsigned char*>(kHostLayout), sizeof(kHostLayout) - 1},
-};
-
-} // namespace fixture
-
 inline void FileListTest::SetUp()
 {
     AppUiTest::SetUp();
-    app->AddEmbeddedResources(fixture::kTestResources, std::size(fixture::kTestResources));
     dataDir = std::make_unique<EnvOverride>("BVHEIC_DATA_DIR", temp.File("data"));
     ctrl = std::make_unique<CBLLMain>();
     adapter = AsFileListAdapter(ctrl->ImgModule().GetAdapter().get());
@@ -181,6 +215,8 @@ inline void FileListTest::TearDown()
     // Rows queued by a test finish before the controller goes.
     if (ctrl) {
         EXPECT_TRUE(testsupport::WaitFor([this] { return !ctrl->ImgModule().IsBusy(BUSY_EITHER); }));
+        if (HWND tip = ctrl->GetImageTooltip())
+            ::DestroyWindow(tip);
     }
     ctrl.reset();
     AppUiTest::TearDown();

@@ -59,6 +59,13 @@ protected:
         SItemPanel* panel = List(dlg)->GetItemPanel(row);
         return panel != nullptr ? panel->FindChildByName(R::name::text_list_item) : nullptr;
     }
+    // A control of a row, in the dialog's client coordinates.
+    static CPoint CentreOf(SDlgErrorFile& dlg, int row, SWindow* w)
+    {
+        CRect item;
+        List(dlg)->OnItemGetRect(List(dlg)->GetItemPanel(row), item);
+        return w->GetWindowRect().CenterPoint() + item.TopLeft();
+    }
     static std::vector<Shown> ShownRows(SDlgErrorFile& dlg)
     {
         std::vector<Shown> rows;
@@ -122,13 +129,15 @@ TEST_F(ErrorFileTest, HeaderAndFileRowsLookApart)
     COLORREF hovered = 0, left = 0, headerHovered = 0;
     Run(dlg, [&](HWND) {
         rows = ShownRows(dlg);
+        // The mouse over the file row's text, then away to the header's.
         SWindow* file = TextOf(dlg, 1);
-        file->ModifyState(WndState_Hover, 0);
-        hovered = file->GetTextColor(WndState_Normal);
-        file->ModifyState(0, WndState_Hover);
-        left = file->GetTextColor(WndState_Normal);
         SWindow* header = TextOf(dlg, 0);
-        header->ModifyState(WndState_Hover, 0);
+        backend->InjectMouse(dlg.m_hWnd, WM_MOUSEMOVE, CentreOf(dlg, 1, file));
+        backend->Pump();
+        hovered = file->GetTextColor(WndState_Normal);
+        backend->InjectMouse(dlg.m_hWnd, WM_MOUSEMOVE, CentreOf(dlg, 0, header));
+        backend->Pump();
+        left = file->GetTextColor(WndState_Normal);
         headerHovered = header->GetTextColor(WndState_Normal);
         Click(dlg, R::name::btn_ok);
     });
@@ -222,6 +231,15 @@ TEST_F(ErrorFileTest, ClosingEmptiesTheListButTheContactButtonAndTheModalStackDo
         {"OK", [](ErrorFileTest& t, SDlgErrorFile& d) { t.Click(d, R::name::btn_ok); }, 1, true, 0},
         {"close button", [](ErrorFileTest& t, SDlgErrorFile& d) { t.Click(d, R::name::btn_close); }, 8, true, 0},
         {"Esc", [](ErrorFileTest& t, SDlgErrorFile&) { t.backend->InjectKey(VK_ESCAPE); }, 8, true, 0},
+        {"Esc with a path selected",
+         [](ErrorFileTest& t, SDlgErrorFile& d) {
+             t.backend->InjectClick(d.m_hWnd, CentreOf(d, 1, TextOf(d, 1)));
+             t.backend->Pump();
+             EXPECT_TRUE(TextOf(d, 1)->IsFocused()) << "a path can be selected and copied";
+             t.backend->InjectKey(VK_ESCAPE);
+         },
+         8, true, 0},
+        {"the desktop's close", [](ErrorFileTest&, SDlgErrorFile&) {}, 2, true, 0},
         {"contact, then the modal stack",
          [](ErrorFileTest& t, SDlgErrorFile& d) {
              t.Click(d, R::name::btn_service);
@@ -255,8 +273,9 @@ TEST_F(ErrorFileTest, AListOfTheEngineItselfIsShownAndEmptied)
         int shown = 0;
         Run(dlg, [&](HWND) { shown = List(dlg)->GetAdapter()->getCount(); });
         EXPECT_EQ(shown, 4);
-        EXPECT_EQ(plain.GetCount(), 4) << "a system close is no close of the user's";
+        EXPECT_EQ(plain.GetCount(), 0) << "the desktop's close empties the list too";
     }
+    plain.AddError(ERROR_CODE_TOO_LARGE, L"/p/huge.heic");
     backend->SetModalHook([&](HWND) { backend->InjectKey(VK_ESCAPE); });
     EXPECT_EQ(RunErrorFileDialog(owner->m_hWnd, plain), 8);
     backend->SetModalHook(nullptr);
@@ -265,9 +284,9 @@ TEST_F(ErrorFileTest, AListOfTheEngineItselfIsShownAndEmptied)
 
 TEST_F(ErrorFileTest, TheWindowAndItsPanelWidenBy32)
 {
-    errors->AddError(ERROR_CODE_CONVERT, L"/p/a.heic");
     for (int scale : {100, 200}) {
         backend->SetMonitorScale(scale);
+        errors->AddError(ERROR_CODE_CONVERT, L"/p/a.heic");
         SDlgErrorFile dlg(*errors, owner->m_hWnd);
         CRect after;
         int rootWidth = 0, serviceWidth = 0, rowTextWidth = 0;
@@ -278,6 +297,7 @@ TEST_F(ErrorFileTest, TheWindowAndItsPanelWidenBy32)
             rowTextWidth = TextOf(dlg, 0)->GetWindowRect().Width();
         });
         EXPECT_EQ(after.Width(), (582 + 32) * scale / 100) << scale;
+        EXPECT_NEAR(after.CenterPoint().x, owner->GetWindowRect().CenterPoint().x, 1) << "still centred, " << scale;
         EXPECT_EQ(rootWidth, 600 * scale / 100) << scale;
         EXPECT_EQ(serviceWidth, 144 * scale / 100) << scale;
         EXPECT_EQ(rowTextWidth, 480 * scale / 100) << "rows take the dialog's scale, " << scale;
@@ -301,8 +321,9 @@ TEST_F(ErrorFileTest, RendersToPng)
             WritePng(dlg, "error_file_import_" + std::to_string(scale));
             Click(dlg, R::name::btn_ok);
         });
-        errors->AddError(ERROR_CODE_CONVERT, L"/home/user/Pictures/IMG_3001.HEIC");
-        errors->AddError(ERROR_CODE_CONVERT, L"/home/user/Pictures/IMG_3002.HEIC");
+        // More failures than the list shows: it scrolls.
+        for (int i = 1; i <= 9; ++i)
+            errors->AddError(ERROR_CODE_CONVERT, L"/home/user/Pictures/IMG_300" + std::to_wstring(i) + L".HEIC");
         errors->m_mode = ERROR_MODE_CONVERT;
         errors->m_successes = 18;
         SDlgErrorFile batch(*errors, owner->m_hWnd);

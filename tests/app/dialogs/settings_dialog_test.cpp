@@ -15,6 +15,21 @@ using namespace SOUI;
 
 namespace {
 
+// Counts the combo's selection events that reach the dialog.
+class CountingDlg : public SDlgCmnSet {
+public:
+    using SDlgCmnSet::SDlgCmnSet;
+    int selectionEvents = 0;
+
+protected:
+    bool OnEvent(EventArgs& evt) override
+    {
+        if (evt.id == EventCBSelChange::EventID)
+            ++selectionEvents;
+        return SDlgCmnSet::OnEvent(evt);
+    }
+};
+
 class SettingsTest : public DialogsTest {
 protected:
     static SComboBoxEx* Combo(SDlgCmnSet& d) { return d.FindChildByName2<SComboBoxEx>(R::name::cbx_s_thread); }
@@ -36,21 +51,20 @@ TEST_F(SettingsTest, TheChoicesFollowTheHardwareThreads)
     for (const Case& c : cases) {
         CImgParam param;
         param.m_threadCount = c.stored;
-        SDlgCmnSet dlg(param, c.hardware);
+        CountingDlg dlg(param, c.hardware);
         std::vector<std::wstring> items;
         int selected = -2;
-        int selEvents = 0;
         Run(dlg, [&](HWND) {
             SComboBoxEx* combo = Combo(dlg);
             for (int i = 0; i < combo->GetCount(); ++i)
                 items.push_back(combo->GetLBText(i));
             selected = combo->GetCurSel();
-            combo->SubscribeEvent(EventCBSelChange::EventID, [&](EventArgs*) { return ++selEvents, true; });
         });
         const std::string what = "H=" + std::to_string(c.hardware) + " stored " + std::to_string(c.stored);
         EXPECT_EQ(items, c.items) << what;
         EXPECT_EQ(selected, c.selected) << what;
         EXPECT_EQ(param.m_threadCount, c.stored) << what;
+        EXPECT_EQ(dlg.selectionEvents, 0) << "filling the list is no choice, " << what;
     }
 }
 

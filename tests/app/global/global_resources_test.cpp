@@ -372,7 +372,7 @@ TEST_F(GlobalResourcesTest, BarsRenderToPng)
             EXPECT_TRUE(backend->WritePng(host.m_hWnd, png)) << png;
             // The buttons sit inside the bar, none cut by its edges.
             const CRect bounds = part->GetWindowRect();
-            for (const wchar_t* name : {L"btn_close", L"btn_menu", L"btn_web", L"btn_update"})
+            for (const wchar_t* name : {L"btn_close", L"btn_menu", L"btn_sign", L"btn_web", L"btn_update", L"version"})
                 if (SWindow* w = host.FindChildByName(name)) {
                     const CRect r = w->GetWindowRect();
                     EXPECT_TRUE(r.left >= bounds.left && r.right <= bounds.right && r.top >= bounds.top &&

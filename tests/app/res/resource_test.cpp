@@ -17,6 +17,7 @@
 #include "res/names.h"
 #include "res/program_res_provider.h"
 #include "res/resource_names.h"
+#include "res/tooltip_factory.h"
 #include "soui/app.h"
 #include "soui/controls/tabctrl.h"
 #include "soui/headless_backend.h"
@@ -35,39 +36,14 @@ const SOUI::EmbeddedResource* UikitResources(std::size_t* count);
 namespace {
 
 // NOT WRITTEN YET: resources other parts of the program still have to add.
-// While a resource is listed here it may be missing, and checks that depend
-// on it are relaxed (see Pending below). Empty this list as they land.
-const std::set<std::wstring> kNotWrittenYet = {
-    L"LAYOUT:PAGE_IMGCONVERT",
-    L"LAYOUT:PAGE_IMG_LIST",
-    L"LAYOUT:XML_DLG_ERRORFILE",
-    L"LAYOUT:XML_DLG_ANALYPROGRESS",
-    L"LAYOUT:XML_SUCCESS",
-    L"LAYOUT:XML_CMNSET",
-    L"SMENUEX:menu",
-    L"SMENUEX:menu_caption_ovs",
-    L"SMENUEX:menu_empty",
-    L"UIDEFGLOBAL:global_skin",
-    L"UIDEFGLOBAL:global_style",
-    L"UIDEFGLOBAL:global_theme_style",
-    L"UIDEFGLOBAL:global_color",
-    L"LANGGLOBAL:en",
-    L"LAYOUTGLOBAL:XML_WKEDLG",
-    L"LAYOUTGLOBAL:XML_WKEDLG_v3",
-    L"LAYOUTGLOBAL:XML_ABOUTUS",
-    L"LAYOUTGLOBAL:XML_USERINFO",
-    L"LAYOUTGLOBAL:XML_TIP",
-    L"LAYOUTGLOBAL:dlg_toast",
-    L"LAYOUTGLOBAL:part_main_caption",
-    L"LAYOUTGLOBAL:part_main_caption_ovs",
-    L"LAYOUTGLOBAL:part_main_bottom",
-    L"LAYOUTGLOBAL:part_main_bottom_ovs",
-    L"LAYOUTGLOBAL:menu_empty",
-    L"LAYOUTGLOBAL:menu_caption_ovs",
-    L"LAYOUTGLOBAL:XML_DLG_TVLY_INVITE_COMMENT",
-    L"LAYOUTGLOBAL:XML_DLG_ERROR_RESULT",
-    L"LAYOUTGLOBAL:XML_DLG_ADV",
-};
+// Empty this list as they land. While a resource is listed:
+// - it may be missing (and must be, once it exists it has to leave the list);
+// - with any layout listed, a looked-up name no layout has is only printed;
+// - with a shared definition (UIDEFGLOBAL) listed, only the program's own
+//   layouts must build without a word from the kit;
+// - with LANGGLOBAL:en listed, the texts that pack will carry (the control
+//   library's, the services', the shared layouts') are not checked.
+const std::set<std::wstring> kNotWrittenYet = {};
 
 // Texts shown on purpose without translation: the crash module's boxes come
 // up before the language packs are loaded.
@@ -82,13 +58,6 @@ const std::set<std::wstring> kUntranslated = {
 const char* const kTextFolders[] = {"app", "engine", "uikit", "services"};
 const char* const kNameFolders[] = {"app", "services"};
 const char* const kNotAUse = "app/res/";
-
-std::string Lower(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool IsPending(const std::wstring& resId)
 {
@@ -169,12 +138,12 @@ std::vector<LayoutRes> Layouts()
     std::vector<LayoutRes> out;
     auto add = [&](const SOUI::EmbeddedResource* table, std::size_t count, bool programs) {
         for (std::size_t i = 0; i < count; ++i) {
-            const std::string type = Lower(table[i].type);
+            const std::wstring type = SOUI::ToLower(SOUI::S_U82W(table[i].type));
             // The kit's message box layout is one too.
-            const bool msgBox = type == "xml" && std::string(table[i].name) == "SYS_XML_MSGBOX";
-            if (type == "layout" || type == "layoutglobal" || msgBox)
+            const bool msgBox = type == L"xml" && std::string(table[i].name) == "SYS_XML_MSGBOX";
+            if (type == L"layout" || type == L"layoutglobal" || msgBox)
                 out.push_back({SOUI::S_U82W(std::string(table[i].type) + ":" + table[i].name),
-                               programs && (type == "layout" || msgBox),
+                               programs && (type == L"layout" || msgBox),
                                std::string(reinterpret_cast<const char*>(table[i].data), table[i].size)});
         }
     };
@@ -201,6 +170,7 @@ protected:
         AddAppResources(*app);
         SOUI::AddUikitResources(*app);
         SOUI::RegisterUikitControls(app->GetFactory());
+        app->SetToolTipFactory(&tips);
         SOUI::SAutoRefPtr<SOUI::IResProvider> sys;
         sys.Attach(CreateProgramResProvider());
         sysTaken = app->LoadSystemNamedResource(sys);
@@ -216,6 +186,7 @@ protected:
     {
         backend->Pump();
         global.Release();
+        app->SetToolTipFactory(nullptr);
         app.reset();
         SOUI::SetDefaultLayoutUnit(oldUnit);
         win::UseManualClock(false);
@@ -234,6 +205,7 @@ protected:
 
     std::unique_ptr<SOUI::SApplication> app;
     SGlobalResHolder global;
+    ToolTipFactory tips;
     SOUI::SHeadlessBackend* backend = nullptr;
     int sysTaken = 0;
     bool uidefLoaded = false;
@@ -463,8 +435,15 @@ TEST_F(ProgramResTest, MainWindowTitleIsTheDisplayName)
 // Pictures to look at: the main window with the home page, and the overlay.
 TEST_F(ProgramResTest, RendersMainWindowAndOverlay)
 {
+    auto write = [&](SOUI::SDlgBaseWnd& wnd, const std::string& name) {
+        wnd.UpdateWindow();
+        const std::string png = std::string(APP_TEST_OUTPUT_DIR) + "/" + name + ".png";
+        EXPECT_TRUE(backend->WritePng(wnd.m_hWnd, png));
+        EXPECT_GT(std::filesystem::file_size(png), 1000u);
+    };
     for (int scale : {100, 200}) {
         backend->SetMonitorScale(scale);
+        const std::string suffix = "_" + std::to_string(scale);
         for (const wchar_t* layout : {R::layout::XML_MAINWND, R::layout::XML_MODALDLG}) {
             SOUI::SDlgBaseWnd wnd(layout);
             ASSERT_NE(wnd.Create(nullptr, 0, 0, 0, 0), nullptr);
@@ -472,12 +451,17 @@ TEST_F(ProgramResTest, RendersMainWindowAndOverlay)
             SendMessageW(wnd.m_hWnd, WM_INITDIALOG, 0, 0);
             wnd.ShowWindow(SW_SHOWNORMAL);
             backend->Advance(200);
-            wnd.UpdateWindow();
-            const std::wstring name = layout == R::layout::XML_MAINWND ? L"main_home" : L"modal_overlay";
-            const std::string png =
-                std::string(APP_TEST_OUTPUT_DIR) + "/" + SOUI::S_W2U8(name) + "_" + std::to_string(scale) + ".png";
-            EXPECT_TRUE(backend->WritePng(wnd.m_hWnd, png));
-            EXPECT_GT(std::filesystem::file_size(png), 1000u);
+            if (layout == R::layout::XML_MAINWND) {
+                write(wnd, "main_home" + suffix);
+                // The drop area under the mouse.
+                SOUI::SWindow* drop = wnd.GetRoot()->FindChildByName(R::name::btn_Drop_add_file);
+                ASSERT_NE(drop, nullptr);
+                backend->InjectMouse(wnd.m_hWnd, WM_MOUSEMOVE, drop->GetWindowRect().CenterPoint());
+                backend->Pump();
+                write(wnd, "main_home_drop_hover" + suffix);
+            } else {
+                write(wnd, "modal_overlay" + suffix);
+            }
             wnd.DestroyWindow();
         }
     }

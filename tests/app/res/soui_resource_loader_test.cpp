@@ -90,6 +90,7 @@ TEST_F(LoaderTest, OwnProviderComesAndGoesWithTheLoader)
         SOUI::IResProvider* provider = loader.GetProvider();
         ASSERT_NE(provider, nullptr);
         EXPECT_TRUE(app->HasResource(programOnly));
+        EXPECT_TRUE(app->HasResource(L"PNG:Drop_bkg")) << "the pictures are the program's too";
         loader.Load(nullptr, L"UIDEFGLOBAL:all");
         EXPECT_EQ(loader.GetProvider(), provider) << "one provider per loader";
     }

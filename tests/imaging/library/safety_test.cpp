@@ -16,11 +16,13 @@ namespace {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST(HostileNames, OutputLandsExactlyAtTheGivenPath) {
+TEST(HostileNames, OutputLandsExactlyAtTheGivenPath)
+{
     // Titles that a file-name parser would read as a frame number, a frame
     // selection, a format prefix, a file list or an option.
-    const std::string titles[] = {"pct%dx",  "frame[0]", "PNG:evil", "a:b:c", "@list", "-rf",
-                                  "\xe7\x85\xa7\xe7\x89\x87 %s %08d", "x[1-3]", "JPEG:"};
+    const std::string titles[] = {
+        "pct%dx", "frame[0]", "PNG:evil", "a:b:c", "@list", "-rf", "\xe7\x85\xa7\xe7\x89\x87 %s %08d",
+        "x[1-3]", "JPEG:"};
     for (const std::string& title : titles) {
         const std::string folder = NewFolder("names");
         const std::string source = folder + "/" + title + ".jpg", target = folder + "/" + title + ".png";
@@ -33,7 +35,8 @@ TEST(HostileNames, OutputLandsExactlyAtTheGivenPath) {
     }
 }
 
-TEST(HostileNames, NamesThatAreNotUtf8AreRefusedWithoutTouchingAnything) {
+TEST(HostileNames, NamesThatAreNotUtf8AreRefusedWithoutTouchingAnything)
+{
     const std::string folder = NewFolder("badname");
     const std::string source = folder + "/photo\xff\xfe.jpg";
     WriteFile(source, MakePicture("JPEG", 10, 10));
@@ -48,7 +51,8 @@ TEST(HostileNames, NamesThatAreNotUtf8AreRefusedWithoutTouchingAnything) {
     EXPECT_EQ(ListFolder(folder).size(), 2u);
 }
 
-TEST(MultiFrame, OneOutputFileFramesKeptOnlyWhereTheFormatHoldsThem) {
+TEST(MultiFrame, OneOutputFileFramesKeptOnlyWhereTheFormatHoldsThem)
+{
     struct Case {
         const char* sourceCoder;
         const char* ext;
@@ -56,8 +60,8 @@ TEST(MultiFrame, OneOutputFileFramesKeptOnlyWhereTheFormatHoldsThem) {
         const char* readAs;
         size_t frames;
     };
-    const Case cases[] = {{"GIF", "gif", "JPG", "JPEG", 1},   {"GIF", "gif", "GIF", "GIF", 3},
-                          {"GIF", "gif", "PNG", "PNG", 1},    {"TIFF", "tif", "PNG", "PNG", 1},
+    const Case cases[] = {{"GIF", "gif", "JPG", "JPEG", 1},    {"GIF", "gif", "GIF", "GIF", 3},
+                          {"GIF", "gif", "PNG", "PNG", 1},     {"TIFF", "tif", "PNG", "PNG", 1},
                           {"TIFF", "tiff", "TIFF", "TIFF", 3}, {"GIF", "gif", "PDF", "", 3},
                           {"ICO", "ico", "BMP", "BMP", 1}};
     for (const Case& c : cases) {
@@ -81,12 +85,13 @@ TEST(MultiFrame, OneOutputFileFramesKeptOnlyWhereTheFormatHoldsThem) {
     }
 }
 
-TEST(Resize, ZeroAndAbsurdSizesFailWithATextNamingTheFile) {
+TEST(Resize, ZeroAndAbsurdSizesFailWithATextNamingTheFile)
+{
     const std::string folder = NewFolder("resize");
     const std::string source = folder + "/small.png";
     WriteFile(source, MakePicture("PNG", 40, 30));
-    const std::pair<unsigned, unsigned> bad[] = {{0, 0}, {0, 30}, {40, 0}, {70000, 10}, {30000, 30000},
-                                                 {4294967096u, 4294967146u}};  // a negative percent
+    const std::pair<unsigned, unsigned> bad[] = {
+        {0, 0}, {0, 30}, {40, 0}, {70000, 10}, {30000, 30000}, {4294967096u, 4294967146u}}; // a negative percent
     for (const auto& [w, h] : bad) {
         const std::string target = folder + "/out.jpg";
         WriteFile(target, {});
@@ -100,7 +105,8 @@ TEST(Resize, ZeroAndAbsurdSizesFailWithATextNamingTheFile) {
     EXPECT_EQ(Measure(ReadFile(folder + "/half.jpg"), "JPEG").width, 20u);
 }
 
-TEST(Resize, PicturesBeyondTheSystemPolicyLimitsStillWork) {
+TEST(Resize, PicturesBeyondTheSystemPolicyLimitsStillWork)
+{
     // The system's policy stops at 16000 pixels a side and 128 megapixels
     // (and 256 MiB of memory); a 200 % enlargement of a 48-megapixel photo
     // (16000 x 12000) goes past all of them. The full enlargement is timed
@@ -119,7 +125,8 @@ TEST(Resize, PicturesBeyondTheSystemPolicyLimitsStillWork) {
     EXPECT_GE(GetMagickResourceLimit(MemoryResource) + GetMagickResourceLimit(MapResource), enlarged * 8);
 }
 
-bool Monotonic(const std::vector<Event>& events, const std::string& prefix) {
+bool Monotonic(const std::vector<Event>& events, const std::string& prefix)
+{
     long long last = -1;
     for (const Event& e : events) {
         if (e.tag.rfind(prefix, 0) != 0 || e.total <= 0)
@@ -133,7 +140,8 @@ bool Monotonic(const std::vector<Event>& events, const std::string& prefix) {
     return true;
 }
 
-TEST(Cancel, DuringReadOrWriteFailsAndLeavesOnlyTheEmptyReservedFile) {
+TEST(Cancel, DuringReadOrWriteFailsAndLeavesOnlyTheEmptyReservedFile)
+{
     struct Case {
         const char* name;
         const char* sourceExt;
@@ -146,8 +154,8 @@ TEST(Cancel, DuringReadOrWriteFailsAndLeavesOnlyTheEmptyReservedFile) {
     for (const Case& c : cases) {
         const std::string folder = NewFolder("cancel");
         const std::string source = folder + "/big." + c.sourceExt, target = folder + "/out.bin";
-        WriteFile(source, std::string(c.sourceExt) == "heic" ? MakeHeif("HEVC", 64, 1024)
-                                                             : MakePicture("PNG", 300, 1200));
+        WriteFile(source,
+                  std::string(c.sourceExt) == "heic" ? MakeHeif("HEVC", 64, 1024) : MakePicture("PNG", 300, 1200));
         WriteFile(target, {});
         Options options = As(c.format).CancelOn(c.cancelOn);
         if (std::string(c.cancelOn) == "Resiz")
@@ -162,7 +170,8 @@ TEST(Cancel, DuringReadOrWriteFailsAndLeavesOnlyTheEmptyReservedFile) {
     }
 }
 
-TEST(Cancel, BeforeTheReadNothingRunsAndTheTextIsValid) {
+TEST(Cancel, BeforeTheReadNothingRunsAndTheTextIsValid)
+{
     const std::string folder = NewFolder("before");
     WriteFile(folder + "/a.png", MakePicture("PNG", 10, 10));
     Options options;
@@ -173,16 +182,25 @@ TEST(Cancel, BeforeTheReadNothingRunsAndTheTextIsValid) {
     EXPECT_FALSE(Exists(folder + "/a.jpg"));
 }
 
-TEST(Concurrency, ObjectsConvertAtOnceOnTheirOwnThreads) {
+TEST(Concurrency, ObjectsConvertAtOnceOnTheirOwnThreads)
+{
     const std::string folder = NewFolder("threads");
     WriteFile(folder + "/a.heic", MakeHeif("HEVC", 80, 48));
     WriteFile(folder + "/b.png", MakePicture("PNG", 70, 50));
     WriteFile(folder + "/c.jpg", MakePicture("JPEG", 60, 40));
+    // Text in an SVG is set by pango on each converting thread.
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='90' height='30'><text x='2' y='20' "
+                            "font-family='DejaVu Sans' font-size='16'>Threads</text></svg>";
+    WriteFile(folder + "/d.svg", Bytes(svg.begin(), svg.end()));
     struct Job {
         std::string source, format;
         size_t width;
     };
-    const Job jobs[] = {{"a.heic", "JPG", 80}, {"b.png", "JPG", 70}, {"c.jpg", "PNG", 60}, {"a.heic", "TIFF", 80}};
+    const Job jobs[] = {{"a.heic", "JPG", 80},
+                        {"b.png", "JPG", 70},
+                        {"c.jpg", "PNG", 60},
+                        {"a.heic", "TIFF", 80},
+                        {"d.svg", "PNG", 90}};
     std::vector<std::thread> threads;
     std::vector<std::string> failures(std::size(jobs) * 3);
     for (size_t t = 0; t < std::size(jobs); ++t)
@@ -203,14 +221,16 @@ TEST(Concurrency, ObjectsConvertAtOnceOnTheirOwnThreads) {
         EXPECT_EQ(failure, "");
 }
 
-TEST(Content, TheExtensionsFamilyDecidesWhatMayBeRead) {
+TEST(Content, TheExtensionsFamilyDecidesWhatMayBeRead)
+{
     const std::string folder = NewFolder("content");
     const std::string secret = folder + "/secret.png";
     WriteFile(secret, MakePicture("PNG", 8, 8));
     const std::string mvg = "push graphic-context\nviewbox 0 0 20 20\nimage over 0,0 20,20 '" + secret + "'\n";
     const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
                             "width='20' height='20'><rect width='20' height='20' fill='white'/>"
-                            "<image x='0' y='0' width='20' height='20' xlink:href='" + secret + "'/></svg>";
+                            "<image x='0' y='0' width='20' height='20' xlink:href='" +
+                            secret + "'/></svg>";
     // Drawing instructions under a photo's extension are refused outright.
     for (const std::string& text : {mvg, svg}) {
         WriteFile(folder + "/drawing.jpg", Bytes(text.begin(), text.end()));
@@ -238,7 +258,8 @@ TEST(Content, TheExtensionsFamilyDecidesWhatMayBeRead) {
     EXPECT_TRUE(renamed.ok) << renamed.error;
 }
 
-TEST(Library, BadFormatNamesFailAndOnOverMagickLeavesItUsable) {
+TEST(Library, BadFormatNamesFailAndOnOverMagickLeavesItUsable)
+{
     const std::string folder = NewFolder("names");
     WriteFile(folder + "/a.png", MakePicture("PNG", 10, 10));
     for (const char* name : {"HEIC", "jpg", "", "FLIF", "GIF87", "PNG:"}) {
@@ -262,7 +283,8 @@ TEST(Library, BadFormatNamesFailAndOnOverMagickLeavesItUsable) {
 namespace test {
 namespace {
 
-TEST(WriteFailure, AnUnwritableTargetFailsWithATextNamingIt) {
+TEST(WriteFailure, AnUnwritableTargetFailsWithATextNamingIt)
+{
     const std::string folder = NewFolder("unwritable");
     WriteFile(folder + "/a.heic", MakeHeif("HEVC", 32, 16));
     WriteFile(folder + "/b.png", MakePicture("PNG", 32, 16));
@@ -280,7 +302,8 @@ TEST(WriteFailure, AnUnwritableTargetFailsWithATextNamingIt) {
 namespace test {
 namespace {
 
-TEST(WriteFailure, ATargetThatHoldsAFileOfTheUsersIsNeverWrittenThrough) {
+TEST(WriteFailure, ATargetThatHoldsAFileOfTheUsersIsNeverWrittenThrough)
+{
     // The engine hands over an empty file it created itself; anything else
     // at that name (a picture, a link to one) belongs to the user.
     const std::string folder = NewFolder("taken");
@@ -299,7 +322,8 @@ TEST(WriteFailure, ATargetThatHoldsAFileOfTheUsersIsNeverWrittenThrough) {
 
 // Files whose sizes and offsets lie about their content (found by fuzzing):
 // each fails with a text before a decoder trusts them.
-TEST(Content, FilesThatClaimMoreThanTheyHoldFailWithAText) {
+TEST(Content, FilesThatClaimMoreThanTheyHoldFailWithAText)
+{
     struct Case {
         const char* name;
         const char* extension;

@@ -53,9 +53,10 @@ public:
     ~SComboBase() override;
     HRESULT SetAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
     bool InitFromXml(pugi::xml_node node) override;
-    // The child nodes of a combo describe its list, items and drop-down (and,
-    // in derived combos, their own parts); none of them is a control.
-    bool CreateChildren(pugi::xml_node) override { return true; }
+    bool IsOwnXmlElement(const std::wstring& tag) const override
+    {
+        return tag == L"dropdownstyle" || tag == L"liststyle" || tag == L"items";
+    }
     bool FireEvent(EventArgs& evt) override;
 
     SListBox* GetListBox() const { return m_list; }
