@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -16,11 +19,13 @@ namespace {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST(HostileNames, OutputLandsExactlyAtTheGivenPath) {
+TEST(HostileNames, OutputLandsExactlyAtTheGivenPath)
+{
     // Titles that a file-name parser would read as a frame number, a frame
     // selection, a format prefix, a file list or an option.
-    const std::string titles[] = {"pct%dx",  "frame[0]", "PNG:evil", "a:b:c", "@list", "-rf",
-                                  "\xe7\x85\xa7\xe7\x89\x87 %s %08d", "x[1-3]", "JPEG:"};
+    const std::string titles[] = {
+        "pct%dx", "frame[0]", "PNG:evil", "a:b:c", "@list", "-rf", "\xe7\x85\xa7\xe7\x89\x87 %s %08d",
+        "x[1-3]", "JPEG:"};
     for (const std::string& title : titles) {
         const std::string folder = NewFolder("names");
         const std::string source = folder + "/" + title + ".jpg", target = folder + "/" + title + ".png";
@@ -33,7 +38,8 @@ TEST(HostileNames, OutputLandsExactlyAtTheGivenPath) {
     }
 }
 
-TEST(HostileNames, NamesThatAreNotUtf8AreRefusedWithoutTouchingAnything) {
+TEST(HostileNames, NamesThatAreNotUtf8AreRefusedWithoutTouchingAnything)
+{
     const std::string folder = NewFolder("badname");
     const std::string source = folder + "/photo\xff\xfe.jpg";
     WriteFile(source, MakePicture("JPEG", 10, 10));
@@ -48,7 +54,8 @@ TEST(HostileNames, NamesThatAreNotUtf8AreRefusedWithoutTouchingAnything) {
     EXPECT_EQ(ListFolder(folder).size(), 2u);
 }
 
-TEST(MultiFrame, OneOutputFileFramesKeptOnlyWhereTheFormatHoldsThem) {
+TEST(MultiFrame, OneOutputFileFramesKeptOnlyWhereTheFormatHoldsThem)
+{
     struct Case {
         const char* sourceCoder;
         const char* ext;
@@ -56,8 +63,8 @@ TEST(MultiFrame, OneOutputFileFramesKeptOnlyWhereTheFormatHoldsThem) {
         const char* readAs;
         size_t frames;
     };
-    const Case cases[] = {{"GIF", "gif", "JPG", "JPEG", 1},   {"GIF", "gif", "GIF", "GIF", 3},
-                          {"GIF", "gif", "PNG", "PNG", 1},    {"TIFF", "tif", "PNG", "PNG", 1},
+    const Case cases[] = {{"GIF", "gif", "JPG", "JPEG", 1},    {"GIF", "gif", "GIF", "GIF", 3},
+                          {"GIF", "gif", "PNG", "PNG", 1},     {"TIFF", "tif", "PNG", "PNG", 1},
                           {"TIFF", "tiff", "TIFF", "TIFF", 3}, {"GIF", "gif", "PDF", "", 3},
                           {"ICO", "ico", "BMP", "BMP", 1}};
     for (const Case& c : cases) {
@@ -81,12 +88,13 @@ TEST(MultiFrame, OneOutputFileFramesKeptOnlyWhereTheFormatHoldsThem) {
     }
 }
 
-TEST(Resize, ZeroAndAbsurdSizesFailWithATextNamingTheFile) {
+TEST(Resize, ZeroAndAbsurdSizesFailWithATextNamingTheFile)
+{
     const std::string folder = NewFolder("resize");
     const std::string source = folder + "/small.png";
     WriteFile(source, MakePicture("PNG", 40, 30));
-    const std::pair<unsigned, unsigned> bad[] = {{0, 0}, {0, 30}, {40, 0}, {70000, 10}, {30000, 30000},
-                                                 {4294967096u, 4294967146u}};  // a negative percent
+    const std::pair<unsigned, unsigned> bad[] = {
+        {0, 0}, {0, 30}, {40, 0}, {70000, 10}, {30000, 30000}, {4294967096u, 4294967146u}}; // a negative percent
     for (const auto& [w, h] : bad) {
         const std::string target = folder + "/out.jpg";
         WriteFile(target, {});
@@ -100,7 +108,8 @@ TEST(Resize, ZeroAndAbsurdSizesFailWithATextNamingTheFile) {
     EXPECT_EQ(Measure(ReadFile(folder + "/half.jpg"), "JPEG").width, 20u);
 }
 
-TEST(Resize, PicturesBeyondTheSystemPolicyLimitsStillWork) {
+TEST(Resize, PicturesBeyondTheSystemPolicyLimitsStillWork)
+{
     // The system's policy stops at 16000 pixels a side and 128 megapixels
     // (and 256 MiB of memory); a 200 % enlargement of a 48-megapixel photo
     // (16000 x 12000) goes past all of them. The full enlargement is timed
@@ -119,7 +128,8 @@ TEST(Resize, PicturesBeyondTheSystemPolicyLimitsStillWork) {
     EXPECT_GE(GetMagickResourceLimit(MemoryResource) + GetMagickResourceLimit(MapResource), enlarged * 8);
 }
 
-bool Monotonic(const std::vector<Event>& events, const std::string& prefix) {
+bool Monotonic(const std::vector<Event>& events, const std::string& prefix)
+{
     long long last = -1;
     for (const Event& e : events) {
         if (e.tag.rfind(prefix, 0) != 0 || e.total <= 0)
@@ -133,7 +143,8 @@ bool Monotonic(const std::vector<Event>& events, const std::string& prefix) {
     return true;
 }
 
-TEST(Cancel, DuringReadOrWriteFailsAndLeavesOnlyTheEmptyReservedFile) {
+TEST(Cancel, DuringReadOrWriteFailsAndLeavesOnlyTheEmptyReservedFile)
+{
     struct Case {
         const char* name;
         const char* sourceExt;
@@ -146,8 +157,8 @@ TEST(Cancel, DuringReadOrWriteFailsAndLeavesOnlyTheEmptyReservedFile) {
     for (const Case& c : cases) {
         const std::string folder = NewFolder("cancel");
         const std::string source = folder + "/big." + c.sourceExt, target = folder + "/out.bin";
-        WriteFile(source, std::string(c.sourceExt) == "heic" ? MakeHeif("HEVC", 64, 1024)
-                                                             : MakePicture("PNG", 300, 1200));
+        WriteFile(source,
+                  std::string(c.sourceExt) == "heic" ? MakeHeif("HEVC", 64, 1024) : MakePicture("PNG", 300, 1200));
         WriteFile(target, {});
         Options options = As(c.format).CancelOn(c.cancelOn);
         if (std::string(c.cancelOn) == "Resiz")
@@ -162,7 +173,8 @@ TEST(Cancel, DuringReadOrWriteFailsAndLeavesOnlyTheEmptyReservedFile) {
     }
 }
 
-TEST(Cancel, BeforeTheReadNothingRunsAndTheTextIsValid) {
+TEST(Cancel, BeforeTheReadNothingRunsAndTheTextIsValid)
+{
     const std::string folder = NewFolder("before");
     WriteFile(folder + "/a.png", MakePicture("PNG", 10, 10));
     Options options;
@@ -173,7 +185,8 @@ TEST(Cancel, BeforeTheReadNothingRunsAndTheTextIsValid) {
     EXPECT_FALSE(Exists(folder + "/a.jpg"));
 }
 
-TEST(Concurrency, ObjectsConvertAtOnceOnTheirOwnThreads) {
+TEST(Concurrency, ObjectsConvertAtOnceOnTheirOwnThreads)
+{
     const std::string folder = NewFolder("threads");
     WriteFile(folder + "/a.heic", MakeHeif("HEVC", 80, 48));
     WriteFile(folder + "/b.png", MakePicture("PNG", 70, 50));
@@ -203,14 +216,16 @@ TEST(Concurrency, ObjectsConvertAtOnceOnTheirOwnThreads) {
         EXPECT_EQ(failure, "");
 }
 
-TEST(Content, TheExtensionsFamilyDecidesWhatMayBeRead) {
+TEST(Content, TheExtensionsFamilyDecidesWhatMayBeRead)
+{
     const std::string folder = NewFolder("content");
     const std::string secret = folder + "/secret.png";
     WriteFile(secret, MakePicture("PNG", 8, 8));
     const std::string mvg = "push graphic-context\nviewbox 0 0 20 20\nimage over 0,0 20,20 '" + secret + "'\n";
     const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
                             "width='20' height='20'><rect width='20' height='20' fill='white'/>"
-                            "<image x='0' y='0' width='20' height='20' xlink:href='" + secret + "'/></svg>";
+                            "<image x='0' y='0' width='20' height='20' xlink:href='" +
+                            secret + "'/></svg>";
     // Drawing instructions under a photo's extension are refused outright.
     for (const std::string& text : {mvg, svg}) {
         WriteFile(folder + "/drawing.jpg", Bytes(text.begin(), text.end()));
@@ -238,7 +253,8 @@ TEST(Content, TheExtensionsFamilyDecidesWhatMayBeRead) {
     EXPECT_TRUE(renamed.ok) << renamed.error;
 }
 
-TEST(Library, BadFormatNamesFailAndOnOverMagickLeavesItUsable) {
+TEST(Library, BadFormatNamesFailAndOnOverMagickLeavesItUsable)
+{
     const std::string folder = NewFolder("names");
     WriteFile(folder + "/a.png", MakePicture("PNG", 10, 10));
     for (const char* name : {"HEIC", "jpg", "", "FLIF", "GIF87", "PNG:"}) {
@@ -262,7 +278,8 @@ TEST(Library, BadFormatNamesFailAndOnOverMagickLeavesItUsable) {
 namespace test {
 namespace {
 
-TEST(WriteFailure, AnUnwritableTargetFailsWithATextNamingIt) {
+TEST(WriteFailure, AnUnwritableTargetFailsWithATextNamingIt)
+{
     const std::string folder = NewFolder("unwritable");
     WriteFile(folder + "/a.heic", MakeHeif("HEVC", 32, 16));
     WriteFile(folder + "/b.png", MakePicture("PNG", 32, 16));
@@ -280,7 +297,8 @@ TEST(WriteFailure, AnUnwritableTargetFailsWithATextNamingIt) {
 namespace test {
 namespace {
 
-TEST(WriteFailure, ATargetThatHoldsAFileOfTheUsersIsNeverWrittenThrough) {
+TEST(WriteFailure, ATargetThatHoldsAFileOfTheUsersIsNeverWrittenThrough)
+{
     // The engine hands over an empty file it created itself; anything else
     // at that name (a picture, a link to one) belongs to the user.
     const std::string folder = NewFolder("taken");
@@ -297,9 +315,70 @@ TEST(WriteFailure, ATargetThatHoldsAFileOfTheUsersIsNeverWrittenThrough) {
     EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"a.png", "link.jpg", "photo.jpg"}));
 }
 
+// Runs `swap` once, at the first report of the save.
+class SwapOnSave : public IMonitorProgress {
+public:
+    explicit SwapOnSave(std::function<void()> swap) : m_swap(std::move(swap)) {}
+    bool OnProgress(const char* tag, int, int) override
+    {
+        if (!m_swapped && std::string(tag).rfind("Save/", 0) == 0) {
+            m_swapped = true;
+            m_swap();
+        }
+        return true;
+    }
+    int GetStage() override { return 1; }
+    bool IsCancelled() override { return false; }
+    bool m_swapped = false;
+
+private:
+    std::function<void()> m_swap;
+};
+
+TEST(WriteFailure, AReservationSwappedForALinkWhileSavingIsNeverWrittenThrough)
+{
+    // In a folder others may write in, the engine's empty reservation can be
+    // replaced by a link to a file of the user's while the picture is saved.
+    for (const char* format : {"JPG", "PNG", "TIFF", "MAT", "MPC"}) {
+        SCOPED_TRACE(format);
+        const std::string folder = NewFolder("swapped");
+        WriteFile(folder + "/a.png", MakePicture("PNG", 64, 32));
+        const Bytes precious = MakePicture("JPEG", 20, 10);
+        WriteFile(folder + "/precious.jpg", precious);
+        const std::string target = folder + "/out.bin";
+        WriteFile(target, {});
+        SwapOnSave monitor([&] {
+            ASSERT_EQ(unlink(target.c_str()), 0);
+            ASSERT_EQ(symlink("precious.jpg", target.c_str()), 0);
+        });
+        IImgConvert* converter = CrceateImgConvert();
+        converter->SetProgressMonitor(1, &monitor);
+        bool ok = converter->ReadImage((folder + "/a.png").c_str());
+        if (ok) {
+            converter->PrepareAfterRead();
+            ok = converter->SetOutputFormat(format) && converter->WriteImage(target.c_str());
+        }
+        const std::string error = ok ? "" : converter->GetErrorText();
+        ReleaseImgConvert(converter);
+        EXPECT_TRUE(monitor.m_swapped);
+        EXPECT_EQ(ReadFile(folder + "/precious.jpg"), precious);
+        // Either the link stays and the conversion says the name is taken,
+        // or the picture took the name in the link's place.
+        struct stat st {};
+        ASSERT_EQ(lstat(target.c_str(), &st), 0);
+        if (S_ISLNK(st.st_mode)) {
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(Contains(error, "already exists")) << error;
+        } else {
+            EXPECT_TRUE(ok) << error;
+        }
+    }
+}
+
 // Files whose sizes and offsets lie about their content (found by fuzzing):
 // each fails with a text before a decoder trusts them.
-TEST(Content, FilesThatClaimMoreThanTheyHoldFailWithAText) {
+TEST(Content, FilesThatClaimMoreThanTheyHoldFailWithAText)
+{
     struct Case {
         const char* name;
         const char* extension;
