@@ -788,11 +788,12 @@ void SMCListViewEx::OnScaleChanged(int scale)
 {
     if (m_locator)
         m_locator->SetScale(scale);
+    // Each row's cells take the new scale with their panel.
     for (VisibleRow& v : m_visible)
-        v.panel->SSendMessage(UM_SETSCALE, static_cast<WPARAM>(scale));
+        v.panel->SetScale(scale);
     for (std::vector<SItemPanel*>& bin : m_bins)
         for (SItemPanel* panel : bin)
-            panel->SSendMessage(UM_SETSCALE, static_cast<WPARAM>(scale));
+            panel->SetScale(scale);
     SPanel::OnScaleChanged(scale);
 }
 

@@ -1,4 +1,9 @@
+#include "analysis/analyze_task.h"
+#include "dialogs/analy_progress_dlg.h"
 #include "dialogs/run_dialogs.h"
-#include "ui/engine_ui.h"
 
-int RunAnalyProgressDialog(HWND, IAnalyInterface&) { return TIP_END_STACK; }
+int RunAnalyProgressDialog(HWND owner, IAnalyInterface& analysis)
+{
+    SDlgAnalyProgress dlg(analysis);
+    return static_cast<int>(dlg.DoModal(owner));
+}

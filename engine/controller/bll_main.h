@@ -52,6 +52,8 @@ public:
     void OpenOutputDir(HWND owner);
     static void ClearTempFiles();
     void AttachImageTooltip(HWND window);
+    // The image tooltip window; null when it could not be made.
+    HWND GetImageTooltip() const { return m_imageTooltip; }
     std::int32_t RequestClose();
 
     // ---- batches

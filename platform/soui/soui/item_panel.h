@@ -48,6 +48,13 @@ public:
     bool OnSetCursor(const CPoint& pt, CursorKind& kind) override;
     // Paints the panel at `rect` (the item's place in the render target).
     void Draw(SRenderTarget& rt, const CRect& rect);
+
+protected:
+    // A selected row (the check state) draws its background skin in the
+    // pushed-down state, as list rows do.
+    void OnEraseBkgnd(SRenderTarget& rt) override;
+
+public:
     // Keeps the focused child while the list loses and regains the focus.
     void StoreFocus() { m_input.focusSaved = m_input.focus; }
     void RestoreFocus();

@@ -186,6 +186,12 @@ bool SHostWnd::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam
         return true;
     case WM_SYSCOMMAND:
         return OnSysCommand(wParam);
+    case WM_ACTIVATE:
+        // Activated from outside (a second start of the program): shown,
+        // restored and raised on the desktop.
+        if (LOWORD(wParam) != WA_INACTIVE)
+            Backend().Present(m_hWnd);
+        return true;
     default:
         break;
     }

@@ -83,6 +83,18 @@ void SItemPanel::Draw(SRenderTarget& rt, const CRect& rect)
     cairo_restore(cr);
 }
 
+void SItemPanel::OnEraseBkgnd(SRenderTarget& rt)
+{
+    if ((m_state & WndState_Check) == 0 || !m_skin) {
+        SWindow::OnEraseBkgnd(rt);
+        return;
+    }
+    const DWORD state = m_state;
+    m_state |= WndState_PushDown;
+    SWindow::OnEraseBkgnd(rt);
+    m_state = state;
+}
+
 HWND SItemPanel::GetHostHwnd()
 {
     ISwndContainer* host = HostContainer();

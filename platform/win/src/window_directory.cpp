@@ -40,7 +40,7 @@ std::string g_ownSocket;
 
 void SetTimeouts(int fd)
 {
-    timeval tv {kAnswerSeconds, 0};
+    timeval tv{kAnswerSeconds, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
@@ -74,7 +74,7 @@ bool WriteAll(int fd, const std::string& text)
 
 sockaddr_un AddressOf(const std::string& path, bool& fits)
 {
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     fits = path.size() < sizeof address.sun_path;
     if (fits)
@@ -112,7 +112,12 @@ std::string Answer(const std::string& request)
         // Raising a minimised window restores it, through its own procedure.
         if (IsIconic(hwnd))
             SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-        return std::to_string(SetForegroundWindow(hwnd));
+        const BOOL done = SetForegroundWindow(hwnd);
+        // The window's own thread brings it forward on the desktop, as an
+        // activated window does.
+        if (done)
+            PostMessageW(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
+        return std::to_string(done);
     }
     if (verb == "TOP")
         return std::to_string(SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE));
@@ -128,7 +133,7 @@ void Serve(int listener)
                 continue;
             return;
         }
-        ucred cred {};
+        ucred cred{};
         socklen_t length = sizeof cred;
         std::string request;
         if (::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == ::getuid()) {
@@ -232,7 +237,7 @@ HWND FindRemoteWindow(LPCWSTR className, LPCWSTR title)
         std::lock_guard guard(g_lock);
         const std::uintptr_t proxy = g_nextProxy;
         g_nextProxy += 4;
-        g_proxies[proxy] = Proxy {socket, remote};
+        g_proxies[proxy] = Proxy{socket, remote};
         found = reinterpret_cast<HWND>(proxy);
         break;
     }

@@ -1,0 +1,239 @@
+#include "main/startup.h"
+
+#include <unistd.h>
+
+#include "account/account_mgr.h"
+#include "account/product_page.h"
+#include "controller/bll_main.h"
+#include "crash/dump_catch_upload.h"
+#include "helpers/app_paths.h"
+#include "main/wiring.h"
+#include "path/program_folders.h"
+#include "record/open_file_limit.h"
+#include "res/program_res_provider.h"
+#include "res/resource_names.h"
+#include "soui/app.h"
+#include "soui/backend.h"
+#include "soui/res_provider.h"
+#include "soui/values.h"
+#include "sys/single_exe.h"
+#include "ui/engine_ui.h"
+#include "uikit/dlg_tip.h"
+#include "uikit/kit_engine_ui.h"
+#include "uikit/register_controls.h"
+#include "uikit/theme_style.h"
+#include "uikit/uikit_resources.h"
+#include "web/wke_engine.h"
+#include "win/message_box.h"
+#include "win/utf8.h"
+
+namespace {
+
+std::vector<std::string> g_steps;
+
+// The crash observer lives as long as the process: the crash module keeps
+// its address and is never told to forget it.
+CBLLDumpCatchUpload& CrashObserver()
+{
+    static auto* observer = new CBLLDumpCatchUpload;
+    return *observer;
+}
+
+class CProgram {
+public:
+    explicit CProgram(const StartupOptions& options) : m_options(options) {}
+
+    int Run()
+    {
+        const int code = StartUp();
+        ShutDown();
+        Step("exit:" + std::to_string(code));
+        return code;
+    }
+
+private:
+    static void Step(const std::string& name) { g_steps.push_back(name); }
+
+    // The exit code when start-up ends early, else the main loop's.
+    int StartUp()
+    {
+        Step("open-file-limit");
+        RaiseOpenFileLimit();
+        Step("layout-unit");
+        SOUI::SetDefaultLayoutUnit(SOUI::SLayoutSize::dp);
+
+        Step("crash-catch");
+        if (!RegisterCrashCatch())
+            return EXIT_CODE_CRASH_MODULE;
+
+        // Drag and drop needs no set-up of its own here: the toolkit's
+        // backend takes drops for every window it makes.
+        Step("ole-initialise");
+        m_oleInitialised = true;
+
+        Step("current-dir");
+        std::wstring folder;
+        if (GetModuleDir(folder))
+            (void)::chdir(win::ToUtf8(folder).c_str());
+        // Rendering, image decoding and translation are built into the
+        // toolkit: there are no component modules to load.
+        Step("components");
+
+        Step("application");
+        m_app = std::make_unique<SOUI::SApplication>(kHostClassName);
+        SetEngineUi(&m_engineUi);
+
+        Step("controls");
+        SOUI::RegisterUikitControls(m_app->GetFactory());
+        Step("web-engine");
+        m_wkeLoaded = LoadWkeEngine();
+        WkeEnableHighDPISupport();
+        Step("dpi-scale");
+        // The backend reads the logical DPI (Xft.dpi on X11) as a percentage.
+        SetSystemDpiScale(SOUI::Backend().GetMonitorScale(nullptr));
+        Step("tooltip-factory");
+        InstallToolTipFactory(*m_app);
+        m_tooltipFactory = true;
+
+        Step("system-resources");
+        SOUI::SAutoRefPtr<SOUI::IResProvider> sysProvider;
+        sysProvider.Attach(CreateProgramResProvider());
+        m_app->LoadSystemNamedResource(sysProvider);
+
+        Step("uidef");
+        SOUI::SAutoRefPtr<SOUI::IResProvider> provider;
+        provider.Attach(CreateProgramResProvider());
+        m_app->AddResProvider(provider);
+        // The library's own windows (the tip dialog) come with it.
+        SOUI::AddUikitResources(*m_app);
+        SetNamedIdTable(*m_app);
+        m_app->LoadUiDef(R::uidef::XML_INIT);
+        Step("translator");
+        Step("languages");
+        SOUI::LoadLanguage(L"en", L"lang", L"en", L"LANGGLOBAL");
+        Step("global-resources");
+        m_globalResources = LoadGlobalResources(*m_app);
+
+        Step("single-instance");
+        if (!IsFirstInstance())
+            return EXIT_CODE_ENDED_EARLY;
+
+        Step("account");
+        CBLLAccountMgr::GetInstance();
+
+        Step("self-check");
+        if (!CBLLAppSelfCheck().Check()) {
+            ShowIncompleteInstallTip();
+            return EXIT_CODE_ENDED_EARLY;
+        }
+
+        Step("controller");
+        if (m_options.runController)
+            return m_options.runController();
+        InstallAppShell();
+        return CBLLMain::GetInstance()->Run();
+    }
+
+    bool RegisterCrashCatch()
+    {
+        const win::ModuleInterface bound = m_options.bindCrashModule
+                                               ? m_options.bindCrashModule()
+                                               : win::GetModuleInterface(L"catchhelper.dll", kDumpCatchExport);
+        const wchar_t* failure = nullptr;
+        switch (bound.result) {
+        case win::ModuleBind::Ok:
+            break;
+        case win::ModuleBind::MissingModule:
+            failure = kCrashBoxNoModule;
+            break;
+        case win::ModuleBind::MissingExport:
+            failure = kCrashBoxNoExport;
+            break;
+        case win::ModuleBind::NullInterface:
+            failure = kCrashBoxNullInterface;
+            break;
+        }
+        if (failure != nullptr) {
+            MessageBoxW(nullptr, failure, kCrashBoxTitle, MB_SYSTEMMODAL);
+            return false;
+        }
+        auto* mgr = static_cast<IBLLDumpCatchMgr*>(bound.iface);
+        if (IBLLDumpCatchRegistry* registry = mgr->GetRegistry())
+            registry->Register(&CrashObserver());
+        return true;
+    }
+
+    static bool IsFirstInstance()
+    {
+        g_SingleExe.SetMutexName(kInstanceMutexName);
+        g_SingleExe.SetWndClass(kHostClassName);
+        g_SingleExe.SetWndTitle(kDisplayName);
+        g_SingleExe.SetTimeout(kFindRunningWindowMs);
+        // Check raises the running instance's main window when there is one.
+        return g_SingleExe.Check();
+    }
+
+    void ShowIncompleteInstallTip()
+    {
+        SOUI::SDlgTipChina tip(kDisplayName, Tr(kIncompleteInstallText), L"", L"", Tr(kDownloadButtonText),
+                               Tr(kCancelButtonText));
+        if (tip.DoModal(nullptr) == TIP_END_OK)
+            OpenProductWebPage(nullptr);
+    }
+
+    std::wstring Tr(const wchar_t* source) const { return m_app->Translate(source, L"text"); }
+
+    void ShutDown()
+    {
+        if (CBLLAccountMgr::Exists()) {
+            Step("shutdown:account");
+            CBLLAccountMgr::DestroyInstance();
+        }
+        if (m_globalResources) {
+            Step("shutdown:global-resources");
+            ReleaseGlobalResources();
+            m_globalResources = false;
+        }
+        if (m_app) {
+            Step("shutdown:application");
+            SetEngineUi(nullptr);
+            m_app.reset();
+            // The translator and the providers went with the application.
+            Step("shutdown:translator");
+        }
+        if (m_wkeLoaded) {
+            Step("shutdown:web-engine");
+            WkeShutdown();
+            m_wkeLoaded = false;
+        }
+        if (m_tooltipFactory) {
+            Step("shutdown:tooltip-factory");
+            EndToolTipFactory();
+            m_tooltipFactory = false;
+        }
+        if (m_oleInitialised) {
+            Step("shutdown:components");
+            Step("shutdown:ole");
+            m_oleInitialised = false;
+        }
+    }
+
+    const StartupOptions& m_options;
+    SOUI::CKitEngineUi m_engineUi;
+    std::unique_ptr<SOUI::SApplication> m_app;
+    bool m_oleInitialised = false;
+    bool m_wkeLoaded = false;
+    bool m_tooltipFactory = false;
+    bool m_globalResources = false;
+};
+
+} // namespace
+
+int RunProgram(const StartupOptions& options)
+{
+    g_steps.clear();
+    CProgram program(options);
+    return program.Run();
+}
+
+const std::vector<std::string>& StartupSteps() { return g_steps; }

@@ -1,0 +1,54 @@
+#pragma once
+// The program's start-up and shutdown, in one object: each start-up step
+// prepares what the next ones rely on (process limits, crash catching, the
+// toolkit, resources, single instance, account, installation check) and then
+// the controller runs the main window. Every way out, early or after the
+// main window closed, goes through the same shutdown, which releases only
+// what start-up got to. Steps are written to a log that tests read.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "win/module.h"
+
+// The product's display name: the main window's title, which a second start
+// looks for, and the title of the installation-check dialog.
+inline constexpr const wchar_t* kDisplayName = L"Brivano HEIC to JPG Converter";
+inline constexpr const wchar_t* kHostClassName = L"MainClsBVHEICConverter";
+inline constexpr const wchar_t* kInstanceMutexName = L"MUTEX_BVHEICConverter";
+inline constexpr unsigned kFindRunningWindowMs = 3000;
+
+// Exit codes besides the main loop's own (1 when the main window closed).
+inline constexpr int EXIT_CODE_ENDED_EARLY = 0; // second start, no mutex, failed installation check
+// The crash-catching module could not be bound: the box says which step
+// failed and the program ends with this code, so scripts see the failure.
+inline constexpr int EXIT_CODE_CRASH_MODULE = 3;
+
+// The texts of the crash-module boxes (shown before any translation exists).
+inline constexpr const wchar_t* kCrashBoxTitle = L"提示";
+inline constexpr const wchar_t* kCrashBoxNoModule = L"无法加载DLL,catchhelper.dll";
+inline constexpr const wchar_t* kCrashBoxNoExport = L"无法获取导出函数,getBLLDumpCatchMgrExportInterface";
+inline constexpr const wchar_t* kCrashBoxNullInterface = L"函数返回空,getBLLDumpCatchMgrExportInterface";
+
+// The installation-check tip: source texts, translated by the language packs.
+inline constexpr const wchar_t* kIncompleteInstallText = L"检测到程序不完整，请重新下载安装！";
+inline constexpr const wchar_t* kDownloadButtonText = L"下载软件";
+inline constexpr const wchar_t* kCancelButtonText = L"取消";
+
+// What tests replace; each empty function means the program's own.
+struct StartupOptions {
+    // Loads the crash-catching module and calls its export.
+    std::function<win::ModuleInterface()> bindCrashModule;
+    // Runs the controller's main window and loop; returns the loop's code.
+    std::function<int()> runController;
+};
+
+// Runs start-up, the main window and shutdown; the process's exit code.
+int RunProgram(const StartupOptions& options = {});
+
+// The steps of the last RunProgram in the order they ran: start-up steps by
+// name ("crash-catch", "single-instance", ...), shutdown steps as
+// "shutdown:<name>", and finally "exit:<code>".
+const std::vector<std::string>& StartupSteps();

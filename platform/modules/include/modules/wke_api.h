@@ -1,0 +1,75 @@
+#pragma once
+// The web engine ("node.dll"): the functions the program binds by name, as
+// one list (WKE_API(result, name, parameters)) that both the loader and a
+// replacement engine expand.
+
+#include "win/types.h"
+
+struct wkeWebViewImpl;
+using wkeWebView = wkeWebViewImpl*;
+using wkeString = void*;
+using jsExecState = void*;
+using jsValue = long long;
+using wkeCallback = void*;
+
+struct wkeRect {
+    int x;
+    int y;
+    int w;
+    int h;
+};
+
+struct wkeViewSettings {
+    int size;
+    unsigned int bgColor;
+};
+
+// Bound first and called with null settings; without it nothing else is bound.
+#define WKE_INIT_API(X) X(void, wkeInitializeEx, (const void*))
+
+#define WKE_API_LIST(X)                                                                                                \
+    X(void, wkeEnableHighDPISupport, ())                                                                               \
+    X(void, wkeShutdown, ())                                                                                           \
+    X(wkeWebView, wkeCreateWebView, ())                                                                                \
+    X(void, wkeDestroyWebView, (wkeWebView))                                                                           \
+    X(void, wkeSetHandle, (wkeWebView, HWND))                                                                          \
+    X(void, wkeSetTransparent, (wkeWebView, bool))                                                                     \
+    X(void, wkeSetNavigationToNewWindowEnable, (wkeWebView, bool))                                                     \
+    X(void, wkeSetViewSettings, (wkeWebView, const wkeViewSettings*))                                                  \
+    X(void, wkeSetCookieJarFullPath, (wkeWebView, const wchar_t*))                                                     \
+    X(void, wkeSetLocalStorageFullPath, (wkeWebView, const wchar_t*))                                                  \
+    X(void, wkeOnLoadUrlFail, (wkeWebView, wkeCallback, void*))                                                        \
+    X(void, wkeOnLoadingFinish, (wkeWebView, wkeCallback, void*))                                                      \
+    X(void, wkeOnCreateView, (wkeWebView, wkeCallback, void*))                                                         \
+    X(void, wkeOnPaintUpdated, (wkeWebView, wkeCallback, void*))                                                       \
+    X(void, wkeOnLoadUrlBegin, (wkeWebView, wkeCallback, void*))                                                       \
+    X(void, wkeOnLoadUrlEnd, (wkeWebView, wkeCallback, void*))                                                         \
+    X(void, wkeOnURLChanged, (wkeWebView, wkeCallback, void*))                                                         \
+    X(void, wkeLoadURLW, (wkeWebView, const wchar_t*))                                                                 \
+    X(void, wkeStopLoading, (wkeWebView))                                                                              \
+    X(bool, wkeIsLoadingSucceeded, (wkeWebView))                                                                       \
+    X(const wchar_t*, wkeToStringW, (wkeString))                                                                       \
+    X(void*, wkeGetViewDC, (wkeWebView))                                                                               \
+    X(void, wkeResize, (wkeWebView, int, int))                                                                         \
+    X(int, wkeContentsWidth, (wkeWebView))                                                                             \
+    X(int, wkeContentsHeight, (wkeWebView))                                                                            \
+    X(bool, wkeFireMouseEvent, (wkeWebView, unsigned int, int, int, unsigned int))                                     \
+    X(bool, wkeMouseEvent, (wkeWebView, unsigned int, int, int, unsigned int))                                         \
+    X(bool, wkeFireMouseWheelEvent, (wkeWebView, int, int, int, unsigned int))                                         \
+    X(bool, wkeFireKeyDownEvent, (wkeWebView, unsigned int, unsigned int, bool))                                       \
+    X(bool, wkeFireKeyUpEvent, (wkeWebView, unsigned int, unsigned int, bool))                                         \
+    X(bool, wkeFireKeyPressEvent, (wkeWebView, unsigned int, unsigned int, bool))                                      \
+    X(void, wkeSetFocus, (wkeWebView))                                                                                 \
+    X(void, wkeKillFocus, (wkeWebView))                                                                                \
+    X(wkeRect, wkeGetCaret, (wkeWebView))                                                                              \
+    X(int, wkeGetCursorInfoType, (wkeWebView))                                                                         \
+    X(void, wkeSetDebugConfig, (wkeWebView, const char*, const char*))                                                 \
+    X(void, jsBindFunction, (const char*, void*, unsigned int))                                                        \
+    X(void, wkeJsBindFunction, (const char*, void*, void*, unsigned int))                                              \
+    X(wkeWebView, jsGetWebView, (jsExecState))                                                                         \
+    X(jsValue, jsArg, (jsExecState, int))                                                                              \
+    X(int, jsToInt, (jsExecState, jsValue))                                                                            \
+    X(const wchar_t*, jsToStringW, (jsExecState, jsValue))                                                             \
+    X(const wchar_t*, jsToTempStringW, (jsExecState, jsValue))                                                         \
+    X(jsValue, jsUndefined, ())                                                                                        \
+    X(jsValue, wkeRunJSW, (wkeWebView, const wchar_t*))

@@ -1,0 +1,353 @@
+// The main window: its parts, the overlay counter, the size buttons, the
+// preferences command and the close decision, idle and during a batch.
+
+#include <string>
+#include <vector>
+
+#include "app_window_fixture.h"
+#include "bottom/part_bottom_ovs.h"
+#include "caption/part_caption_ovs.h"
+#include "main_wnd/dlg_modal.h"
+#include "main_wnd/edit_context_menu.h"
+#include "pages/img_part.h"
+#include "res/names.h"
+#include "shell/shell_messages.h"
+#include "soui/events.h"
+#include "task/task_pool.h"
+#include "uikit/ctrl_part.h"
+#include "uikit/dlg_tip.h"
+
+using namespace apptest;
+
+namespace {
+
+// Writes down the timers the window relays to its parts.
+class TimerProbe : public SOUI::ISCtrlPartHandler {
+public:
+    TimerProbe(SOUI::SHostWnd* host, SOUI::SCtrlPart* part) : SOUI::ISCtrlPartHandler(host, part) {}
+    void OnPartInit() override {}
+    void OnPartCommand(UINT, UINT, HWND) override {}
+    LRESULT OnPartMessage(UINT, WPARAM, LPARAM) override { return 0; }
+    void OnPartCopyData(HWND, COPYDATASTRUCT*) override {}
+    void OnPartTimer(UINT_PTR id) override { timers.push_back(id); }
+    std::vector<UINT_PTR> timers;
+};
+
+} // namespace
+
+class MainWindowTest : public AppWindowTest {
+protected:
+    // How the close question is answered when it shows.
+    enum class Answer { Ok, Cancel, CloseButton };
+
+    void AnswerQuestions(Answer answer)
+    {
+        backend->SetModalHook([this, answer](HWND dialog) {
+            ++questions;
+            const wchar_t* button = answer == Answer::Ok       ? R::name::btn_ok
+                                    : answer == Answer::Cancel ? R::name::btn_no
+                                                               : R::name::btn_close;
+            EXPECT_TRUE(Click(dialog, button)) << "the question has no " << button;
+        });
+    }
+    bool OverlayShown() const { return Main()->GetOverlay()->IsWindowVisible(); }
+
+    int questions = 0;
+};
+
+TEST_F(MainWindowTest, InitialisationBuildsTheBarsTheOverlayAndTheRefreshTimer)
+{
+    SMsgMain* main = Main();
+    ASSERT_TRUE(main->IsInitialised());
+    // The start page follows the two bars once the controller shows it.
+    EXPECT_EQ(PartNames(),
+              (std::vector<std::wstring>{R::name::part_caption, R::name::part_bottom, R::name::part_home}));
+    ASSERT_NE(main->GetCaption(), nullptr);
+    EXPECT_EQ(main->GetCaption()->GetMenuResName(), R::smenuex::menu_caption_ovs);
+    EXPECT_FALSE(main->GetCaption()->IsUpdateLaunched());
+    EXPECT_EQ(main->FindChildByName(R::name::text_title)->GetWindowText(), L"Brivano HEIC to JPG Converter");
+    EXPECT_EQ(backend->GetTitle(MainHwnd()), L"Brivano HEIC to JPG Converter");
+    const std::wstring version = main->FindChildByName(R::name::version)->GetWindowText();
+    EXPECT_TRUE(version.ends_with(L"v3.6.5")) << version;
+    ASSERT_NE(main->GetTab(), nullptr);
+
+    SDlgMoDal* overlay = main->GetOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->IsWindowVisible());
+    EXPECT_EQ(backend->GetOwner(overlay->m_hWnd), MainHwnd());
+    EXPECT_EQ(SOUI::GetDragDropTarget(MainHwnd()), main->GetDropTarget());
+    EXPECT_EQ(CMainThreadDispatcher::GetInstance().GetTargetWnd(), MainHwnd());
+
+    // The refresh timer ticks every 400 ms for the parts.
+    auto* probePart = static_cast<SOUI::SCtrlPart*>(main->FindChildByName(R::name::part_home));
+    TimerProbe probe(main, probePart);
+    probePart->SetHandler(&probe);
+    backend->Advance(399);
+    EXPECT_TRUE(probe.timers.empty());
+    backend->Advance(1);
+    backend->Advance(400);
+    EXPECT_EQ(probe.timers, (std::vector<UINT_PTR>{TIMER_IMG_REFRESH, TIMER_IMG_REFRESH}));
+    probePart->SetHandler(PartMgr()->GetPage(0));
+}
+
+TEST_F(MainWindowTest, EditsShowNoContextMenu)
+{
+    SOUI::SWindow* holder = Main()->GetRoot()->CreateChildrenFromXml(
+        L"<include><window name='holder'><edit name='inner_edit'/></window></include>");
+    ASSERT_NE(holder, nullptr);
+    DisableEditContextMenu(Main()->GetRoot());
+    SOUI::EventCtxMenu menu(Main()->FindChildByName(L"inner_edit"));
+    menu.sender->FireEvent(menu);
+    EXPECT_TRUE(menu.bCancel);
+    SOUI::EventCtxMenu other(holder);
+    holder->FireEvent(other);
+    EXPECT_FALSE(other.bCancel) << "only edits";
+}
+
+TEST_F(MainWindowTest, InitPartsAloneListsTheTwoBars)
+{
+    SMsgMain window;
+    ASSERT_NE(window.Create(nullptr), nullptr);
+    SendMessageW(window.m_hWnd, WM_INITDIALOG, 0, 0);
+    std::vector<std::wstring> names;
+    for (SOUI::SWindow* part : window.GetParts())
+        names.push_back(part->GetName());
+    EXPECT_EQ(names, (std::vector<std::wstring>{R::name::part_caption, R::name::part_bottom}));
+    window.DestroyWindow();
+    CMainThreadDispatcher::GetInstance().SetTargetWnd(MainHwnd());
+}
+
+TEST_F(MainWindowTest, OverlayCountsShowAndHideRequests)
+{
+    struct Case {
+        const char* steps; // S show, H hide
+        int count;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"H", 0, false},    {"S", 1, true},    {"SS", 2, true},   {"SSH", 1, true},
+        {"SSHH", 0, false}, {"SHH", 0, false}, {"SHHS", 1, true}, {"HHS", 1, true},
+    };
+    for (const Case& c : cases) {
+        for (const char* step = c.steps; *step != '\0'; ++step)
+            PostMessageW(MainHwnd(), *step == 'S' ? WM_SHOW_MODAL_MASK : WM_HIDE_MODAL_MASK, 0, 0);
+        backend->Pump();
+        EXPECT_EQ(Main()->GetOverlayCount(), c.count) << c.steps;
+        EXPECT_EQ(OverlayShown(), c.shown) << c.steps;
+        if (c.shown) {
+            EXPECT_EQ(Main()->GetOverlay()->GetWindowRect(), Main()->GetWindowRect()) << c.steps;
+        }
+        while (Main()->GetOverlayCount() > 0)
+            SendMessageW(MainHwnd(), WM_HIDE_MODAL_MASK, 0, 0);
+    }
+}
+
+TEST_F(MainWindowTest, SizeButtonsFollowTheWindowState)
+{
+    SOUI::SWindow* maxButton = Main()->FindChildByName(R::name::btn_max);
+    SOUI::SWindow* restoreButton = Main()->FindChildByName(R::name::btn_restore);
+    ASSERT_TRUE(maxButton->IsVisible(false));
+    ASSERT_FALSE(restoreButton->IsVisible(false));
+
+    ASSERT_TRUE(Click(MainHwnd(), R::name::btn_max));
+    backend->Pump();
+    EXPECT_TRUE(restoreButton->IsVisible(false));
+    EXPECT_FALSE(maxButton->IsVisible(false));
+
+    // Minimising changes neither.
+    SendMessageW(MainHwnd(), WM_SIZE, SIZE_MINIMIZED, 0);
+    EXPECT_TRUE(restoreButton->IsVisible(false));
+    EXPECT_FALSE(maxButton->IsVisible(false));
+
+    ASSERT_TRUE(restoreButton->FireCommand());
+    backend->Pump();
+    EXPECT_FALSE(backend->IsZoomed(MainHwnd()));
+    EXPECT_FALSE(restoreButton->IsVisible(false));
+    EXPECT_TRUE(maxButton->IsVisible(false));
+
+    ASSERT_TRUE(Main()->FindChildByName(R::name::btn_min)->FireCommand());
+    EXPECT_TRUE(backend->IsIconic(MainHwnd()));
+    backend->Pump();
+    EXPECT_FALSE(restoreButton->IsVisible(false));
+    EXPECT_TRUE(maxButton->IsVisible(false));
+}
+
+TEST_F(MainWindowTest, PreferencesRefreshThePageOnlyWhenSaved)
+{
+    for (const int code : {1, 2, 100}) {
+        HWND owner = nullptr;
+        CImgParam* param = nullptr;
+        Main()->SetSettingsRunner([&](HWND o, CImgParam& p) {
+            owner = o;
+            param = &p;
+            return code;
+        });
+        const int before = shell->counted->page.updates;
+        SendMessageW(MainHwnd(), WM_COMMAND, MAKEWPARAM(7, 0), 0);
+        EXPECT_EQ(owner, MainHwnd());
+        EXPECT_EQ(param, &ctrl->Param());
+        EXPECT_EQ(shell->counted->page.updates - before, code == 1 ? 1 : 0) << "end code " << code;
+    }
+    // A notification with id 7 is not the menu command.
+    bool ran = false;
+    Main()->SetSettingsRunner([&](HWND, CImgParam&) { return ran = true, 1; });
+    SendMessageW(MainHwnd(), WM_COMMAND, MAKEWPARAM(7, 1), 0);
+    EXPECT_FALSE(ran);
+}
+
+// The close decision: {idle, busy} x {first close, already confirmed, update
+// launched} x {OK, Cancel, the question's close button}.
+TEST_F(MainWindowTest, CloseDecisionTable)
+{
+    enum class Before { Nothing, Confirmed, UpdateLaunched };
+    struct Case {
+        bool busy;
+        Before before;
+        Answer answer;
+    };
+    std::vector<Case> cases;
+    for (bool busy : {false, true})
+        for (Before before : {Before::Nothing, Before::Confirmed, Before::UpdateLaunched})
+            for (Answer answer : {Answer::Ok, Answer::Cancel, Answer::CloseButton})
+                cases.push_back({busy, before, answer});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "busy " << c.busy << " before " << static_cast<int>(c.before) << " answer "
+                                        << static_cast<int>(c.answer));
+        TearDown();
+        SetUp();
+        questions = 0;
+        std::shared_ptr<BlockingTask> task;
+        if (c.before == Before::Confirmed) {
+            // An earlier close during a batch was confirmed; that batch has
+            // stopped without reaching its end yet.
+            task = StartBusyRow();
+            AnswerQuestions(Answer::Ok);
+            SendMessageW(MainHwnd(), WM_CLOSE, 0, 0);
+            ASSERT_TRUE(Main()->IsCloseConfirmed());
+            ASSERT_TRUE(WaitPoolsIdle());
+            backend->Pump();
+            while (Main()->GetOverlayCount() > 0)
+                SendMessageW(MainHwnd(), WM_HIDE_MODAL_MASK, 0, 0);
+            ctrl->Remove(BLL_FLAG_CLOSE_PENDING);
+            ctrl->ImgModule().SetCancelling(false);
+            questions = 0;
+        }
+        if (c.before == Before::UpdateLaunched)
+            Main()->GetCaption()->SetUpdateLaunched(true);
+        if (c.busy)
+            task = StartBusyRow();
+        else
+            ctrl->Remove(BLL_FLAG_BATCH_RUNNING);
+        AnswerQuestions(c.answer);
+
+        SendMessageW(MainHwnd(), WM_CLOSE, 0, 0);
+        backend->Pump();
+
+        const bool asked = c.before == Before::Nothing;
+        const bool goes = !asked || c.answer == Answer::Ok;
+        EXPECT_EQ(questions, asked ? 1 : 0);
+        EXPECT_EQ(Main()->IsCloseConfirmed(), c.before == Before::Confirmed || (asked && c.answer == Answer::Ok));
+        EXPECT_EQ(IsWindow(MainHwnd()) != FALSE, !goes || c.busy) << "destroyed";
+        if (!c.busy)
+            continue;
+        EXPECT_EQ(ctrl->Has(BLL_FLAG_CLOSE_PENDING), goes);
+        EXPECT_EQ(Main()->GetOverlayCount(), goes ? 1 : 0);
+        EXPECT_EQ(OverlayShown(), goes);
+        EXPECT_EQ(ctrl->ImgModule().GetAdapter()->cancelling, goes);
+        EXPECT_EQ(task->cancelled.load(), goes) << "the pools are stopped without waiting";
+    }
+}
+
+// A close during a batch waits for the batch to stop, then closes without a
+// second question and ends the message loop with 1.
+TEST_F(MainWindowTest, DeferredCloseEndsTheLoopAfterTheBatchStops)
+{
+    std::shared_ptr<BlockingTask> task = StartBusyRow();
+    AnswerQuestions(Answer::Ok);
+
+    // The conversion page's part of the batch end.
+    struct BatchEndPage : SOUI::ISCtrlPartHandler {
+        BatchEndPage(SOUI::SCtrlPart* part, CBLLMain& ctrl, SMsgMain& main)
+            : SOUI::ISCtrlPartHandler(&main, part), m_ctrl(ctrl), m_main(main)
+        {
+        }
+        void OnPartInit() override {}
+        void OnPartCommand(UINT, UINT, HWND) override {}
+        LRESULT OnPartMessage(UINT msg, WPARAM, LPARAM) override
+        {
+            if (msg != WM_TASK_ALL_DONE)
+                return 0;
+            overlayAtEnd = m_main.GetOverlay()->IsWindowVisible();
+            cancellingAtEnd = m_ctrl.ImgModule().GetAdapter()->cancelling;
+            ++ends;
+            m_ctrl.OnBatchEnd();
+            SetMsgHandled(true);
+            return 0;
+        }
+        void OnPartCopyData(HWND, COPYDATASTRUCT*) override {}
+        CBLLMain& m_ctrl;
+        SMsgMain& m_main;
+        bool overlayAtEnd = false;
+        bool cancellingAtEnd = false;
+        int ends = 0;
+    };
+    auto* part = static_cast<SOUI::SCtrlPart*>(Main()->FindChildByName(R::name::part_home));
+    BatchEndPage page(part, *ctrl, *Main());
+    part->SetHandler(&page);
+
+    PostMessageW(MainHwnd(), WM_CLOSE, 0, 0);
+    shell->runLoop = true;
+    const int code = shell->RunMessageLoop(*Main());
+
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(page.ends, 1);
+    EXPECT_TRUE(page.overlayAtEnd);
+    EXPECT_TRUE(page.cancellingAtEnd) << "converting rows show as cancelling";
+    EXPECT_TRUE(task->cancelled.load());
+    EXPECT_FALSE(IsWindow(MainHwnd()));
+    EXPECT_FALSE(ctrl->Has(BLL_FLAG_CLOSE_PENDING));
+    EXPECT_EQ(ctrl->ImgModule().GetAdapter()->items.Size(), 0u);
+}
+
+// A close that arrives while a dialog's loop runs ends the dialog first, so
+// the window never goes away under a running dialog.
+TEST_F(MainWindowTest, CloseDuringADialogEndsTheDialogFirst)
+{
+    Main()->GetCaption()->SetUpdateLaunched(true);
+    INT_PTR dialogEnd = -1;
+    bool windowDuringDialog = false;
+    backend->SetModalHook([&](HWND dialog) {
+        if (dialog == nullptr)
+            return;
+        PostMessageW(MainHwnd(), WM_CLOSE, 0, 0);
+    });
+    SOUI::SDlgTipChina tip(L"t", L"ok", L"cancel");
+    tip.AddText(L"a running dialog");
+    dialogEnd = tip.DoModal(MainHwnd());
+    windowDuringDialog = IsWindow(MainHwnd()) != FALSE;
+    backend->SetModalHook(nullptr);
+    EXPECT_EQ(dialogEnd, 100) << "closed by the modal stack";
+    EXPECT_TRUE(windowDuringDialog);
+    backend->Pump();
+    EXPECT_FALSE(IsWindow(MainHwnd()));
+}
+
+// The window as a user first sees it, for looking at.
+TEST_F(MainWindowTest, RendersTheStartPage)
+{
+    Main()->UpdateWindow();
+    backend->Pump();
+    const std::string path = std::string(APP_TEST_OUTPUT_DIR) + "/main_window_home.png";
+    ASSERT_TRUE(backend->WritePng(MainHwnd(), path));
+    SOUI::SBitmap* frame = backend->GetFrame(MainHwnd());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Width(), Main()->GetWindowRect().Width());
+
+    PostMessageW(MainHwnd(), WM_SHOW_MODAL_MASK, 0, 0);
+    backend->Pump();
+    Main()->GetOverlay()->UpdateWindow();
+    ASSERT_TRUE(
+        backend->WritePng(Main()->GetOverlay()->m_hWnd, std::string(APP_TEST_OUTPUT_DIR) + "/main_window_overlay.png"));
+}
