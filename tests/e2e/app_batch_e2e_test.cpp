@@ -1,12 +1,15 @@
 // A conversion batch in the installed program on a private X server, driven
 // as a person would: twenty phone photos and two damaged files are dropped
-// from another program onto the start page; the batch (PNG, half size, into
-// a chosen folder, one file at a time) starts from the page's button; one
-// row is stopped while it waits and converted again on its own. The first
-// batch ends with the error dialog listing the two damaged files, the second
-// with the success dialog; the output folder then holds one half-size PNG per
-// photo. Screenshots: app_batch_running.png, app_batch_errors.png,
-// app_batch_success.png in the build folder.
+// from another program onto the start page. The damaged files cannot be
+// read, so the import's error dialog names both and the photos alone are
+// listed. The batch (PNG, half size, into a chosen folder, one file at a time,
+// all from the saved choices) starts from the page's button; one row is
+// stopped while it waits, the batch ends in the success dialog without it,
+// and the row's own button converts it again in a second batch of its own,
+// which ends in the success dialog too. The output folder then holds one
+// half-size PNG per photo. Screenshots in the build folder:
+// app_batch_import_errors.png, app_batch_running.png,
+// app_batch_first_end.png, app_batch_success.png.
 
 #include <gtest/gtest.h>
 
@@ -118,12 +121,13 @@ std::optional<Screenshot> Shoot(const std::string& name)
 }
 
 // A visible window other than `main`: a dialog of the program.
-std::optional<unsigned long> OtherWindow(unsigned long main)
+// At least `minHeight` high when given.
+std::optional<unsigned long> OtherWindow(unsigned long main, int minHeight = 0)
 {
     for (const unsigned long id : VisibleWindows()) {
         const Box box = Geometry(id);
         // (Toolkits keep tiny helper windows mapped off screen.)
-        if (id != main && box.right - box.left > 100 && box.left >= 0)
+        if (id != main && box.right - box.left > 100 && box.left >= 0 && box.bottom - box.top >= minHeight)
             return id;
     }
     return std::nullopt;
@@ -247,7 +251,8 @@ TEST_F(AppBatchEndToEndTest, ABatchWithAStoppedRowAndDamagedFilesEndsInTheDialog
     ASSERT_TRUE(testsupport::DropFilesAt(dropped, main.window.CenterX(), main.window.CenterY(), error)) << error;
     // The damaged files cannot be read: the import's error dialog names both.
     std::optional<unsigned long> dialog;
-    ASSERT_TRUE(testsupport::WaitFor([&] { return (dialog = OtherWindow(windows.front())).has_value(); }))
+    // (The error dialog is the tall one; the analysis shows a shorter one first.)
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (dialog = OtherWindow(windows.front(), 400)).has_value(); }))
         << "no dialog named the damaged files";
     const Box importBox = Geometry(*dialog);
     std::optional<Screenshot> shot;
