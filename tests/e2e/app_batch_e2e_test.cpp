@@ -1,0 +1,329 @@
+// A conversion batch in the installed program on a private X server, driven
+// as a person would: twenty phone photos and two damaged files are dropped
+// from another program onto the start page. The damaged files cannot be
+// read, so the import's error dialog names both and the photos alone are
+// listed. The batch (PNG, half size, into a chosen folder, one file at a time,
+// all from the saved choices) starts from the page's button; one row is
+// stopped while it waits, the batch ends in the success dialog without it,
+// and the row's own button converts it again in a second batch of its own,
+// which ends in the success dialog too. The output folder then holds one
+// half-size PNG per photo. Screenshots in the build folder:
+// app_batch_import_errors.png, app_batch_running.png,
+// app_batch_first_end.png, app_batch_success.png.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+
+#include "child_process.h"
+#include "env_override.h"
+#include "heif_grid.h"
+#include "screenshot.h"
+#include "temp_dir.h"
+#include "uri_drag_source.h"
+#include "wait.h"
+#include "x_windows.h"
+#include "xvfb_server.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kHostClass = "MainClsBVHEICConverter";
+constexpr int kPhotos = 20;
+// The photos' size; the batch makes them half as wide and high.
+constexpr size_t kWidth = 1600;
+constexpr size_t kHeight = 1200;
+// The row stopped while the batch runs: visible without scrolling, and far
+// enough down the queue that it has not started when the click arrives.
+constexpr int kStoppedRow = 6;
+
+// The program's saved choices for the conversion page (UTF-16LE with its
+// byte-order mark): PNG at 50 % into `folder`, one file at a time.
+void WriteSavedChoices(const fs::path& dataDir, const fs::path& folder)
+{
+    const std::string text = "[IMGPARAM]\r\nouttype=2\r\ndir=" + folder.string() +
+                             "\r\nformat=PNG\r\nresolution=50\r\nquality=100\r\ndpi=-1\r\nthread=1\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (const char c : text) {
+        bytes += c;
+        bytes += '\0';
+    }
+    fs::create_directories(dataDir / "module-image");
+    std::ofstream(dataDir / "module-image" / "config_img.ini", std::ios::binary) << bytes;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// A photo-like picture: smooth gradients, so the grid encodes quickly.
+std::string PhotoBytes()
+{
+    std::vector<unsigned char> rgb(kWidth * kHeight * 3);
+    for (size_t y = 0; y < kHeight; ++y)
+        for (size_t x = 0; x < kWidth; ++x) {
+            unsigned char* p = &rgb[(y * kWidth + x) * 3];
+            p[0] = static_cast<unsigned char>(x * 255 / kWidth);
+            p[1] = static_cast<unsigned char>(y * 255 / kHeight);
+            p[2] = static_cast<unsigned char>((x + y) % 256);
+        }
+    return testsupport::WriteHeifGrid(rgb.data(), kWidth, kHeight);
+}
+
+struct PngHeader {
+    bool signature = false;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+PngHeader ReadPngHeader(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto be32 = [&](int at) {
+        return static_cast<std::uint32_t>(head[at]) << 24 | static_cast<std::uint32_t>(head[at + 1]) << 16 |
+               static_cast<std::uint32_t>(head[at + 2]) << 8 | head[at + 3];
+    };
+    PngHeader header;
+    header.signature = in.gcount() == sizeof head && std::equal(kSignature, kSignature + 8, head) &&
+                       std::string(reinterpret_cast<char*>(head) + 12, 4) == "IHDR";
+    header.width = be32(16);
+    header.height = be32(20);
+    return header;
+}
+
+// Every file under `folder`, by name.
+std::set<std::string> OutputNames(const fs::path& folder)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
+        if (entry.is_regular_file())
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::optional<Screenshot> Shoot(const std::string& name)
+{
+    std::string error;
+    auto shot = Screenshot::Take(std::string(APP_E2E_OUTPUT_DIR) + "/" + name, error);
+    EXPECT_TRUE(shot) << error;
+    return shot;
+}
+
+// A visible window other than `main`: a dialog of the program.
+// At least `minHeight` high when given.
+std::optional<unsigned long> OtherWindow(unsigned long main, int minHeight = 0)
+{
+    for (const unsigned long id : VisibleWindows()) {
+        const Box box = Geometry(id);
+        // (Toolkits keep tiny helper windows mapped off screen.)
+        if (id != main && box.right - box.left > 100 && box.left >= 0 && box.bottom - box.top >= minHeight)
+            return id;
+    }
+    return std::nullopt;
+}
+
+// Pixels inside `box` clearly darker than white: text of any colour.
+int Inked(const Screenshot& shot, const Box& box)
+{
+    int inked = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            if (const Rgb c = shot.At(x, y); c.r >= 0 && c.r + c.g + c.b < 3 * 200)
+                ++inked;
+    return inked;
+}
+
+bool IsBlue(const Rgb& c) { return c.b > 180 && c.r < 120; }
+
+// The path line of the error dialog's `index`th listed file, below the
+// line of its kind of error.
+Box ErrorRow(const Box& dialog, int index)
+{
+    const int top = dialog.top + 178 + 28 * index;
+    return Box{dialog.left + 60, top, dialog.left + 500, top + 24};
+}
+
+// Places on the main window, from its layout: a 10-pixel shadow margin, the
+// 40-pixel caption, the conversion page with the file list 56 pixels below
+// its top, the list's header and rows of 42 pixels.
+struct MainPlaces {
+    Box window;
+    int Left() const { return window.left + 10; }
+    int PageTop() const { return window.top + 50; }
+    int PageBottom() const { return window.bottom - 50; }
+    int Right() const { return window.right - 10; }
+    int RowTop(int row) const { return PageTop() + 57 + kHeaderHeight + row * 42 - 2; }
+    int RowCenterY(int row) const { return RowTop(row) + 21; }
+    // The name cell of a row.
+    Box NameCell(int row) const { return Box{Left() + 31, RowTop(row) + 8, Left() + 250, RowTop(row) + 34}; }
+    // The first of a row's three action buttons, left of the scroll bar.
+    int ProcessButtonX() const { return Right() - 140; }
+    // Where a row's progress bar starts.
+    int ProgressBarX() const { return Left() + 702; }
+    // The batch's start button, bottom right of the options.
+    int StartX() const { return Right() - 10 - 110; }
+    int StartY() const { return PageBottom() - 8 - 36; }
+    static constexpr int kHeaderHeight = 36;
+};
+
+class AppBatchEndToEndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new XvfbServer("1280x800x24");
+        setenv("DISPLAY", server->Display().c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+        setenv("NO_AT_BRIDGE", "1", 1);
+        setenv("GDK_SCALE", "1", 1);
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    static inline XvfbServer* server = nullptr;
+};
+
+TEST_F(AppBatchEndToEndTest, ABatchWithAStoppedRowAndDamagedFilesEndsInTheDialogsAndHalfSizePngs)
+{
+    ASSERT_FALSE(server->Display().empty()) << "Xvfb did not start";
+    TempDir root;
+    fs::create_directories(root / "run");
+    ::chmod((root / "run").c_str(), 0700);
+    EnvOverride runtime("XDG_RUNTIME_DIR", (root / "run").string());
+    EnvOverride dataDir("BVHEIC_DATA_DIR", (root / "data").string());
+    EnvOverride homeDir("HOME", root.File());
+
+    const std::string prefix = (root / "prefix").string();
+    const ToolResult install =
+        RunTool({"cmake", "--install", APP_BUILD_DIR, "--prefix", prefix, "--component", "program"}, 60s);
+    ASSERT_EQ(install.status, 0) << install.output;
+    const fs::path output = root / "converted";
+    fs::create_directories(output);
+    WriteSavedChoices(root / "data", output);
+
+    // The sources: twenty photos (one picture under twenty names), a file of
+    // noise named as a photo and a photo cut off inside its header.
+    const fs::path sources = root / "photos";
+    fs::create_directories(sources);
+    const std::string photo = PhotoBytes();
+    std::vector<std::string> dropped;
+    for (int i = 1; i <= kPhotos; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "photo_%02d.heic", i);
+        WriteFile(sources / name, photo);
+        dropped.push_back((sources / name).string());
+    }
+    std::string noise(4096, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    WriteFile(sources / "x_damaged_noise.heic", noise);
+    WriteFile(sources / "x_damaged_cut.heic", photo.substr(0, 300));
+    dropped.push_back((sources / "x_damaged_noise.heic").string());
+    dropped.push_back((sources / "x_damaged_cut.heic").string());
+
+    ChildProcess app({prefix + "/bin/BVHEICConverter"}, true);
+    ASSERT_TRUE(app.Started());
+    std::vector<unsigned long> windows;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !(windows = WindowsOfClass(kHostClass)).empty(); }))
+        << "the main window did not appear";
+    const MainPlaces main{Geometry(windows.front())};
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        auto home = Shoot("app_batch_home.png");
+        return home && home->At(main.window.CenterX(), main.window.CenterY()) != Rgb{0, 0, 0};
+    }));
+
+    // The drop onto the start page's drop area adds the files and opens the
+    // conversion page with one row per file.
+    std::string error;
+    ASSERT_TRUE(testsupport::DropFilesAt(dropped, main.window.CenterX(), main.window.CenterY(), error)) << error;
+    // The damaged files cannot be read: the import's error dialog names both.
+    std::optional<unsigned long> dialog;
+    // (The error dialog is the tall one; the analysis shows a shorter one first.)
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (dialog = OtherWindow(windows.front(), 400)).has_value(); }))
+        << "no dialog named the damaged files";
+    const Box importBox = Geometry(*dialog);
+    std::optional<Screenshot> shot;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        shot = Shoot("app_batch_import_errors.png");
+        return shot && Inked(*shot, ErrorRow(importBox, 0)) > 20;
+    }));
+    EXPECT_GT(Inked(*shot, ErrorRow(importBox, 1)), 20) << "the second damaged file is not listed";
+    EXPECT_EQ(Inked(*shot, ErrorRow(importBox, 2)), 0) << "a photo is listed as damaged";
+    ClickAt(importBox.right - 66, importBox.bottom - 43);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !OtherWindow(windows.front()); })) << "the dialog stayed";
+
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        shot = Shoot("app_batch_list.png");
+        return shot && shot->CountDark(main.NameCell(kStoppedRow)) > 20;
+    })) << "the rows did not appear";
+
+    // The batch starts from the page's button; the stop of a row that has
+    // not started yet follows at once (the program takes the clicks in order
+    // and converts one file at a time, so six photos stand before it).
+    ClickAt(main.StartX(), main.StartY());
+    ClickAt(main.ProcessButtonX(), main.RowCenterY(kStoppedRow));
+    const fs::path folder = output / "Brivano HEIC to JPG Converter";
+    // The page while the batch runs: the first row's own progress bar fills.
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        shot = Shoot("app_batch_running.png");
+        return (shot && IsBlue(shot->At(main.ProgressBarX(), main.RowCenterY(0) + 10))) || OtherWindow(windows.front());
+    })) << "the batch showed no progress";
+
+    // The batch ends in the success dialog with every photo but the stopped one.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (dialog = OtherWindow(windows.front())).has_value(); }))
+        << "the batch did not end in a dialog";
+    Shoot("app_batch_first_end.png");
+    std::set<std::string> expected;
+    for (int i = 1; i <= kPhotos; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "photo_%02d.png", i);
+        expected.insert(name);
+    }
+    std::set<std::string> firstBatch = expected;
+    firstBatch.erase("photo_07.png");
+    EXPECT_EQ(OutputNames(folder), firstBatch) << "the stopped row was converted, or another one was not";
+    const Box firstEnd = Geometry(*dialog);
+    ClickAt(firstEnd.right - 31, firstEnd.top + 27);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !OtherWindow(windows.front()); })) << "the dialog stayed";
+
+    // The stopped row's own button converts it again, on its own: a clean
+    // batch that ends in the success dialog.
+    ClickAt(main.ProcessButtonX(), main.RowCenterY(kStoppedRow));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (dialog = OtherWindow(windows.front())).has_value(); }))
+        << "the second batch did not end in a dialog";
+    const Box success = Geometry(*dialog);
+    EXPECT_EQ(success.right - success.left, firstEnd.right - firstEnd.left) << "not the success dialog";
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        shot = Shoot("app_batch_success.png");
+        return shot &&
+               shot->CountDark(Box{success.left + 20, success.top + 20, success.right - 20, success.bottom - 20}) > 50;
+    })) << "the success dialog was not painted";
+    ClickAt(success.right - 31, success.top + 27);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !OtherWindow(windows.front()); })) << "the dialog stayed";
+
+    // One PNG of half the size per photo.
+    EXPECT_EQ(OutputNames(folder), expected);
+    for (const std::string& name : expected) {
+        const PngHeader header = ReadPngHeader(folder / name);
+        EXPECT_TRUE(header.signature) << name;
+        EXPECT_EQ(header.width, kWidth / 2) << name;
+        EXPECT_EQ(header.height, kHeight / 2) << name;
+    }
+    Shoot("app_batch_after.png");
+    app.Stop();
+}
+
+} // namespace

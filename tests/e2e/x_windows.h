@@ -1,0 +1,20 @@
+#pragma once
+// The X windows of the program under test, found and driven through xdotool
+// as a person's pointer would.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "screenshot.h"
+
+ToolResult Xdotool(std::vector<std::string> args);
+// The visible X windows of a class, oldest first.
+std::vector<unsigned long> WindowsOfClass(const std::string& cls);
+// Every visible top-level window with a name.
+std::vector<unsigned long> VisibleWindows();
+// A window's place on the screen.
+Box Geometry(unsigned long window);
+// A left click at a screen point.
+void ClickAt(int x, int y);
