@@ -25,6 +25,9 @@ struct SGtkBackend::Native : SNativeState {
     // Where a window maximised without a window manager goes back to.
     CRect normalRect;
     std::unique_ptr<SGtkDragDest> dragDest;
+    // The frame size the window's shape was last cut to (translucent windows
+    // on a desktop without a compositor).
+    CSize shapedSize;
     // GTK's factor from its own (application) pixels to the screen's.
     int Factor() const { return std::max(1, gtk_widget_get_scale_factor(window)); }
 };
@@ -354,12 +357,32 @@ void SGtkBackend::BeginMoveDrag(HWND hwnd)
                          m_pressButton, m_pressRoot, m_pressTime);
 }
 
+// Without a compositor a translucent window's see-through parts would show
+// black: the window is cut to the parts of its frame that are mostly opaque
+// (its card without the soft shadow), on full frames and new sizes.
+void SGtkBackend::ShapeToFrame(Native& n)
+{
+    if (!(n.params.flags & NWF_TRANSLUCENT) || CanBlendWindows() || n.Factor() != 1 || !n.frame ||
+        n.frame->Surface() == nullptr)
+        return;
+    cairo_surface_t* surface = n.frame->Surface();
+    cairo_surface_flush(surface);
+    n.shapedSize = CSize(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+    cairo_region_t* region = gdk_cairo_region_create_from_surface(surface);
+    gtk_widget_shape_combine_region(n.window, region);
+    cairo_region_destroy(region);
+}
+
 void SGtkBackend::PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty)
 {
     Native* n = Find(hwnd);
     if (n == nullptr)
         return;
     n->frame = frame;
+    if (dirty.IsRectEmpty() || (frame != nullptr && frame->Surface() != nullptr &&
+                                CSize(cairo_image_surface_get_width(frame->Surface()),
+                                      cairo_image_surface_get_height(frame->Surface())) != n->shapedSize))
+        ShapeToFrame(*n);
     if (dirty.IsRectEmpty())
         gtk_widget_queue_draw(n->window);
     else

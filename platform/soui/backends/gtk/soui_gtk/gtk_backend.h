@@ -61,6 +61,7 @@ private:
     SNativeState* LookupNative(HWND hwnd) override;
     std::vector<HWND> NativeWindows() const override;
     void SizeGtkWindow(Native& n, CSize size);
+    void ShapeToFrame(Native& n);
     void RaiseOwned(HWND owner);
     void PostMouse(Native& n, UINT msg, double x, double y, WPARAM keys);
     void OnConfigure(Native& n, const GdkEventConfigure* e);
