@@ -23,6 +23,11 @@ public:
     ~SComboSearch() override;
     HRESULT SetAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
     bool FireEvent(EventArgs& evt) override;
+    // "editsearchstyle" describes the search edit, not a child.
+    bool IsOwnXmlElement(const std::wstring& tag) const override
+    {
+        return tag == L"editsearchstyle" || SComboBoxEx::IsOwnXmlElement(tag);
+    }
     int GetListBoxHeight() const override;
     void OnCreateDropDown(SDropDownWnd* dropDown) override;
     void OnDestroyDropDown(SDropDownWnd* dropDown) override;

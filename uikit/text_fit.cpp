@@ -32,11 +32,15 @@ std::wstring FitFileName(const std::wstring& name, int width, const TextMeasure&
     const size_t dot = name.rfind(L'.');
     if (dot == std::wstring::npos)
         return FitTextEnd(name, width, measure);
-    const std::wstring title = name.substr(0, dot);
-    const std::wstring ext = name.substr(dot);
+    return FitTitleBeforeTail(name.substr(0, dot), name.substr(dot), width, measure);
+}
+
+std::wstring FitTitleBeforeTail(const std::wstring& title, const std::wstring& tail, int width,
+                                const TextMeasure& measure)
+{
     std::wstring fitting;
     for (size_t n = 1; n <= title.size(); ++n) {
-        std::wstring candidate = title.substr(0, n) + L"... " + ext;
+        std::wstring candidate = title.substr(0, n) + L"... " + tail;
         if (measure(candidate) > width)
             break;
         fitting = std::move(candidate);

@@ -15,6 +15,10 @@ namespace SOUI {
 std::wstring FitTextEnd(const std::wstring& text, int width, const TextMeasure& measure);
 // The name, or the longest start of its title with "... " and its whole extension.
 std::wstring FitFileName(const std::wstring& name, int width, const TextMeasure& measure);
+// The longest start of `title` followed by "... " and `tail` that fits in
+// `width`; empty when not even one character does.
+std::wstring FitTitleBeforeTail(const std::wstring& title, const std::wstring& tail, int width,
+                                const TextMeasure& measure);
 // The text, or a start and an end around "...", each at most half of the width
 // "..." leaves ("" when "..." alone does not fit).
 std::wstring FitTextMiddle(const std::wstring& text, int width, const TextMeasure& measure);

@@ -12,16 +12,7 @@ std::wstring FitCellFileName(const std::wstring& name, int nameWidth, int textWi
     // cut it like plain text rather than showing nothing.
     if (dot == std::wstring::npos || dot == 0)
         return SOUI::FitTextEnd(name, textWidth, measure);
-    const std::wstring title = name.substr(0, dot);
-    const std::wstring tail = name.substr(dot);
-    std::wstring fitting;
-    for (size_t n = 1; n <= title.size(); ++n) {
-        std::wstring candidate = title.substr(0, n) + L"... " + tail;
-        if (measure(candidate) > nameWidth)
-            break;
-        fitting = std::move(candidate);
-    }
-    return fitting;
+    return SOUI::FitTitleBeforeTail(name.substr(0, dot), name.substr(dot), nameWidth, measure);
 }
 
 std::wstring FitFileNameToWindow(SOUI::SWindow* wnd, const std::wstring& name)

@@ -10,7 +10,6 @@
 #include "path/file_tests.h"
 #include "path/path_separator.h"
 #include "path/path_text.h"
-#include "path/shell_file.h"
 #include "text/convert.h"
 #include "win/errors.h"
 #include "win/shell.h"
@@ -26,33 +25,6 @@ int CreateWithShell(const std::wstring& path)
                           result == static_cast<int>(ERROR_ALREADY_EXISTS);
     // A file in the way is no folder.
     return accepted && IsDirectory(path) ? 0 : -1;
-}
-
-bool IsRealFolder(const std::wstring& path)
-{
-    struct stat st {};
-    return ::lstat(UnicodeToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool EmptyTree(const std::wstring& base, std::uint32_t removeSubfolders)
-{
-    std::vector<std::wstring> names;
-    if (!ListFolder(base, names))
-        return false;
-    bool all = true;
-    for (const std::wstring& name : names) {
-        const std::wstring full = base + name;
-        if (IsRealFolder(full)) {
-            std::wstring sub = full;
-            AddSlash(sub);
-            all = EmptyTree(sub, removeSubfolders) && all;
-            if (removeSubfolders != 0)
-                all = ::rmdir(UnicodeToUtf8(full).c_str()) == 0 && all;
-        } else {
-            all = ShellDeleteFile(full) && all;
-        }
-    }
-    return all;
 }
 
 } // namespace
@@ -119,9 +91,8 @@ std::uint32_t EmptyFolder(const wchar_t* folder, std::uint32_t removeSubfolders)
 {
     if (folder == nullptr || *folder == 0 || win::IsFileSystemRoot(folder))
         return 0;
-    std::wstring base = folder;
-    AddSlash(base);
-    return EmptyTree(base, removeSubfolders) ? 1 : 0;
+    const auto what = removeSubfolders != 0 ? win::TreeRemoval::WithSubfolders : win::TreeRemoval::KeepSubfolders;
+    return win::RemoveTree(UnicodeToUtf8(folder), what) == 0 ? 1 : 0;
 }
 
 bool DeleteFolder(const wchar_t* folder, std::uint32_t removeSubfolders)

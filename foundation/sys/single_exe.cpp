@@ -29,8 +29,9 @@ bool CSingleExe::Check()
 {
     CloseMutex();
     m_mutex = CreateMutexW(nullptr, FALSE, m_mutexName.c_str());
+    // Without a lock the program still starts: nobody else can keep it from it.
     if (m_mutex == nullptr)
-        return false;
+        return true;
     if (GetLastError() != ERROR_ALREADY_EXISTS)
         return true;
     // Another instance runs; our handle stays until we end.
@@ -90,8 +91,8 @@ HWND FindWindowWait(const std::wstring& wndClass, const std::wstring& wndTitle, 
 {
     const DWORD start = GetTickCount();
     for (;;) {
-        HWND found = FindWindowW(wndClass.empty() ? nullptr : wndClass.c_str(),
-                                 wndTitle.empty() ? nullptr : wndTitle.c_str());
+        HWND found =
+            FindWindowW(wndClass.empty() ? nullptr : wndClass.c_str(), wndTitle.empty() ? nullptr : wndTitle.c_str());
         if (found != nullptr)
             return found;
         if (static_cast<DWORD>(GetTickCount() - start) >= timeoutMs)

@@ -16,9 +16,9 @@ public:
     CSingleExe(const CSingleExe&) = delete;
     CSingleExe& operator=(const CSingleExe&) = delete;
 
-    // True when this process is the first instance and may go on; false when
-    // another holds the mutex (its window is raised first when the activate
-    // flag is set) or the mutex could not be made.
+    // True when this process is the first instance and may go on, also when
+    // no mutex could be made; false when another holds the mutex (its window
+    // is raised first when the activate flag is set).
     virtual bool Check();
     virtual bool Release();
     virtual bool Close();

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <malloc.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <magick/MagickCore.h>
@@ -23,13 +25,55 @@ std::once_flag g_once;
 Env g_env;
 std::mutex g_logLock;
 
-std::string SystemTempDir()
+std::string WithoutTrailingSlash(std::string dir)
 {
-    const char* dir = std::getenv("TMPDIR");
-    std::string result = dir && *dir ? dir : "/tmp";
-    while (result.size() > 1 && result.back() == '/')
-        result.pop_back();
-    return result;
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return dir;
+}
+
+// Makes the folder one only this user can enter, when it is a folder of
+// ours (not a link) in which nobody else could make names; false otherwise.
+bool MakePrivate(const std::string& dir)
+{
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool ours = fstat(fd, &st) == 0 && st.st_uid == getuid() && (st.st_mode & 022) == 0;
+    const bool made = ours && ((st.st_mode & 077) == 0 || fchmod(fd, 0700) == 0);
+    close(fd);
+    return made;
+}
+
+std::string g_ownFolder;
+
+void RemoveOwnFolder() { rmdir(g_ownFolder.c_str()); }
+
+// A new private folder in the system's temporary folder, which every user
+// shares; it goes at exit when nothing was left in it.
+std::string OwnTempDir()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string dir = WithoutTrailingSlash(base && *base == '/' ? base : "/tmp") + "/bvheic-imaging-XXXXXX";
+    if (!mkdtemp(dir.data()))
+        return {};
+    g_ownFolder = dir;
+    std::atexit(RemoveOwnFolder);
+    return dir;
+}
+
+// The folder named by the program, made one only this user can enter (or
+// made so when missing); a folder others may write in is refused for a
+// folder of our own.
+std::string PrivateTempDir(const std::string& named)
+{
+    if (!named.empty()) {
+        const std::string dir = WithoutTrailingSlash(named);
+        if (mkdir(dir.c_str(), 0700) == 0 || MakePrivate(dir))
+            return dir;
+    }
+    return OwnTempDir();
 }
 
 // Our own policy, read before the system's: it lifts the system's small
@@ -119,9 +163,9 @@ void SetTempFolder(const std::string& dir)
 // fixed by the first call and never change afterwards.
 void Start(const std::string& tempDir, const std::string& errorLog)
 {
-    std::string dir = tempDir.empty() ? SystemTempDir() : tempDir;
-    while (dir.size() > 1 && dir.back() == '/')
-        dir.pop_back();
+    // Other users must neither read our pictures' pixels in temporary
+    // files nor put files of theirs where ours are about to be made.
+    const std::string dir = PrivateTempDir(tempDir);
     // Deliberately process-wide, the workers' arenas being the process's:
     // a picture's buffers are reused by the next picture on the same worker
     // instead of being mapped fresh each time, whose page faults and zeroing

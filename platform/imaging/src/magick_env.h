@@ -8,9 +8,12 @@ namespace imaging {
 
 // Starts MagickCore and fixes the folders, once per process: the first of
 // these calls, from whichever thread, decides, and every later one changes
-// nothing (false). An empty temporary folder means the system's.
+// nothing (false). Temporary files go to the folder named, which becomes
+// one only this user can enter (0700); with no name, or when the folder is
+// not ours or others may write in it, to a new private folder in the
+// system's temporary one.
 bool InitMagickEnv(const std::string& tempDir, const std::string& errorLog);
-// Starts MagickCore with defaults (the system's folder, no log) when nothing
+// Starts MagickCore with defaults (a private folder, no log) when nothing
 // started it before.
 void EnsureMagickEnv();
 // Hands freed picture memory back to the system; the library stays usable.

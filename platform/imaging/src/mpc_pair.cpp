@@ -1,5 +1,7 @@
 #include "mpc_pair.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,32 +16,57 @@ namespace imaging {
 
 namespace {
 
-// A unique "magick-XXXXXX" file in the temporary folder; a failure has `code`.
-Error TempName(ErrorCode code, std::string& path) {
+// Creates only a name nobody has taken, never through a link.
+int CreateNew(const std::string& path)
+{
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+// A unique pair "magick-XXXXXX" and "magick-XXXXXX.cache", both new files of
+// ours in the temporary folder, open in `fds`; a failure has `code`.
+Error TempPair(ErrorCode code, std::string& path, int fds[2])
+{
     const std::string dir = TempDir();
+    if (dir.empty())
+        return Error(code, "cannot be handled: there is no private temporary folder");
     // MagickCore reads this name: it must hold nothing it would interpret.
     if (dir.find_first_of("%[]:") != std::string::npos)
         return Error(code, "cannot be handled: the temporary folder's name holds special characters");
-    path = dir + "/magick-XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd < 0)
-        return Error(code, std::string("cannot be handled: no temporary file (") + std::strerror(errno) + ")");
-    close(fd);
-    return {};
+    for (;;) {
+        path = dir + "/magick-XXXXXX";
+        fds[0] = mkstemp(path.data());
+        if (fds[0] < 0)
+            return Error(code, std::string("cannot be handled: no temporary file (") + std::strerror(errno) + ")");
+        fds[1] = CreateNew(path + ".cache");
+        if (fds[1] >= 0)
+            return {};
+        const int error = errno;
+        close(fds[0]);
+        unlink(path.c_str());
+        if (error != EEXIST)
+            return Error(code, std::string("cannot be handled: no temporary file (") + std::strerror(error) + ")");
+    }
 }
 
-bool PutFile(const std::string& path, const std::vector<unsigned char>& data) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    return std::fclose(f) == 0 && ok;
+bool PutFile(int fd, const std::vector<unsigned char>& data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return close(fd) == 0 && done == data.size();
 }
 
 } // namespace
 
-Error ReadMpcPair(const std::string& source, const std::vector<unsigned char>& header, bool ping,
-                  ProgressRelay& relay, Picture& picture) {
+Error ReadMpcPair(const std::string& source, const std::vector<unsigned char>& header, bool ping, ProgressRelay& relay,
+                  Picture& picture)
+{
     static const char kSignature[] = "id=MagickPixelCache";
     if (header.size() < sizeof kSignature - 1 || std::memcmp(header.data(), kSignature, sizeof kSignature - 1) != 0)
         return Error(ErrorCode::Unreadable, "is not an MPC file");
@@ -48,12 +75,14 @@ Error ReadMpcPair(const std::string& source, const std::vector<unsigned char>& h
         return Error(error.Code(),
                      "cannot be read: its pixel file \"" + FileNameOf(MpcCachePath(source)) + "\" " + error.Reason());
     std::string path;
-    if (Error error = TempName(ErrorCode::Unreadable, path))
+    int fds[2];
+    if (Error error = TempPair(ErrorCode::Unreadable, path, fds))
         return error;
     const std::string cachePath = path + ".cache";
     Error error;
     ImagePtr image;
-    if (PutFile(path, header) && PutFile(cachePath, cache)) {
+    const bool headerPut = PutFile(fds[0], header);
+    if (PutFile(fds[1], cache) && headerPut) {
         ImageInfo* info = AcquireImageInfo();
         ExceptionInfo* exception = AcquireExceptionInfo();
         std::snprintf(info->filename, sizeof info->filename, "MPC:%s", path.c_str());
@@ -82,7 +111,8 @@ Error ReadMpcPair(const std::string& source, const std::vector<unsigned char>& h
     return {};
 }
 
-std::string MpcCachePath(const std::string& target) {
+std::string MpcCachePath(const std::string& target)
+{
     const size_t slash = target.find_last_of('/');
     const size_t dot = target.find_last_of('.');
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
@@ -90,10 +120,15 @@ std::string MpcCachePath(const std::string& target) {
 }
 
 Error WriteMpcPair(Image* image, ProgressRelay& relay, std::vector<unsigned char>& header,
-                   std::vector<unsigned char>& cache) {
+                   std::vector<unsigned char>& cache)
+{
     std::string path;
-    if (Error error = TempName(ErrorCode::CannotWrite, path))
+    int fds[2];
+    if (Error error = TempPair(ErrorCode::CannotWrite, path, fds))
         return error;
+    // MagickCore writes both files again by name; they stay ours.
+    close(fds[0]);
+    close(fds[1]);
     ImageInfo* info = AcquireImageInfo();
     ExceptionInfo* exception = AcquireExceptionInfo();
     std::snprintf(info->filename, sizeof info->filename, "MPC:%s", path.c_str());
@@ -126,14 +161,16 @@ Error WriteMpcPair(Image* image, ProgressRelay& relay, std::vector<unsigned char
 }
 
 Error WriteMpcFiles(const std::string& target, const std::vector<unsigned char>& header,
-                    const std::vector<unsigned char>& cache, ProgressRelay& relay) {
+                    const std::vector<unsigned char>& cache, ProgressRelay& relay)
+{
     const std::string cachePath = MpcCachePath(target);
     // The pixel file belongs to the output the user named; a cancellation stays the source's.
     auto pixelFileError = [&](const Error& error) {
         return error.Code() == ErrorCode::Cancelled
                    ? error
-                   : Error(error.Code(), "cannot be written: its pixel file \"" + FileNameOf(cachePath) + "\" " +
-                                             error.Reason(), target);
+                   : Error(error.Code(),
+                           "cannot be written: its pixel file \"" + FileNameOf(cachePath) + "\" " + error.Reason(),
+                           target);
     };
     OutputFile cacheFile, headerFile;
     Error error = cacheFile.Open(cachePath, Placement::Create);

@@ -118,6 +118,9 @@ public:
     // factory). Controls that read their own child nodes override it; false
     // marks the content as failed.
     virtual bool CreateChildren(pugi::xml_node node);
+    // An <include src="TYPE:name"/> element among them stands for the
+    // children of that layout's root element.
+    void CreateIncludedChildren(pugi::xml_node include);
     // True for an element under this control's node that describes the
     // control itself (a drop-down's style, its items) rather than a child.
     virtual bool IsOwnXmlElement(const std::wstring&) const { return false; }

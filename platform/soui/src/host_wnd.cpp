@@ -150,7 +150,11 @@ bool SHostWnd::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam
         OnDestroy();
         return true;
     case WM_SIZE:
-        OnSize(LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam)));
+        // A minimised window reports no client area (0 x 0 on Windows): its
+        // controls keep their places for when it comes back, which may bring
+        // no WM_SIZE of its own.
+        if (wParam != SIZE_MINIMIZED)
+            OnSize(LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam)));
         return true;
     case UM_HOST_PAINT:
         m_paintPosted = false;

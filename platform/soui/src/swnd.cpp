@@ -236,6 +236,10 @@ bool SWindow::CreateChildren(pugi::xml_node node)
         const std::wstring tag = S_U82W(x.name());
         if (IsOwnXmlElement(ToLower(tag)))
             continue;
+        if (tag == L"include") {
+            CreateIncludedChildren(x);
+            continue;
+        }
         SWindow* child = app.CreateWindowByName(tag);
         if (child == nullptr) {
             OutputDebugStringW((L"soui: unknown control tag \"" + tag + L"\"\n").c_str());
@@ -247,6 +251,22 @@ bool SWindow::CreateChildren(pugi::xml_node node)
     }
     RequestRelayout();
     return true;
+}
+
+void SWindow::CreateIncludedChildren(pugi::xml_node include)
+{
+    // A layout that includes itself (directly or not) stops here.
+    static thread_local int depth = 0;
+    constexpr int kMaxIncludeDepth = 16;
+    const std::wstring src = S_U82W(include.attribute("src").value());
+    pugi::xml_document doc;
+    if (src.empty() || depth >= kMaxIncludeDepth || !SApplication::getSingleton().LoadXmlDocument(doc, src)) {
+        OutputDebugStringW((L"soui: the layout \"" + src + L"\" could not be included\n").c_str());
+        return;
+    }
+    ++depth;
+    CreateChildren(doc.document_element());
+    --depth;
 }
 
 SWindow* SWindow::CreateChildrenFromXml(const std::wstring& xml)

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,8 +18,7 @@ namespace {
 bool IsPrivateFolder(const std::string& path)
 {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-           (st.st_mode & 077) == 0;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
 std::string Sanitised(const std::wstring& name)
@@ -54,19 +54,21 @@ std::string RuntimeFolder()
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/' && IsPrivateFolder(runtime))
         return runtime;
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string base = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
-    // Someone else may have made the first name to block us: take the next.
-    for (int n = 0; n < 16; ++n) {
-        std::string folder = base + "/bvheic-" + std::to_string(::getuid());
-        if (n > 0)
-            folder += "-" + std::to_string(n);
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-            continue;
-        if (IsPrivateFolder(folder))
-            return folder;
+    // Without one, a folder in the user's own home: names in the shared
+    // temporary folder can all be taken by another user beforehand.
+    const char* home = std::getenv("HOME");
+    std::string base = home != nullptr && home[0] == '/' ? home : "";
+    if (base.empty()) {
+        const passwd* user = ::getpwuid(::getuid());
+        if (user == nullptr || user->pw_dir == nullptr || user->pw_dir[0] != '/')
+            return {};
+        base = user->pw_dir;
     }
-    return {};
+    const std::string cache = base + "/.cache";
+    const std::string folder = cache + "/bvheic-runtime";
+    ::mkdir(cache.c_str(), 0700);
+    ::mkdir(folder.c_str(), 0700);
+    return IsPrivateFolder(folder) ? folder : std::string();
 }
 
 } // namespace win

@@ -1,5 +1,8 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <fstream>
@@ -28,7 +31,7 @@ struct Value {
 };
 
 struct Key {
-    std::wstring path; // as first spelt
+    std::wstring path;                    // as first spelt
     std::map<std::wstring, Value> values; // by lower-case name
 };
 
@@ -101,54 +104,63 @@ Key& EnsureKeyLocked(Store& store, const std::wstring& fullPath)
     std::size_t at = 0;
     while ((at = fullPath.find(L'\\', at + 1)) != std::wstring::npos) {
         const std::wstring part = fullPath.substr(0, at);
-        store.keys.try_emplace(Lower(part), Key {part, {}});
+        store.keys.try_emplace(Lower(part), Key{part, {}});
     }
-    return store.keys.try_emplace(Lower(fullPath), Key {fullPath, {}}).first->second;
+    return store.keys.try_emplace(Lower(fullPath), Key{fullPath, {}}).first->second;
 }
 
-void SetValueLocked(Store& store, const std::wstring& keyPath, const std::wstring& name, DWORD type,
-                    std::string bytes)
+void SetValueLocked(Store& store, const std::wstring& keyPath, const std::wstring& name, DWORD type, std::string bytes)
 {
     Key& key = EnsureKeyLocked(store, keyPath);
-    key.values[Lower(name)] = Value {name, type, std::move(bytes)};
+    key.values[Lower(name)] = Value{name, type, std::move(bytes)};
 }
 
-// Writes HKEY_CURRENT_USER to its file: a new file that replaces the old one.
-void SaveLocked(Store& store)
+// HKEY_CURRENT_USER as the file keeps it.
+std::string FileText(const Store& store)
 {
-    if (store.file.empty())
-        return;
     std::ostringstream out;
     for (const auto& [lower, key] : store.keys) {
         if (RootOf(lower) != L"hkcu")
             continue;
         out << "K " << Hex(win::ToUtf8(key.path)) << "\n";
         for (const auto& [name, value] : key.values)
-            out << "V " << Hex(win::ToUtf8(key.path)) << " " << Hex(win::ToUtf8(value.name))
-                << " " << value.type << " " << Hex(value.bytes) << "\n";
+            out << "V " << Hex(win::ToUtf8(key.path)) << " " << Hex(win::ToUtf8(value.name)) << " " << value.type << " "
+                << Hex(value.bytes) << "\n";
     }
-    const std::string temp = store.file + ".new";
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        file << out.str();
-        if (!file.flush())
-            return;
-    }
-    std::rename(temp.c_str(), store.file.c_str());
+    return out.str();
 }
 
-void LoadLocked(Store& store)
+bool WriteAll(int fd, const std::string& text)
 {
-    if (store.loaded)
-        return;
-    store.loaded = true;
-    for (const auto& seed : win::detail::RegistrySeed()) {
-        if (seed.name.empty())
-            EnsureKeyLocked(store, seed.key);
-        else
-            SetValueLocked(store, seed.key, seed.name, REG_SZ, win::RegText(seed.text));
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
     }
-    store.file = win::detail::RegistryFile();
+    return true;
+}
+
+// Writes HKEY_CURRENT_USER to its file: a new file of a name no other
+// process uses, on the disk before it replaces the old one.
+void SaveLocked(const Store& store)
+{
+    std::string temp = store.file + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const bool written = WriteAll(fd, FileText(store)) && ::fsync(fd) == 0;
+    if (::close(fd) == 0 && written && std::rename(temp.c_str(), store.file.c_str()) == 0)
+        return;
+    ::unlink(temp.c_str());
+}
+
+// Reads HKEY_CURRENT_USER from the file over what the store holds.
+void ReadFileLocked(Store& store)
+{
     std::ifstream in(store.file, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
@@ -165,6 +177,67 @@ void LoadLocked(Store& store)
         else if (kind == "V" && fields >> name >> type >> data)
             SetValueLocked(store, keyPath, win::FromUtf8(Unhex(name)), type, Unhex(data));
     }
+}
+
+void SeedLocked(Store& store, bool userOnly)
+{
+    for (const auto& seed : win::detail::RegistrySeed()) {
+        if (userOnly && RootOf(Lower(seed.key)) != L"hkcu")
+            continue;
+        if (seed.name.empty())
+            EnsureKeyLocked(store, seed.key);
+        else
+            SetValueLocked(store, seed.key, seed.name, REG_SZ, win::RegText(seed.text));
+    }
+}
+
+void LoadLocked(Store& store)
+{
+    if (store.loaded)
+        return;
+    store.loaded = true;
+    SeedLocked(store, false);
+    store.file = win::detail::RegistryFile();
+    ReadFileLocked(store);
+}
+
+// Holds the lock file beside the registry file: one process at a time
+// reads, changes and writes the file.
+class FileLock {
+public:
+    explicit FileLock(const std::string& file)
+        : m_fd(::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+    {
+        while (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+// Applies a change to the store. A change to HKEY_CURRENT_USER goes to the
+// file too, over what other processes have written there meanwhile.
+template <typename F>
+void ChangeLocked(Store& store, const std::wstring& lowerPath, F change)
+{
+    change(store);
+    if (store.file.empty() || RootOf(lowerPath) != L"hkcu")
+        return;
+    FileLock lock(store.file);
+    for (auto it = store.keys.begin(); it != store.keys.end();)
+        it = RootOf(it->first) == L"hkcu" ? store.keys.erase(it) : std::next(it);
+    SeedLocked(store, true);
+    ReadFileLocked(store);
+    change(store);
+    SaveLocked(store);
 }
 
 struct Resolved {
@@ -204,7 +277,7 @@ HKEY AddHandleLocked(Store& store, const std::wstring& lower, REGSAM access)
 {
     const std::uintptr_t id = store.next;
     store.next += 4;
-    store.handles[id] = OpenKey {lower, access};
+    store.handles[id] = OpenKey{lower, access};
     return reinterpret_cast<HKEY>(id);
 }
 
@@ -284,11 +357,12 @@ LSTATUS RegCreateKeyExW(HKEY root, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM 
             return ERROR_ACCESS_DENIED;
         if ((access & kWriteRights) != 0 && RefusedLocked(store, r.lower))
             return ERROR_ACCESS_DENIED;
-        EnsureKeyLocked(store, r.path);
+        if (existed)
+            EnsureKeyLocked(store, r.path);
+        else
+            ChangeLocked(store, r.lower, [&](Store& s) { EnsureKeyLocked(s, r.path); });
         if (disposition != nullptr)
             *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
-        if (!existed)
-            SaveLocked(store);
         *result = AddHandleLocked(store, r.lower, access & ~(KEY_WOW64_32KEY | KEY_WOW64_64KEY));
         return ERROR_SUCCESS;
     });
@@ -338,10 +412,9 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* da
             return ERROR_INVALID_PARAMETER;
         if (FindKeyLocked(store, r.lower) == nullptr)
             return ERROR_FILE_NOT_FOUND;
-        SetValueLocked(store, r.path, name != nullptr ? name : L"", type,
-                       std::string(reinterpret_cast<const char*>(data), size));
-        if (RootOf(r.lower) == L"hkcu")
-            SaveLocked(store);
+        const std::string bytes(reinterpret_cast<const char*>(data), size);
+        ChangeLocked(store, r.lower,
+                     [&](Store& s) { SetValueLocked(s, r.path, name != nullptr ? name : L"", type, bytes); });
         return ERROR_SUCCESS;
     });
 }
@@ -354,11 +427,14 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR name)
             return ERROR_INVALID_HANDLE;
         if ((r.access & KEY_SET_VALUE) == 0 || RefusedLocked(store, r.lower))
             return ERROR_ACCESS_DENIED;
+        const std::wstring lowerName = Lower(name != nullptr ? name : L"");
         Key* k = FindKeyLocked(store, r.lower);
-        if (k == nullptr || k->values.erase(Lower(name != nullptr ? name : L"")) == 0)
+        if (k == nullptr || k->values.count(lowerName) == 0)
             return ERROR_FILE_NOT_FOUND;
-        if (RootOf(r.lower) == L"hkcu")
-            SaveLocked(store);
+        ChangeLocked(store, r.lower, [&](Store& s) {
+            if (Key* changed = FindKeyLocked(s, r.lower))
+                changed->values.erase(lowerName);
+        });
         return ERROR_SUCCESS;
     });
 }
@@ -368,8 +444,7 @@ LSTATUS RegCloseKey(HKEY key)
     if (!RootName(key).empty())
         return ERROR_SUCCESS;
     return Locked([&](Store& store) -> LSTATUS {
-        return store.handles.erase(reinterpret_cast<std::uintptr_t>(key)) != 0 ? ERROR_SUCCESS
-                                                                                 : ERROR_INVALID_HANDLE;
+        return store.handles.erase(reinterpret_cast<std::uintptr_t>(key)) != 0 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
     });
 }
 
@@ -390,17 +465,15 @@ LSTATUS DeleteKey(HKEY key, LPCWSTR subKey, bool withSubKeys)
             return ERROR_ACCESS_DENIED;
         if (FindKeyLocked(store, r.lower) == nullptr)
             return ERROR_FILE_NOT_FOUND;
-        if (HasSubKeysLocked(store, r.lower)) {
-            if (!withSubKeys)
-                return ERROR_ACCESS_DENIED;
+        if (HasSubKeysLocked(store, r.lower) && !withSubKeys)
+            return ERROR_ACCESS_DENIED;
+        ChangeLocked(store, r.lower, [&](Store& s) {
             const std::wstring prefix = r.lower + L"\\";
-            auto it = store.keys.lower_bound(prefix);
-            while (it != store.keys.end() && it->first.compare(0, prefix.size(), prefix) == 0)
-                it = store.keys.erase(it);
-        }
-        store.keys.erase(r.lower);
-        if (RootOf(r.lower) == L"hkcu")
-            SaveLocked(store);
+            auto it = s.keys.lower_bound(prefix);
+            while (it != s.keys.end() && it->first.compare(0, prefix.size(), prefix) == 0)
+                it = s.keys.erase(it);
+            s.keys.erase(r.lower);
+        });
         return ERROR_SUCCESS;
     });
 }

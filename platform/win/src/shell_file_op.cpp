@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,10 +30,7 @@ std::vector<std::string> SplitList(LPCWSTR list)
     return paths;
 }
 
-int ErrorOf(const std::error_code& ec)
-{
-    return static_cast<int>(win::ErrorFromErrno(ec.value()));
-}
+int ErrorOf(const std::error_code& ec) { return static_cast<int>(win::ErrorFromErrno(ec.value())); }
 
 bool IsRootUtf8(const std::string& path)
 {
@@ -80,13 +78,26 @@ fs::path FreeName(const fs::path& taken, bool isFolder)
     }
 }
 
+// The file, link or folder at `path` and, for a folder, everything in it
+// that lies on its own file system.
+int RemoveAll(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return static_cast<int>(win::ErrorFromErrno(errno));
+    if (S_ISDIR(st.st_mode)) {
+        if (int error = win::RemoveTree(path, win::TreeRemoval::WithSubfolders))
+            return static_cast<int>(win::ErrorFromErrno(error));
+        return ::rmdir(path.c_str()) == 0 ? 0 : static_cast<int>(win::ErrorFromErrno(errno));
+    }
+    return ::unlink(path.c_str()) == 0 ? 0 : static_cast<int>(win::ErrorFromErrno(errno));
+}
+
 int Delete(const std::string& path)
 {
     if (int refused = CheckSource(path))
         return refused;
-    std::error_code ec;
-    fs::remove_all(path, ec);
-    return ec ? ErrorOf(ec) : 0;
+    return RemoveAll(path);
 }
 
 int CopyOrMove(const std::string& source, const std::string& target, bool move, bool renameOnCollision)
@@ -122,16 +133,10 @@ int CopyOrMove(const std::string& source, const std::string& target, bool move, 
     if (absSrc == absDest)
         return static_cast<int>(ERROR_ALREADY_EXISTS);
     fs::copy(src, dest,
-             fs::copy_options::recursive | fs::copy_options::copy_symlinks | fs::copy_options::overwrite_existing,
-             ec);
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks | fs::copy_options::overwrite_existing, ec);
     if (ec)
         return ErrorOf(ec);
-    if (move) {
-        fs::remove_all(src, ec);
-        if (ec)
-            return ErrorOf(ec);
-    }
-    return 0;
+    return move ? RemoveAll(source) : 0;
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include <algorithm>
 
 #include "core.h"
-#include "window_directory.h"
-#include "window_state_internal.h"
 #include "win/message_loop.h"
 #include "win/messages.h"
 #include "win/window.h"
+#include "window_directory.h"
+#include "window_state_internal.h"
 
 using namespace win::detail;
 
@@ -166,25 +166,33 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId)
     return window->threadId;
 }
 
-HWND FindWindowW(LPCWSTR className, LPCWSTR title)
+namespace win::detail {
+
+HWND FindLocalWindow(LPCWSTR className, LPCWSTR title)
 {
     Core& core = TheCore();
     HWND found = nullptr;
-    {
-        std::lock_guard guard(core.lock);
-        for (auto& [key, window] : core.windows) {
-            if (window.destroying)
-                continue;
-            if (className != nullptr && window.className != className)
-                continue;
-            if (title != nullptr && window.title != title)
-                continue;
-            // The oldest matching window, as a top-level search would find it first.
-            HWND hwnd = reinterpret_cast<HWND>(key);
-            if (found == nullptr || key < HandleKey(found))
-                found = hwnd;
-        }
+    std::lock_guard guard(core.lock);
+    for (auto& [key, window] : core.windows) {
+        if (window.destroying)
+            continue;
+        if (className != nullptr && window.className != className)
+            continue;
+        if (title != nullptr && window.title != title)
+            continue;
+        // The oldest matching window, as a top-level search would find it first.
+        HWND hwnd = reinterpret_cast<HWND>(key);
+        if (found == nullptr || key < HandleKey(found))
+            found = hwnd;
     }
+    return found;
+}
+
+} // namespace win::detail
+
+HWND FindWindowW(LPCWSTR className, LPCWSTR title)
+{
+    HWND found = win::detail::FindLocalWindow(className, title);
     // Then the windows of the user's other processes that answer for theirs.
     return found != nullptr ? found : FindRemoteWindow(className, title);
 }

@@ -93,7 +93,8 @@ std::string Answer(const std::string& request)
         in >> cls >> title;
         const std::wstring wcls = FromUtf8(Unhex(cls));
         const std::wstring wtitle = FromUtf8(Unhex(title));
-        HWND found = FindWindowW(cls == "-" ? nullptr : wcls.c_str(), title == "-" ? nullptr : wtitle.c_str());
+        // Our own windows only: passing the question on could chain waits between instances.
+        HWND found = FindLocalWindow(cls == "-" ? nullptr : wcls.c_str(), title == "-" ? nullptr : wtitle.c_str());
         return std::to_string(reinterpret_cast<std::uintptr_t>(found));
     }
     std::uintptr_t handle = 0;

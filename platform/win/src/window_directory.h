@@ -20,6 +20,9 @@ HWND FindRemoteWindow(LPCWSTR className, LPCWSTR title);
 
 bool IsRemoteWindow(HWND hwnd);
 
+// The first window of this process that matches (null class or title: any).
+HWND FindLocalWindow(LPCWSTR className, LPCWSTR title);
+
 // Runs an operation on a proxy's window in its process: "SHOW <cmd>",
 // "ICONIC", "FOREGROUND", "TOP". The answer, or nothing when the other
 // process does not answer in time.

@@ -7,6 +7,10 @@
 // a deletion removes the file, or the folder with everything in it, without
 // following symbolic links (a link is removed, not what it points to).
 
+#include <sys/stat.h>
+
+#include <string>
+
 #include "win/types.h"
 
 inline constexpr UINT FO_MOVE = 0x1;
@@ -51,5 +55,20 @@ namespace win {
 // True for the root folder and for every mount point: the "drive roots" that
 // shell operations refuse.
 bool IsFileSystemRoot(LPCWSTR path);
+
+enum class TreeRemoval { WithSubfolders, KeepSubfolders };
+
+// Removes everything inside the folder at `path` (the folder itself stays);
+// with KeepSubfolders the subfolders stay too, emptied. Links are removed,
+// never followed, and nothing on another file system or mounted inside the
+// tree is entered: such a folder stays as it is. 0 when everything went,
+// otherwise the errno of the first failure (EBUSY for a mount).
+int RemoveTree(const std::string& path, TreeRemoval what);
+
+// The step that looks at each entry of the walk; tests put another in its
+// place to make an entry look like another file system. Null puts the real
+// one back; the one replaced is returned.
+using TreeStatStep = int (*)(int folder, const char* name, struct statx* out);
+TreeStatStep SetTreeStatStep(TreeStatStep step);
 
 } // namespace win

@@ -24,8 +24,9 @@ BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LONG* previousCount);
 
 namespace win {
 
-// The user's private folder for locks and sockets (no trailing '/'); empty
-// when none can be had.
+// The user's private folder for locks and sockets (no trailing '/'):
+// XDG_RUNTIME_DIR, or else ~/.cache/bvheic-runtime; empty when neither is
+// a folder only the user can enter.
 std::string RuntimeFolder();
 
 } // namespace win

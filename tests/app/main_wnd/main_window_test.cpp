@@ -159,15 +159,15 @@ TEST_F(MainWindowTest, SizeButtonsFollowTheWindowState)
     EXPECT_TRUE(restoreButton->IsVisible(false));
     EXPECT_FALSE(maxButton->IsVisible(false));
 
-    ASSERT_TRUE(restoreButton->FireCommand());
+    ASSERT_TRUE(Click(MainHwnd(), R::name::btn_restore));
     backend->Pump();
     EXPECT_FALSE(backend->IsZoomed(MainHwnd()));
     EXPECT_FALSE(restoreButton->IsVisible(false));
     EXPECT_TRUE(maxButton->IsVisible(false));
 
-    ASSERT_TRUE(Main()->FindChildByName(R::name::btn_min)->FireCommand());
-    EXPECT_TRUE(backend->IsIconic(MainHwnd()));
+    ASSERT_TRUE(Click(MainHwnd(), R::name::btn_min));
     backend->Pump();
+    EXPECT_TRUE(backend->IsIconic(MainHwnd()));
     EXPECT_FALSE(restoreButton->IsVisible(false));
     EXPECT_TRUE(maxButton->IsVisible(false));
 }

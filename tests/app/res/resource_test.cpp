@@ -43,9 +43,7 @@ namespace {
 //   layouts must build without a word from the kit;
 // - with LANGGLOBAL:en listed, the texts that pack will carry (the control
 //   library's, the services', the shared layouts') are not checked.
-const std::set<std::wstring> kNotWrittenYet = {
-    L"LAYOUT:PAGE_IMGCONVERT",
-};
+const std::set<std::wstring> kNotWrittenYet = {};
 
 // Texts shown on purpose without translation: the crash module's boxes come
 // up before the language packs are loaded.

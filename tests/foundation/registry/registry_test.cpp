@@ -3,14 +3,15 @@
 #include <fstream>
 #include <optional>
 
-#include "registry/registry_ex.h"
+#include "child_process.h"
 #include "env_override.h"
+#include "registry/registry_ex.h"
 #include "temp_dir.h"
+#include "text/convert.h"
+#include "wait.h"
 #include "win/errors.h"
 #include "win/system_info.h"
-#include "text/convert.h"
 #include "win/utf16.h"
-
 
 namespace {
 
@@ -75,8 +76,8 @@ TEST_F(RegistryTest, GetDwordByTypeAndSize)
         std::string error;
     } cases[] = {
         {L"num", REG_DWORD, Dword(5), 5, ""},
-        {L"text12", REG_SZ, win::RegText(L"12"), 12, ""},   // 6 bytes: read as text
-        {L"text7", REG_SZ, win::RegText(L"7"), 55, ""},     // 4 bytes: taken as the number
+        {L"text12", REG_SZ, win::RegText(L"12"), 12, ""}, // 6 bytes: read as text
+        {L"text7", REG_SZ, win::RegText(L"7"), 55, ""},   // 4 bytes: taken as the number
         {L"empty", REG_SZ, win::RegText(L""), 0, "Err:2 != 4,empty,CRegistryEx::GetDword"},
         {L"blob", REG_BINARY, "12345678", 0, "Err:type not match(3),blob,CRegistryEx::GetSz"},
     };
@@ -224,4 +225,38 @@ TEST_F(RegistryTest, ViewFlags)
         reg.Key(L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion");
         EXPECT_NE(reg.GetKey(), nullptr);
     }
+}
+
+// Values written by several processes at once all survive: each save takes
+// in what the others saved before.
+TEST_F(RegistryTest, WritesOfSeveralProcessesAllSurvive)
+{
+    constexpr int kEach = 150;
+    ChildProcess a({REGISTRY_WRITER_CHILD, "a", std::to_string(kEach)});
+    ChildProcess b({REGISTRY_WRITER_CHILD, "b", std::to_string(kEach)});
+    ASSERT_EQ(a.ReadLine(testsupport::kWaitBound), "ready");
+    ASSERT_EQ(b.ReadLine(testsupport::kWaitBound), "ready");
+    a.WriteLine("go");
+    b.WriteLine("go");
+    for (int n = 0; n < kEach; ++n)
+        Put((L"own" + std::to_wstring(n)).c_str(), REG_DWORD, std::string(4, '\0'));
+    EXPECT_EQ(a.ReadLine(testsupport::kWaitBound), "done");
+    EXPECT_EQ(b.ReadLine(testsupport::kWaitBound), "done");
+    EXPECT_EQ(a.Wait(testsupport::kWaitBound), 0);
+    EXPECT_EQ(b.Wait(testsupport::kWaitBound), 0);
+
+    win::ReloadRegistry();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kTestKey, 0, KEY_READ, &key), 0);
+    int missing = 0;
+    for (const wchar_t* prefix : {L"a", L"b", L"own"})
+        for (int n = 0; n < kEach; ++n)
+            missing +=
+                RegQueryValueExW(key, (prefix + std::to_wstring(n)).c_str(), nullptr, nullptr, nullptr, nullptr) != 0;
+    RegCloseKey(key);
+    EXPECT_EQ(missing, 0);
+    // No temporary file is left beside the registry.
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+        EXPECT_TRUE(entry.path().filename() == "registry.dat" || entry.path().filename() == "registry.dat.lock")
+            << entry.path();
 }

@@ -1,20 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
-#include "sys/single_exe.h"
 #include "env_override.h"
+#include "sys/single_exe.h"
 #include "temp_dir.h"
 #include "test_window.h"
-#include "wait.h"
 #include "text/convert.h"
+#include "wait.h"
 
 extern char** environ;
 
@@ -25,7 +30,7 @@ namespace {
 // Locks and window sockets go to a private folder of the test.
 struct PrivateRuntime {
     TempDir folder;
-    EnvOverride runtime {"XDG_RUNTIME_DIR", folder.Path().string()};
+    EnvOverride runtime{"XDG_RUNTIME_DIR", folder.Path().string()};
 };
 
 std::wstring UniqueName(const wchar_t* stem) { return stem + std::to_wstring(::getpid()); }
@@ -80,7 +85,7 @@ TEST(SingleInstance, FindWindowWaitTiming)
 
     wintest::Handler handler;
     HWND hwnd = wintest::MakeWindow(&handler, nullptr, L"findable");
-    EXPECT_EQ(FindWindowWait(L"", L"findable", 0), hwnd);  // empty class: any
+    EXPECT_EQ(FindWindowWait(L"", L"findable", 0), hwnd);   // empty class: any
     EXPECT_EQ(FindWindowWait(L"TestWindow", L"", 0), hwnd); // empty title: any
     DestroyWindow(hwnd);
 
@@ -89,7 +94,7 @@ TEST(SingleInstance, FindWindowWaitTiming)
     const DWORD now = GetTickCount();
     win::AdvanceTestClock(static_cast<DWORD>(0xFFFFFF00u - now));
     ASSERT_EQ(GetTickCount(), 0xFFFFFF00u);
-    std::atomic<bool> done {false};
+    std::atomic<bool> done{false};
     std::thread ticker([&] {
         while (!done) {
             win::AdvanceTestClock(20);
@@ -128,8 +133,8 @@ TEST(SingleInstance, ForceForegroundWindow)
     EXPECT_TRUE(win::TakeThreadInputCalls().empty());
 
     // A foreground window of another thread: attach, raise, detach.
-    std::atomic<bool> stop {false};
-    std::atomic<HWND> foreign {nullptr};
+    std::atomic<bool> stop{false};
+    std::atomic<HWND> foreign{nullptr};
     std::thread owner([&] {
         wintest::Handler h;
         HWND w = wintest::MakeWindow(&h, nullptr, L"foreign");
@@ -183,9 +188,12 @@ const auto* const kSecondStartInAChild = ::testing::AddGlobalTestEnvironment(new
 
 } // namespace
 
-TEST(SingleInstance, SecondProcessIsRefused)
+namespace {
+
+// A second start in a process of its own is refused and raises the first
+// instance's window, wherever the runtime folder is.
+void ExpectSecondProcessRefused()
 {
-    PrivateRuntime runtime;
     const std::wstring name = UniqueName(L"MUTEX_TwoProcesses");
     CSingleExe first(name, L"TestWindow", L"Single instance main");
     ASSERT_TRUE(first.Check());
@@ -214,4 +222,92 @@ TEST(SingleInstance, SecondProcessIsRefused)
     EXPECT_EQ(GetForegroundWindow(), main);
     EXPECT_EQ(win::WindowZOrder().front(), main);
     DestroyWindow(main);
+}
+
+} // namespace
+
+TEST(SingleInstance, SecondProcessIsRefused)
+{
+    PrivateRuntime runtime;
+    ExpectSecondProcessRefused();
+}
+
+// Without a private runtime folder the lock lives in the user's home: names
+// others took in the shared temporary folder keep nobody from starting, and
+// where no lock can be made at all the program starts anyway.
+TEST(SingleInstance, OtherUsersCannotKeepTheProgramFromStarting)
+{
+    TempDir shared;
+    for (int n = 0; n < 16; ++n) {
+        const std::string taken =
+            shared.File("bvheic-" + std::to_string(::getuid()) + (n > 0 ? "-" + std::to_string(n) : ""));
+        ASSERT_EQ(::mkdir(taken.c_str(), 0777), 0);
+        ::chmod(taken.c_str(), 0777);
+    }
+    TempDir home;
+    EnvOverride tmp("TMPDIR", shared.File());
+    EnvOverride noRuntime("XDG_RUNTIME_DIR", "");
+    {
+        EnvOverride own("HOME", home.File());
+        EXPECT_EQ(win::RuntimeFolder(), home.File(".cache/bvheic-runtime"));
+        ExpectSecondProcessRefused(); // the second process finds the same lock
+    }
+    EnvOverride nowhere("HOME", "/proc/self/no-such-home");
+    EXPECT_EQ(win::RuntimeFolder(), "");
+    CSingleExe alone(UniqueName(L"MUTEX_NoLock"), L"", L"");
+    EXPECT_TRUE(alone.Check());
+}
+
+// A FIND from another instance is answered from this process's windows
+// alone: asking further instances in turn would let one that is slow to
+// answer stall every start behind it.
+TEST(SingleInstance, FindIsAnsweredFromOwnWindowsOnly)
+{
+    PrivateRuntime runtime;
+    CSingleExe first(UniqueName(L"MUTEX_Find"), L"", L"");
+    ASSERT_TRUE(first.Check()); // now answering on its socket
+
+    // Another instance, which notes whether anyone asks it.
+    const std::string other = runtime.folder.File("bvheic-windows-0.sock");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, other.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+
+    // Ask this process, as a second start would, for a window it does not have.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    address = {};
+    address.sun_family = AF_UNIX;
+    const std::string own = runtime.folder.File("bvheic-windows-" + std::to_string(::getpid()) + ".sock");
+    std::strcpy(address.sun_path, own.c_str());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string request = "FIND 4e6f53756368436c617373 -\n"; // class "NoSuchClass", any title
+    ASSERT_EQ(::write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    // Serve the other instance's socket while the answer comes.
+    bool asked = false;
+    std::string answer;
+    char c = 0;
+    pollfd waits[2] = {{fd, POLLIN, 0}, {listener, POLLIN, 0}};
+    while (answer.empty() || answer.back() != '\n') {
+        ASSERT_GT(::poll(waits, 2, static_cast<int>(std::chrono::milliseconds(testsupport::kWaitBound).count())), 0);
+        if ((waits[1].revents & POLLIN) != 0) {
+            asked = true;
+            const int peer = ::accept(listener, nullptr, nullptr);
+            if (peer >= 0) {
+                ::write(peer, "0\n", 2);
+                ::close(peer);
+            }
+        }
+        if ((waits[0].revents & (POLLIN | POLLHUP)) != 0) {
+            if (::read(fd, &c, 1) != 1)
+                break;
+            answer.push_back(c);
+        }
+    }
+    ::close(fd);
+    ::close(listener);
+    EXPECT_EQ(answer, "0\n");
+    EXPECT_FALSE(asked) << "the request was passed on to another instance";
 }

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -318,6 +321,66 @@ TEST(WriteFailure, ATargetThatHoldsAFileOfTheUsersIsNeverWrittenThrough)
         EXPECT_EQ(ReadFile(folder + "/photo.jpg"), photo) << target;
     }
     EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"a.png", "link.jpg", "photo.jpg"}));
+}
+
+// Runs `swap` once, at the first report of the save.
+class SwapOnSave : public IMonitorProgress {
+public:
+    explicit SwapOnSave(std::function<void()> swap) : m_swap(std::move(swap)) {}
+    bool OnProgress(const char* tag, int, int) override
+    {
+        if (!m_swapped && std::string(tag).rfind("Save/", 0) == 0) {
+            m_swapped = true;
+            m_swap();
+        }
+        return true;
+    }
+    int GetStage() override { return 1; }
+    bool IsCancelled() override { return false; }
+    bool m_swapped = false;
+
+private:
+    std::function<void()> m_swap;
+};
+
+TEST(WriteFailure, AReservationSwappedForALinkWhileSavingIsNeverWrittenThrough)
+{
+    // In a folder others may write in, the engine's empty reservation can be
+    // replaced by a link to a file of the user's while the picture is saved.
+    for (const char* format : {"JPG", "PNG", "TIFF", "MAT", "MPC"}) {
+        SCOPED_TRACE(format);
+        const std::string folder = NewFolder("swapped");
+        WriteFile(folder + "/a.png", MakePicture("PNG", 64, 32));
+        const Bytes precious = MakePicture("JPEG", 20, 10);
+        WriteFile(folder + "/precious.jpg", precious);
+        const std::string target = folder + "/out.bin";
+        WriteFile(target, {});
+        SwapOnSave monitor([&] {
+            ASSERT_EQ(unlink(target.c_str()), 0);
+            ASSERT_EQ(symlink("precious.jpg", target.c_str()), 0);
+        });
+        IImgConvert* converter = CrceateImgConvert();
+        converter->SetProgressMonitor(1, &monitor);
+        bool ok = converter->ReadImage((folder + "/a.png").c_str());
+        if (ok) {
+            converter->PrepareAfterRead();
+            ok = converter->SetOutputFormat(format) && converter->WriteImage(target.c_str());
+        }
+        const std::string error = ok ? "" : converter->GetErrorText();
+        ReleaseImgConvert(converter);
+        EXPECT_TRUE(monitor.m_swapped);
+        EXPECT_EQ(ReadFile(folder + "/precious.jpg"), precious);
+        // Either the link stays and the conversion says the name is taken,
+        // or the picture took the name in the link's place.
+        struct stat st {};
+        ASSERT_EQ(lstat(target.c_str(), &st), 0);
+        if (S_ISLNK(st.st_mode)) {
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(Contains(error, "already exists")) << error;
+        } else {
+            EXPECT_TRUE(ok) << error;
+        }
+    }
 }
 
 // Files whose sizes and offsets lie about their content (found by fuzzing):

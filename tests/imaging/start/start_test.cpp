@@ -99,14 +99,14 @@ TEST(Start, ConcurrentFirstCallsStartOnceAndKeepTheFirstFolders)
         ReleaseImgConvert(object);
 
     // One start decided both folders: an initialiser's own pair, or the
-    // defaults (the system's folder, no log) when a converter came first.
+    // defaults (a folder of its own in the system's, no log) when a converter came first.
     const std::string temp = MagickTempFolder();
     int winner = -1;
     for (int i = 0; i < kInitialisers; ++i)
         if (temp == folders[i])
             winner = i;
     if (winner < 0) {
-        EXPECT_EQ(temp, systemTemp);
+        EXPECT_EQ(std::filesystem::path(temp).parent_path(), systemTemp); // a private folder of its own there
     }
     EXPECT_TRUE(PolicyAllowsTempFilesIn(temp)) << temp;
     // Only the call that started the library says so.

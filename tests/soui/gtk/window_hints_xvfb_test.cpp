@@ -101,3 +101,35 @@ TEST_F(XvfbHintsTest, MaximiseAndRestoreWithoutAWindowManager)
     EXPECT_TRUE(PumpUntil([&] { return XOrigin(window) == normal.TopLeft(); }));
     host.DestroyWindow();
 }
+
+// The window manager minimises a maximised window and brings it back: it
+// comes back maximised, and its host is told so.
+TEST_F(XvfbHintsTest, AMaximisedWindowComesBackMaximisedFromTheTaskbar)
+{
+    SizeHost host;
+    ASSERT_NE(host.Create(nullptr, 30, 40), nullptr);
+    ASSERT_TRUE(ShowAndWait(host, *backend));
+    GtkWidget* window = backend->GetGtkWindow(host.m_hWnd);
+    SendMessageW(host.m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_TRUE(backend->IsZoomed(host.m_hWnd));
+    ServeEventsSoFar();
+
+    // What the window manager sends; without one here, sent for it.
+    const auto windowManagerSets = [&](GdkWindowState state) {
+        GdkEvent* e = gdk_event_new(GDK_WINDOW_STATE);
+        e->window_state.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+        e->window_state.changed_mask = GDK_WINDOW_STATE_ICONIFIED;
+        e->window_state.new_window_state = state;
+        gboolean stop = FALSE;
+        g_signal_emit_by_name(window, "window-state-event", e, &stop);
+        gdk_event_free(e);
+    };
+    host.sizes.clear();
+    windowManagerSets(GDK_WINDOW_STATE_ICONIFIED);
+    EXPECT_TRUE(backend->IsIconic(host.m_hWnd));
+    windowManagerSets(static_cast<GdkWindowState>(0));
+    EXPECT_FALSE(backend->IsIconic(host.m_hWnd));
+    EXPECT_TRUE(backend->IsZoomed(host.m_hWnd));
+    EXPECT_EQ(host.sizes, (std::vector<WPARAM>{SIZE_MINIMIZED, SIZE_MAXIMIZED}));
+    host.DestroyWindow();
+}

@@ -587,8 +587,9 @@ gboolean SGtkBackend::OnState(GtkWidget*, GdkEventWindowState* e, gpointer data)
     if (iconic != n->iconic) {
         n->iconic = iconic;
         n->backend->Mirror(n->hwnd);
-        SendMessageW(n->hwnd, WM_SIZE, iconic ? SIZE_MINIMIZED : SIZE_RESTORED,
-                     MAKELPARAM(n->rect.Width(), n->rect.Height()));
+        // A maximised window comes back maximised, as on Windows.
+        const WPARAM type = iconic ? SIZE_MINIMIZED : n->zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        SendMessageW(n->hwnd, WM_SIZE, type, MAKELPARAM(n->rect.Width(), n->rect.Height()));
     }
     return FALSE;
 }

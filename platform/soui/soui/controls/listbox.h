@@ -43,6 +43,8 @@ public:
     SListBox();
     HRESULT SetAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
     bool InitFromXml(pugi::xml_node node) override;
+    // Its "items" node lists items, not controls.
+    bool IsOwnXmlElement(const std::wstring& tag) const override { return tag == L"items"; }
 
     // Inserts at `index` (-1: at the end); returns the item's index.
     int InsertString(int index, const std::wstring& text, int image = 0, LPARAM data = 0);

@@ -1,0 +1,347 @@
+// The conversion page's options: every change a user makes lands in the
+// parameters record, and UpdateUI shows the record (clamped) without
+// running the page's own handlers.
+
+#include <string>
+#include <vector>
+
+#include "convert_page_fixture.h"
+#include "params/img_param.h"
+#include "soui/controls/basic_controls.h"
+#include "soui/controls/slider.h"
+#include "tables/format_table.h"
+#include "uikit/combo_search.h"
+#include "uikit/ctrl_edit_ex.h"
+#include "uikit/uikit_events.h"
+
+using namespace convert_test;
+using SOUI::SComboBoxEx;
+using SOUI::SComboSearch;
+using SOUI::SCtrlEditEx;
+using SOUI::SImageButton;
+using SOUI::SSliderBar;
+
+namespace {
+
+struct NumberNames {
+    const wchar_t* slider;
+    const wchar_t* edit;
+    const wchar_t* up;
+    const wchar_t* down;
+    const wchar_t* frame;
+    int CImgParam::*field;
+    int max;
+};
+const NumberNames kSize{R::name::sbar_resolution,
+                        R::name::edit_resolution,
+                        R::name::btn_resolution_up,
+                        R::name::btn_resolution_down,
+                        R::name::edit_resolution_fox,
+                        &CImgParam::m_resolution,
+                        200};
+const NumberNames kQuality{R::name::sbar_quality,
+                           R::name::edit_quality,
+                           R::name::btn_quality_up,
+                           R::name::btn_quality_down,
+                           R::name::edit_quality_fox,
+                           &CImgParam::m_quality,
+                           100};
+
+int IndexOfFormat(const std::wstring& name)
+{
+    const std::vector<CImgFormat> formats = GetOutputFormats();
+    for (std::size_t i = 0; i < formats.size(); ++i)
+        if (formats[i].name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Ends editing of an extended edit holding `text`, as a click elsewhere does.
+void EndEditing(SCtrlEditEx* edit, const std::wstring& text)
+{
+    edit->SetText(text);
+    SOUI::SEvtEditStateChanged evt(edit);
+    evt.bEditing = false;
+    edit->FireEvent(evt);
+}
+
+std::vector<std::wstring> Items(SComboBoxEx* combo)
+{
+    std::vector<std::wstring> items;
+    for (int i = 0; i < combo->GetCount(); ++i)
+        items.push_back(combo->GetLBText(i));
+    return items;
+}
+
+} // namespace
+
+TEST_F(ConvertPageTest, ConstructionStartsTheImagingLibraryWithTheProgramAndDataFolders)
+{
+    ASSERT_EQ(InitMagickCalls().size(), 1u) << "once, by the fixture's page";
+    const InitMagickCall& call = InitMagickCalls()[0];
+    EXPECT_FALSE(call.programDir.empty());
+    EXPECT_NE(call.programDir.back(), '/');
+    EXPECT_EQ(call.moduleDir, data.File("data") + "/module-image");
+    EXPECT_EQ(call.errorLog, data.File("data") + "/module-image/Errorlog.txt");
+}
+
+TEST_F(ConvertPageTest, UpdateUiClampsSizeAndQualityAndShowsThemEverywhere)
+{
+    struct Case {
+        const NumberNames* option;
+        int stored;
+        int shown;
+        bool upEnabled;
+        bool downEnabled;
+    };
+    const Case cases[] = {
+        {&kSize, -5, 1, true, false},       {&kSize, 0, 1, true, false},     {&kSize, 1, 1, true, false},
+        {&kSize, 150, 150, true, true},     {&kSize, 200, 200, false, true}, {&kSize, 999, 200, false, true},
+        {&kQuality, 0, 1, true, false},     {&kQuality, 1, 1, true, false},  {&kQuality, 100, 100, false, true},
+        {&kQuality, 101, 100, false, true}, {&kQuality, 57, 57, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.option->slider) + L" " + std::to_wstring(c.stored));
+        Param().*c.option->field = c.stored;
+        page->UpdateUI();
+        EXPECT_EQ(Param().*c.option->field, c.shown) << "the clamped value is written back";
+        EXPECT_EQ(Find<SSliderBar>(c.option->slider)->GetValue(), c.shown);
+        EXPECT_EQ(Find<SCtrlEditEx>(c.option->edit)->GetText(), std::to_wstring(c.shown));
+        EXPECT_EQ(!Find(c.option->up)->IsDisabled(), c.upEnabled);
+        EXPECT_EQ(!Find(c.option->down)->IsDisabled(), c.downEnabled);
+    }
+}
+
+TEST_F(ConvertPageTest, TypedValuesAreReadWhenEditingEndsAndClamped)
+{
+    struct Case {
+        const NumberNames* option;
+        std::wstring typed;
+        int stored;
+    };
+    const Case cases[] = {
+        {&kSize, L"0", 1},   {&kSize, L"abc", 1},  {&kSize, L"999", 200},    {&kSize, L"", 1},
+        {&kSize, L"75", 75}, {&kQuality, L"0", 1}, {&kQuality, L"150", 100}, {&kQuality, L"42", 42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto* edit = Find<SCtrlEditEx>(c.option->edit);
+        EndEditing(edit, c.typed);
+        EXPECT_EQ(Param().*c.option->field, c.stored);
+        EXPECT_EQ(edit->GetText(), std::to_wstring(c.stored));
+        EXPECT_EQ(Find<SSliderBar>(c.option->slider)->GetValue(), c.stored);
+    }
+    // The start of editing (focus gained) takes nothing.
+    auto* edit = Find<SCtrlEditEx>(kSize.edit);
+    edit->SetText(L"33");
+    SOUI::SEvtEditStateChanged begin(edit);
+    begin.bEditing = true;
+    edit->FireEvent(begin);
+    EXPECT_EQ(Param().m_resolution, 75);
+}
+
+TEST_F(ConvertPageTest, StepButtonsMoveByOneAndStopAtTheEnds)
+{
+    Param().m_resolution = 200;
+    page->UpdateUI();
+    EXPECT_TRUE(Find(R::name::btn_resolution_up)->IsDisabled());
+    Click(R::name::btn_resolution_down);
+    EXPECT_EQ(Param().m_resolution, 199);
+    EXPECT_FALSE(Find(R::name::btn_resolution_up)->IsDisabled());
+    EXPECT_FALSE(Find(R::name::btn_resolution_down)->IsDisabled());
+    Click(R::name::btn_resolution_up);
+    EXPECT_EQ(Param().m_resolution, 200);
+
+    Param().m_quality = 2;
+    page->UpdateUI();
+    Click(R::name::btn_quality_down);
+    EXPECT_EQ(Param().m_quality, 1);
+    EXPECT_TRUE(Find(R::name::btn_quality_down)->IsDisabled());
+    EXPECT_EQ(Find<SCtrlEditEx>(R::name::edit_quality)->GetText(), L"1");
+}
+
+TEST_F(ConvertPageTest, SlidersWriteTheRecordAndUpdateUiRunsNoHandler)
+{
+    int sliderEvents = 0;
+    int editChanges = 0;
+    for (const NumberNames* option : {&kSize, &kQuality}) {
+        Find(option->slider)->SubscribeEvent(SOUI::EventSliderPos::EventID, [&](SOUI::EventArgs*) {
+            ++sliderEvents;
+            return false;
+        });
+        Find(option->edit)->SubscribeEvent(SOUI::EventRENotify::EventID, [&](SOUI::EventArgs*) {
+            ++editChanges;
+            return false;
+        });
+    }
+    Param().m_resolution = 120;
+    Param().m_quality = 80;
+    page->UpdateUI();
+    EXPECT_EQ(sliderEvents, 0) << "writing the sliders is muted";
+    EXPECT_EQ(editChanges, 0) << "writing the edits is muted";
+
+    // A drag of the quality slider: one event, and the edit follows quietly.
+    auto* slider = Find<SSliderBar>(kQuality.slider);
+    slider->SetValue(64);
+    SOUI::EventSliderPos pos(slider);
+    pos.nPos = 64;
+    slider->FireEvent(pos);
+    EXPECT_EQ(Param().m_quality, 64);
+    EXPECT_EQ(Find<SCtrlEditEx>(kQuality.edit)->GetText(), L"64");
+    EXPECT_EQ(sliderEvents, 1);
+    EXPECT_EQ(editChanges, 0);
+}
+
+TEST_F(ConvertPageTest, AClickOnAnEditsFrameFocusesTheEdit)
+{
+    for (const NumberNames* option : {&kSize, &kQuality}) {
+        Click(option->frame);
+        EXPECT_TRUE(Find(option->edit)->IsFocused()) << option->frame;
+    }
+}
+
+TEST_F(ConvertPageTest, TheFormatComboListsTheOutputFormatsAndWritesTheChoice)
+{
+    auto* combo = Find<SComboSearch>(R::name::cbx_s_format);
+    const std::vector<CImgFormat> formats = GetOutputFormats();
+    ASSERT_EQ(combo->GetCount(), static_cast<int>(formats.size()));
+    for (int i = 0; i < combo->GetCount(); ++i) {
+        EXPECT_EQ(combo->GetLBText(i), formats[i].name);
+        EXPECT_EQ(combo->GetListBox()->GetItemData(i), formats[i].id);
+    }
+    EXPECT_EQ(combo->GetCurSel(), IndexOfFormat(L"JPG")) << "the record's default";
+
+    const int png = IndexOfFormat(L"PNG");
+    ASSERT_GE(png, 0);
+    SOUI::EventCBSeSelChange evt(combo);
+    evt.nIndex = png;
+    combo->FireEvent(evt);
+    EXPECT_EQ(Param().m_formatName, L"PNG");
+    EXPECT_EQ(Param().m_formatId, formats[png].id);
+
+    // Out of the list: nothing changes.
+    evt.nIndex = static_cast<int>(formats.size());
+    combo->FireEvent(evt);
+    EXPECT_EQ(Param().m_formatName, L"PNG");
+}
+
+TEST_F(ConvertPageTest, OnlyTheFirstUpdateSelectsTheRecordsFormatByItsExactName)
+{
+    // A new page, as at start-up, with a format stored in another case.
+    part->SetHandler(nullptr);
+    wnd->RemoveAllParts();
+    page.reset();
+    part->SetAttribute(L"src", R::layout::PAGE_IMGCONVERT, false);
+    page = std::make_unique<TestPage>(wnd.get(), part);
+    page->SetParam(&ctrl->Param());
+    part->SetHandler(page.get());
+    page->SetAdapter(ctrl->ImgModule().GetAdapter());
+    auto* combo = Find<SComboSearch>(R::name::cbx_s_format);
+
+    Param().m_formatName = L"png";
+    page->UpdateUI();
+    EXPECT_EQ(combo->GetCurSel(), -1) << "the comparison is exact";
+
+    Param().m_formatName = L"GIF";
+    page->UpdateUI();
+    EXPECT_EQ(combo->GetCurSel(), -1) << "later updates keep the combo's own selection";
+}
+
+TEST_F(ConvertPageTest, TheDpiComboWritesValueAndLabelAndShowsTheRecord)
+{
+    auto* combo = Find<SComboBoxEx>(R::name::cbx_s_Dpi);
+    const std::vector<CDpiChoice>& choices = GetDpiChoices();
+    ASSERT_EQ(combo->GetCount(), static_cast<int>(choices.size()));
+    EXPECT_EQ(combo->GetLBText(0), choices[0].label);
+
+    const int last = static_cast<int>(choices.size()) - 1;
+    combo->SetCurSel(last);
+    EXPECT_EQ(Param().m_dpi, choices[last].dpi);
+    EXPECT_EQ(Param().m_dpiLabel, choices[last].label);
+
+    Param().m_dpi = choices[1].dpi;
+    page->UpdateUI();
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    Param().m_dpi = 123;
+    page->UpdateUI();
+    EXPECT_EQ(combo->GetCurSel(), -1) << "a value without a choice selects nothing";
+}
+
+TEST_F(ConvertPageTest, TheOutputFolderComboFollowsTheRecordThroughEveryChoice)
+{
+    auto* combo = Find<SComboBoxEx>(R::name::cbx_s_outdir);
+    SOUI::SWindow* openDir = Find(R::name::btn_oepn_dir);
+    Param().m_outputMode = OUTPUT_MODE_FOLDER;
+    Param().SetOutDir(data.W("out"));
+    page->UpdateUI();
+    const std::wstring folder = Param().GetOutDir(false);
+    EXPECT_EQ(Items(combo), (std::vector<std::wstring>{folder, OUTDIR_ITEM_SOURCE, OUTDIR_ITEM_CUSTOM}));
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    EXPECT_TRUE(openDir->IsVisible());
+
+    // "Same as source folder".
+    combo->SetCurSel(1);
+    EXPECT_EQ(Param().m_outputMode, OUTPUT_MODE_BESIDE_SOURCE);
+    EXPECT_EQ(Items(combo), (std::vector<std::wstring>{OUTDIR_ITEM_SOURCE, OUTDIR_ITEM_CUSTOM}));
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    EXPECT_FALSE(openDir->IsVisible());
+
+    // "Customize", cancelled: the record and the combo stay.
+    shell.folder.clear();
+    combo->SetCurSel(1);
+    EXPECT_EQ(shell.chooserRuns, 1);
+    EXPECT_EQ(Param().m_outputMode, OUTPUT_MODE_BESIDE_SOURCE);
+    EXPECT_EQ(Items(combo), (std::vector<std::wstring>{OUTDIR_ITEM_SOURCE, OUTDIR_ITEM_CUSTOM}));
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    EXPECT_FALSE(openDir->IsVisible());
+
+    // "Customize", a folder chosen: it becomes the first item and the text.
+    shell.folder = data.W("picked");
+    combo->SetCurSel(1);
+    EXPECT_EQ(shell.chooserRuns, 2);
+    EXPECT_EQ(Param().m_outputMode, OUTPUT_MODE_FOLDER);
+    const std::wstring picked = Param().GetOutDir(false);
+    EXPECT_EQ(picked.rfind(data.W("picked"), 0), 0u) << "starts with the chosen folder";
+    EXPECT_EQ(Items(combo), (std::vector<std::wstring>{picked, OUTDIR_ITEM_SOURCE, OUTDIR_ITEM_CUSTOM}));
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    EXPECT_EQ(combo->GetLBText(combo->GetCurSel()), picked);
+    EXPECT_TRUE(openDir->IsVisible());
+
+    // The folder item itself: nothing but a refresh.
+    combo->SetCurSel(0);
+    EXPECT_EQ(Param().m_outputMode, OUTPUT_MODE_FOLDER);
+    EXPECT_EQ(combo->GetCount(), 3);
+}
+
+TEST_F(ConvertPageTest, TheSearchClearButtonShowsWhileTheSearchHoldsText)
+{
+    auto* combo = Find<SComboSearch>(R::name::cbx_s_format);
+    SOUI::SSearchEdit* search = combo->GetSearchEdit();
+    ASSERT_NE(search, nullptr);
+    SOUI::SWindow* clear = search->FindChildByName(R::name::search_clear);
+    ASSERT_NE(clear, nullptr);
+    EXPECT_FALSE(clear->IsVisible());
+    search->SetText(L"pn");
+    EXPECT_TRUE(clear->IsVisible());
+    clear->FireCommand();
+    EXPECT_TRUE(search->GetText().empty());
+    EXPECT_FALSE(clear->IsVisible());
+}
+
+TEST_F(ConvertPageTest, TheOptionGroupsFollowTheirNeighbours)
+{
+    Paint();
+    const SOUI::CRect format = Find(R::name::cbx_s_format)->GetWindowRect();
+    const SOUI::CRect size = Find(R::name::resolution_part)->GetWindowRect();
+    const SOUI::CRect quality = Find(R::name::quality_part)->GetWindowRect();
+    EXPECT_EQ(size.left, format.right + 30);
+    EXPECT_EQ(size.top, format.top);
+    EXPECT_EQ(quality.left, size.right + 30);
+    EXPECT_EQ(quality.top, size.top);
+    const SOUI::CRect slider = Find(R::name::sbar_resolution)->GetWindowRect();
+    EXPECT_EQ(slider.top - size.top, size.bottom - slider.bottom) << "the slider is centred in its group";
+    const SOUI::CRect dpi = Find(R::name::cbx_s_Dpi)->GetWindowRect();
+    const SOUI::CRect dir = Find(R::name::dir_part)->GetWindowRect();
+    EXPECT_EQ(dir.top, dpi.top) << "the folder group sits on the DPI combo's line";
+    EXPECT_GE(dir.left, dpi.right + 40);
+}
