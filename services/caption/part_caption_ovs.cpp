@@ -1,6 +1,8 @@
 #include "caption/part_caption_ovs.h"
 
+#include "soui/events.h"
 #include "soui/host_wnd.h"
+#include "soui/menu_ex.h"
 
 namespace {
 
@@ -21,4 +23,24 @@ void SPartCaptionOvs::OnPartInit()
         title->SetWindowText(kDisplayName);
     if (SOUI::SHostWnd* host = GetHost())
         host->SetWindowText(kDisplayName);
+    if (SOUI::SWindow* menu = FindChildByName(L"btn_menu"))
+        menu->SubscribeEvent(SOUI::EventCmd::EventID, [this](SOUI::EventArgs*) {
+            OnMenuButton();
+            return true;
+        });
+}
+
+void SPartCaptionOvs::OnMenuButton()
+{
+    SOUI::SHostWnd* host = GetHost();
+    SOUI::SWindow* button = FindChildByName(L"btn_menu");
+    if (host == nullptr || button == nullptr)
+        return;
+    // Below the button's left edge, 10 logical pixels lower.
+    const SOUI::CRect rc = button->GetWindowRect();
+    const int scale = button->GetScale();
+    const SOUI::CPoint at = host->ClientToScreen(SOUI::CPoint(rc.left, rc.bottom + (scale * 10 + 50) / 100));
+    SOUI::SMenuEx menu;
+    if (menu.LoadMenu(m_menuResName))
+        menu.TrackPopupMenu(0, at.x, at.y, host->m_hWnd, scale);
 }

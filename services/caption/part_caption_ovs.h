@@ -1,9 +1,10 @@
 #pragma once
 // SPartCaptionOvs: the code behind the main window's title bar. For now only
-// what the main window relies on: the menu resource it opens, the flag that
-// says an update check started the updater, and the title text. The sign-in
-// area, the menu commands, the start-up sequence and the update check come
-// with the rest of the title bar.
+// what the main window relies on: the title text, the menu its menu button
+// opens (the main window answers "Preferences" itself), and the flag that
+// says an update check started the updater. The sign-in area, the other menu
+// commands, the start-up sequence and the update check come with the rest of
+// the title bar.
 
 #include <string>
 
@@ -26,6 +27,10 @@ public:
     // Set once an update check has started the updater: closing then asks nothing.
     bool IsUpdateLaunched() const { return m_updateLaunched; }
     void SetUpdateLaunched(bool launched) { m_updateLaunched = launched; }
+
+    // Opens the menu below the menu button; the choice goes to the main
+    // window as WM_COMMAND.
+    void OnMenuButton();
 
 private:
     std::wstring m_menuResName;

@@ -195,6 +195,29 @@ TEST_F(MainWindowTest, PreferencesRefreshThePageOnlyWhenSaved)
     EXPECT_FALSE(ran);
 }
 
+// The title bar's menu button opens the menu under it; a command that
+// arrives while the menu runs (as the menu's own choice does) reaches the
+// main window.
+TEST_F(MainWindowTest, MenuButtonOpensTheMenuWhosePreferencesReachTheWindow)
+{
+    bool ran = false;
+    bool menuShown = false;
+    Main()->SetSettingsRunner([&](HWND, CImgParam&) {
+        ran = true;
+        for (HWND w : backend->ZOrder())
+            if (w != MainHwnd() && backend->GetOwner(w) == MainHwnd() && backend->IsWindowVisible(w)) {
+                menuShown = true;
+                PostMessageW(w, WM_KEYDOWN, VK_ESCAPE, 0);
+            }
+        return 2;
+    });
+    ASSERT_TRUE(Click(MainHwnd(), R::name::btn_menu));
+    PostMessageW(MainHwnd(), WM_COMMAND, MAKEWPARAM(7, 0), 0);
+    backend->Pump();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(menuShown);
+}
+
 // The close decision: {idle, busy} x {first close, already confirmed, update
 // launched} x {OK, Cancel, the question's close button}.
 TEST_F(MainWindowTest, CloseDecisionTable)
