@@ -1,20 +1,27 @@
 // The installed program on a private X server, used as a person would: it is
 // installed into a temporary prefix (with its program-data folder), started
 // with its main window under the product's name, and started a second time,
-// which raises the first window and ends with 0. A screenshot of the start
-// page is saved in the build folder (app_home.png).
+// which raises the first window and ends with 0. Then photos are added: one
+// typed into the desktop's file chooser, two dragged over from another
+// program; the conversion page lists them. Screenshots of the start page and
+// of the list are saved in the build folder (app_home.png, app_list.png).
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 #include "child_process.h"
 #include "env_override.h"
+#include "heif_grid.h"
 #include "screenshot.h"
 #include "temp_dir.h"
 #include "wait.h"
@@ -94,6 +101,64 @@ bool StackedAbove(Display* display, unsigned long upper, unsigned long lower)
     return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
 }
 
+// A photo-like picture: a gradient with a block of colour.
+std::vector<unsigned char> Picture(int width, int height, unsigned char tint)
+{
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            const bool block = x > width / 3 && x < width * 2 / 3 && y > height / 3 && y < height * 2 / 3;
+            p[0] = block ? tint : static_cast<unsigned char>(x * 255 / width);
+            p[1] = static_cast<unsigned char>(y * 255 / height);
+            p[2] = block ? 255 - tint : 128;
+        }
+    return rgb;
+}
+
+// Writes a picture as PNG or JPEG (`type` as gdk-pixbuf names it).
+bool SavePicture(const fs::path& file, const char* type, int width, int height, unsigned char tint)
+{
+    const std::vector<unsigned char> rgb = Picture(width, height, tint);
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, width, height, width * 3, nullptr, nullptr);
+    const bool saved = gdk_pixbuf_save(pixbuf, file.c_str(), type, nullptr, nullptr) != FALSE;
+    g_object_unref(pixbuf);
+    return saved;
+}
+
+bool SaveHeic(const fs::path& file, int width, int height, unsigned char tint)
+{
+    const std::vector<unsigned char> rgb = Picture(width, height, tint);
+    const std::string bytes = testsupport::WriteHeifPicture(rgb.data(), width, height);
+    std::ofstream(file, std::ios::binary) << bytes;
+    return fs::file_size(file) == bytes.size();
+}
+
+// Checks `done` until it holds or `bound` has passed: for a step that is
+// tried again when it did not take.
+bool WaitUpTo(std::chrono::seconds bound, const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// The visible X windows whose title is `name`.
+std::vector<unsigned long> WindowsNamed(const std::string& name)
+{
+    std::istringstream in(Xdotool({"search", "--onlyvisible", "--name", "^" + name + "$"}).output);
+    std::vector<unsigned long> ids;
+    unsigned long id = 0;
+    while (in >> id)
+        ids.push_back(id);
+    return ids;
+}
+
 std::optional<Screenshot> Shoot(const std::string& name)
 {
     std::string error;
@@ -121,7 +186,7 @@ protected:
     static inline XvfbServer* server = nullptr;
 };
 
-TEST_F(AppEndToEndTest, InstalledProgramShowsItsStartPageAndASecondStartRaisesIt)
+TEST_F(AppEndToEndTest, InstalledProgramStartsOnceAndListsPhotosChosenAndDropped)
 {
     ASSERT_FALSE(server->Display().empty()) << "Xvfb did not start";
     TempDir root;
@@ -175,6 +240,76 @@ TEST_F(AppEndToEndTest, InstalledProgramShowsItsStartPageAndASecondStartRaisesIt
     XDestroyWindow(display, cover);
     XSync(display, False);
     XCloseDisplay(display);
+
+    // Photos to add: one chosen in the desktop's file chooser, two dragged in.
+    const fs::path photos = root / "photos";
+    fs::create_directories(photos);
+    ASSERT_TRUE(SaveHeic(photos / "IMG_0001.HEIC", 64, 48, 40));
+    ASSERT_TRUE(SavePicture(photos / "beach.jpg", "jpeg", 80, 60, 200));
+    ASSERT_TRUE(SavePicture(photos / "sketch.png", "png", 40, 40, 120));
+
+    // "Add Files" opens the chooser over the window; Ctrl+L, the path and
+    // Enter choose the file. GTK drops keys typed before its location field is
+    // on screen and the first Enter may only take a completion, so the keys
+    // are typed again until the chooser has gone.
+    const std::string chooserTitle = "Add Files";
+    Xdotool({"mousemove", std::to_string(window.left + 83), std::to_string(window.top + 80)});
+    Xdotool({"click", "1"});
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !WindowsNamed(chooserTitle).empty(); }))
+        << "the file chooser did not open";
+    const std::string chosen = (photos / "IMG_0001.HEIC").string();
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        if (WindowsNamed(chooserTitle).empty())
+            return true;
+        Xdotool({"key", "--clearmodifiers", "ctrl+l"});
+        Xdotool({"key", "ctrl+a"});
+        Xdotool({"type", "--delay", "20", chosen});
+        Xdotool({"key", "Return"});
+        return WaitUpTo(5s, [&] { return WindowsNamed(chooserTitle).empty(); });
+    })) << "the chooser did not take the typed file";
+
+    // The import shows the analysis dialog, then the conversion page in the
+    // home page's place (its tool bar where "Add Files" was) with the file's
+    // row drawn in the list.
+    const int addX = window.left + 83;
+    const int addY = window.top + 80;
+    const Box list{window.left + 20, window.top + 110, window.right - 20, window.bottom - 170};
+    // The file-name cell of a row: drawn text there is a listed file.
+    const auto nameCell = [&](int row) {
+        return Box{window.left + 30, window.top + 146 + 42 * row, window.left + 240, window.top + 166 + 42 * row};
+    };
+    std::optional<Screenshot> afterChooser;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        afterChooser = Shoot("app_list.png");
+        return afterChooser && afterChooser->At(addX, addY) != home->At(addX, addY) &&
+               afterChooser->CountDark(nameCell(0)) > 0 && WindowsOfClass(kHostClass).size() == 1;
+    })) << "the conversion page did not show the chosen file";
+    EXPECT_EQ(afterChooser->CountDark(nameCell(1)), 0) << "one file was chosen";
+
+    // Two more dragged over from another program onto the list.
+    ChildProcess source(
+        {DRAG_SOURCE_PATH, "20", "20", (photos / "beach.jpg").string(), (photos / "sketch.png").string()});
+    ASSERT_TRUE(source.Started());
+    ASSERT_EQ(source.ReadLine(60s), std::optional<std::string>("ready"));
+    const int toX = list.CenterX();
+    const int toY = list.CenterY();
+    Xdotool({"mousemove", "60", "60"});
+    Xdotool({"mousedown", "1"});
+    for (int i = 1; i <= 20; ++i)
+        Xdotool({"mousemove", std::to_string(60 + (toX - 60) * i / 20), std::to_string(60 + (toY - 60) * i / 20)});
+    // The target answers the motion it sees; a few more wiggles let it.
+    for (int i = 0; i < 5; ++i)
+        Xdotool({"mousemove", std::to_string(toX + i % 2), std::to_string(toY)});
+    Xdotool({"mouseup", "1"});
+    EXPECT_EQ(source.ReadLine(60s), std::optional<std::string>("dropped 1")) << "the list refused the drop";
+
+    std::optional<Screenshot> afterDrop;
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        afterDrop = Shoot("app_list.png");
+        return afterDrop && afterDrop->CountDark(nameCell(1)) > 0 && afterDrop->CountDark(nameCell(2)) > 0 &&
+               WindowsOfClass(kHostClass).size() == 1;
+    })) << "the dropped files did not join the list";
+    EXPECT_EQ(afterDrop->CountDark(nameCell(3)), 0) << "three files in all";
 
     first.Stop();
 }

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "win/timer.h"
+
+#include <X11/keysym.h>
+
 #include "soui_gtk/gtk_desktop_services.h"
 #include "temp_dir.h"
 #include "xvfb_desktop.h"
@@ -36,33 +40,36 @@ void AnswerChooser(std::function<bool(GtkFileChooser*)> step, gint response)
         GtkWidget* dialog = nullptr; // cleared by GTK when the dialog is destroyed
         bool responded = false;
     };
-    g_timeout_add(20, [](gpointer data) -> gboolean {
-        auto* a = static_cast<Answer*>(data);
-        const bool late = std::chrono::steady_clock::now() >= a->deadline;
-        if (a->dialog == nullptr && !a->responded) {
-            GList* windows = gtk_window_list_toplevels();
-            for (GList* w = windows; w != nullptr; w = w->next)
-                if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
-                    a->dialog = GTK_WIDGET(w->data);
-            g_list_free(windows);
-            if (a->dialog != nullptr)
-                g_object_add_weak_pointer(G_OBJECT(a->dialog), reinterpret_cast<gpointer*>(&a->dialog));
-        }
-        const bool open = a->dialog != nullptr && gtk_widget_get_mapped(a->dialog);
-        if (open && late)
-            gtk_widget_hide(a->dialog);
-        if (late || (!open && a->responded)) {
-            if (a->dialog != nullptr)
-                g_object_remove_weak_pointer(G_OBJECT(a->dialog), reinterpret_cast<gpointer*>(&a->dialog));
-            delete a;
-            return G_SOURCE_REMOVE;
-        }
-        if (open && !a->responded && (!a->step || a->step(GTK_FILE_CHOOSER(a->dialog)))) {
-            a->responded = true;
-            gtk_dialog_response(GTK_DIALOG(a->dialog), a->response);
-        }
-        return G_SOURCE_CONTINUE;
-    }, new Answer{std::move(step), response});
+    g_timeout_add(
+        20,
+        [](gpointer data) -> gboolean {
+            auto* a = static_cast<Answer*>(data);
+            const bool late = std::chrono::steady_clock::now() >= a->deadline;
+            if (a->dialog == nullptr && !a->responded) {
+                GList* windows = gtk_window_list_toplevels();
+                for (GList* w = windows; w != nullptr; w = w->next)
+                    if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+                        a->dialog = GTK_WIDGET(w->data);
+                g_list_free(windows);
+                if (a->dialog != nullptr)
+                    g_object_add_weak_pointer(G_OBJECT(a->dialog), reinterpret_cast<gpointer*>(&a->dialog));
+            }
+            const bool open = a->dialog != nullptr && gtk_widget_get_mapped(a->dialog);
+            if (open && late)
+                gtk_widget_hide(a->dialog);
+            if (late || (!open && a->responded)) {
+                if (a->dialog != nullptr)
+                    g_object_remove_weak_pointer(G_OBJECT(a->dialog), reinterpret_cast<gpointer*>(&a->dialog));
+                delete a;
+                return G_SOURCE_REMOVE;
+            }
+            if (open && !a->responded && (!a->step || a->step(GTK_FILE_CHOOSER(a->dialog)))) {
+                a->responded = true;
+                gtk_dialog_response(GTK_DIALOG(a->dialog), a->response);
+            }
+            return G_SOURCE_CONTINUE;
+        },
+        new Answer{std::move(step), response});
 }
 
 std::vector<std::string> Chosen(GtkFileChooser* chooser)
@@ -109,6 +116,44 @@ bool Passes(GtkFileFilter* filter, const char* name)
     info.display_name = name;
     return gtk_file_filter_filter(filter, &info) != FALSE;
 }
+
+// Types text on the real keyboard through the X server, with Shift where
+// the character needs it.
+void XType(const std::string& text)
+{
+    Display* dpy = XDisplay();
+    const KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
+    for (const char c : text) {
+        const KeySym sym = static_cast<unsigned char>(c);
+        const KeyCode code = XKeysymToKeycode(dpy, sym);
+        int perCode = 0;
+        KeySym* syms = XGetKeyboardMapping(dpy, code, 1, &perCode);
+        const bool shifted = perCode > 0 && syms[0] != sym;
+        XFree(syms);
+        if (shifted)
+            XTestFakeKeyEvent(dpy, shift, True, 0);
+        XTestFakeKeyEvent(dpy, code, True, 0);
+        XTestFakeKeyEvent(dpy, code, False, 0);
+        if (shifted)
+            XTestFakeKeyEvent(dpy, shift, False, 0);
+    }
+    XFlush(dpy);
+}
+
+void XKey(KeySym sym, KeySym modifier = NoSymbol)
+{
+    Display* dpy = XDisplay();
+    const KeyCode mod = modifier == NoSymbol ? 0 : XKeysymToKeycode(dpy, modifier);
+    if (mod != 0)
+        XTestFakeKeyEvent(dpy, mod, True, 0);
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), True, 0);
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), False, 0);
+    if (mod != 0)
+        XTestFakeKeyEvent(dpy, mod, False, 0);
+    XFlush(dpy);
+}
+
+int g_ticks = 0;
 
 // A folder of photos and subfolders to choose from, removed afterwards.
 class ChooserTest : public XvfbTest {
@@ -245,4 +290,89 @@ TEST_F(ChooserTest, ConfirmingAFolderChooserWithNothingSelectedChoosesTheFolderS
     const auto folders = services.ChooseFolders(nullptr, L"Output", W(dir / "day 1"), false);
     ASSERT_TRUE(folders.has_value()) << "confirmed, so not a cancel";
     EXPECT_EQ(*folders, std::vector<std::wstring>{W(dir / "day 1")});
+}
+
+// The chooser of a program whose windows are busy (a timer keeps its message
+// queue from running empty) is painted and answers the real keyboard: the
+// location typed after Ctrl+L and Enter choose the file, and the program's
+// own messages keep being served while the chooser is open.
+TEST_F(ChooserTest, TheChooserOfABusyProgramIsPaintedAndTakesTheKeyboard)
+{
+    ButtonHost host;
+    ASSERT_NE(host.Create(nullptr, 10, 10), nullptr);
+    ASSERT_TRUE(ShowAndWait(host, *backend));
+    g_ticks = 0;
+    ASSERT_NE(SetTimer(host.m_hWnd, 7, 5, [](HWND, UINT, UINT_PTR, DWORD) { ++g_ticks; }), 0u);
+
+    struct Watch {
+        GtkWidget* dialog = nullptr;
+        int draws = 0;
+        int ticksWhenShown = -1;
+        int ticksWhenPainted = -1;
+        bool painted = false;
+    } watch;
+    const guint source = g_timeout_add(
+        20,
+        [](gpointer data) -> gboolean {
+            auto* w = static_cast<Watch*>(data);
+            if (w->dialog == nullptr) {
+                GList* windows = gtk_window_list_toplevels();
+                for (GList* it = windows; it != nullptr; it = it->next)
+                    if (GTK_IS_FILE_CHOOSER_DIALOG(it->data) && gtk_widget_get_mapped(GTK_WIDGET(it->data)))
+                        w->dialog = GTK_WIDGET(it->data);
+                g_list_free(windows);
+                if (w->dialog == nullptr)
+                    return G_SOURCE_CONTINUE;
+                g_signal_connect(w->dialog, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer d) -> gboolean {
+                                     ++*static_cast<int*>(d);
+                                     return FALSE;
+                                 }),
+                                 &w->draws);
+                gtk_widget_queue_draw(w->dialog);
+                w->ticksWhenShown = g_ticks;
+                return G_SOURCE_CONTINUE;
+            }
+            if (w->draws > 0 && !w->painted) {
+                w->ticksWhenPainted = g_ticks;
+                w->painted = true;
+            }
+            return G_SOURCE_CONTINUE;
+        },
+        &watch);
+
+    // The keys go in once the chooser has been painted; until then the test waits.
+    SGtkDesktopServices services(backend);
+    // Ctrl+L opens the location field, typed into once it is on screen (GTK
+    // drops keys for a field not yet realised); Enter goes once it shows the
+    // whole path.
+    const std::string location = (dir / "b.jpg").string();
+    enum { Waiting, Opened, Typed, Entered } keys = Waiting;
+    int enterEvery = 0;
+    AnswerChooser(
+        [&](GtkFileChooser* chooser) {
+            GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(chooser));
+            GtkEntry* entry = focus != nullptr && GTK_IS_ENTRY(focus) ? GTK_ENTRY(focus) : nullptr;
+            if (keys == Waiting && watch.painted) {
+                keys = Opened;
+                XKey(XK_l, XK_Control_L);
+            } else if (keys == Opened && entry != nullptr && gtk_widget_get_realized(focus)) {
+                keys = Typed;
+                XType(location);
+            } else if (keys >= Typed && entry != nullptr && location == gtk_entry_get_text(entry) &&
+                       ++enterEvery % 25 == 1) {
+                // The first Enter may only take the completion GTK offers.
+                keys = Entered;
+                XKey(XK_Return);
+            }
+            return false; // the keyboard answers; the helper only bounds the time
+        },
+        GTK_RESPONSE_CANCEL);
+    const auto files = services.ChooseFiles(host.m_hWnd, L"Add", {{L"Images", {L"*.heic", L"*.jpg"}}}, true);
+    g_source_remove(source);
+    KillTimer(host.m_hWnd, 7);
+    EXPECT_GT(watch.draws, 0) << "the chooser was never painted";
+    EXPECT_GT(watch.ticksWhenPainted, watch.ticksWhenShown) << "the program's timer stood still";
+    ASSERT_TRUE(files.has_value()) << "the typed location did not open";
+    EXPECT_EQ(*files, std::vector<std::wstring>{W(dir / "b.jpg")});
+    host.DestroyWindow();
 }

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "soui/msg_loop.h"
 #include "soui_gtk/gtk_backend.h"
 
 namespace SOUI {
@@ -22,22 +23,52 @@ std::vector<std::wstring> TakeFilenames(GtkFileChooser* chooser)
 
 // Runs a chooser; nullopt when the user cancelled or closed it. The choice is
 // taken when the user answers: a folder still loading in the background may
-// change the selection before the dialog's loop has returned.
+// change the selection before the loop has returned.
+//
+// The chooser is modal and runs in a loop of the kit's own, as the kit's
+// dialogs do. GTK's loop (gtk_dialog_run) would leave the kit's message queue
+// unserved while it runs: GLib counts a queue with messages waiting as ready
+// at the default priority, so it would serve that queue over and over and
+// never get to GTK's layout and painting, and the chooser would stay blank.
 std::optional<std::vector<std::wstring>> RunChooser(GtkWidget* dialog)
 {
-    std::optional<std::vector<std::wstring>> result;
+    struct Run {
+        std::optional<std::vector<std::wstring>> result;
+        SMessageLoop loop;
+        bool ended = false;
+        void End()
+        {
+            ended = true;
+            if (loop.IsRunning())
+                loop.Quit();
+        }
+    } run;
     const auto onResponse = +[](GtkDialog* d, gint answer, gpointer data) {
-        auto* chosen = static_cast<std::optional<std::vector<std::wstring>>*>(data);
+        auto* r = static_cast<Run*>(data);
+        if (r->ended)
+            return;
         if (answer == GTK_RESPONSE_ACCEPT)
-            *chosen = TakeFilenames(GTK_FILE_CHOOSER(d));
-        else
-            chosen->reset();
+            r->result = TakeFilenames(GTK_FILE_CHOOSER(d));
+        r->End();
     };
-    g_signal_connect(dialog, "response", G_CALLBACK(onResponse), &result);
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) != GTK_RESPONSE_ACCEPT)
-        result.reset();
+    // Hidden by someone else: nothing was chosen.
+    const auto onUnmap = +[](GtkWidget*, gpointer data) {
+        auto* r = static_cast<Run*>(data);
+        if (!r->ended)
+            r->End();
+    };
+    g_signal_connect(dialog, "response", G_CALLBACK(onResponse), &run);
+    g_signal_connect(dialog, "unmap", G_CALLBACK(onUnmap), &run);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    // Shown first: only a window on screen is given the keyboard, which
+    // without a window manager nobody else would do.
+    gtk_widget_show(dialog);
+    gtk_window_present(GTK_WINDOW(dialog));
+    if (!run.ended)
+        run.loop.Run();
+    g_signal_handlers_disconnect_matched(dialog, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &run);
     gtk_widget_destroy(dialog);
-    return result;
+    return run.result;
 }
 
 GtkWindow* ParentOf(const SGtkBackend* backend, HWND owner)
@@ -52,9 +83,9 @@ std::optional<std::vector<std::wstring>> SGtkDesktopServices::ChooseFiles(HWND o
                                                                           const std::vector<FileFilter>& filters,
                                                                           bool multiple)
 {
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(S_W2U8(title).c_str(), ParentOf(m_backend, owner),
-                                                    GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
-                                                    "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* dialog =
+        gtk_file_chooser_dialog_new(S_W2U8(title).c_str(), ParentOf(m_backend, owner), GTK_FILE_CHOOSER_ACTION_OPEN,
+                                    "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), multiple ? TRUE : FALSE);
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
     for (const FileFilter& f : filters) {
@@ -153,8 +184,8 @@ bool SGtkDesktopServices::OpenInDesktop(const std::wstring& target)
     argv.push_back(nullptr);
     GError* error = nullptr;
     // Started directly from the argument vector (no shell); the child is reaped by GLib.
-    const gboolean ok = g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
-                                      nullptr, &error);
+    const gboolean ok =
+        g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error);
     if (error != nullptr)
         g_error_free(error);
     return ok != FALSE;
