@@ -182,11 +182,7 @@ protected:
     static void SetUpTestSuite()
     {
         server = new XvfbServer("1280x800x24");
-        setenv("DISPLAY", server->Display().c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("GSETTINGS_BACKEND", "memory", 1);
-        setenv("NO_AT_BRIDGE", "1", 1);
-        setenv("GDK_SCALE", "1", 1);
+        server->UseForEverything();
     }
     static void TearDownTestSuite()
     {

@@ -72,11 +72,7 @@ protected:
             return;
         // Every program the test starts uses the private server, and nothing
         // of the desktop session the test may run in.
-        setenv("DISPLAY", server->Display().c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("GSETTINGS_BACKEND", "memory", 1);
-        setenv("NO_AT_BRIDGE", "1", 1);
-        setenv("GDK_SCALE", "1", 1);
+        server->UseForEverything();
     }
     static void TearDownTestSuite()
     {
@@ -239,9 +235,9 @@ TEST_F(DemoEndToEndTest, DropChannelTakesOnlyLocalFilesAndQuitEndsCleanly)
     // Lines are served in order, so the first drop event belongs to the last
     // line: nothing before it was taken for a local file.
     const std::string local = MakeFile("a b.png");
-    for (const std::string& line : {std::string("frobnicate"), std::string("drop http://example.org/a.jpg"),
-                                    std::string("drop file://elsewhere/tmp/a.jpg"), std::string("drop"),
-                                    "drop " + FileUri(local)})
+    for (const std::string& line :
+         {std::string("frobnicate"), std::string("drop http://example.org/a.jpg"),
+          std::string("drop file://elsewhere/tmp/a.jpg"), std::string("drop"), "drop " + FileUri(local)})
         ASSERT_TRUE(demo.Send(line));
     EXPECT_EQ(demo.WaitFor("drop ", 20s), "drop " + local);
 
@@ -255,12 +251,8 @@ TEST_F(DemoEndToEndTest, BadStartsEndWithAnErrorAndNoWindow)
 {
     const std::string demo = SOUI_DEMO_PATH;
     const std::vector<std::vector<std::string>> starts = {
-        {demo, "--pos"},
-        {demo, "--pos", "10"},
-        {demo, "--pos", "10,20,30"},
-        {demo, "--pos", "10,x"},
-        {demo, "--size", "10,20"},
-        {"env", "-u", "DISPLAY", demo},
+        {demo, "--pos"},         {demo, "--pos", "10"},     {demo, "--pos", "10,20,30"},
+        {demo, "--pos", "10,x"}, {demo, "--size", "10,20"}, {"env", "-u", "DISPLAY", demo},
     };
     for (const std::vector<std::string>& argv : starts) {
         const ToolResult r = RunTool(argv, 10s);

@@ -1,6 +1,7 @@
 #include "xvfb_server.h"
 
 #include <cctype>
+#include <cstdlib>
 
 XvfbServer::XvfbServer(const std::string& geometry, std::chrono::milliseconds wait)
 {
@@ -15,4 +16,13 @@ XvfbServer::XvfbServer(const std::string& geometry, std::chrono::milliseconds wa
         m_display = ":" + *number;
     else
         m_server.reset();
+}
+
+void XvfbServer::UseForEverything() const
+{
+    setenv("DISPLAY", m_display.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("GDK_SCALE", "1", 1);
 }

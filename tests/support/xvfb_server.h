@@ -14,6 +14,9 @@ public:
     explicit XvfbServer(const std::string& geometry, std::chrono::milliseconds wait = std::chrono::seconds(10));
     // ":N", empty when the server did not start.
     const std::string& Display() const { return m_display; }
+    // Makes this server the display of this process and of every program it
+    // starts, with nothing of the desktop session the test may run in.
+    void UseForEverything() const;
 
 private:
     std::unique_ptr<ChildProcess> m_server;
