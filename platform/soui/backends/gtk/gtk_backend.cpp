@@ -358,8 +358,9 @@ void SGtkBackend::BeginMoveDrag(HWND hwnd)
 }
 
 // Without a compositor a translucent window's see-through parts would show
-// black: the window is cut to the parts of its frame that are mostly opaque
-// (its card without the soft shadow), on full frames and new sizes.
+// black: the window is cut to the parts of its frame that are not nearly
+// transparent (its card and the inner edge of its shadow), on full frames and
+// new sizes.
 void SGtkBackend::ShapeToFrame(Native& n)
 {
     if (!(n.params.flags & NWF_TRANSLUCENT) || CanBlendWindows() || n.Factor() != 1 || !n.frame ||
@@ -367,8 +368,29 @@ void SGtkBackend::ShapeToFrame(Native& n)
         return;
     cairo_surface_t* surface = n.frame->Surface();
     cairo_surface_flush(surface);
-    n.shapedSize = CSize(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
-    cairo_region_t* region = gdk_cairo_region_create_from_surface(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    n.shapedSize = CSize(width, height);
+    // The inner part of a soft shadow stays (drawn over white it reads as a
+    // light edge); its faint outer part goes.
+    constexpr unsigned kMinAlpha = 24;
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    cairo_region_t* region = cairo_region_create();
+    for (int y = 0; data != nullptr && y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width;) {
+            while (x < width && (row[x] >> 24) < kMinAlpha)
+                ++x;
+            const int start = x;
+            while (x < width && (row[x] >> 24) >= kMinAlpha)
+                ++x;
+            if (x > start) {
+                const cairo_rectangle_int_t run{start, y, x - start, 1};
+                cairo_region_union_rectangle(region, &run);
+            }
+        }
+    }
     gtk_widget_shape_combine_region(n.window, region);
     cairo_region_destroy(region);
 }
@@ -499,6 +521,13 @@ gboolean SGtkBackend::OnDraw(GtkWidget*, cairo_t* cr, gpointer data)
     // The frame is in screen pixels: one frame pixel to one screen pixel.
     cairo_scale(cr, 1.0 / n->Factor(), 1.0 / n->Factor());
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if ((n->params.flags & NWF_TRANSLUCENT) && !n->backend->CanBlendWindows() && n->frame &&
+        n->frame->Surface() != nullptr) {
+        // Nothing blends the frame with what is behind it: blend it with white.
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
     if (n->frame && n->frame->Surface() != nullptr)
         cairo_set_source_surface(cr, n->frame->Surface(), 0, 0);
     else
