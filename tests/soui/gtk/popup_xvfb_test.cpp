@@ -4,6 +4,7 @@
 // opaque where no compositor runs; minimise, restore and Present with them.
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "xvfb_desktop.h"
@@ -141,7 +142,7 @@ TEST_F(PopupXvfbTest, APopupSitsAtItsScreenPositionAboveItsOwnerAndTakesClicks)
     EXPECT_EQ(popup.m_hWnd, nullptr);
 }
 
-TEST_F(PopupXvfbTest, ATranslucentWindowIsDrawnOpaqueWithoutACompositor)
+TEST_F(PopupXvfbTest, ATranslucentWindowIsDrawnOpaqueOverWhiteWithoutACompositor)
 {
     GdkScreen* screen = gdk_screen_get_default();
     ASSERT_FALSE(gdk_screen_is_composited(screen)) << "Xvfb runs no compositor";
@@ -154,9 +155,12 @@ TEST_F(PopupXvfbTest, ATranslucentWindowIsDrawnOpaqueWithoutACompositor)
         << "the window is " << XSize(window).cx << " x " << XSize(window).cy;
     EXPECT_NE(gtk_widget_get_visual(window), gdk_screen_get_rgba_visual(screen));
     EXPECT_EQ(gdk_visual_get_depth(gtk_widget_get_visual(window)), 24);
-    // Half-transparent green over nothing: the colour as it would be over black.
-    const Rgb over{0x00, 0x80, 0x00};
-    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(window, 30, 20) == over; }))
+    // Half-transparent green with nothing to blend with: the colour as it
+    // would be over white (not over black, which reads as a dark smear).
+    const auto overWhite = [](const Rgb& c) {
+        return std::abs(c.r - 0x7F) <= 1 && c.g == 0xFF && std::abs(c.b - 0x7F) <= 1;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return overWhite(ScreenPixel(window, 30, 20)); }))
         << "the centre is " << ScreenPixel(window, 30, 20);
     glass.DestroyWindow();
 }
