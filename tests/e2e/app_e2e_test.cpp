@@ -25,6 +25,7 @@
 #include "screenshot.h"
 #include "temp_dir.h"
 #include "wait.h"
+#include "x_windows.h"
 #include "xvfb_server.h"
 
 using namespace std::chrono_literals;
@@ -35,51 +36,11 @@ namespace {
 constexpr const char* kHostClass = "MainClsBVHEICConverter";
 constexpr const char* kDisplayName = "Brivano HEIC to JPG Converter";
 
-ToolResult Xdotool(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "xdotool");
-    return RunTool(args, 10s);
-}
-
 std::string Trim(std::string s)
 {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' '))
         s.pop_back();
     return s;
-}
-
-// The X windows of a class, oldest first.
-std::vector<unsigned long> WindowsOfClass(const std::string& cls)
-{
-    std::istringstream in(Xdotool({"search", "--onlyvisible", "--class", cls}).output);
-    std::vector<unsigned long> ids;
-    unsigned long id = 0;
-    while (in >> id)
-        ids.push_back(id);
-    return ids;
-}
-
-Box Geometry(unsigned long window)
-{
-    std::istringstream in(Xdotool({"getwindowgeometry", "--shell", std::to_string(window)}).output);
-    std::string line;
-    int x = 0, y = 0, w = 0, h = 0;
-    while (std::getline(in, line)) {
-        const auto eq = line.find('=');
-        if (eq == std::string::npos)
-            continue;
-        const std::string key = line.substr(0, eq);
-        const int value = std::atoi(line.c_str() + eq + 1);
-        if (key == "X")
-            x = value;
-        else if (key == "Y")
-            y = value;
-        else if (key == "WIDTH")
-            w = value;
-        else if (key == "HEIGHT")
-            h = value;
-    }
-    return Box{x, y, x + w, y + h};
 }
 
 // Whether `upper` is stacked above `lower` among the root's children.
