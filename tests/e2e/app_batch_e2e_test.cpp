@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -23,21 +22,18 @@
 #include <set>
 
 #include "child_process.h"
-#include "env_override.h"
 #include "heif_grid.h"
+#include "installed_app.h"
 #include "screenshot.h"
-#include "temp_dir.h"
 #include "uri_drag_source.h"
 #include "wait.h"
 #include "x_windows.h"
-#include "xvfb_server.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kHostClass = "MainClsBVHEICConverter";
 constexpr int kPhotos = 20;
 // The photos' size; the batch makes them half as wide and high.
 constexpr size_t kWidth = 1600;
@@ -112,14 +108,6 @@ std::set<std::string> OutputNames(const fs::path& folder)
     return names;
 }
 
-std::optional<Screenshot> Shoot(const std::string& name)
-{
-    std::string error;
-    auto shot = Screenshot::Take(std::string(APP_E2E_OUTPUT_DIR) + "/" + name, error);
-    EXPECT_TRUE(shot) << error;
-    return shot;
-}
-
 // A visible window other than `main`: a dialog of the program.
 // At least `minHeight` high when given.
 std::optional<unsigned long> OtherWindow(unsigned long main, int minHeight = 0)
@@ -177,34 +165,14 @@ struct MainPlaces {
     static constexpr int kHeaderHeight = 36;
 };
 
-class AppBatchEndToEndTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        server = new XvfbServer("1280x800x24");
-        server->UseForEverything();
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    static inline XvfbServer* server = nullptr;
-};
+class AppBatchEndToEndTest : public InstalledAppTest {};
 
 TEST_F(AppBatchEndToEndTest, ABatchWithAStoppedRowAndDamagedFilesEndsInTheDialogsAndHalfSizePngs)
 {
     ASSERT_FALSE(server->Display().empty()) << "Xvfb did not start";
-    TempDir root;
-    fs::create_directories(root / "run");
-    ::chmod((root / "run").c_str(), 0700);
-    EnvOverride runtime("XDG_RUNTIME_DIR", (root / "run").string());
-    EnvOverride dataDir("BVHEIC_DATA_DIR", (root / "data").string());
-    EnvOverride homeDir("HOME", root.File());
+    AppSandbox root;
 
-    const std::string prefix = (root / "prefix").string();
-    const ToolResult install =
-        RunTool({"cmake", "--install", APP_BUILD_DIR, "--prefix", prefix, "--component", "program"}, 60s);
+    const ToolResult install = root.Install();
     ASSERT_EQ(install.status, 0) << install.output;
     const fs::path output = root / "converted";
     fs::create_directories(output);
@@ -230,7 +198,7 @@ TEST_F(AppBatchEndToEndTest, ABatchWithAStoppedRowAndDamagedFilesEndsInTheDialog
     dropped.push_back((sources / "x_damaged_noise.heic").string());
     dropped.push_back((sources / "x_damaged_cut.heic").string());
 
-    ChildProcess app({prefix + "/bin/BVHEICConverter"}, true);
+    ChildProcess app({root.Program()}, true);
     ASSERT_TRUE(app.Started());
     std::vector<unsigned long> windows;
     ASSERT_TRUE(testsupport::WaitFor([&] { return !(windows = WindowsOfClass(kHostClass)).empty(); }))

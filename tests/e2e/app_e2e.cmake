@@ -5,7 +5,7 @@ pkg_check_modules(APP_E2E_DEPS REQUIRED IMPORTED_TARGET x11 gtk+-3.0)
 add_executable(drag_source drag_source/main.cpp)
 target_link_libraries(drag_source PRIVATE PkgConfig::APP_E2E_DEPS)
 add_unit_test(app_e2e_tests
-  SOURCES app_e2e_test.cpp screenshot.cpp x_windows.cpp
+  SOURCES app_e2e_test.cpp installed_app.cpp screenshot.cpp x_windows.cpp
   LIBS PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS heif_grid)
 add_dependencies(app_e2e_tests drag_source)
 if(TARGET BVHEICConverter)
@@ -20,7 +20,7 @@ target_compile_definitions(app_e2e_tests PRIVATE APP_BUILD_DIR="${CMAKE_BINARY_D
 pkg_check_modules(APP_BATCH_E2E_DEPS REQUIRED IMPORTED_TARGET x11)
 # Twenty photos converted one at a time on a loaded machine take a while:
 # this test gets a longer bound than add_unit_test gives.
-add_executable(app_batch_e2e_tests app_batch_e2e_test.cpp screenshot.cpp x_windows.cpp)
+add_executable(app_batch_e2e_tests app_batch_e2e_test.cpp installed_app.cpp screenshot.cpp x_windows.cpp)
 target_link_libraries(app_batch_e2e_tests PRIVATE PkgConfig::APP_BATCH_E2E_DEPS PkgConfig::E2E_DEPS uri_drag_source
                       test_support GTest::gtest GTest::gtest_main Threads::Threads)
 gtest_discover_tests(app_batch_e2e_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

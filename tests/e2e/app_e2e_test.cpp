@@ -10,7 +10,6 @@
 
 #include <X11/Xlib.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,20 +19,17 @@
 #include <thread>
 
 #include "child_process.h"
-#include "env_override.h"
 #include "heif_grid.h"
+#include "installed_app.h"
 #include "screenshot.h"
-#include "temp_dir.h"
 #include "wait.h"
 #include "x_windows.h"
-#include "xvfb_server.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kHostClass = "MainClsBVHEICConverter";
 constexpr const char* kDisplayName = "Brivano HEIC to JPG Converter";
 
 std::string Trim(std::string s)
@@ -109,60 +105,21 @@ bool WaitUpTo(std::chrono::seconds bound, const std::function<bool()>& done)
     return true;
 }
 
-// The visible X windows whose title is `name`.
-std::vector<unsigned long> WindowsNamed(const std::string& name)
-{
-    std::istringstream in(Xdotool({"search", "--onlyvisible", "--name", "^" + name + "$"}).output);
-    std::vector<unsigned long> ids;
-    unsigned long id = 0;
-    while (in >> id)
-        ids.push_back(id);
-    return ids;
-}
-
-std::optional<Screenshot> Shoot(const std::string& name)
-{
-    std::string error;
-    auto shot = Screenshot::Take(std::string(APP_E2E_OUTPUT_DIR) + "/" + name, error);
-    EXPECT_TRUE(shot) << error;
-    return shot;
-}
-
-class AppEndToEndTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        server = new XvfbServer("1280x800x24");
-        server->UseForEverything();
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    static inline XvfbServer* server = nullptr;
-};
+class AppEndToEndTest : public InstalledAppTest {};
 
 TEST_F(AppEndToEndTest, InstalledProgramStartsOnceAndListsPhotosChosenAndDropped)
 {
     ASSERT_FALSE(server->Display().empty()) << "Xvfb did not start";
-    TempDir root;
-    fs::create_directories(root / "run");
-    ::chmod((root / "run").c_str(), 0700);
-    EnvOverride runtime("XDG_RUNTIME_DIR", (root / "run").string());
-    EnvOverride dataDir("BVHEIC_DATA_DIR", (root / "data").string());
-    EnvOverride homeDir("HOME", root.File());
+    AppSandbox root;
 
     // Installing puts the program with its modules in one folder and makes
     // the program-data folder with config.ini.
-    const std::string prefix = (root / "prefix").string();
-    const ToolResult install =
-        RunTool({"cmake", "--install", APP_BUILD_DIR, "--prefix", prefix, "--component", "program"}, 60s);
+    const ToolResult install = root.Install();
     ASSERT_EQ(install.status, 0) << install.output;
     EXPECT_TRUE(fs::exists(root / "data" / "config.ini"));
-    const std::string program = prefix + "/bin/BVHEICConverter";
+    const std::string program = root.Program();
     for (const char* module : {"libcatchhelper.so", "libvip.so", "libadv.so", "libnode.so"})
-        EXPECT_TRUE(fs::exists(fs::path(prefix) / "lib/BVHEICConverter" / module)) << module;
+        EXPECT_TRUE(fs::exists(root.Prefix() / "lib/BVHEICConverter" / module)) << module;
 
     ChildProcess first({program}, true);
     ASSERT_TRUE(first.Started());

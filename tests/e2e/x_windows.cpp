@@ -30,6 +30,11 @@ std::vector<unsigned long> WindowsOfClass(const std::string& cls)
     return Ids(Xdotool({"search", "--onlyvisible", "--class", cls}).output);
 }
 
+std::vector<unsigned long> WindowsNamed(const std::string& name)
+{
+    return Ids(Xdotool({"search", "--onlyvisible", "--name", "^" + name + "$"}).output);
+}
+
 std::vector<unsigned long> VisibleWindows() { return Ids(Xdotool({"search", "--onlyvisible", "--name", "."}).output); }
 
 Box Geometry(unsigned long window)

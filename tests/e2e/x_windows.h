@@ -12,6 +12,8 @@
 ToolResult Xdotool(std::vector<std::string> args);
 // The visible X windows of a class, oldest first.
 std::vector<unsigned long> WindowsOfClass(const std::string& cls);
+// The visible X windows whose title is exactly `name`.
+std::vector<unsigned long> WindowsNamed(const std::string& name);
 // Every visible top-level window with a name.
 std::vector<unsigned long> VisibleWindows();
 // A window's place on the screen.

@@ -1,0 +1,49 @@
+#include "installed_app.h"
+
+#include <sys/stat.h>
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+void InstalledAppTest::SetUpTestSuite()
+{
+    server = new XvfbServer("1280x800x24");
+    server->UseForEverything();
+}
+
+void InstalledAppTest::TearDownTestSuite()
+{
+    delete server;
+    server = nullptr;
+}
+
+namespace {
+
+// The runtime folder must exist and be private before the program starts.
+std::string PrivateFolder(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    ::chmod(folder.c_str(), 0700);
+    return folder.string();
+}
+
+} // namespace
+
+AppSandbox::AppSandbox()
+    : m_runtime("XDG_RUNTIME_DIR", PrivateFolder(m_root / "run")),
+      m_dataDir("BVHEIC_DATA_DIR", (m_root / "data").string()), m_home("HOME", m_root.File())
+{
+}
+
+ToolResult AppSandbox::Install() const
+{
+    return RunTool({"cmake", "--install", APP_BUILD_DIR, "--prefix", Prefix().string(), "--component", "program"}, 60s);
+}
+
+std::optional<Screenshot> Shoot(const std::string& name)
+{
+    std::string error;
+    auto shot = Screenshot::Take(std::string(APP_E2E_OUTPUT_DIR) + "/" + name, error);
+    EXPECT_TRUE(shot) << error;
+    return shot;
+}

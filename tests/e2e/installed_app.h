@@ -1,0 +1,49 @@
+#pragma once
+// What the tests of the installed program share: a private X server for the
+// suite, a private home for each test (runtime folder, program-data folder,
+// HOME) with the program installed into it, and screenshots into the build
+// folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "child_process.h"
+#include "env_override.h"
+#include "screenshot.h"
+#include "temp_dir.h"
+#include "xvfb_server.h"
+
+// The main window's X class.
+inline constexpr const char* kHostClass = "MainClsBVHEICConverter";
+
+class InstalledAppTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    static inline XvfbServer* server = nullptr;
+};
+
+// A temporary folder holding everything the program under test reads and
+// writes: <root>/run (XDG_RUNTIME_DIR), <root>/data (BVHEIC_DATA_DIR), HOME.
+class AppSandbox {
+public:
+    AppSandbox();
+    std::filesystem::path operator/(const std::string& relative) const { return m_root / relative; }
+    // Installs the built program into <root>/prefix, which also makes the
+    // program-data folder with its config.ini; the install's result.
+    ToolResult Install() const;
+    std::filesystem::path Prefix() const { return m_root / "prefix"; }
+    std::string Program() const { return (Prefix() / "bin/BVHEICConverter").string(); }
+
+private:
+    TempDir m_root;
+    EnvOverride m_runtime;
+    EnvOverride m_dataDir;
+    EnvOverride m_home;
+};
+
+// The screen saved as <build folder>/<name>; a failure is reported.
+std::optional<Screenshot> Shoot(const std::string& name);
