@@ -57,11 +57,10 @@ InitMagickFn CImgConvertMsg::s_initMagick = &OnInitMagick;
 
 CImgConvertMsg::CImgConvertMsg(SOUI::SDlgBaseWnd* main, SOUI::SCtrlPart* part) : CImgConvertUI(main, part)
 {
+    // The library takes the program's folder without its closing separator.
     std::wstring programDir;
-    if (GetModuleFilePath(programDir)) {
-        const std::size_t slash = programDir.rfind(L'/');
-        programDir = slash == std::wstring::npos ? std::wstring() : programDir.substr(0, slash);
-    }
+    if (GetModuleDir(programDir) && !programDir.empty())
+        programDir.pop_back();
     // Without a program-data folder the library keeps its own defaults.
     const std::wstring dataDir = GetAppDataDir();
     const std::wstring moduleDir = dataDir.empty() ? std::wstring() : dataDir + L"module-image";
