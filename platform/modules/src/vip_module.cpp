@@ -36,6 +36,10 @@ public:
 
     // Web pages.
     int GetStartupValue(int) override { return 0; }
+    const wchar_t* GetInfoText2(int) override { return L""; }
+    const wchar_t* GetInfoText3(int) override { return L""; }
+    const wchar_t* GetInfoText5(int) override { return L""; }
+    const wchar_t* GetInfoText6(int) override { return L""; }
     const wchar_t* BuildPageUrl(const wchar_t* query, const wchar_t* path, const wchar_t* baseUrl) override
     {
         m_url = std::wstring(baseUrl != nullptr ? baseUrl : L"") + (path != nullptr ? path : L"") +
