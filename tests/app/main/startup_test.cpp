@@ -16,8 +16,8 @@
 #include "env_override.h"
 #include "main/startup.h"
 #include "modules/crash_module.h"
+#include "recording_desktop.h"
 #include "soui/app.h"
-#include "soui/desktop_services.h"
 #include "soui/headless_backend.h"
 #include "soui/host_wnd.h"
 #include "temp_dir.h"
@@ -56,29 +56,6 @@ Steps StartUpUntil(const std::string& last)
     auto end = std::find(kStartUp.begin(), kStartUp.end(), last);
     return Steps(kStartUp.begin(), end + 1);
 }
-
-// Records what the program asks the desktop to open.
-class RecordingDesktop : public SOUI::IDesktopServices {
-public:
-    std::optional<std::vector<std::wstring>> ChooseFiles(HWND, const std::wstring&,
-                                                         const std::vector<SOUI::FileFilter>&, bool) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::vector<std::wstring>> ChooseFolders(HWND, const std::wstring&, const std::wstring&,
-                                                           bool) override
-    {
-        return std::nullopt;
-    }
-    bool SetClipboardText(const std::wstring&) override { return true; }
-    std::optional<std::wstring> GetClipboardText() override { return std::nullopt; }
-    bool OpenInDesktop(const std::wstring& target) override
-    {
-        opened.push_back(target);
-        return true;
-    }
-    std::vector<std::wstring> opened;
-};
 
 class StartupTest : public ::testing::Test {
 protected:
