@@ -258,13 +258,14 @@ TEST(AccountBridgeShutdown, StopsTheLogReleasesTheExportThenUnloadsTheModule)
     EnvOverride callLog("BVHEIC_VIP_CALL_LOG", dir.File("calls.txt"));
     CBLLAccountMgr::GetInstance()->Init(SampleTexts());
     ASSERT_TRUE(CBLLAccountMgr::Exists());
-    WriteFile(dir / "calls.txt", "");
 
     CBLLAccountMgr::DestroyInstance();
     EXPECT_FALSE(CBLLAccountMgr::Exists());
     EXPECT_FALSE(CBLLAccountMgr::IsAccountInitialised()) << "a new bridge loads a module that knows no Init";
     // The names of the calls, the getters included, up to the module's unload.
-    EXPECT_EQ(dir.Get("calls.txt"), "Export.10\nLog.2\nExport.1\nunload\n");
+    const std::string calls = dir.Get("calls.txt");
+    EXPECT_TRUE(calls.ends_with("\nExport.20\nExport.10\nLog.2\nExport.1\nunload\n")) << calls;
+    EXPECT_EQ(calls.find("secret20lettersdigit"), std::string::npos) << "the file keeps no arguments";
     const std::string library = win::ToUtf8(win::ModuleLibraryPath(L"vip.dll"));
     EXPECT_EQ(::dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "the module is unloaded";
 }
@@ -295,4 +296,27 @@ TEST(AccountProductTexts, ComeFromTheProductAndTheServiceSettings)
                                                             {s.extra1 + s.extra2 + s.extra3 + s.extra4, L""}})
         EXPECT_EQ(actual, expected);
     ReloadServiceSettings();
+}
+
+TEST_F(AccountBridge, TheStandInAnswersFromItsFixture)
+{
+    struct Case {
+        const char* fixture;
+        bool headNull;
+        const wchar_t* forceUpdate;
+        const wchar_t* version;
+    };
+    for (const Case& c :
+         {Case{"{}", false, L"", L"365"},
+          Case{R"({"headUrl": null, "values": {"ForceUpdate": "1"}, "version": "366"})", true, L"1", L"366"},
+          Case{"not json", false, L"", L"365"}}) {
+        SCOPED_TRACE(c.fixture);
+        m_vip.UseFixture(c.fixture);
+        CBLLAccountMgr* bridge = CBLLAccountMgr::GetInstance();
+        EXPECT_EQ(bridge->GetUserInfo()->GetHeadUrl() == nullptr, c.headNull);
+        EXPECT_STREQ(bridge->GetProductInfo()->GetValue(L"ForceUpdate"), c.forceUpdate);
+        EXPECT_STREQ(bridge->GetProductInfo()->GetValue(L"kfurl"), L"");
+        EXPECT_STREQ(bridge->GetUpdateInfo()->GetVersion(), c.version);
+        EXPECT_STREQ(bridge->GetProductInfo()->GetLogSwitch(), L"0");
+    }
 }
