@@ -71,7 +71,8 @@ TEST(HelperModules, AccountModuleHasNobodySignedInAndBuildsPageAddresses)
     EXPECT_STREQ(account->GetProductInfo()->GetSiteUrl(), L"") << "the program's own page is used";
     EXPECT_STREQ(account->GetProductInfo()->GetLogSwitch(), L"0") << "no usage records leave the machine";
     EXPECT_STREQ(account->GetWebApi()->BuildPageUrl(L"{\"u_id\":\"\"}", L"Index/UserLogin/About?", L"https://a.test/"),
-                 L"https://a.test/Index/UserLogin/About?{\"u_id\":\"\"}");
+                 L"https://a.test/Index/UserLogin/About?%7B%22u_id%22%3A%22%22%7D")
+        << "the query percent-encoded";
 }
 
 TEST(HelperModules, AdModuleExportsItsFourFunctionsAndReleasesItsManager)
