@@ -1,17 +1,14 @@
 #include "account/product_page.h"
 
 #include "account/account_mgr.h"
-#include "soui/desktop_services.h"
+#include "config/service_settings.h"
+#include "web/open_web_address.h"
 
-// A placeholder address under the domain reserved for examples: the real
-// product page is handed over by the account module.
-const wchar_t* const kBuiltInProductPageUrl = L"https://brivano.example/heic-to-jpg-converter/";
+std::wstring BuiltInProductPageUrl() { return GetServiceSettings().productPageUrl; }
 
 void OpenUrlOr(HWND, const std::wstring& address, const std::wstring& fallback)
 {
-    const std::wstring& target = address.empty() ? fallback : address;
-    if (!target.empty())
-        SOUI::DesktopServices().OpenInDesktop(target);
+    OpenWebAddress(address.empty() ? fallback : address);
 }
 
 void OpenProductWebPage(HWND owner)
@@ -21,5 +18,5 @@ void OpenProductWebPage(HWND owner)
         const wchar_t* url = product->GetSiteUrl();
         site = url != nullptr ? url : L"";
     }
-    OpenUrlOr(owner, site, kBuiltInProductPageUrl);
+    OpenUrlOr(owner, site, BuiltInProductPageUrl());
 }

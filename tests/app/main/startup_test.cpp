@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "account/account_mgr.h"
-#include "account/product_page.h"
 #include "env_override.h"
 #include "main/startup.h"
 #include "modules/crash_module.h"
 #include "recording_desktop.h"
+#include "service_setting_override.h"
 #include "soui/app.h"
 #include "soui/headless_backend.h"
 #include "soui/host_wnd.h"
@@ -211,12 +211,13 @@ TEST_F(StartupTest, SecondStartWithoutTheRunningWindowGivesUpAfterThreeSeconds)
 TEST_F(StartupTest, MissingConfigShowsTheTipBeforeAnyWindowAndBothButtonsEndWithZero)
 {
     std::filesystem::remove(data / "config.ini");
+    ServiceSettingOverride productPage("BVHEIC_PRODUCT_PAGE_URL", "https://product.test/converter/");
     struct Case {
         const wchar_t* button;
         std::vector<std::wstring> opened;
     };
     const Case cases[] = {
-        {L"btn_ok", {kBuiltInProductPageUrl}},
+        {L"btn_ok", {L"https://product.test/converter/"}},
         {L"btn_no", {}},
     };
     for (const Case& c : cases) {
