@@ -251,6 +251,7 @@ TEST_F(BatchTest, StopTurnsWaitingRowsBackBeforeItReturnsAndTheEndHidesTheOverla
         EXPECT_EQ(Ctrl().GetDone(), 10);
         EXPECT_EQ(Ctrl().GetTotalProgress(), 10000); // cancelled rows leave 100
     });
+    EXPECT_TRUE(m_usage.counted.empty()) << "cancelled rows are not counted";
 }
 
 TEST_F(BatchTest, OneFailureShowsOnlyTheErrorDialogAndAllSuccessesTheSuccessDialog)
@@ -272,6 +273,7 @@ TEST_F(BatchTest, OneFailureShowsOnlyTheErrorDialogAndAllSuccessesTheSuccessDial
     EXPECT_EQ(m_shell.main->maskShows.load(), 0);
     EXPECT_EQ(m_shell.main->maskHides.load(), 0) << "no stop, so no hide";
     EXPECT_EQ(m_usage.reported.size(), 4u);
+    EXPECT_EQ(m_usage.counted.size(), 5u) << "failures are counted by extension too";
 
     m_script->failing.clear();
     m_shell.successAnswer = SUCCESS_END_OK;
