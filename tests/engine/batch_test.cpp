@@ -274,6 +274,7 @@ TEST_F(BatchTest, OneFailureShowsOnlyTheErrorDialogAndAllSuccessesTheSuccessDial
     EXPECT_EQ(m_shell.main->maskHides.load(), 0) << "no stop, so no hide";
     EXPECT_EQ(m_usage.reported.size(), 4u);
     EXPECT_EQ(m_usage.counted.size(), 5u) << "failures are counted by extension too";
+    Call([&] { EXPECT_EQ(Ctrl().GetStatistics().total, 5); });
 
     m_script->failing.clear();
     m_shell.successAnswer = SUCCESS_END_OK;
@@ -285,6 +286,7 @@ TEST_F(BatchTest, OneFailureShowsOnlyTheErrorDialogAndAllSuccessesTheSuccessDial
     EXPECT_EQ(m_engineUi.m_opened[0], m_files.W("out"));
     for (const auto& row : rows)
         EXPECT_EQ(State(row), IMG_STATE_DONE);
+    Call([&] { EXPECT_EQ(Ctrl().GetStatistics().total, 5) << "the counts start again with each batch"; });
 }
 
 TEST_F(BatchTest, ABatchEndArrivingInsideTheDialogShowsNothingTwice)
