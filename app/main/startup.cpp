@@ -23,6 +23,7 @@
 #include "uikit/register_controls.h"
 #include "uikit/theme_style.h"
 #include "uikit/uikit_resources.h"
+#include "usage/usage_reporter.h"
 #include "web/wke_engine.h"
 #include "win/message_box.h"
 #include "win/utf8.h"
@@ -120,6 +121,7 @@ private:
 
         Step("account");
         CBLLAccountMgr::GetInstance();
+        InstallUsageReport();
 
         Step("self-check");
         if (!CBLLAppSelfCheck().Check()) {
@@ -185,6 +187,8 @@ private:
 
     void ShutDown()
     {
+        // Reports reach the account bridge: they stop before it goes.
+        UninstallUsageReport();
         if (CBLLAccountMgr::Exists()) {
             Step("shutdown:account");
             CBLLAccountMgr::DestroyInstance();

@@ -65,8 +65,8 @@ CBLLMain::CBLLMain()
     m_param = m_config.GetParam();
     m_module.SetParam(&m_param);
 
-    m_imageTooltip = AppShell().CreateTooltip(
-        {L"LAYOUT:XML_TOLLTIP_IMAGE", 150, 5000, IMAGE_TOOLTIP_STYLE, IMAGE_TOOLTIP_EXSTYLE});
+    m_imageTooltip =
+        AppShell().CreateTooltip({L"LAYOUT:XML_TOLLTIP_IMAGE", 150, 5000, IMAGE_TOOLTIP_STYLE, IMAGE_TOOLTIP_EXSTYLE});
     s_current = this;
 }
 
@@ -77,15 +77,9 @@ CBLLMain::~CBLLMain()
     m_module.SetParam(nullptr);
 }
 
-HWND CBLLMain::GetMainHwnd() const
-{
-    return m_mainWnd != nullptr ? m_mainWnd->GetHwnd() : nullptr;
-}
+HWND CBLLMain::GetMainHwnd() const { return m_mainWnd != nullptr ? m_mainWnd->GetHwnd() : nullptr; }
 
-IImgPart* CBLLMain::CurrentPart() const
-{
-    return m_partMgr ? m_partMgr->GetCurrentPart() : nullptr;
-}
+IImgPart* CBLLMain::CurrentPart() const { return m_partMgr ? m_partMgr->GetCurrentPart() : nullptr; }
 
 std::int32_t CBLLMain::Run()
 {
@@ -103,10 +97,7 @@ std::int32_t CBLLMain::Run()
     return AppShell().RunMessageLoop(*m_mainWnd);
 }
 
-void CBLLMain::SwitchPage()
-{
-    ShowPage(m_module.GetCount() > 0 ? 1 : 0);
-}
+void CBLLMain::SwitchPage() { ShowPage(m_module.GetCount() > 0 ? 1 : 0); }
 
 std::int32_t CBLLMain::ShowPage(unsigned index)
 {
@@ -145,27 +136,19 @@ std::int32_t CBLLMain::SaveParams()
     return 1;
 }
 
-std::int32_t CBLLMain::GetTotalProgress() const
-{
-    return m_module.GetTotalProgress();
-}
+std::int32_t CBLLMain::GetTotalProgress() const { return m_module.GetTotalProgress(); }
 
-std::wstring CBLLMain::GetCountText() const
-{
-    return FormatWString(L"%d/%d", m_done, m_total);
-}
+std::wstring CBLLMain::GetCountText() const { return FormatWString(L"%d/%d", m_done, m_total); }
 
 void CBLLMain::ResetFigures()
 {
     m_module.ResetProgress();
     m_total = 0;
     m_done = 0;
+    m_statistics = {};
 }
 
-std::int32_t CBLLMain::RowCount() const
-{
-    return static_cast<std::int32_t>(m_module.GetCount());
-}
+std::int32_t CBLLMain::RowCount() const { return static_cast<std::int32_t>(m_module.GetCount()); }
 
 bool CBLLMain::CheckBusy()
 {

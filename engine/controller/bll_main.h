@@ -13,6 +13,7 @@
 #include "params/config_file.h"
 #include "params/img_param.h"
 #include "shell/app_shell.h"
+#include "shell/batch_statistics.h"
 #include "shell/img_part.h"
 #include "task/state_util.h"
 
@@ -76,6 +77,7 @@ public:
     std::int32_t GetSuccesses() const { return m_successes; }
     std::int32_t GetFailures() const { return m_failures; }
     std::uint32_t GetFlags() const { return m_state; }
+    const CBatchStatistics& GetStatistics() const { return m_statistics; }
 
 private:
     IImgPart* CurrentPart() const;
@@ -100,6 +102,7 @@ private:
     HWND m_imageTooltip = nullptr;
     std::int32_t m_total = 0;
     std::int32_t m_done = 0;
+    CBatchStatistics m_statistics;
     CImgParam m_param;
     // Where the batch's last converted file went: the folder to open in the
     // beside-the-source mode.

@@ -106,6 +106,7 @@ std::int32_t CBLLMain::OnConvertResult(const CImgTaskResult* result)
         list.SetState(result->m_sourcePath, IMG_STATE_WAITING);
         return 1;
     }
+    CountBatchFileExt(m_statistics, result->m_sourcePath);
     if (result->m_status == IMG_RESULT_CONVERTED) {
         ++m_successes;
         list.SetState(result->m_sourcePath, IMG_STATE_DONE);

@@ -251,6 +251,7 @@ TEST_F(BatchTest, StopTurnsWaitingRowsBackBeforeItReturnsAndTheEndHidesTheOverla
         EXPECT_EQ(Ctrl().GetDone(), 10);
         EXPECT_EQ(Ctrl().GetTotalProgress(), 10000); // cancelled rows leave 100
     });
+    EXPECT_TRUE(m_usage.counted.empty()) << "cancelled rows are not counted";
 }
 
 TEST_F(BatchTest, OneFailureShowsOnlyTheErrorDialogAndAllSuccessesTheSuccessDialog)
@@ -272,6 +273,8 @@ TEST_F(BatchTest, OneFailureShowsOnlyTheErrorDialogAndAllSuccessesTheSuccessDial
     EXPECT_EQ(m_shell.main->maskShows.load(), 0);
     EXPECT_EQ(m_shell.main->maskHides.load(), 0) << "no stop, so no hide";
     EXPECT_EQ(m_usage.reported.size(), 4u);
+    EXPECT_EQ(m_usage.counted.size(), 5u) << "failures are counted by extension too";
+    Call([&] { EXPECT_EQ(Ctrl().GetStatistics().total, 5); });
 
     m_script->failing.clear();
     m_shell.successAnswer = SUCCESS_END_OK;
@@ -283,6 +286,7 @@ TEST_F(BatchTest, OneFailureShowsOnlyTheErrorDialogAndAllSuccessesTheSuccessDial
     EXPECT_EQ(m_engineUi.m_opened[0], m_files.W("out"));
     for (const auto& row : rows)
         EXPECT_EQ(State(row), IMG_STATE_DONE);
+    Call([&] { EXPECT_EQ(Ctrl().GetStatistics().total, 5) << "the counts start again with each batch"; });
 }
 
 TEST_F(BatchTest, ABatchEndArrivingInsideTheDialogShowsNothingTwice)

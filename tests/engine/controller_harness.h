@@ -324,8 +324,15 @@ public:
         std::lock_guard guard(lock);
         reported.push_back(result.m_sourcePath);
     }
+    std::int32_t CountFileExt(CBatchStatistics& counts, const std::wstring& path) override
+    {
+        std::lock_guard guard(lock);
+        counted.push_back(path);
+        return ++counts.total;
+    }
     std::mutex lock;
     std::vector<std::wstring> reported;
+    std::vector<std::wstring> counted; // every result that was not cancelled
 };
 
 // A program-data folder, the fakes and a UI thread that builds the

@@ -51,6 +51,8 @@ const std::set<std::wstring> kUntranslated = {
     L"无法加载DLL,catchhelper.dll",
     L"无法获取导出函数,getBLLDumpCatchMgrExportInterface",
     L"函数返回空,getBLLDumpCatchMgrExportInterface",
+    // A value of the usage records the service reads, never shown.
+    L"不修改",
 };
 
 // The folders whose code shows texts to the user, and the folders whose code

@@ -1,0 +1,23 @@
+#pragma once
+// The extension of a file path and the per-batch counts of finished files
+// by extension (the engine's batch statistics).
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "shell/batch_statistics.h"
+
+// The text after the last '.' of the file name, case kept; empty when there
+// is none, when the path ends in '.', or when the last '.' belongs to a
+// folder ("/a.b/photo"). Both '/' and '\' separate folders.
+std::wstring GetPathExt(const std::wstring& path);
+
+// Adds one to the path's extension (when it has one) and to the total;
+// returns the new total.
+std::int32_t CountFileExt(CBatchStatistics& counts, const std::wstring& path);
+
+// The counts by extension, written in decimal.
+std::map<std::wstring, std::wstring> FormatExtCounts(const CBatchStatistics& counts);
+void CountSuccess(CBatchStatistics& counts);
+void CountFailure(CBatchStatistics& counts, const std::wstring& path);
