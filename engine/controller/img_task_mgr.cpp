@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/analyze_task.h"
 #include "job/convert_task.h"
 
 namespace {
@@ -52,6 +53,22 @@ bool CImgTaskMgr::HasStoppedConvert(const std::wstring& path) const
 bool CImgTaskMgr::HasConvert(const std::wstring& path) const
 {
     return m_convertPool.HasTask(path);
+}
+
+bool CImgTaskMgr::QueueAnalyze(const std::wstring& path)
+{
+    if (m_analyzePool.HasTask(path))
+        return false;
+    auto task = std::make_shared<CInitTask>();
+    task->m_sourcePath = path;
+    task->m_resultWnd = m_resultWnd;
+    return m_analyzePool.AddTask(path, task);
+}
+
+std::wstring CImgTaskMgr::GetOutputPath(const std::wstring& path)
+{
+    std::lock_guard guard(m_lock);
+    return m_param != nullptr ? MakeOutputPath(path, *m_param) : std::wstring();
 }
 
 bool CImgTaskMgr::CancelAnalyze(const std::wstring& path)

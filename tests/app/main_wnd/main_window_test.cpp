@@ -8,7 +8,7 @@
 #include "bottom/part_bottom_ovs.h"
 #include "caption/part_caption_ovs.h"
 #include "main_wnd/dlg_modal.h"
-#include "main_wnd/edit_context_menu.h"
+#include "helpers/window_helpers.h"
 #include "pages/img_part.h"
 #include "res/names.h"
 #include "shell/shell_messages.h"
