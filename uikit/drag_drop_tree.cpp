@@ -4,9 +4,6 @@
 
 namespace SOUI {
 
-void RegisterDragDropTree(SWindow* wnd, IDropTarget* target)
-{
-    RegisterDropTargetTree(wnd, target);
-}
+void RegisterDragDropTree(SWindow* wnd, IDropTarget* target) { RegisterDropTargetTree(wnd, target); }
 
 } // namespace SOUI

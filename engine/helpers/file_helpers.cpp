@@ -16,16 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Native(const std::wstring& path)
-{
-    return fs::path(UnicodeToUtf8(path));
-}
+fs::path Native(const std::wstring& path) { return fs::path(UnicodeToUtf8(path)); }
 
 } // namespace
 
 std::uint64_t GetFileSizeByFind(const std::wstring& path)
 {
-    struct stat st{};
+    struct stat st {};
     if (path.empty() || stat(UnicodeToUtf8(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return 0;
     return static_cast<std::uint64_t>(st.st_size);
@@ -83,7 +80,7 @@ bool ShellDeletePath(std::wstring path)
     if (path.empty() || path == std::wstring(1, ENGINE_PATH_SEP))
         return false;
     const std::string narrow = UnicodeToUtf8(path);
-    struct stat st{};
+    struct stat st {};
     if (lstat(narrow.c_str(), &st) != 0)
         return false;
     return (S_ISDIR(st.st_mode) ? rmdir(narrow.c_str()) : unlink(narrow.c_str())) == 0;
@@ -110,7 +107,4 @@ std::wstring GetExeDir()
     return Utf8ToUnicode(exe.parent_path().string());
 }
 
-std::uint64_t GetDiskFreeBytes(const std::wstring& path)
-{
-    return GetDriveFreeSpace(path);
-}
+std::uint64_t GetDiskFreeBytes(const std::wstring& path) { return GetDriveFreeSpace(path); }

@@ -42,7 +42,7 @@ std::vector<gid_t> AccountGroups(uid_t uid)
     int count = static_cast<int>(groups.size());
     while (getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
         groups.resize(static_cast<std::size_t>(count) > groups.size() ? static_cast<std::size_t>(count)
-                                                                       : groups.size() * 2);
+                                                                      : groups.size() * 2);
         count = static_cast<int>(groups.size());
     }
     groups.resize(static_cast<std::size_t>(count));
@@ -87,10 +87,7 @@ bool IsAdminAccount(unsigned uid, const std::vector<std::string>& groups)
     });
 }
 
-bool IsUserInAdminGroup()
-{
-    return IsAdminAccount(getuid(), UserGroupNames());
-}
+bool IsUserInAdminGroup() { return IsAdminAccount(getuid(), UserGroupNames()); }
 
 void SetElevationHooks(ElevationHooks hooks)
 {
@@ -126,7 +123,4 @@ bool ActivateRunningInstance()
     return !instance.Check();
 }
 
-bool IsInternetConnected()
-{
-    return IsInternetConnected(nullptr);
-}
+bool IsInternetConnected() { return IsInternetConnected(nullptr); }

@@ -214,7 +214,7 @@ void ClearMagickTempFiles(const std::wstring& folder)
             continue;
         // A link goes itself; what it points to is never touched.
         const std::string path = UnicodeToUtf8(JoinFolder(folder, name));
-        struct stat st{};
+        struct stat st {};
         if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
             unlink(path.c_str());
     }

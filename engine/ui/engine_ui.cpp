@@ -27,15 +27,9 @@ IEngineUi& EngineUi()
     return ui != nullptr ? *ui : g_defaultUi;
 }
 
-void SetEngineUi(IEngineUi* ui)
-{
-    g_ui.store(ui);
-}
+void SetEngineUi(IEngineUi* ui) { g_ui.store(ui); }
 
-std::wstring TrText(const std::wstring& source)
-{
-    return EngineUi().Translate(source);
-}
+std::wstring TrText(const std::wstring& source) { return EngineUi().Translate(source); }
 
 bool LaunchFileManager(const std::wstring& folder)
 {

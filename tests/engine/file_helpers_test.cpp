@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <algorithm>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "engine_test_support.h"
@@ -41,9 +41,17 @@ TEST(FileHelpers, CopyReplacingKeepsTheTargetWhenTheCopyFails)
 TEST(FileHelpers, ValidFileNames)
 {
     const std::pair<std::wstring, bool> cases[] = {
-        {L"a.jpg", true},          {L"a:b.jpg", true}, {L"a?.jpg", true},   {L"", false},
-        {L".", false},             {L"..", false},     {L"a/b.jpg", false}, {std::wstring(255, L'x'), true},
-        {std::wstring(256, L'x'), false}, {std::wstring(100, L'\u00e9'), true}, {std::wstring(128, L'\u00e9'), false},
+        {L"a.jpg", true},
+        {L"a:b.jpg", true},
+        {L"a?.jpg", true},
+        {L"", false},
+        {L".", false},
+        {L"..", false},
+        {L"a/b.jpg", false},
+        {std::wstring(255, L'x'), true},
+        {std::wstring(256, L'x'), false},
+        {std::wstring(100, L'\u00e9'), true},
+        {std::wstring(128, L'\u00e9'), false},
     };
     for (const auto& [name, valid] : cases)
         EXPECT_EQ(IsValidFileName(L"/tmp", name), valid) << UnicodeToUtf8(name);
@@ -132,9 +140,9 @@ TEST(FileHelpers, ExtractResourceToFileReplacesTheTargetWholeOrNotAtAll)
             std::string target;
         };
         const Failure failures[] = {
-            {L"DATA", L"missing", "kept"},          // no such resource
-            {L"DATA", L"blob", "no-folder/x"},      // the folder is not there
-            {L"DATA", L"blob", "folder"},           // a folder cannot be replaced by a file
+            {L"DATA", L"missing", "kept"},     // no such resource
+            {L"DATA", L"blob", "no-folder/x"}, // the folder is not there
+            {L"DATA", L"blob", "folder"},      // a folder cannot be replaced by a file
             {L"", L"blob", "kept"},
         };
         for (const Failure& f : failures)

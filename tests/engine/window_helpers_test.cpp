@@ -86,8 +86,8 @@ TEST_F(WindowHelpersTest, KeepComboSelectionValidFallsBackToTheFirstItem)
         int selectedAfter;
     };
     const Case cases[] = {
-        {L"combo", 1, true, 1}, {L"combo", 3, false, 0}, {L"combo", -5, false, 0}, {L"empty_combo", -1, false, -1},
-        {L"empty_combo", 0, false, -1},
+        {L"combo", 1, true, 1},          {L"combo", 3, false, 0},        {L"combo", -5, false, 0},
+        {L"empty_combo", -1, false, -1}, {L"empty_combo", 0, false, -1},
     };
     for (const Case& c : cases) {
         auto* box = static_cast<SComboBase*>(Find(c.combo));

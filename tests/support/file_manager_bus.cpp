@@ -32,8 +32,7 @@ FileManagerBus::FileManagerBus(bool withFileManager)
     m_loop = g_main_loop_new(m_context, FALSE);
     m_thread = std::thread(&FileManagerBus::Serve, this, std::string(address));
     std::unique_lock guard(m_lock);
-    m_ready = m_changed.wait_for(guard, testsupport::kWaitBound, [this] { return m_serving || m_failed; }) &&
-              m_serving;
+    m_ready = m_changed.wait_for(guard, testsupport::kWaitBound, [this] { return m_serving || m_failed; }) && m_serving;
 }
 
 FileManagerBus::~FileManagerBus()
@@ -65,29 +64,29 @@ void FileManagerBus::Serve(std::string address)
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, nullptr);
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
-    static const GDBusInterfaceVTable vtable = {
-        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
-           GDBusMethodInvocation* invocation, gpointer self) {
-            Request request;
-            GVariantIter* uris = nullptr;
-            const gchar* startupId = nullptr;
-            g_variant_get(parameters, "(as&s)", &uris, &startupId);
-            const gchar* uri = nullptr;
-            while (g_variant_iter_next(uris, "&s", &uri))
-                request.uris.emplace_back(uri);
-            g_variant_iter_free(uris);
-            request.startupId = startupId;
-            auto* bus = static_cast<FileManagerBus*>(self);
-            {
-                std::lock_guard guard(bus->m_lock);
-                bus->m_requests.push_back(std::move(request));
-            }
-            bus->m_changed.notify_all();
-            g_dbus_method_invocation_return_value(invocation, nullptr);
-        },
-        nullptr,
-        nullptr,
-        {}};
+    static const GDBusInterfaceVTable vtable = {[](GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                                   const gchar*, GVariant* parameters,
+                                                   GDBusMethodInvocation* invocation, gpointer self) {
+                                                    Request request;
+                                                    GVariantIter* uris = nullptr;
+                                                    const gchar* startupId = nullptr;
+                                                    g_variant_get(parameters, "(as&s)", &uris, &startupId);
+                                                    const gchar* uri = nullptr;
+                                                    while (g_variant_iter_next(uris, "&s", &uri))
+                                                        request.uris.emplace_back(uri);
+                                                    g_variant_iter_free(uris);
+                                                    request.startupId = startupId;
+                                                    auto* bus = static_cast<FileManagerBus*>(self);
+                                                    {
+                                                        std::lock_guard guard(bus->m_lock);
+                                                        bus->m_requests.push_back(std::move(request));
+                                                    }
+                                                    bus->m_changed.notify_all();
+                                                    g_dbus_method_invocation_return_value(invocation, nullptr);
+                                                },
+                                                nullptr,
+                                                nullptr,
+                                                {}};
     bool serving = false;
     if (connection != nullptr && node != nullptr &&
         g_dbus_connection_register_object(connection, "/org/freedesktop/FileManager1", node->interfaces[0], &vtable,
