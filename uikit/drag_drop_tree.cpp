@@ -1,14 +1,9 @@
 #include "uikit/drag_drop_tree.h"
 
+#include "helpers/window_helpers.h"
+
 namespace SOUI {
 
-void RegisterDragDropTree(SWindow* wnd, IDropTarget* target)
-{
-    if (wnd == nullptr || wnd->GetContainer() == nullptr)
-        return;
-    for (SWindow* child : wnd->GetChildren())
-        RegisterDragDropTree(child, target);
-    wnd->GetContainer()->RegisterDragDrop(wnd->GetSwnd(), target);
-}
+void RegisterDragDropTree(SWindow* wnd, IDropTarget* target) { RegisterDropTargetTree(wnd, target); }
 
 } // namespace SOUI

@@ -1,12 +1,12 @@
 #pragma once
-// "Open file location": the desktop's file manager opens the file's folder
-// with the file selected (the freedesktop FileManager1 interface over D-Bus),
-// or, where no file manager answers that, just opens the folder. No shell is
-// involved: programs get their arguments as a vector.
+// "Open file location" of a list row: the engine's ShowFileInFolder (the
+// file manager opens the file's folder with the file selected), which tests
+// may replace by a recorder.
 
 #include <functional>
 #include <string>
 
+#include "helpers/show_file_in_folder.h"
 #include "win/types.h"
 
 using ShowInFolderHandler = std::function<void(HWND owner, const std::wstring& path)>;
@@ -15,5 +15,3 @@ using ShowInFolderHandler = std::function<void(HWND owner, const std::wstring& p
 void ShowInFolder(HWND owner, const std::wstring& path);
 // Replaces what ShowInFolder does (tests record the request); empty restores it.
 void SetShowInFolderHandler(ShowInFolderHandler handler);
-// The file's address as the file manager takes it ("file:///a/b%20c.heic").
-std::string FileUriOf(const std::wstring& path);

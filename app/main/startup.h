@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "helpers/product.h"
 #include "win/module.h"
 
 // The product's display name: the main window's title, which a second start
 // looks for, and the title of the installation-check dialog.
-inline constexpr const wchar_t* kDisplayName = L"Brivano HEIC to JPG Converter";
-inline constexpr const wchar_t* kHostClassName = L"MainClsBVHEICConverter";
+inline constexpr const wchar_t* kDisplayName = PRODUCT_DISPLAY_NAME;
+inline constexpr const wchar_t* kHostClassName = PRODUCT_WINDOW_CLASS;
 inline constexpr const wchar_t* kInstanceMutexName = L"MUTEX_BVHEICConverter";
 inline constexpr unsigned kFindRunningWindowMs = 3000;
 

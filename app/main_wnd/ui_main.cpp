@@ -2,8 +2,8 @@
 
 #include "bottom/part_bottom_ovs.h"
 #include "caption/part_caption_ovs.h"
+#include "helpers/window_helpers.h"
 #include "main_wnd/dlg_modal.h"
-#include "main_wnd/edit_context_menu.h"
 #include "res/names.h"
 #include "res/resource_names.h"
 #include "soui/backend.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/analyze_task.h"
 #include "job/convert_task.h"
 
 namespace {
@@ -38,10 +39,7 @@ bool CImgTaskMgr::QueueConvert(const std::shared_ptr<CIImage>& row)
     return m_convertPool.AddTask(row->m_sourcePath, task);
 }
 
-bool CImgTaskMgr::CancelConvert(const std::wstring& path)
-{
-    return m_convertPool.StopTask(path);
-}
+bool CImgTaskMgr::CancelConvert(const std::wstring& path) { return m_convertPool.StopTask(path); }
 
 bool CImgTaskMgr::HasStoppedConvert(const std::wstring& path) const
 {
@@ -49,15 +47,25 @@ bool CImgTaskMgr::HasStoppedConvert(const std::wstring& path) const
     return state != -1 && (static_cast<std::uint32_t>(state) & (TASK_STATE_STOP_REQ | TASK_STATE_STOPPED)) != 0;
 }
 
-bool CImgTaskMgr::HasConvert(const std::wstring& path) const
+bool CImgTaskMgr::HasConvert(const std::wstring& path) const { return m_convertPool.HasTask(path); }
+
+bool CImgTaskMgr::QueueAnalyze(const std::wstring& path)
 {
-    return m_convertPool.HasTask(path);
+    if (m_analyzePool.HasTask(path))
+        return false;
+    auto task = std::make_shared<CInitTask>();
+    task->m_sourcePath = path;
+    task->m_resultWnd = m_resultWnd;
+    return m_analyzePool.AddTask(path, task);
 }
 
-bool CImgTaskMgr::CancelAnalyze(const std::wstring& path)
+std::wstring CImgTaskMgr::GetOutputPath(const std::wstring& path)
 {
-    return m_analyzePool.StopTask(path);
+    std::lock_guard guard(m_lock);
+    return m_param != nullptr ? MakeOutputPath(path, *m_param) : std::wstring();
 }
+
+bool CImgTaskMgr::CancelAnalyze(const std::wstring& path) { return m_analyzePool.StopTask(path); }
 
 bool CImgTaskMgr::StopAll()
 {
@@ -86,7 +94,4 @@ void CImgTaskMgr::SetMaxThreads(int count)
     m_convertPool.SetMaxThreads(threads);
 }
 
-bool CImgTaskMgr::IsBusy() const
-{
-    return m_analyzePool.IsBusy() || m_convertPool.IsBusy();
-}
+bool CImgTaskMgr::IsBusy() const { return m_analyzePool.IsBusy() || m_convertPool.IsBusy(); }

@@ -38,7 +38,15 @@ public:
     bool HasStoppedConvert(const std::wstring& path) const;
     bool HasConvert(const std::wstring& path) const;
 
+    // Queues an import check of the path on the analysis pool, reporting to
+    // the result window; false when the pool already holds that path.
+    bool QueueAnalyze(const std::wstring& path);
     bool CancelAnalyze(const std::wstring& path);
+    bool HasAnalyze(const std::wstring& path) const { return m_analyzePool.HasTask(path); }
+    // The output path a conversion of the source would start from with the
+    // live parameters (MakeOutputPath); creates nothing. Empty without
+    // parameters.
+    std::wstring GetOutputPath(const std::wstring& path);
     // Stops both pools without waiting for their workers.
     bool StopAll();
 

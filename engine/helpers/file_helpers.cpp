@@ -1,5 +1,6 @@
 #include "helpers/file_helpers.h"
 
+#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <filesystem>
 
 #include "helpers/path_parts.h"
+#include "soui/app.h"
 #include "sys/drive_list.h"
 #include "text/convert.h"
 
@@ -14,16 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Native(const std::wstring& path)
-{
-    return fs::path(UnicodeToUtf8(path));
-}
+fs::path Native(const std::wstring& path) { return fs::path(UnicodeToUtf8(path)); }
 
 } // namespace
 
 std::uint64_t GetFileSizeByFind(const std::wstring& path)
 {
-    struct stat st{};
+    struct stat st {};
     if (path.empty() || stat(UnicodeToUtf8(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return 0;
     return static_cast<std::uint64_t>(st.st_size);
@@ -81,10 +80,22 @@ bool ShellDeletePath(std::wstring path)
     if (path.empty() || path == std::wstring(1, ENGINE_PATH_SEP))
         return false;
     const std::string narrow = UnicodeToUtf8(path);
-    struct stat st{};
+    struct stat st {};
     if (lstat(narrow.c_str(), &st) != 0)
         return false;
     return (S_ISDIR(st.st_mode) ? rmdir(narrow.c_str()) : unlink(narrow.c_str())) == 0;
+}
+
+bool ExtractResourceToFile(const std::wstring& type, const std::wstring& name, const std::wstring& target)
+{
+    const SOUI::SApplication* app = SOUI::SApplication::getSingletonPtr();
+    std::string bytes;
+    if (app == nullptr || type.empty() || name.empty() || target.empty() ||
+        !app->LoadRawBuffer(type + L":" + name, bytes))
+        return false;
+    // Written whole to a temporary file and renamed over the target.
+    return g_file_set_contents_full(UnicodeToUtf8(target).c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
+                                    G_FILE_SET_CONTENTS_CONSISTENT, 0666, nullptr) == TRUE;
 }
 
 std::wstring GetExeDir()
@@ -96,7 +107,4 @@ std::wstring GetExeDir()
     return Utf8ToUnicode(exe.parent_path().string());
 }
 
-std::uint64_t GetDiskFreeBytes(const std::wstring& path)
-{
-    return GetDriveFreeSpace(path);
-}
+std::uint64_t GetDiskFreeBytes(const std::wstring& path) { return GetDriveFreeSpace(path); }

@@ -174,24 +174,28 @@ void CConvertTask::Cancel()
     SendTaskResult(m_resultWnd, WM_IMG_CONVERT_RESULT, std::move(result), 0);
 }
 
-void CConvertTask::BuildOutputPath()
+std::wstring MakeOutputPath(const std::wstring& sourcePath, const CImgParam& param)
 {
-    std::wstring ext = m_param.m_formatName;
+    std::wstring ext = param.m_formatName;
     if (ext.find(L"PNG") != std::wstring::npos)
         ext = L"PNG";
 
     std::wstring folder;
-    if (m_param.m_outputMode == OUTPUT_MODE_FOLDER) {
-        folder = m_param.GetOutDir(false) + ENGINE_PATH_SEP;
+    if (param.m_outputMode == OUTPUT_MODE_FOLDER) {
+        folder = param.GetOutDir(false) + ENGINE_PATH_SEP;
     } else {
-        const std::size_t sep = m_sourcePath.rfind(ENGINE_PATH_SEP);
-        folder = sep == std::wstring::npos ? m_sourcePath : m_sourcePath.substr(0, sep);
-        if (m_param.m_subfolder)
+        const std::size_t sep = sourcePath.rfind(ENGINE_PATH_SEP);
+        folder = sep == std::wstring::npos ? sourcePath : sourcePath.substr(0, sep);
+        if (param.m_subfolder)
             folder += ENGINE_PATH_SEP + std::wstring(PRODUCT_DISPLAY_NAME);
         folder += ENGINE_PATH_SEP;
     }
+    return folder + GetFileTitle(sourcePath) + L"." + ChangeCaseW(ext, 1);
+}
 
-    const std::wstring wanted = folder + GetFileTitle(m_sourcePath) + L"." + ChangeCaseW(ext, 1);
+void CConvertTask::BuildOutputPath()
+{
+    const std::wstring wanted = MakeOutputPath(m_sourcePath, m_param);
     const std::wstring wantedFolder = GetFolderOfPath(wanted);
     if (!IsFolder(wantedFolder))
         EnsureFolderPath(wantedFolder);
@@ -210,7 +214,7 @@ void ClearMagickTempFiles(const std::wstring& folder)
             continue;
         // A link goes itself; what it points to is never touched.
         const std::string path = UnicodeToUtf8(JoinFolder(folder, name));
-        struct stat st{};
+        struct stat st {};
         if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
             unlink(path.c_str());
     }

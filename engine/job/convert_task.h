@@ -65,6 +65,13 @@ private:
     std::atomic<bool> m_claimed{false};
 };
 
+// The output path a job starts from: folder + the source's title + "." + the
+// format's extension in lower case ("png" for every PNG variant). The folder
+// is the output folder, or the source's own folder (each with the product's
+// subfolder when the flag is set). Nothing is created; a job then numbers
+// the name when it is taken.
+std::wstring MakeOutputPath(const std::wstring& sourcePath, const CImgParam& param);
+
 // Deletes the imaging library's temporary files ("magick-*") directly in the
 // folder; subfolders and other names stay.
 void ClearMagickTempFiles(const std::wstring& folder);

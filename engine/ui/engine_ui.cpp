@@ -1,15 +1,10 @@
 #include "ui/engine_ui.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <atomic>
 #include <filesystem>
-#include <thread>
 
+#include "helpers/start_program.h"
 #include "text/convert.h"
-
-extern char** environ;
 
 namespace {
 
@@ -32,15 +27,9 @@ IEngineUi& EngineUi()
     return ui != nullptr ? *ui : g_defaultUi;
 }
 
-void SetEngineUi(IEngineUi* ui)
-{
-    g_ui.store(ui);
-}
+void SetEngineUi(IEngineUi* ui) { g_ui.store(ui); }
 
-std::wstring TrText(const std::wstring& source)
-{
-    return EngineUi().Translate(source);
-}
+std::wstring TrText(const std::wstring& source) { return EngineUi().Translate(source); }
 
 bool LaunchFileManager(const std::wstring& folder)
 {
@@ -49,17 +38,5 @@ bool LaunchFileManager(const std::wstring& folder)
     const std::filesystem::path absolute = std::filesystem::absolute(UnicodeToUtf8(folder), error);
     if (error || absolute.empty())
         return false;
-    std::string program = "xdg-open";
-    std::string argument = absolute.string();
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-        return false;
-    // Some desktops keep xdg-open running with the file manager: never wait on
-    // the UI thread; reap it on the side so no zombie stays.
-    std::thread([child] {
-        int status = 0;
-        waitpid(child, &status, 0);
-    }).detach();
-    return true;
+    return StartProgram({"xdg-open", absolute.string()});
 }

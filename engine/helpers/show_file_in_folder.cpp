@@ -1,0 +1,93 @@
+#include "helpers/show_file_in_folder.h"
+
+#include <gio/gio.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "helpers/path_parts.h"
+#include "text/convert.h"
+#include "ui/engine_ui.h"
+
+namespace {
+
+constexpr const char* kFileManagerName = "org.freedesktop.FileManager1";
+constexpr const char* kFileManagerPath = "/org/freedesktop/FileManager1";
+// Long enough for the bus to start a file manager that is not running yet.
+constexpr int kShowItemsTimeoutMs = 25000;
+
+// A connection of our own to the session bus, closed after the request, so
+// that no process-wide connection outlives a change of bus.
+GDBusConnection* ConnectSessionBus()
+{
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (address == nullptr)
+        return nullptr;
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    g_free(address);
+    return bus;
+}
+
+} // namespace
+
+std::string FileUriOf(const std::wstring& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(UnicodeToUtf8(path), error);
+    if (error || path.empty())
+        return {};
+    gchar* uri = g_filename_to_uri(absolute.c_str(), nullptr, nullptr);
+    if (uri == nullptr)
+        return {};
+    std::string text;
+    for (const char* c = uri; *c != 0; ++c) {
+        if (*c == '\'' || *c == '"' || *c == '\\') {
+            static const char hex[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(*c);
+            text += '%';
+            text += hex[byte >> 4];
+            text += hex[byte & 15];
+        } else {
+            text += *c;
+        }
+    }
+    g_free(uri);
+    return text;
+}
+
+bool AskFileManagerToShow(const std::wstring& path)
+{
+    const std::string uri = FileUriOf(path);
+    if (uri.empty())
+        return false;
+    GDBusConnection* bus = ConnectSessionBus();
+    if (bus == nullptr)
+        return false;
+    const gchar* uris[] = {uri.c_str(), nullptr};
+    GVariant* reply = g_dbus_connection_call_sync(bus, kFileManagerName, kFileManagerPath, kFileManagerName,
+                                                  "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
+                                                  G_DBUS_CALL_FLAGS_NONE, kShowItemsTimeoutMs, nullptr, nullptr);
+    const bool shown = reply != nullptr;
+    if (reply != nullptr)
+        g_variant_unref(reply);
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+    return shown;
+}
+
+std::future<bool> ShowFileInFolder(HWND /*owner*/, const std::wstring& path)
+{
+    std::promise<bool> outcome;
+    std::future<bool> result = outcome.get_future();
+    std::thread([path, outcome = std::move(outcome)]() mutable {
+        const bool shown = AskFileManagerToShow(path);
+        if (!shown)
+            LaunchFileManager(GetFolderOfPath(path));
+        outcome.set_value(shown);
+    }).detach();
+    return result;
+}
