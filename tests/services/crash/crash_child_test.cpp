@@ -40,6 +40,7 @@ TEST(CrashChild, EachFatalSignalIsReportedOnceAndStillEndsTheProcess)
     } cases[] = {
         {"segv", SIGSEGV, "0xc0000005", "0x0000000000000010"},
         {"thread-segv", SIGSEGV, "0xc0000005", "0x0000000000000010"},
+        {"two-threads-segv", SIGSEGV, "0xc0000005", "0x0000000000000010"},
         {"fpe", SIGFPE, "0xc0000094", ""},
         {"abort", SIGABRT, "0x40000015", ""},
     };

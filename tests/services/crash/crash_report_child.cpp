@@ -3,7 +3,8 @@
 // nothing; the observer's boxes are recorded and written to standard output
 // as "box:<title>:<text>" lines once the report is done.
 //
-// Argument: "segv", "abort", "fpe" or "thread-segv" (a worker thread crashes).
+// Argument: "segv", "abort", "fpe", "thread-segv" (a worker thread crashes)
+// or "two-threads-segv" (two worker threads crash at once).
 
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <latch>
 #include <string>
 #include <thread>
 
@@ -75,5 +77,16 @@ int main(int argc, char** argv)
         return DivideByZero();
     else if (how == "thread-segv")
         std::thread(WriteToBadAddress).join();
+    else if (how == "two-threads-segv") {
+        std::latch start(2);
+        auto crash = [&start] {
+            start.arrive_and_wait();
+            WriteToBadAddress();
+        };
+        std::thread first(crash);
+        std::thread second(crash);
+        first.join();
+        second.join();
+    }
     return 4;
 }
