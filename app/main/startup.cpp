@@ -5,6 +5,7 @@
 #include "account/account_mgr.h"
 #include "account/product_page.h"
 #include "controller/bll_main.h"
+#include "crash/catch_helper_dll.h"
 #include "crash/dump_catch_upload.h"
 #include "helpers/app_paths.h"
 #include "main/wiring.h"
@@ -138,28 +139,11 @@ private:
 
     bool RegisterCrashCatch()
     {
-        const win::ModuleInterface bound = m_options.bindCrashModule
-                                               ? m_options.bindCrashModule()
-                                               : win::GetModuleInterface(L"catchhelper.dll", kDumpCatchExport);
-        const wchar_t* failure = nullptr;
-        switch (bound.result) {
-        case win::ModuleBind::Ok:
-            break;
-        case win::ModuleBind::MissingModule:
-            failure = kCrashBoxNoModule;
-            break;
-        case win::ModuleBind::MissingExport:
-            failure = kCrashBoxNoExport;
-            break;
-        case win::ModuleBind::NullInterface:
-            failure = kCrashBoxNullInterface;
-            break;
-        }
-        if (failure != nullptr) {
-            MessageBoxW(nullptr, failure, kCrashBoxTitle, MB_SYSTEMMODAL);
+        // The loader shows the box of a failed step; it never unloads the module.
+        m_crashModule = std::make_unique<CCatchHelperDll>(m_options.crashModuleName);
+        IBLLDumpCatchMgr* mgr = m_crashModule->Mgr();
+        if (mgr == nullptr)
             return false;
-        }
-        auto* mgr = static_cast<IBLLDumpCatchMgr*>(bound.iface);
         if (IBLLDumpCatchRegistry* registry = mgr->GetRegistry())
             registry->Register(&CrashObserver());
         return true;
@@ -225,6 +209,8 @@ private:
     const StartupOptions& m_options;
     SOUI::CKitEngineUi m_engineUi;
     std::unique_ptr<SOUI::SApplication> m_app;
+    // Its destructor releases nothing: the module stays loaded for the run.
+    std::unique_ptr<CCatchHelperDll> m_crashModule;
     bool m_oleInitialised = false;
     bool m_wkeLoaded = false;
     bool m_tooltipFactory = false;

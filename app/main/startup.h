@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "helpers/product.h"
-#include "win/module.h"
 
 // The product's display name: the main window's title, which a second start
 // looks for, and the title of the installation-check dialog.
@@ -27,12 +26,6 @@ inline constexpr int EXIT_CODE_ENDED_EARLY = 0; // second start, no mutex, faile
 // failed and the program ends with this code, so scripts see the failure.
 inline constexpr int EXIT_CODE_CRASH_MODULE = 3;
 
-// The texts of the crash-module boxes (shown before any translation exists).
-inline constexpr const wchar_t* kCrashBoxTitle = L"提示";
-inline constexpr const wchar_t* kCrashBoxNoModule = L"无法加载DLL,catchhelper.dll";
-inline constexpr const wchar_t* kCrashBoxNoExport = L"无法获取导出函数,getBLLDumpCatchMgrExportInterface";
-inline constexpr const wchar_t* kCrashBoxNullInterface = L"函数返回空,getBLLDumpCatchMgrExportInterface";
-
 // The installation-check tip: source texts, translated by the language packs.
 inline constexpr const wchar_t* kIncompleteInstallText = L"检测到程序不完整，请重新下载安装！";
 inline constexpr const wchar_t* kDownloadButtonText = L"下载软件";
@@ -40,8 +33,8 @@ inline constexpr const wchar_t* kCancelButtonText = L"取消";
 
 // What tests replace; each empty function means the program's own.
 struct StartupOptions {
-    // Loads the crash-catching module and calls its export.
-    std::function<win::ModuleInterface()> bindCrashModule;
+    // The crash-catching module to load (its boxes still name "catchhelper.dll").
+    const wchar_t* crashModuleName = L"catchhelper.dll";
     // Runs the controller's main window and loop; returns the loop's code.
     std::function<int()> runController;
 };

@@ -15,10 +15,7 @@ namespace {
 
 enum class Size { Default, Char, Short, Long, LongLong, IntMax, SizeT, PtrDiff, LongDouble, Int32, Int64 };
 
-bool IsDigit(wchar_t c)
-{
-    return c >= L'0' && c <= L'9';
-}
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // Which arguments a format takes: by position or in turn, never both, and
 // by position without gaps; the C library may crash on anything else.
@@ -145,21 +142,39 @@ std::optional<std::wstring> IntegerSize(Size size)
 std::optional<std::wstring> Conversion(wchar_t conversion, Size size)
 {
     switch (conversion) {
-    case L'd': case L'i': case L'o': case L'u': case L'x': case L'X': {
+    case L'd':
+    case L'i':
+    case L'o':
+    case L'u':
+    case L'x':
+    case L'X': {
         std::optional<std::wstring> prefix = IntegerSize(size);
         if (!prefix)
             return std::nullopt;
         return *prefix + conversion;
     }
-    case L'e': case L'E': case L'f': case L'F': case L'g': case L'G': case L'a': case L'A':
+    case L'e':
+    case L'E':
+    case L'f':
+    case L'F':
+    case L'g':
+    case L'G':
+    case L'a':
+    case L'A':
         if (size == Size::Default || size == Size::Long || size == Size::LongDouble)
             return std::wstring(1, conversion);
         return std::nullopt;
     case L'p':
+        // An address in upper-case hexadecimal digits without a prefix (the
+        // formats write their own "0x"); see Translate for the width.
+        static_assert(sizeof(void*) == sizeof(unsigned long long));
         if (size == Size::Default)
-            return L"p";
+            return L"llX";
         return std::nullopt;
-    case L's': case L'S': case L'c': case L'C': {
+    case L's':
+    case L'S':
+    case L'c':
+    case L'C': {
         bool wide = size == Size::Default ? (conversion == L's' || conversion == L'c') : size == Size::Long;
         if (size != Size::Default && size != Size::Long && size != Size::Short)
             return std::nullopt;
@@ -189,6 +204,7 @@ std::optional<std::wstring> Translate(std::wstring_view in)
             continue;
         }
         std::optional<std::size_t> position = CopyNumber(in, out);
+        const std::size_t specStart = out.size();
         while (!in.empty() && std::wstring_view(L"-+ #0").find(in.front()) != std::wstring_view::npos) {
             out += in.front();
             in.remove_prefix(1);
@@ -205,6 +221,9 @@ std::optional<std::wstring> Translate(std::wstring_view in)
         std::optional<std::wstring> conversion = Conversion(in.front(), size);
         if (!conversion)
             return std::nullopt;
+        // A plain "%p" writes every digit of the address, zeros included.
+        if (in.front() == L'p' && out.size() == specStart)
+            out += L"016";
         in.remove_prefix(1);
         out += *conversion;
         if (position)
@@ -261,7 +280,4 @@ std::wstring FormatWString(const wchar_t* format, ...)
     return result;
 }
 
-std::wstring ErrorCodeText(std::uint32_t code)
-{
-    return FormatWString(L"ErrorCode:%u", code);
-}
+std::wstring ErrorCodeText(std::uint32_t code) { return FormatWString(L"ErrorCode:%u", code); }

@@ -6,6 +6,9 @@
 // - %I64d, %I64u, %I64x... take 64-bit integers, %I32d 32-bit ones and
 //   %Id, %Iu pointer-sized ones; %ld, %lu take 32-bit integers (long is 32
 //   bits there), %lf and %Lf a double;
+// - %p writes an address as all its hexadecimal digits, upper case and
+//   without a prefix ("%p" of 0x7f00 gives "0000000000007F00"), so that
+//   "0x%p" reads as one hexadecimal number;
 // - positional arguments (%1$s, %2$d) are allowed, all or none in a format;
 // - numbers are formatted in the C locale, whatever the global locale.
 // %n is refused, as are conversions the format does not know.

@@ -1,11 +1,25 @@
 #include "crash/dump_catch_upload.h"
 
-int CBLLDumpCatchUpload::OnDumpCatch(EXCEPTION_POINTERS*, const char*)
+#include "crash/crash_report.h"
+#include "http/curl_http_base.h"
+#include "win/message_box.h"
+#include "win/utf8.h"
+
+int CBLLDumpCatchUpload::OnDumpCatch(EXCEPTION_POINTERS* info, const char* text)
 {
-    int expected = 0;
-    if (!m_reportCount.compare_exchange_strong(expected, 1))
+    if (m_reportCount.exchange(1) != 0)
         return 1;
-    // The report itself is sent by the crash-report service once the log
-    // service's address is configured; nothing is sent before that.
+    const std::string url = CrashReportUrl();
+    if (url.empty())
+        return 1;
+    CCurlHttpPost post(url, m_transport.connectTimeoutMs, m_transport.timeoutMs);
+    post.setCaFile(m_transport.caFile);
+    // Encoded, so that no value can add or change a field.
+    post.setPostFields(BuildQueryString(CrashReportFields(info, text), 1));
+    if (post.doRequest())
+        MessageBoxW(nullptr, win::FromUtf8(std::string_view(post.response(), post.responseLength())).c_str(), L"提示",
+                    MB_SYSTEMMODAL);
+    else
+        MessageBoxW(nullptr, post.getErr(), L"错误", MB_SYSTEMMODAL);
     return 1;
 }

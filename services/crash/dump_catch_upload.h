@@ -1,18 +1,36 @@
 #pragma once
-// The observer the program registers with the crash-catching module. It
-// reports at most one crash per run.
+// The observer the program registers with the crash-catching module: it
+// posts one crash report per run to the log service and shows the answer.
 
 #include <atomic>
+#include <cstdint>
+#include <string>
 
 #include "modules/crash_module.h"
 
+// How a report travels. A crashed process must not hang on a silent
+// service, so both waits are bounded.
+struct CrashUploadTransport {
+    std::uint32_t connectTimeoutMs = 10000;
+    std::uint32_t timeoutMs = 30000;
+    // Certificates of an https address are always checked; empty means the
+    // system's store.
+    std::string caFile;
+};
+
 class CBLLDumpCatchUpload : public CDumpCatchObserverBase {
 public:
-    // Always 1. Only the first call of a run does anything.
+    CBLLDumpCatchUpload() = default;
+    explicit CBLLDumpCatchUpload(CrashUploadTransport transport) : m_transport(std::move(transport)) {}
+
+    // Always 1. The first call of a run, from whichever thread, sends the
+    // report (when a log address is set) and shows the service's answer
+    // under "提示", or the failure under "错误"; later calls do nothing.
     int OnDumpCatch(EXCEPTION_POINTERS* info, const char* text) override;
     int ReportCount() const { return m_reportCount.load(); }
 
 private:
     // Crashes may be reported from several threads at once.
     std::atomic<int> m_reportCount{0};
+    CrashUploadTransport m_transport;
 };

@@ -116,18 +116,17 @@ TEST_F(StartupTest, CrashModuleFailuresShowTheirBoxAndStopBeforeAnythingElse)
 {
     struct Case {
         const wchar_t* module;
-        const char* exportName;
         const wchar_t* text;
     };
     const Case cases[] = {
-        {L"catchhelper_absent.dll", kDumpCatchExport, L"无法加载DLL,catchhelper.dll"},
-        {L"catchhelper_no_export.dll", kDumpCatchExport, L"无法获取导出函数,getBLLDumpCatchMgrExportInterface"},
-        {L"catchhelper_null.dll", kDumpCatchExport, L"函数返回空,getBLLDumpCatchMgrExportInterface"},
+        {L"catchhelper_absent.dll", L"无法加载DLL,catchhelper.dll"},
+        {L"catchhelper_no_export.dll", L"无法获取导出函数,getBLLDumpCatchMgrExportInterface"},
+        {L"catchhelper_null.dll", L"函数返回空,getBLLDumpCatchMgrExportInterface"},
     };
     for (const Case& c : cases) {
         win::StartMessageBoxRecording();
         StartupOptions options;
-        options.bindCrashModule = [&] { return win::GetModuleInterface(c.module, c.exportName); };
+        options.crashModuleName = c.module;
         bool ran = false;
         options.runController = [&] { return ran = true, 1; };
         EXPECT_EQ(RunProgram(options), EXIT_CODE_CRASH_MODULE);

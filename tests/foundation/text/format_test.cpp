@@ -47,8 +47,8 @@ TEST(FormatWString, RefusedFormatsGiveEmptyText)
     int count = 0;
     // Unknown or unsafe conversions, and positions mixed with arguments in
     // turn or leaving a gap.
-    for (const wchar_t* format : {L"%n", L"abc %", L"%y", L"%hf", L"%Ld", L"%I64s", L"%Z", L"%1$s %d",
-                                  L"%d %1$d", L"%2$d", L"%0$d", L"%1$*d"})
+    for (const wchar_t* format :
+         {L"%n", L"abc %", L"%y", L"%hf", L"%Ld", L"%I64s", L"%Z", L"%1$s %d", L"%d %1$d", L"%2$d", L"%0$d", L"%1$*d"})
         EXPECT_EQ(FormatWString(format, &count), L"") << format;
     EXPECT_EQ(FormatWString(nullptr), L"");
     EXPECT_EQ(count, 0);
@@ -63,4 +63,21 @@ TEST(FormatWString, NumbersIgnoreTheGlobalLocale)
     std::wstring text = FormatWString(L"%.2f %lf", 1.5, 2.25);
     setlocale(LC_ALL, saved.c_str());
     EXPECT_EQ(text, L"1.50 2.250000");
+}
+
+TEST(FormatWString, AddressesAreAllTheirDigitsWithoutAPrefix)
+{
+    const struct {
+        const wchar_t* format;
+        const void* address;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"0x%p", reinterpret_cast<const void*>(0x7ffdeadbeef0), L"0x00007FFDEADBEEF0"},
+        {L"0x%p", nullptr, L"0x0000000000000000"},
+        {L"[%p]", reinterpret_cast<const void*>(~std::uintptr_t{0}), L"[FFFFFFFFFFFFFFFF]"},
+        {L"%-6p|", reinterpret_cast<const void*>(0xab), L"AB    |"},
+        {L"%1$p %1$p", reinterpret_cast<const void*>(0x10), L"0000000000000010 0000000000000010"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatWString(c.format, c.address), c.expected) << c.format;
 }
