@@ -143,7 +143,8 @@ void CStartupAnimPipe::WriteProgress(int n) { Write("progress:" + std::to_string
 void CStartupAnimPipe::Exit()
 {
     Write("exit:\n");
-    // Nothing waits for the animation; the lines keep the usual trace.
-    OutputDebugStringW(L"等待启动动画退出\n");
-    OutputDebugStringW(L"动画退出成功\n");
+    // Nothing waits for the animation; the lines keep the usual trace. They
+    // are debugger output, never shown to a user, so never translated.
+    OutputDebugStringA("等待启动动画退出\n");
+    OutputDebugStringA("动画退出成功\n");
 }
