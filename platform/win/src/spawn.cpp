@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,21 +78,39 @@ void WriteError(int fd, int error)
     ::_exit(127);
 }
 
+// The program's path and its arguments as the system takes them; false for
+// a path that is not absolute or a text with a NUL in it.
+class ArgumentVector {
+public:
+    bool Make(const std::wstring& program, const std::vector<std::wstring>& arguments)
+    {
+        if (program.empty() || program.front() != L'/')
+            return false;
+        m_texts.assign(arguments.size() + 1, std::string());
+        if (!ToArgument(program, m_texts[0]))
+            return false;
+        for (std::size_t i = 0; i < arguments.size(); ++i)
+            if (!ToArgument(arguments[i], m_texts[i + 1]))
+                return false;
+        m_argv.clear();
+        for (std::string& text : m_texts)
+            m_argv.push_back(text.data());
+        m_argv.push_back(nullptr);
+        return true;
+    }
+    char* const* Argv() const { return m_argv.data(); }
+
+private:
+    std::vector<std::string> m_texts;
+    std::vector<char*> m_argv;
+};
+
 int StartProgram(const std::wstring& program, const std::vector<std::wstring>& arguments)
 {
-    if (program.empty() || program.front() != L'/')
-        return win::SPAWN_FAILED;
     // Everything the child needs is made before the fork.
-    std::vector<std::string> texts(arguments.size() + 1);
-    if (!ToArgument(program, texts[0]))
+    ArgumentVector argv;
+    if (!argv.Make(program, arguments))
         return win::SPAWN_FAILED;
-    for (std::size_t i = 0; i < arguments.size(); ++i)
-        if (!ToArgument(arguments[i], texts[i + 1]))
-            return win::SPAWN_FAILED;
-    std::vector<char*> argv;
-    for (std::string& text : texts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
 
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -112,7 +131,7 @@ int StartProgram(const std::wstring& program, const std::vector<std::wstring>& a
         ::setsid();
         const pid_t program = ::fork();
         if (program == 0)
-            ExecProgram(argv[0], argv.data(), errorFd);
+            ExecProgram(argv.Argv()[0], argv.Argv(), errorFd);
         if (program < 0)
             WriteError(errorFd, errno);
         ::_exit(0);
@@ -141,6 +160,35 @@ int StartProgram(const std::wstring& program, const std::vector<std::wstring>& a
 } // namespace
 
 namespace win {
+
+int SpawnChild(const std::wstring& program, const std::vector<std::wstring>& arguments, int input, int output,
+               pid_t& pid)
+{
+    ArgumentVector argv;
+    if (!argv.Make(program, arguments))
+        return EINVAL;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+    if (input >= 0)
+        ::posix_spawn_file_actions_adddup2(&actions, input, 0);
+    if (output >= 0) {
+        ::posix_spawn_file_actions_adddup2(&actions, output, 1);
+        ::posix_spawn_file_actions_adddup2(&actions, output, 2);
+    }
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setsigdefault(&attributes, &all);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const int error = ::posix_spawn(&pid, argv.Argv()[0], &actions, &attributes, argv.Argv(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return error;
+}
 
 int SpawnDetached(const std::wstring& program, const std::vector<std::wstring>& arguments)
 {

@@ -15,6 +15,8 @@
 // association") for every other failure: a path that is not absolute, a
 // text with a NUL in it, a file that is no program.
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +31,14 @@ inline constexpr int SPAWN_FAILED = 31;
 
 // Starts `program` with `arguments` (argv[1] on; argv[0] is the path).
 int SpawnDetached(const std::wstring& program, const std::vector<std::wstring>& arguments);
+
+// Starts `program` (an absolute path) as a child of ours, to be waited for:
+// standard input from `input`, standard output and error to `output` (-1
+// keeps ours), every other descriptor closed, signals as in SpawnDetached.
+// 0 with the child's id in `pid`, otherwise the errno of the failure
+// (EINVAL for a path that is not absolute or a text with a NUL in it).
+int SpawnChild(const std::wstring& program, const std::vector<std::wstring>& arguments, int input, int output,
+               pid_t& pid);
 
 // Tests put a recorder in place of the real start: it receives what
 // SpawnDetached was given and its answer is returned. Null restores the real
