@@ -129,10 +129,12 @@ int StartProgram(const std::wstring& program, const std::vector<std::wstring>& a
     if (middle == 0) {
         ::close(pipeFds[0]);
         ::setsid();
-        const pid_t program = ::fork();
-        if (program == 0)
+        // _Fork: no fork handlers run, which is what is safe in a child of
+        // a threaded process.
+        const pid_t grandchild = ::_Fork();
+        if (grandchild == 0)
             ExecProgram(argv.Argv()[0], argv.Argv(), errorFd);
-        if (program < 0)
+        if (grandchild < 0)
             WriteError(errorFd, errno);
         ::_exit(0);
     }
