@@ -1,15 +1,16 @@
 #pragma once
-// Starting another program that lives on after us (an updater, for one).
+// Starting other programs: one that lives on after us (an updater, for
+// one), or a child of ours that we wait for.
 //
-// The program is named by its absolute path and gets its arguments as a
+// A program is named by its absolute path and gets its arguments as a
 // vector: no shell reads them and no search path is consulted, so no value
-// can add a command or pick another program. The child runs in a session of
-// its own and is no child of ours (nothing to reap, no signal of our
-// terminal reaches it); it keeps the standard input, output and error and
-// nothing else of ours: every other descriptor is closed before it starts,
-// its signal mask is empty and every signal has its default action.
+// can add a command or pick another program. It keeps the standard input,
+// output and error and nothing else of ours: every other descriptor is
+// closed before it starts, its signal mask is empty and every signal has
+// its default action. A detached one runs in a session of its own and is
+// no child of ours (nothing to reap, no signal of our terminal reaches it).
 //
-// The results are the shell's codes: above 32 when the program started,
+// SpawnDetached's results are the shell's codes: above 32 when the program started,
 // otherwise ERROR_FILE_NOT_FOUND (2) for a missing program or folder,
 // ERROR_ACCESS_DENIED (5) when it may not be run, and 31 (the shell's "no
 // association") for every other failure: a path that is not absolute, a
