@@ -61,6 +61,7 @@ VipFixture LoadVipFixture()
     ReadText(root, "siteUrl", fixture.siteUrl);
     ReadBool(root, "showAdPage", fixture.showAdPage);
     ReadText(root, "logSwitch", fixture.logSwitch);
+    fixture.logSwitchNull = root.isMember("logSwitch") && root["logSwitch"].isNull();
     ReadBool(root, "useStartupSequence", fixture.useStartupSequence);
     ReadTexts(root, "values", fixture.values, [](const std::string& name) { return win::FromUtf8(name); });
     ReadText(root, "version", fixture.version);

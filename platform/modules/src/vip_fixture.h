@@ -7,7 +7,7 @@
 //   {"userId": "u1", "userName": "Ann", "headUrl": "https://..." or null,
 //    "signedIn": true, "loginPending": false,
 //    "latestVersion": "366", "showAccountArea": true, "siteUrl": "",
-//    "showAdPage": false, "logSwitch": "1", "useStartupSequence": true,
+//    "showAdPage": false, "logSwitch": "1" or null, "useStartupSequence": true,
 //    "values": {"ForceUpdate": "0", "kfurl": "https://..."},
 //    "version": "365", "versionInfo": "...", "machineCode": "...",
 //    "startupValue": 0, "webTexts": {"2": "...", "3": "...", "5": "...", "6": "..."}}
@@ -29,6 +29,7 @@ struct VipFixture {
     std::wstring siteUrl;
     bool showAdPage = false;
     std::wstring logSwitch = L"0";
+    bool logSwitchNull = false; // the module answers null for the switch
     bool useStartupSequence = false;
     std::map<std::wstring, std::wstring> values; // the product's 29th, by key
     // Updates.

@@ -110,7 +110,11 @@ public:
     const wchar_t* GetSiteUrl() override { return Answer(L"Product.12", m_fixture.siteUrl); }
     void SetProductPageUrl(const wchar_t* url) override { m_log.Add(L"Product.13", {Arg(url)}); }
     bool ShowAdPage() override { return Answer(L"Product.22", m_fixture.showAdPage); }
-    const wchar_t* GetLogSwitch() override { return Answer(L"Product.27", m_fixture.logSwitch); }
+    const wchar_t* GetLogSwitch() override
+    {
+        const wchar_t* answer = Answer(L"Product.27", m_fixture.logSwitch);
+        return m_fixture.logSwitchNull ? nullptr : answer;
+    }
     const wchar_t* GetValue(const wchar_t* key) override
     {
         m_log.Add(L"Product.29", {Arg(key)});
