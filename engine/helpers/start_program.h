@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-// Starts argv[0] with argv and returns without waiting; the child is reaped
-// on the side so that none stays behind as a zombie. False when it could not
-// be started.
+// Starts argv[0] with argv and returns without waiting; it runs detached,
+// in a session of its own. False when it could not be started.
 bool StartProgram(std::vector<std::string> argv);
