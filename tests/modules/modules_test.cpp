@@ -50,7 +50,9 @@ TEST(HelperModules, CrashModuleKeepsTheObserversItIsGiven)
     ASSERT_EQ(bound.result, win::ModuleBind::Ok);
     auto* mgr = static_cast<IBLLDumpCatchMgr*>(bound.iface);
     ASSERT_NE(mgr->GetRegistry(), nullptr);
-    struct Observer : CDumpCatchObserverBase {
+    // The module keeps the observer until the process ends (and calls it
+    // should a later test crash), so it lives as long.
+    static struct Observer : CDumpCatchObserverBase {
         int OnDumpCatch(EXCEPTION_POINTERS*, const char*) override { return 1; }
     } observer;
     mgr->GetRegistry()->Register(&observer);
