@@ -14,22 +14,24 @@ CCatchHelperDll::~CCatchHelperDll() = default;
 
 bool CCatchHelperDll::Load()
 {
-    m_module = LoadLibraryW(m_moduleName);
-    if (m_module == nullptr) {
+    const win::ModuleInterface bound = win::GetModuleInterface(m_moduleName, kDumpCatchExport);
+    m_module = bound.module;
+    m_getMgr = reinterpret_cast<GetDumpCatchMgrFn>(bound.exportFunction);
+    m_mgr = static_cast<IBLLDumpCatchMgr*>(bound.iface);
+    switch (bound.result) {
+    case win::ModuleBind::Ok:
+        return true;
+    case win::ModuleBind::MissingModule:
         ShowFailure(kCrashBoxNoModule);
-        return false;
-    }
-    m_getMgr = reinterpret_cast<GetDumpCatchMgrFn>(GetProcAddress(m_module, kDumpCatchExport));
-    if (m_getMgr == nullptr) {
+        break;
+    case win::ModuleBind::MissingExport:
         ShowFailure(kCrashBoxNoExport);
-        return false;
-    }
-    m_mgr = m_getMgr();
-    if (m_mgr == nullptr) {
+        break;
+    case win::ModuleBind::NullInterface:
         ShowFailure(kCrashBoxNullInterface);
-        return false;
+        break;
     }
-    return true;
+    return false;
 }
 
 void CCatchHelperDll::Clear()

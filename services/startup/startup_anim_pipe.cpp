@@ -7,24 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "win/debug_output.h"
+#include "win/local_socket.h"
 #include "win/sync.h"
 
 namespace {
 
 constexpr char kSocketName[] = "BVHEICConverter.sock";
-
-bool MakeAddress(const std::string& path, sockaddr_un& address)
-{
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof address.sun_path || path.find('\0') != std::string::npos)
-        return false;
-    std::memcpy(address.sun_path, path.data(), path.size());
-    return true;
-}
 
 // True when the name is a socket file of ours that no one listens on: what
 // a run that ended without closing its channel leaves behind.
@@ -79,7 +69,7 @@ CStartupAnimPipe::~CStartupAnimPipe()
 bool CStartupAnimPipe::Listen(const std::string& path)
 {
     sockaddr_un address;
-    if (!MakeAddress(path, address))
+    if (!win::LocalSocketAddress(path, address))
         return false;
     m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_listener < 0)

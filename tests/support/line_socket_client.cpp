@@ -10,16 +10,15 @@
 #include <cstring>
 
 #include "wait.h"
+#include "win/local_socket.h"
 
 LineSocketClient::LineSocketClient(const std::string& socketPath)
 {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof address.sun_path) {
+    sockaddr_un address;
+    if (!win::LocalSocketAddress(socketPath, address)) {
         m_error = ENAMETOOLONG;
         return;
     }
-    std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
     // Non-blocking: a server whose queue is full refuses (EAGAIN) instead of
     // keeping the test waiting.
     m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

@@ -148,13 +148,13 @@ ModuleInterface GetModuleInterface(LPCWSTR moduleName, LPCSTR exportName)
     bound.module = LoadLibraryW(moduleName);
     if (bound.module == nullptr)
         return bound;
-    using ExportFn = void* (*)();
-    auto get = reinterpret_cast<ExportFn>(GetProcAddress(bound.module, exportName));
-    if (get == nullptr) {
+    bound.exportFunction = GetProcAddress(bound.module, exportName);
+    if (bound.exportFunction == nullptr) {
         bound.result = ModuleBind::MissingExport;
         return bound;
     }
-    bound.iface = get();
+    using ExportFn = void* (*)();
+    bound.iface = reinterpret_cast<ExportFn>(bound.exportFunction)();
     bound.result = bound.iface != nullptr ? ModuleBind::Ok : ModuleBind::NullInterface;
     return bound;
 }

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "hex_text.h"
+#include "win/local_socket.h"
 #include "win/message_loop.h"
 #include "win/messages.h"
 #include "win/sync.h"
@@ -70,16 +71,6 @@ bool WriteAll(int fd, const std::string& text)
         done += static_cast<std::size_t>(n);
     }
     return true;
-}
-
-sockaddr_un AddressOf(const std::string& path, bool& fits)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    fits = path.size() < sizeof address.sun_path;
-    if (fits)
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return address;
 }
 
 // One request of another process, answered on the serving thread.
@@ -161,9 +152,8 @@ void RemoveOwnSocket()
 // One request to the process behind `socket`; its answer line.
 std::optional<std::string> Ask(const std::string& socket, const std::string& request)
 {
-    bool fits = false;
-    sockaddr_un address = AddressOf(socket, fits);
-    if (!fits)
+    sockaddr_un address;
+    if (!LocalSocketAddress(socket, address))
         return std::nullopt;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -189,9 +179,8 @@ void PublishWindows()
     std::lock_guard guard(g_lock);
     if (path == g_ownSocket)
         return; // already answering there
-    bool fits = false;
-    sockaddr_un address = AddressOf(path, fits);
-    if (!fits)
+    sockaddr_un address;
+    if (!LocalSocketAddress(path, address))
         return;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)

@@ -47,7 +47,8 @@ enum class ModuleBind {
 
 struct ModuleInterface {
     ModuleBind result = ModuleBind::MissingModule;
-    HMODULE module = nullptr; // stays loaded once the library loaded
+    HMODULE module = nullptr;         // stays loaded once the library loaded
+    FARPROC exportFunction = nullptr; // the export, once found
     void* iface = nullptr;
 };
 
