@@ -5,6 +5,7 @@
 #include "account/account_mgr.h"
 #include "account/product_page.h"
 #include "controller/bll_main.h"
+#include "controls/register_service_controls.h"
 #include "crash/catch_helper_dll.h"
 #include "crash/dump_catch_upload.h"
 #include "helpers/app_paths.h"
@@ -87,6 +88,7 @@ private:
 
         Step("controls");
         SOUI::RegisterUikitControls(m_app->GetFactory());
+        RegisterServiceControls(m_app->GetFactory());
         Step("web-engine");
         m_wkeLoaded = LoadWkeEngine();
         WkeEnableHighDPISupport();

@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr std::int32_t PART_COPYDATA_AD = 20002;
+// Runs `script` in the title bar's login page.
+inline constexpr std::int32_t COPYDATA_RUN_JS = 20000;
+// Hands the ad area's status (`text`) to the bottom bar's page.
+inline constexpr std::int32_t COPYDATA_AD_STATUS = 20002;
 
 struct CPartCopyData {
     std::int32_t type = 0;

@@ -1,0 +1,3 @@
+#include "controls/register_service_controls.h"
+
+void RegisterServiceControls(SOUI::SObjectFactoryMgr&) {}

@@ -1,0 +1,7 @@
+#include "web/dlg_wke.h"
+
+SDlgWke::SDlgWke() : SOUI::SDlgBase(L"LAYOUTGLOBAL:XML_WKEDLG") {}
+
+SDlgWke::~SDlgWke() = default;
+
+wkeWebView SDlgWke::GetWebView() const { return nullptr; }
