@@ -19,6 +19,16 @@ struct wkeRect {
     int h;
 };
 
+// What wkeGetViewDC answers on this platform: the page's last drawn
+// pixels, premultiplied 32-bit ARGB in native byte order (cairo's ARGB32),
+// rows `stride` bytes apart. Valid until the next call into the engine.
+struct wkeViewPixels {
+    int width;
+    int height;
+    int stride;
+    const unsigned char* data;
+};
+
 struct wkeViewSettings {
     int size;
     unsigned int bgColor;
