@@ -34,6 +34,32 @@ struct wkeViewSettings {
     unsigned int bgColor;
 };
 
+// The engine's callbacks, each with the view and the parameter given when
+// it was set; they run on the UI thread. wkeOnLoadUrlFail,
+// wkeOnLoadingFinish, wkeOnPaintUpdated, wkeOnLoadUrlEnd and wkeOnURLChanged
+// take a wkeViewCallback; wkeOnCreateView a wkeCreateViewCallback (the view
+// to navigate in); wkeOnLoadUrlBegin a wkeLoadUrlBeginCallback (false loads
+// normally).
+using wkeViewCallback = void (*)(wkeWebView, void* param);
+using wkeCreateViewCallback = wkeWebView (*)(wkeWebView, void* param);
+using wkeLoadUrlBeginCallback = bool (*)(wkeWebView, void* param);
+
+// Native functions a page script can call by name (bound for every view of
+// the process): jsBindFunction takes a jsNativeFunction, wkeJsBindFunction a
+// wkeJsNativeFunction with its parameter. Arguments are read with jsArg
+// during the call; an absent argument reads as undefined (0 as an int, an
+// empty text as a string). Both return jsUndefined().
+using jsNativeFunction = jsValue (*)(jsExecState);
+using wkeJsNativeFunction = jsValue (*)(jsExecState, void* param);
+
+// Mouse and key events take the Windows message numbers (WM_MOUSEMOVE,
+// WM_LBUTTONDOWN, ...) and flags (MK_LBUTTON 1, MK_RBUTTON 2, MK_SHIFT 4,
+// MK_CONTROL 8, MK_MBUTTON 16); keys take virtual-key codes (WM_CHAR: the
+// UTF-16 character), flags 0x4000 for a repeat and 0x100 for an extended
+// key. wkeGetCursorInfoType answers 0 for the arrow and the kinds the web
+// view maps (1 cross, 2 hand, 3 I-beam, 4 wait, 5 help, 6-19 the resize
+// directions, 29 size-all).
+
 // Bound first and called with null settings; without it nothing else is bound.
 #define WKE_INIT_API(X) X(void, wkeInitializeEx, (const void*))
 
