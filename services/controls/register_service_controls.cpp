@@ -1,3 +1,5 @@
 #include "controls/register_service_controls.h"
 
-void RegisterServiceControls(SOUI::SObjectFactoryMgr&) {}
+#include "web/wke_webkit.h"
+
+void RegisterServiceControls(SOUI::SObjectFactoryMgr& factory) { factory.RegisterWindowClass<SOUI::SWkeWebkit>(); }
