@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "path/program_folders.h"
+#include "soui/backend.h"
 #include "time/time_random.h"
 #include "web/wke_call.h"
 #include "web/wke_engine.h"
@@ -67,6 +68,8 @@ bool SWkeWebkit::Init()
     if (!LoadWkeEngine())
         return false;
     WkeEnableHighDPISupport();
+    // The backend reads the logical DPI as a percentage.
+    SetSystemDpiScale(Backend().GetMonitorScale(nullptr));
     return true;
 }
 
