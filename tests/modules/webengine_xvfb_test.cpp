@@ -244,6 +244,21 @@ TEST_F(WebEngineTest, ErrorAnswersAndUnreachableServersReportAFailedLoad)
         EXPECT_FALSE(events.succeededAtFinish);
         EXPECT_FALSE(Wke().wkeIsLoadingSucceeded(view));
     }
+
+    // A load stopped half-way fails once, then finishes as failed.
+    m_http.on("/stalled", [](const httptest::Request&) {
+        httptest::Response response = Html("<body>never all of it</body>");
+        response.stallAfter = 10;
+        return response;
+    });
+    Events events;
+    wkeWebView view = MakeView(events);
+    Wke().wkeLoadURLW(view, Wide(m_http.url("/stalled")).c_str());
+    ASSERT_TRUE(RunUntil([&] { return m_http.count("/stalled") == 1; }));
+    Wke().wkeStopLoading(view);
+    ASSERT_TRUE(RunUntil([&] { return events.finishes == 1; }));
+    EXPECT_EQ(events.fails, 1);
+    EXPECT_FALSE(events.succeededAtFinish);
 }
 
 TEST_F(WebEngineTest, AViewDestroyedInItsFinishCallbackHearsNothingMore)
@@ -334,6 +349,16 @@ TEST_F(WebEngineTest, TheViewsPixelsShowThePageAndANewWindowOpensInTheSameView)
         pixels = static_cast<const wkeViewPixels*>(Wke().wkeGetViewDC(view));
         return pixels != nullptr && pixels->width == 200 && pixels->height == 120 && pixelAt(5, 110) == 0xFF3366CC;
     }));
+
+    // Where the page paints no background the view is transparent.
+    m_http.on("/clear", [](const httptest::Request&) {
+        return Html("<body style='margin:0'><div style='width:50px;height:50px;background:#ff0000'></div></body>");
+    });
+    ASSERT_TRUE(Load(view, events, m_http.url("/clear")));
+    ASSERT_TRUE(RunUntil([&] {
+        pixels = static_cast<const wkeViewPixels*>(Wke().wkeGetViewDC(view));
+        return pixels != nullptr && pixelAt(10, 10) == 0xFFFF0000 && pixelAt(150, 100) == 0u;
+    })) << "nothing behind the page";
 
     // window.open asks for a view and navigates in the one given.
     m_http.on("/second", [](const httptest::Request&) { return Html("<body>second</body>"); });

@@ -74,8 +74,9 @@ WebKitWebView* EnsureWeb(wkeWebView view)
     view->web = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", view->content, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(view->web);
-    // An off-screen window has no GL surface to composite into.
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // Composited drawing (WebKit's default) is kept: drawn without it, a
+    // transparent page keeps what the previous page left behind.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
     webkit_settings_set_enable_developer_extras(settings, view->developerExtras);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
     webkit_web_view_set_background_color(view->web, &view->background);
