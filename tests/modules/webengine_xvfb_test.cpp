@@ -378,6 +378,8 @@ TEST_F(WebEngineTest, ClicksAndTypedKeysReachThePage)
                     "<input id='i' style='position:absolute;left:20px;top:100px;width:200px;height:30px'"
                     " onfocus='record(3, \"focused\")' oninput='record(2, this.value)'>"
                     "<a href='#x' style='position:absolute;left:20px;top:160px'>link</a>"
+                    "<div style='height:3000px'></div>"
+                    "<script>onscroll=function(){record(4, String(scrollY))}</script>"
                     "</body>");
     });
     Events events;
@@ -395,14 +397,14 @@ TEST_F(WebEngineTest, ClicksAndTypedKeysReachThePage)
     EXPECT_EQ(Calls()[0].number, 1);
     EXPECT_EQ(Calls()[0].texts[1], L"clicked");
 
-    // Into the field: characters (a surrogate pair in two halves), a
-    // shifted letter, and Backspace as a key.
+    // Into the field: characters (a surrogate pair in two halves, and a
+    // whole character beyond 16 bits), a shifted letter, and Backspace as a key.
     // The click reaches the page apart from the keys: they wait for its focus.
     Calls().clear();
     click(60, 115);
     ASSERT_TRUE(WaitForCalls(1));
     EXPECT_EQ(Calls()[0].texts[1], L"focused");
-    for (const unsigned unit : {unsigned('h'), 0xE9u, 0x4E2Du, 0xD83Du, 0xDE00u, unsigned('x')})
+    for (const unsigned unit : {unsigned('h'), 0xE9u, 0x4E2Du, 0xD83Du, 0xDE00u, 0x1F601u, unsigned('x')})
         EXPECT_TRUE(Wke().wkeFireKeyPressEvent(view, unit, 0, false));
     EXPECT_TRUE(Wke().wkeFireKeyDownEvent(view, VK_SHIFT, 0, false));
     EXPECT_TRUE(Wke().wkeFireKeyDownEvent(view, kVkA, 0, false));
@@ -411,12 +413,29 @@ TEST_F(WebEngineTest, ClicksAndTypedKeysReachThePage)
     EXPECT_TRUE(Wke().wkeFireKeyUpEvent(view, VK_SHIFT, 0, false));
     EXPECT_TRUE(Wke().wkeFireKeyDownEvent(view, VK_BACK, 0, false));
     EXPECT_TRUE(Wke().wkeFireKeyUpEvent(view, VK_BACK, 0, false));
-    const std::wstring typed = Wide("hé中😀x");
-    ASSERT_TRUE(RunUntil([&] { return !Calls().empty() && Calls().back().texts[1] == typed; }))
+    const std::wstring typed = Wide("hé中😀😁x");
+    // The value with the "A" comes before the one Backspace leaves.
+    auto typedThenErased = [&] {
+        bool withA = false;
+        for (const NativeCall& call : Calls())
+            withA = withA || call.texts[1] == typed + L"A";
+        return withA && Calls().back().texts[1] == typed;
+    };
+    ASSERT_TRUE(RunUntil(typedThenErased))
         << (Calls().empty() ? std::string("no input")
                             : g_ucs4_to_utf8(reinterpret_cast<const gunichar*>(Calls().back().texts[1].c_str()), -1,
                                              nullptr, nullptr, nullptr));
     EXPECT_TRUE(RunUntil([&] { return Wke().wkeGetCaret(view).h > 0; })) << "the caret is in the field";
+
+    // A wheel step down scrolls the page.
+    Calls().clear();
+    EXPECT_TRUE(Wke().wkeFireMouseWheelEvent(view, 150, 200, -WHEEL_DELTA, 0));
+    ASSERT_TRUE(WaitForCalls(1));
+    ASSERT_EQ(Calls()[0].number, 4);
+    EXPECT_GT(std::stoi(Calls()[0].texts[1]), 0);
+    Calls().clear();
+    Wke().wkeRunJSW(view, L"scrollTo(0, 0)");
+    ASSERT_TRUE(RunUntil([&] { return !Calls().empty() && Calls().back().texts[1] == L"0"; }));
 
     // Over the link the cursor is a hand, off it the arrow.
     Wke().wkeFireMouseEvent(view, WM_MOUSEMOVE, 30, 168, 0);
