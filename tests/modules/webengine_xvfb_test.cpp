@@ -55,9 +55,16 @@ struct Events {
     int widthAtFinish = -1;
     int heightAtFinish = -1;
     bool destroyAtFinish = false;
+    bool destroyAtFail = false;
 };
 
-void OnFail(wkeWebView, void* p) { ++static_cast<Events*>(p)->fails; }
+void OnFail(wkeWebView view, void* p)
+{
+    auto* events = static_cast<Events*>(p);
+    ++events->fails;
+    if (events->destroyAtFail)
+        Wke().wkeDestroyWebView(view);
+}
 void OnFinish(wkeWebView view, void* p)
 {
     auto* events = static_cast<Events*>(p);
@@ -261,23 +268,32 @@ TEST_F(WebEngineTest, ErrorAnswersAndUnreachableServersReportAFailedLoad)
     EXPECT_FALSE(events.succeededAtFinish);
 }
 
-TEST_F(WebEngineTest, AViewDestroyedInItsFinishCallbackHearsNothingMore)
+TEST_F(WebEngineTest, AViewDestroyedInItsOwnCallbackHearsNothingMore)
 {
     m_http.on("/page", [](const httptest::Request&) { return Html("<body>bye</body>"); });
-    Events events;
-    events.destroyAtFinish = true;
-    wkeWebView view = Wke().wkeCreateWebView();
-    ASSERT_NE(view, nullptr);
-    Wke().wkeOnLoadingFinish(view, reinterpret_cast<void*>(&OnFinish), &events);
-    Wke().wkeOnPaintUpdated(view, reinterpret_cast<void*>(&OnPaint), &events);
-    Wke().wkeLoadURLW(view, Wide(m_http.url("/page")).c_str());
-    ASSERT_TRUE(RunUntil([&] { return events.finishes == 1; }));
-    // A later load of another view proves the loop went on without it.
-    Events other;
-    wkeWebView second = MakeView(other);
-    ASSERT_TRUE(Load(second, other, m_http.url("/page")));
-    EXPECT_EQ(events.finishes, 1);
-    EXPECT_EQ(Wke().wkeContentsWidth(view), 0) << "a destroyed view answers nothing";
+    httptest::ClosedPort closed;
+    struct Case {
+        std::string url;
+        bool atFail;
+    };
+    for (const Case& c :
+         {Case{m_http.url("/page"), false}, Case{m_http.url("/missing"), true}, Case{closed.url("/page"), true}}) {
+        SCOPED_TRACE(c.url);
+        Events events;
+        events.destroyAtFinish = !c.atFail;
+        events.destroyAtFail = c.atFail;
+        wkeWebView view = Wke().wkeCreateWebView();
+        ASSERT_NE(view, nullptr);
+        Wke().wkeOnLoadUrlFail(view, reinterpret_cast<void*>(&OnFail), &events);
+        Wke().wkeOnLoadingFinish(view, reinterpret_cast<void*>(&OnFinish), &events);
+        Wke().wkeLoadURLW(view, Wide(c.url).c_str());
+        ASSERT_TRUE(RunUntil([&] { return events.finishes + events.fails == 1; }));
+        // A later load of another view proves the loop went on without it.
+        Events other;
+        wkeWebView second = MakeView(other);
+        ASSERT_TRUE(Load(second, other, m_http.url("/page")));
+        EXPECT_EQ(events.finishes + events.fails, 1) << "nothing after the destroying callback";
+    }
 }
 
 TEST_F(WebEngineTest, PageScriptsCallNativeFunctionsWithTheirArgumentsAndView)

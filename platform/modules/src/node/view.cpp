@@ -87,10 +87,35 @@ WebKitWebView* EnsureWeb(wkeWebView view)
     return view->web;
 }
 
+// Nothing WebKit emits from here on reaches the view.
+void Detach(wkeWebView view)
+{
+    Views().erase(view->id);
+    if (view->web != nullptr)
+        g_signal_handlers_disconnect_matched(view->web, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, view);
+    g_signal_handlers_disconnect_matched(view->window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, view);
+}
+
+void Release(wkeWebView view)
+{
+    if (view->web != nullptr)
+        webkit_web_view_stop_loading(view->web);
+    gtk_widget_destroy(view->window);
+    g_object_unref(view->window);
+    g_object_unref(view->content);
+    if (view->pixelsCopy != nullptr)
+        cairo_surface_destroy(view->pixelsCopy);
+    delete view;
+}
+
+// At shutdown no callback is running: the views go at once.
 void DestroyAllViews()
 {
-    while (!Views().empty())
-        wkeDestroyWebView(Views().begin()->second);
+    while (!Views().empty()) {
+        wkeWebView view = Views().begin()->second;
+        Detach(view);
+        Release(view);
+    }
 }
 
 } // namespace node
@@ -118,32 +143,21 @@ NODE_EXPORT wkeWebView wkeCreateWebView()
     return view;
 }
 
+// A callback of the view (or WebKit's emission around it) may still be on
+// the stack: the view leaves the live set at once, and its windows and
+// record go once the loop is idle.
 NODE_EXPORT void wkeDestroyWebView(wkeWebView view)
 {
     if (!IsLiveView(view))
         return;
-    Views().erase(view->id);
-    // Nothing WebKit emits from here on may reach the view.
-    if (view->web != nullptr) {
-        g_signal_handlers_disconnect_matched(view->web, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, view);
-        webkit_web_view_stop_loading(view->web);
-    }
-    g_signal_handlers_disconnect_matched(view->window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, view);
-    g_signal_handlers_disconnect_matched(view->content, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, view);
-    gtk_widget_destroy(view->window);
-    g_object_unref(view->window);
-    g_object_unref(view->content);
-    if (view->pixelsCopy != nullptr)
-        cairo_surface_destroy(view->pixelsCopy);
-    // A callback of this view may still be on the stack: the record goes
-    // once the loop is idle, and nothing touches it after a callback whose
-    // view is no longer live.
-    g_idle_add(
+    Detach(view);
+    g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE,
         [](gpointer record) {
-            delete static_cast<wkeWebViewImpl*>(record);
+            Release(static_cast<wkeWebView>(record));
             return G_SOURCE_REMOVE;
         },
-        view);
+        view, nullptr);
 }
 
 NODE_EXPORT void wkeSetHandle(wkeWebView view, HWND window)

@@ -69,6 +69,10 @@ void ForEachView(const std::function<void(wkeWebView)>& visit);
 WebKitWebView* EnsureWeb(wkeWebView view);
 // Connects the WebKit view's signals to the view's callbacks (view_signals.cpp).
 void ConnectViewSignals(wkeWebView view);
+// Takes a view out of the live set and off WebKit's signals; Release then
+// frees its windows and record.
+void Detach(wkeWebView view);
+void Release(wkeWebView view);
 // Destroys every live view (at shutdown).
 void DestroyAllViews();
 
