@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include "app_resources.h"
+#include "controls/register_service_controls.h"
 #include "soui/app.h"
 #include "soui/headless_backend.h"
 #include "soui/menu_ex.h"
@@ -25,6 +26,7 @@
 #include "uikit/register_controls.h"
 #include "uikit/theme_style.h"
 #include "uikit/uikit_resources.h"
+#include "web/wke_webkit.h"
 #include "win/debug_output.h"
 #include "win/timer.h"
 
@@ -114,6 +116,8 @@ protected:
         AddAppResources(*app);
         app->AddEmbeddedResources(kTestResources, std::size(kTestResources));
         RegisterUikitControls(app->GetFactory());
+        RegisterServiceControls(app->GetFactory());
+        app->GetFactory().RegisterWindowClass<SWkeWebkit>();
         ASSERT_TRUE(app->LoadUiDef(L"UIDEF:XML_INIT"));
         win::StartDebugCapture();
         // As the program's global resource set loads them at start-up.

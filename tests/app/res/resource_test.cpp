@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app_resources.h"
+#include "controls/register_service_controls.h"
 #include "res/global_res_holder.h"
 #include "res/named_id_table.h"
 #include "res/names.h"
@@ -28,6 +29,7 @@
 #include "uikit/register_controls.h"
 #include "uikit/theme_style.h"
 #include "uikit/uikit_resources.h"
+#include "web/wke_webkit.h"
 #include "win/debug_output.h"
 #include "win/timer.h"
 
@@ -174,6 +176,8 @@ protected:
         AddAppResources(*app);
         SOUI::AddUikitResources(*app);
         SOUI::RegisterUikitControls(app->GetFactory());
+        RegisterServiceControls(app->GetFactory());
+        app->GetFactory().RegisterWindowClass<SOUI::SWkeWebkit>();
         app->SetToolTipFactory(&tips);
         SOUI::SAutoRefPtr<SOUI::IResProvider> sys;
         sys.Attach(CreateProgramResProvider());
