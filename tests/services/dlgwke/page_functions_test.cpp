@@ -80,6 +80,45 @@ TEST_F(PageFunctionsTest, ThePageWritesTheClipboardOnlyRightAfterAUserActionInIt
     EXPECT_FALSE(HadRecentPageUserAction(nullptr));
 }
 
+TEST_F(PageFunctionsTest, AClickOrKeyOnTheDialogsPageLetsItWriteTheClipboard)
+{
+    SDlgWke dlg;
+    std::optional<std::wstring> beforeClick, afterClick, afterKey, elsewhere;
+    Run(dlg, 1, [&](HWND h) {
+        // A refresh shows the web view at the page's size while it loads.
+        Post(h, WM_WKE_LOAD_RESULT, WKE_LOAD_FAILED);
+        Click(dlg, dlg.FindChildByName(L"btn_flush"));
+        RecordingWebkit* web = Web(dlg);
+        ASSERT_TRUE(web->IsVisible(true));
+        ASSERT_GT(web->GetWindowRect().Width(), 100);
+
+        page_functions::CopyTextData(web, L"before");
+        beforeClick = desktop.clipboard;
+        Click(dlg, web);
+        page_functions::CopyTextData(web, L"clicked");
+        afterClick = desktop.clipboard;
+
+        backend->Advance(PAGE_USER_ACTION_MS + 1);
+        web->SetFocus();
+        backend->InjectKey(L'C');
+        backend->Pump();
+        page_functions::CopyTextData(web, L"typed");
+        afterKey = desktop.clipboard;
+
+        // A press outside the page (on the window's padding) is no action in it.
+        backend->Advance(PAGE_USER_ACTION_MS + 1);
+        backend->InjectMouse(h, WM_LBUTTONDOWN, CPoint(1, 1), MK_LBUTTON);
+        backend->InjectMouse(h, WM_LBUTTONUP, CPoint(1, 1));
+        backend->Pump();
+        page_functions::CopyTextData(web, L"outside");
+        elsewhere = desktop.clipboard;
+    });
+    EXPECT_FALSE(beforeClick.has_value());
+    EXPECT_EQ(afterClick, L"clicked");
+    EXPECT_EQ(afterKey, L"typed");
+    EXPECT_EQ(elsewhere, L"typed");
+}
+
 TEST_F(PageFunctionsTest, PagesOpenOnlyWebAddresses)
 {
     SWkeWebkit* web = host.Web(L"web");
