@@ -65,6 +65,22 @@ TEST_F(WkeDialogTest, EachKindLoadsItsPageAndNamesItsFunctions)
     }
 }
 
+TEST_F(WkeDialogTest, EachKindBindsItsPageFunctionsWithTheEngine)
+{
+    for (int kind : {1, 4, 5, 7, 8, 9, 10, 3}) {
+        engine.ClearCalls();
+        SDlgWke dlg;
+        Run(dlg, kind, [](HWND) {});
+        std::vector<std::string> expected = {"jsCopyTextData 1", "jsCommonTipDlg 1"};
+        for (const std::string& name : FunctionsOf(kind))
+            expected.push_back(name + (name == "fb_close" ? " 0" : name == "fb_OpenUrl" ? " 1" : " 2"));
+        EXPECT_EQ(engine.CallsOf("jsBindFunction"), expected) << kind;
+    }
+    for (const char* name : {"jsCopyTextData", "jsCommonTipDlg", "jsLoginDlgNotify", "UserinfoDlgNotify",
+                             "jsAboutDlgNotify", "fb_close", "fb_OpenUrl"})
+        EXPECT_TRUE(engine.IsBound(name)) << name;
+}
+
 TEST_F(WkeDialogTest, TheRegistrationPageIsBuiltFromThePathAndAnEscapedThemeName)
 {
     SetThemeName(L"da\"rk\\");

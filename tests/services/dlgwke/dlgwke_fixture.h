@@ -3,8 +3,9 @@
 // English pack on the headless backend and its manual clock, a main window
 // registered with the modal stack, the replacement account module answering
 // the account bridge, and desktop services that record what is opened and
-// copied. A recording web view stands in for "wkeWebkit": the real control,
-// which also keeps the attributes the dialog sets on it.
+// copied, and the fake web engine, bound as the program binds the engine. A
+// recording web view stands in for "wkeWebkit": the real control, which also
+// keeps the attributes the dialog sets on it.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "account/account_mgr.h"
 #include "app_resources.h"
 #include "controls/register_service_controls.h"
+#include "fake_wke.h"
 #include "recording_desktop.h"
 #include "soui/app.h"
 #include "soui/headless_backend.h"
@@ -28,6 +30,7 @@
 #include "vip_stand_in.h"
 #include "web/dlg_wke.h"
 #include "web/page_functions.h"
+#include "web/wke_engine.h"
 #include "web/wke_events.h"
 #include "web/wke_webkit.h"
 #include "win/timer.h"
@@ -74,6 +77,8 @@ protected:
     void SetUp() override
     {
         win::UseManualClock(true);
+        ASSERT_TRUE(engine.Loaded());
+        ASSERT_TRUE(LoadWkeEngine());
         // Sizes count in device-independent pixels, as in the program.
         m_unit = SOUI::GetDefaultLayoutUnit();
         SOUI::SetDefaultLayoutUnit(SOUI::SLayoutSize::dp);
@@ -123,6 +128,7 @@ protected:
         SOUI::SetDesktopServices(nullptr);
         SetRegisterPath(L"Index/UserLogin/DoRegister?");
         app.reset();
+        WkeShutdown();
         SOUI::SetDefaultLayoutUnit(m_unit);
         win::UseManualClock(false);
     }
@@ -214,6 +220,7 @@ protected:
     SOUI::SHeadlessBackend* backend = nullptr;
     RecordingDesktop desktop;
     VipStandIn account;
+    FakeWke engine;
     SOUI::SHostWnd mainWnd;
 
 private:

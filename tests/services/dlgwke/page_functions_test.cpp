@@ -177,6 +177,36 @@ TEST_F(PageFunctionsTest, WithoutAControlNothingHappens)
     EXPECT_TRUE(host.received.empty());
 }
 
+TEST_F(PageFunctionsTest, ThroughTheEngineAPageNoControlShowsCanOnlyOpenWebAddresses)
+{
+    SDlgWke dlg;
+    Run(dlg, 10, [](HWND) {}); // binds every function of the feedback page
+    const wkeWebView stray = Wke().wkeCreateWebView();
+    ASSERT_NE(stray, nullptr);
+    ASSERT_EQ(SWkeWebkit::FromView(stray), nullptr);
+
+    EXPECT_TRUE(engine.Call(stray, "fb_OpenUrl", {L"file:///etc/passwd"}));
+    EXPECT_TRUE(engine.Call(stray, "fb_OpenUrl", {}));
+    EXPECT_TRUE(desktop.opened.empty());
+    EXPECT_TRUE(engine.Call(stray, "fb_OpenUrl", {L"https://pages.test/faq"}));
+    EXPECT_EQ(desktop.opened, std::vector<std::wstring>{L"https://pages.test/faq"});
+
+    // The rest need the control and its window.
+    SDlgWke login;
+    Run(login, 1, [&](HWND) {
+        EXPECT_TRUE(engine.Call(stray, "jsLoginDlgNotify", {L"11", L"https://pages.test/a"}));
+        EXPECT_TRUE(engine.Call(stray, "jsLoginDlgNotify", {L"12", L"Index/UserLogin/Other"}));
+        EXPECT_TRUE(engine.Call(stray, "jsLoginDlgNotify", {L"12"}));
+        EXPECT_TRUE(engine.Call(stray, "jsCopyTextData", {L"copied"}));
+        EXPECT_TRUE(engine.Call(stray, "jsCommonTipDlg"));
+        backend->Pump();
+    });
+    EXPECT_EQ(desktop.opened.size(), 1u);
+    EXPECT_FALSE(desktop.clipboard.has_value());
+    EXPECT_EQ(GetRegisterPath(), L"Index/UserLogin/DoRegister?");
+    Wke().wkeDestroyWebView(stray);
+}
+
 TEST_F(PageFunctionsTest, InsideTheDialogTheTipAndFeedbackCloseIt)
 {
     SDlgWke tip;
