@@ -64,7 +64,7 @@ bool SDlgWke::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         OnLoadResult(static_cast<int>(static_cast<INT_PTR>(wParam)), false);
         return true;
     case WM_CLOSE:
-        EndOnce(IDCANCEL);
+        EndDialog(IDCANCEL);
         return true;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -72,6 +72,12 @@ bool SDlgWke::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     case WM_KEYDOWN:
     case WM_CHAR:
         NoteUserAction(msg, lParam);
+        return SDlgBase::ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
+    case WM_DESTROY:
+        // The controls go with the window; the dialog object may live on.
+        m_wndRoot = m_caption = m_loading = m_error = m_title = nullptr;
+        m_web = nullptr;
+        m_initialised = false;
         return SDlgBase::ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
     case WM_DPICHANGED: {
         const bool handled = SDlgBase::ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
@@ -87,7 +93,7 @@ bool SDlgWke::OnEvent(EventArgs& evt)
 {
     if (evt.id == EventCmd::EventID) {
         if (evt.nameFrom == L"btn_close") {
-            EndOnce(IDCANCEL);
+            EndDialog(IDCANCEL);
             return true;
         }
         if (evt.nameFrom == L"btn_flush") {
@@ -158,7 +164,7 @@ void SDlgWke::BindPage(int kind)
 
     if (m_web != nullptr)
         m_web->SetAttribute(L"url", m_url, false);
-    if (m_url.empty()) {
+    if (m_url.empty() && IsWindow(m_hWnd)) {
         ShowLoading(false);
         HideCaption();
         ShowError(true);
@@ -186,14 +192,14 @@ void SDlgWke::OnJsNotify(int code)
     case 0:
     case 1:
     case -2:
-        EndOnce(code);
+        EndDialog(code);
         break;
     case -1:
-        EndOnce(8);
+        EndDialog(8);
         break;
     case -3:
         // The caller sees -3 (ending with 1 first would be overwritten anyway).
-        EndOnce(-3);
+        EndDialog(-3);
         break;
     case 12:
         m_pageKind = 8;
@@ -324,11 +330,13 @@ void SDlgWke::SetCorner(int radius)
     GetRoot()->SetAttribute(L"skin", radius != 0 ? L"gs_bg_round_shadow" : L"gs_bg_border_shadow", false);
 }
 
-void SDlgWke::EndOnce(INT_PTR code)
+// Every way out (page codes, buttons, Esc, the modal stack) ends the dialog
+// once: the first code is the one the caller gets.
+void SDlgWke::EndDialog(INT_PTR code)
 {
     if (m_ended)
         return;
-    EndDialog(code);
+    SDlgBase::EndDialog(code);
 }
 
 void SDlgWke::NotifySupportPage()

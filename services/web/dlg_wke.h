@@ -10,7 +10,8 @@
 //   0, 1      end with that code      -1   end with 8
 //   -2        end with -2             -3   end with -3
 //   12, 14    show the registration (8) or login (7) page in this dialog
-// The dialog ends once: a code arriving after it ended changes nothing.
+// The dialog ends once: a code arriving after it ended (a page's, Esc, a
+// button) changes nothing. The window's controls are forgotten with it.
 
 #include <string>
 
@@ -38,6 +39,9 @@ public:
     // Back to page kind 1 and no load result, with the controls forgotten.
     void Reset();
 
+    // Ends the dialog with `code` unless it has ended already.
+    void EndDialog(INT_PTR code) override;
+
     bool ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 protected:
@@ -56,7 +60,6 @@ private:
     void ShowError(bool show);
     void HideCaption();
     void SetCorner(int radius);
-    void EndOnce(INT_PTR code);
     void NotifySupportPage();
     int Scale();
     // The window's new size at its current top-left.

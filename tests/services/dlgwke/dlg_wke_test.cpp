@@ -125,6 +125,22 @@ TEST_F(WkeDialogTest, PageCodesEndTheDialogOnceWithTheirCode)
     }
 }
 
+TEST_F(WkeDialogTest, TheFirstEndHoldsWhateverFollowsAndTheControlsGoWithTheWindow)
+{
+    SDlgWke dlg;
+    const INT_PTR end = Run(dlg, 9, [&](HWND h) {
+        PostMessageW(h, WM_WKE_JS_NOTIFY, static_cast<WPARAM>(static_cast<INT_PTR>(-2)), 0);
+        backend->Pump();
+        backend->InjectKey(VK_ESCAPE);
+        dlg.EndDialog(1);
+        backend->Pump();
+    });
+    EXPECT_EQ(end, -2) << "the user signed out on the page";
+    EXPECT_EQ(dlg.GetWebView(), nullptr);
+    dlg.BindPage(1); // the title bar may still hold the dialog: nothing to show it in
+    EXPECT_EQ(dlg.GetPageKind(), 1);
+}
+
 TEST_F(WkeDialogTest, CodeTwelveShowsTheNamedRegistrationPageInTheSameDialog)
 {
     SDlgWke dlg;
