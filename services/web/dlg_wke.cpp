@@ -5,3 +5,5 @@ SDlgWke::SDlgWke() : SOUI::SDlgBase(L"LAYOUTGLOBAL:XML_WKEDLG") {}
 SDlgWke::~SDlgWke() = default;
 
 wkeWebView SDlgWke::GetWebView() const { return nullptr; }
+
+void SDlgWke::BindPage(int kind) { m_pageKind = kind; }

@@ -18,6 +18,8 @@ public:
     // The page's engine view, null while the view does not exist.
     wkeWebView GetWebView() const;
     std::wstring GetUrl() const { return m_url; }
+    // Loads the page of the kind into the dialog's web view.
+    void BindPage(int kind);
 
 private:
     int m_pageKind = 1;

@@ -72,6 +72,9 @@ public:
     virtual void Present(HWND hwnd) = 0;
     // Starts moving the window with the mouse (from a button press on its caption).
     virtual void BeginMoveDrag(HWND hwnd) = 0;
+    // Makes the window stay above other windows, or no longer (NWF_TOPMOST
+    // changed after creation; SetWindowPos with HWND_TOPMOST/HWND_NOTOPMOST).
+    virtual void SetTopmost(HWND, bool) {}
 
     // Shows a painted frame; `dirty` is the part that changed.
     virtual void PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty) = 0;
