@@ -1,3 +1,8 @@
 #include "controls/register_service_controls.h"
 
-void RegisterServiceControls(SOUI::SObjectFactoryMgr&) {}
+#include "controls/stars_rating.h"
+
+void RegisterServiceControls(SOUI::SObjectFactoryMgr& factory)
+{
+    factory.RegisterWindowClass<SOUI::SStarsRating>(false);
+}
