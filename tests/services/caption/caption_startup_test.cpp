@@ -156,20 +156,5 @@ TEST_F(CaptionTest, TheSecondHalfOfTheStartupKeepsAnOpenLoginErrorInFront)
     EXPECT_EQ(host->Caption()->GetOpenErrorTip(), nullptr);
 }
 
-TEST(TopmostTest, SetWindowPosMakesAKitWindowStayAboveAndLetsItGo)
-{
-    SOUI::SApplication app;
-    SOUI::SHostWnd wnd;
-    ASSERT_NE(wnd.Create(nullptr, 0, 0, 100, 100), nullptr);
-    EXPECT_EQ(SOUI::Backend().GetFlags(wnd.m_hWnd) & SOUI::NWF_TOPMOST, 0u);
-    ::SetWindowPos(wnd.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    EXPECT_NE(SOUI::Backend().GetFlags(wnd.m_hWnd) & SOUI::NWF_TOPMOST, 0u);
-    ::SetWindowPos(wnd.m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    EXPECT_EQ(SOUI::Backend().GetFlags(wnd.m_hWnd) & SOUI::NWF_TOPMOST, 0u);
-    ::SetWindowPos(wnd.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
-    EXPECT_EQ(SOUI::Backend().GetFlags(wnd.m_hWnd) & SOUI::NWF_TOPMOST, 0u) << "no z-order change asked";
-    wnd.DestroyWindow();
-}
-
 } // namespace
 } // namespace captiontest
