@@ -342,9 +342,11 @@ INT_PTR SPartCaption::RunWebDialog(int pageKind)
 
 INT_PTR SPartCaption::ShowLoginDialog() { return RunLoginDialog(kLoginPage); }
 
-void SPartCaption::ShowUserCenter()
+void SPartCaption::ShowUserCenter() { RunUserCenter(kUserCenterPage); }
+
+void SPartCaption::RunUserCenter(int pageKind)
 {
-    if (RunWebDialog(kUserCenterPage) == kSignedOutOnPage)
+    if (RunWebDialog(pageKind) == kSignedOutOnPage)
         SignOut();
 }
 

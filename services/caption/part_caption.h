@@ -84,8 +84,10 @@ public:
     static void SetStartupPipe(CStartupAnimPipe* pipe);
 
 protected:
-    // The login page's kind for this variant.
+    // The login page of the kind, recorded as the open web dialog while it runs.
     INT_PTR RunLoginDialog(int pageKind);
+    // The user centre of the kind; a page that signed the user out signs out here too.
+    void RunUserCenter(int pageKind);
     // A web page dialog of the kind, run over the modal stack's top window.
     static INT_PTR RunWebDialog(int pageKind);
     // The start-up's end: progress 100, the animation's exit, the window shown.

@@ -4,8 +4,6 @@ namespace {
 
 constexpr int kLoginPage = 7;
 constexpr int kUserCenterPage = 9;
-// A user-centre page that ended this way signed the user out.
-constexpr INT_PTR kSignedOutOnPage = -2;
 
 } // namespace
 
@@ -25,8 +23,4 @@ void SPartCaptionOvs::OnPartCommand(UINT notifyCode, UINT id, HWND control)
 
 INT_PTR SPartCaptionOvs::ShowLoginDialog() { return RunLoginDialog(kLoginPage); }
 
-void SPartCaptionOvs::ShowUserCenter()
-{
-    if (RunWebDialog(kUserCenterPage) == kSignedOutOnPage)
-        SignOut();
-}
+void SPartCaptionOvs::ShowUserCenter() { RunUserCenter(kUserCenterPage); }

@@ -62,6 +62,10 @@ TEST_F(CaptionTest, StartupFollowsTheAccountModulesAnswer)
         std::swprintf(mainWnd, 48, L"Export.2(0x%jx)",
                       static_cast<std::uintmax_t>(reinterpret_cast<std::uintptr_t>(hwnd)));
         EXPECT_EQ(calls[4], mainWnd) << "the account module's messages go to the main window";
+        // The secret and the addresses come from the services' settings.
+        const Json::Value setup = CallArgs(calls[3]);
+        EXPECT_EQ(setup[3].asString(), "S3cretS3cretS3cretS3");
+        EXPECT_EQ(setup[4].asString(), "https://account.test/");
         EXPECT_EQ(CallArgs(calls[5]), CallArgs(L"x(\"https://api.test/\",0)")) << "the service base URL";
         EXPECT_EQ(calls[beforeLoop.size() - 2], L"User.23(\"1\")");
         EXPECT_EQ(calls[beforeLoop.size() - 1], L"User.34(true)");
