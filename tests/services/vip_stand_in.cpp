@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "modules/vip_test_hooks.h"
+#include "win/message_loop.h"
 #include "win/utf8.h"
 
 VipStandIn::VipStandIn() : m_fixture("BVHEIC_VIP_FIXTURE", m_dir.File("fixture.json"))
@@ -50,6 +51,16 @@ std::vector<std::wstring> VipStandIn::Calls(bool withGetters) const
         if (withGetters || !std::regex_match(line, getter))
             calls.push_back(line);
     return calls;
+}
+
+bool VipStandIn::PostToMainWnd(UINT msg, WPARAM wParam, LPARAM lParam) const
+{
+    auto post = reinterpret_cast<VipPostToMainWndFn>(GetProcAddress(m_module, kVipPostToMainWndExport));
+    if (post == nullptr) {
+        ADD_FAILURE() << "the account module cannot post its messages";
+        return false;
+    }
+    return post(msg, wParam, lParam, &PostMessageW);
 }
 
 Json::Value CallArgs(const std::wstring& line)

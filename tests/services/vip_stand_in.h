@@ -27,6 +27,9 @@ public:
     // The calls, one "Interface.N(args)" each; the export object's
     // sub-interface getters (Export.6 to Export.10) are left out unless asked.
     std::vector<std::wstring> Calls(bool withGetters = false) const;
+    // Posts an account message to the window the module was given, as the
+    // real module does; false when it was given none.
+    bool PostToMainWnd(UINT msg, WPARAM wParam, LPARAM lParam) const;
 
 private:
     void Reset() const;

@@ -49,9 +49,12 @@ public:
     {
         m_log.Clear();
         m_fixture = LoadVipFixture();
-        m_mainWnd = nullptr;
     }
     const wchar_t* CallLog() { return m_log.Text(); }
+    bool PostToMainWnd(UINT msg, WPARAM wParam, LPARAM lParam, VipPostFn post)
+    {
+        return m_mainWnd != nullptr && post != nullptr && post(m_mainWnd, msg, wParam, lParam) != FALSE;
+    }
 
     // The export object.
     void Release() override { m_log.Add(L"Export.1"); }
@@ -186,7 +189,7 @@ private:
 
     CStandInCallLog m_log{"BVHEIC_VIP_CALL_LOG"};
     VipFixture m_fixture;
-    HWND m_mainWnd = nullptr; // where the account area's messages would go
+    HWND m_mainWnd = nullptr; // where the account area's messages go
     std::wstring m_url;
 };
 
@@ -205,3 +208,8 @@ VIP_EXPORT IBLLAccountExport* GetVIPExport() { return &Account(); }
 VIP_EXPORT const wchar_t* VipCallLog() { return Account().CallLog(); }
 
 VIP_EXPORT void VipReset() { Account().Reset(); }
+
+VIP_EXPORT bool VipPostToMainWnd(UINT msg, WPARAM wParam, LPARAM lParam, VipPostFn post)
+{
+    return Account().PostToMainWnd(msg, wParam, lParam, post);
+}

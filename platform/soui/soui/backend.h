@@ -76,6 +76,9 @@ public:
     // desktop without a compositor shows the window opaque.
     virtual void SetWindowOpacity(HWND hwnd, double opacity) = 0;
     virtual double GetWindowOpacity(HWND hwnd) const = 0;
+    // Makes the window stay above other windows, or no longer (NWF_TOPMOST
+    // changed after creation; SetWindowPos with HWND_TOPMOST/HWND_NOTOPMOST).
+    virtual void SetTopmost(HWND, bool) {}
 
     // Shows a painted frame; `dirty` is the part that changed.
     virtual void PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty) = 0;

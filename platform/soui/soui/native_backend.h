@@ -10,6 +10,8 @@ namespace SOUI {
 
 class SNativeBackend : public IBackend {
 public:
+    // Routes the messaging core's topmost changes to the backend in use.
+    SNativeBackend();
     DWORD GetFlags(HWND hwnd) const override;
     bool IsWindowVisible(HWND hwnd) const override;
     bool IsIconic(HWND hwnd) const override;
@@ -31,6 +33,8 @@ public:
     // hands it to the desktop.
     void SetWindowOpacity(HWND hwnd, double opacity) override;
     double GetWindowOpacity(HWND hwnd) const override;
+    // Keeps the change in the window's NWF_TOPMOST flag and hands it to the desktop.
+    void SetTopmost(HWND hwnd, bool topmost) override;
     // The window's icons and smallest size, as last set.
     std::vector<SAutoRefPtr<SBitmap>> GetIcons(HWND hwnd) const;
     CSize GetMinSize(HWND hwnd) const;
@@ -49,6 +53,8 @@ protected:
     void FinishWindowPos(HWND hwnd, const CRect& before, UINT flags);
     // Drops the focus and capture of a window that is going away.
     void ForgetNative(HWND hwnd);
+    // The desktop's side of SetTopmost; nothing for a backend without one.
+    virtual void ApplyTopmost(HWND, bool) {}
 
     template <class Map>
     static std::vector<HWND> KeysOf(const Map& windows)

@@ -1,8 +1,29 @@
 #include "soui/native_backend.h"
 
 #include "soui/native_notify.h"
+#include "win/window_state.h"
 
 namespace SOUI {
+
+namespace {
+
+void ForwardTopmost(HWND hwnd, bool topmost) { Backend().SetTopmost(hwnd, topmost); }
+
+} // namespace
+
+SNativeBackend::SNativeBackend() { win::SetTopmostHook(&ForwardTopmost); }
+
+void SNativeBackend::SetTopmost(HWND hwnd, bool topmost)
+{
+    SNativeState* n = LookupNative(hwnd);
+    if (n == nullptr)
+        return;
+    if (topmost)
+        n->params.flags |= NWF_TOPMOST;
+    else
+        n->params.flags &= ~NWF_TOPMOST;
+    ApplyTopmost(hwnd, topmost);
+}
 
 DWORD SNativeBackend::GetFlags(HWND hwnd) const
 {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -9,13 +10,13 @@
 #include <utility>
 
 #include "core.h"
-#include "window_directory.h"
-#include "window_state_internal.h"
 #include "win/errors.h"
 #include "win/message_loop.h"
 #include "win/messages.h"
 #include "win/window.h"
 #include "win/window_state.h"
+#include "window_directory.h"
+#include "window_state_internal.h"
 
 using namespace win::detail;
 
@@ -69,6 +70,12 @@ void PlaceLocked(Table& table, HWND hwnd, HWND after)
         z.insert(z.begin(), hwnd);
     else
         z.insert(it + 1, hwnd);
+}
+
+std::atomic<win::TopmostHook>& TopmostHookSlot()
+{
+    static std::atomic<win::TopmostHook> hook{nullptr};
+    return hook;
 }
 
 } // namespace
@@ -127,7 +134,7 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     // Another process's window can only be raised.
     if (IsRemoteWindow(hwnd))
         return after == HWND_TOP && (flags & SWP_NOZORDER) == 0 && RemoteCall(hwnd, "TOP").value_or(0) != 0;
-    return WithState(hwnd, [&](Table& table, State& s) {
+    const BOOL placed = WithState(hwnd, [&](Table& table, State& s) {
         const LONG width = s.rect.right - s.rect.left;
         const LONG height = s.rect.bottom - s.rect.top;
         if (!(flags & SWP_NOMOVE)) {
@@ -143,11 +150,17 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
         if (!(flags & SWP_NOZORDER))
             PlaceLocked(table, hwnd, after);
     });
+    // Outside the table's lock: the desktop mirrors its windows into it.
+    const bool topmostChange = after == HWND_TOPMOST || after == HWND_NOTOPMOST;
+    if (placed && topmostChange && !(flags & SWP_NOZORDER))
+        if (win::TopmostHook hook = TopmostHookSlot().load())
+            hook(hwnd, after == HWND_TOPMOST);
+    return placed;
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL)
 {
-    return WithState(hwnd, [&](Table&, State& s) { s.rect = RECT {x, y, x + width, y + height}; });
+    return WithState(hwnd, [&](Table&, State& s) { s.rect = RECT{x, y, x + width, y + height}; });
 }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect)
@@ -231,8 +244,7 @@ void SwitchToThisWindow(HWND hwnd, BOOL)
     SetForegroundWindow(hwnd);
 }
 
-LRESULT SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs,
-                            DWORD_PTR* result)
+LRESULT SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs, DWORD_PTR* result)
 {
     if (result != nullptr)
         *result = 0;
@@ -327,3 +339,5 @@ LRESULT DefSysCommand(HWND hwnd, WPARAM command)
 } // namespace detail
 
 } // namespace win
+
+void win::SetTopmostHook(TopmostHook hook) { TopmostHookSlot().store(hook); }

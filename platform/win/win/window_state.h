@@ -36,7 +36,9 @@ BOOL ShowWindow(HWND hwnd, int command);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 // `after` HWND_TOP (null) brings the window to the top, HWND_BOTTOM sends it
-// to the bottom, a window puts it just behind that one.
+// to the bottom, a window puts it just behind that one. HWND_TOPMOST and
+// HWND_NOTOPMOST bring it to the top and make it stay above other windows,
+// or no longer, through the hook below.
 BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
@@ -59,6 +61,12 @@ namespace win {
 
 // The windows that have been placed, top first.
 std::vector<HWND> WindowZOrder();
+
+// Told when SetWindowPos makes a window stay above the others (HWND_TOPMOST)
+// or no longer (HWND_NOTOPMOST); the desktop backend installs it. Null
+// removes it.
+using TopmostHook = void (*)(HWND hwnd, bool topmost);
+void SetTopmostHook(TopmostHook hook);
 
 struct ThreadInputCall {
     DWORD attach = 0;

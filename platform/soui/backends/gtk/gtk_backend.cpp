@@ -101,6 +101,12 @@ GtkWidget* SGtkBackend::GetGtkWindow(HWND hwnd) const
     return n == nullptr ? nullptr : n->window;
 }
 
+void SGtkBackend::ApplyTopmost(HWND hwnd, bool topmost)
+{
+    if (GtkWidget* window = GetGtkWindow(hwnd))
+        gtk_window_set_keep_above(GTK_WINDOW(window), topmost ? TRUE : FALSE);
+}
+
 bool SGtkBackend::CanBlendWindows() const
 {
     GdkScreen* screen = gdk_screen_get_default();
