@@ -29,6 +29,7 @@
 #include "uikit/register_controls.h"
 #include "uikit/theme_style.h"
 #include "uikit/uikit_resources.h"
+#include "web/wke_engine.h"
 #include "win/debug_output.h"
 #include "win/timer.h"
 
@@ -176,6 +177,7 @@ protected:
         SOUI::AddUikitResources(*app);
         SOUI::RegisterUikitControls(app->GetFactory());
         RegisterServiceControls(app->GetFactory()); // as start-up does
+        wkeLoaded = LoadWkeEngine();
         app->SetToolTipFactory(&tips);
         SOUI::SAutoRefPtr<SOUI::IResProvider> sys;
         sys.Attach(CreateProgramResProvider());
@@ -194,6 +196,8 @@ protected:
         global.Release();
         app->SetToolTipFactory(nullptr);
         app.reset();
+        if (wkeLoaded)
+            WkeShutdown();
         SOUI::SetDefaultLayoutUnit(oldUnit);
         win::UseManualClock(false);
     }
@@ -215,6 +219,7 @@ protected:
     SOUI::SHeadlessBackend* backend = nullptr;
     int sysTaken = 0;
     bool uidefLoaded = false;
+    bool wkeLoaded = false;
     SOUI::SLayoutSize::Unit oldUnit = SOUI::SLayoutSize::px;
 };
 
