@@ -66,13 +66,6 @@ bool SDlgWke::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     case WM_CLOSE:
         EndDialog(IDCANCEL);
         return true;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_KEYDOWN:
-    case WM_CHAR:
-        NoteUserAction(msg, lParam);
-        return SDlgBase::ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
     case WM_DESTROY:
         // The controls go with the window; the dialog object may live on.
         m_wndRoot = m_caption = m_loading = m_error = m_title = nullptr;
@@ -106,18 +99,6 @@ bool SDlgWke::OnEvent(EventArgs& evt)
         }
     }
     return SDlgBase::OnEvent(evt);
-}
-
-// A press or key that goes to the page counts as the user's action for the
-// page functions that need one (the web view notes its own input too).
-void SDlgWke::NoteUserAction(UINT msg, LPARAM lParam)
-{
-    if (m_web == nullptr || !m_web->IsVisible(true))
-        return;
-    const bool key = msg == WM_KEYDOWN || msg == WM_CHAR;
-    const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-    if (key ? m_web->IsFocused() : m_web->GetWindowRect().PtInRect(pt))
-        NotePageUserAction(m_web);
 }
 
 void SDlgWke::OnInitDialog()

@@ -49,7 +49,6 @@ protected:
 
 private:
     void OnInitDialog();
-    void NoteUserAction(UINT msg, LPARAM lParam);
     void OnJsNotify(int code);
     // `replay`: the last result again after a DPI change, for the sizes only.
     void OnLoadResult(int result, bool replay);

@@ -1,6 +1,7 @@
 // The web view's input: mouse, wheel, keys, focus, the pointer's look and
 // the input method's place, all handed to the engine in its pixels.
 
+#include "web/page_functions.h"
 #include "web/wke_call.h"
 #include "web/wke_engine.h"
 #include "web/wke_webkit.h"
@@ -107,6 +108,10 @@ bool SWkeWebkit::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
         } else if (msg == WM_MOUSELEAVE) {
             CallWke(Wke().wkeMouseEvent, m_view, WM_MOUSELEAVE, 0, 0, 0u);
         } else if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR) {
+            // A key in the page is the user's action for the page functions
+            // that need one (the clipboard).
+            if (msg != WM_KEYUP)
+                NotePageUserAction(this);
             if (OnKeyMessage(msg, wParam, lParam))
                 return true;
         } else if (msg == kWmImeStartComposition) {
@@ -125,6 +130,8 @@ bool SWkeWebkit::OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     const auto flags = static_cast<unsigned int>(wParam & kMouseFlagMask);
     const bool press = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
     const bool release = msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP;
+    if (press)
+        NotePageUserAction(this);
     if (msg == WM_LBUTTONDOWN && y <= ScalePx(m_captionHeight)) {
         // The top band drags the host window. The desktop runs the move on
         // its own after this returns and the press's release may still come

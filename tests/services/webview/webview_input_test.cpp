@@ -1,6 +1,7 @@
 // The web view's input as the engine receives it: positions in engine
 // pixels, key flags, the caption band that drags the host, the pointer's look.
 
+#include "web/page_functions.h"
 #include "webview_fixture.h"
 #include "win/messages.h"
 #include "win/ui.h"
@@ -138,6 +139,23 @@ TEST_F(WebViewTest, FocusAndLeavingReachThePage)
     EXPECT_EQ(fake.CallsOf("wkeKillFocus").size(), 1u);
     web->SSendMessage(WM_MOUSELEAVE);
     EXPECT_EQ(fake.CallsOf("wkeMouseEvent"), std::vector<std::string>{Event(WM_MOUSELEAVE, 0, 0, 0)});
+}
+
+TEST_F(WebViewTest, APressOrAKeyInTheViewIsTheUsersActionForAWhile)
+{
+    SWkeWebkit* web = Create(L"caption_height=\"10\"");
+    EXPECT_FALSE(HadRecentPageUserAction(web));
+    backend->InjectMouse(host.m_hWnd, WM_MOUSEMOVE, CPoint(100, 100));
+    backend->Pump();
+    EXPECT_FALSE(HadRecentPageUserAction(web)) << "moving the pointer is no action";
+    ASSERT_TRUE(backend->InjectMouse(host.m_hWnd, WM_RBUTTONDOWN, CPoint(100, 100), MK_RBUTTON));
+    backend->Pump();
+    EXPECT_TRUE(HadRecentPageUserAction(web));
+    backend->Advance(PAGE_USER_ACTION_MS + 1);
+    EXPECT_FALSE(HadRecentPageUserAction(web));
+    bool handled = false;
+    web->SSendMessage(WM_CHAR, L'a', 0, &handled);
+    EXPECT_TRUE(HadRecentPageUserAction(web));
 }
 
 } // namespace
