@@ -31,10 +31,10 @@ target_compile_definitions(app_batch_e2e_tests PRIVATE APP_BUILD_DIR="${CMAKE_BI
                                                        APP_E2E_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
 
 # The installed program's frame: title and bottom bars, the menu, the
-# settings dialog opened from it.
+# settings dialog opened from it, the login page from a local server.
 add_unit_test(app_frame_e2e_tests
   SOURCES app_frame_e2e_test.cpp installed_app.cpp screenshot.cpp x_windows.cpp
-  LIBS PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS)
+  LIBS PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS http_test_server)
 if(TARGET BVHEICConverter)
   add_dependencies(app_frame_e2e_tests BVHEICConverter)
 endif()

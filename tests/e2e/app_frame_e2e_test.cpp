@@ -1,9 +1,11 @@
 // The installed program's frame on a private X server, used as a person
 // would: the title bar (name, sign-in, menu button) and the bottom bar
 // (links, version) are drawn; the menu button opens the three-entry menu;
-// "Preferences" opens the settings dialog, which Escape closes. Screenshots
-// are saved in the build folder (app_frame.png, app_menu.png,
-// app_settings.png).
+// "Preferences" opens the settings dialog, which Escape closes. The sign-in
+// button opens the login page, served by a local test server, in the web
+// page dialog; the page's own button closes it. Screenshots are saved in the
+// build folder (app_frame.png, app_menu.png, app_settings.png,
+// app_login_page.png).
 
 #include <gtest/gtest.h>
 
@@ -11,8 +13,10 @@
 #include <string>
 
 #include "child_process.h"
+#include "env_override.h"
 #include "installed_app.h"
 #include "screenshot.h"
+#include "test_server.h"
 #include "wait.h"
 #include "x_windows.h"
 
@@ -112,6 +116,61 @@ TEST_F(AppFrameEndToEndTest, TitleAndBottomBarsMenuAndSettingsFromTheMenu)
     EXPECT_TRUE(testsupport::WaitFor([&] { return WindowsNamed(kSettingsTitle).empty(); }))
         << "Escape did not close the settings dialog";
     EXPECT_EQ(WindowsOfClass(kHostClass).size(), 1u);
+
+    app.Stop();
+}
+
+// The login page: a blue page with a button that asks the dialog to close.
+constexpr const char* kLoginPage = R"html(<!doctype html><html><head><meta charset="utf-8"><style>
+html,body{margin:0;width:400px;height:480px;background:#2f6fed;color:#fff;font-family:sans-serif}
+button{position:absolute;left:40px;top:200px;width:160px;height:60px;font-size:20px}</style></head>
+<body><h2 style="margin:30px">Sign in</h2><button onclick="jsLoginDlgNotify(-1,'')">Close</button></body></html>)html";
+
+TEST_F(AppFrameEndToEndTest, TheSignInButtonShowsTheLoginPageAndThePageClosesTheDialog)
+{
+    ASSERT_FALSE(server->Display().empty()) << "Xvfb did not start";
+    httptest::TestServer web;
+    web.on("/Index/UserLogin/DoMergeLogin", [](const httptest::Request&) {
+        httptest::Response response;
+        response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+        response.body = kLoginPage;
+        return response;
+    });
+    AppSandbox root;
+    const ToolResult install = root.Install();
+    ASSERT_EQ(install.status, 0) << install.output;
+    EnvOverride base("BVHEIC_APP_BASE_URL", web.url("/"));
+
+    ChildProcess app({root.Program()}, true);
+    ASSERT_TRUE(app.Started());
+    std::vector<unsigned long> windows;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !(windows = WindowsOfClass(kHostClass)).empty(); }));
+    const Box window = Geometry(windows.front());
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        const auto shot = Shoot("app_frame.png");
+        return shot && shot->CountDark(Offset(kSignIn, window)) > 0;
+    }));
+
+    // The dialog opens over the main window and grows to the page once it
+    // has loaded; the page's blue fills its middle.
+    ClickAt(window.left + (kSignIn.left + kSignIn.right) / 2, window.top + (kSignIn.top + kSignIn.bottom) / 2);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (windows = WindowsOfClass(kHostClass)).size() == 2; }))
+        << "the login dialog did not open";
+    const Rgb blue{47, 111, 237};
+    Box dialog;
+    std::optional<Screenshot> page;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        dialog = Geometry(WindowsOfClass(kHostClass).back());
+        page = Shoot("app_login_page.png");
+        return page && dialog.right - dialog.left > 400 && page->At(dialog.CenterX(), dialog.CenterY()) == blue;
+    })) << "the login page was not shown";
+    EXPECT_EQ(web.count("/Index/UserLogin/DoMergeLogin"), 1u);
+
+    // The page's button reaches the page through the dialog, and the page
+    // asks the dialog to close.
+    ClickAt(dialog.left + 7 + 120, dialog.top + 7 + 230);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return WindowsOfClass(kHostClass).size() == 1; }))
+        << "the page's button did not close the dialog";
 
     app.Stop();
 }
