@@ -9,6 +9,7 @@
 #include "sys/single_exe.h"
 #include "ui/engine_ui.h"
 #include "uikit/text_fit.h"
+#include "uikit/text_measure.h"
 
 namespace SOUI {
 
@@ -16,6 +17,10 @@ namespace {
 
 // The text of the line shown when there is none, so that the area keeps a line's height.
 const std::wstring kEmptyLine(28, L' ');
+// The layout's button width, and the room a button leaves beside its text
+// (logical pixels): a longer text widens its button instead of being cut.
+constexpr int kButtonWidth = 88;
+constexpr int kButtonTextMargin = 16;
 
 } // namespace
 
@@ -128,8 +133,8 @@ SWindow* SDlgTipChina::CreateLine(const std::wstring& text)
         return nullptr;
     const std::wstring align = m_centre ? L"align=\"center\"" : L"align=\"left\"";
     const std::wstring element = m_editable ? L"edit" : L"window";
-    SWindow* line =
-        m_textArea->CreateChildrenFromXml(L"<include><" + element + L" class=\"cls_tip_txt\" " + align + L"/></include>");
+    SWindow* line = m_textArea->CreateChildrenFromXml(L"<include><" + element + L" class=\"cls_tip_txt\" " + align +
+                                                      L"/></include>");
     if (line == nullptr)
         return nullptr;
     // A line cut off with "..." shows in full as its tooltip.
@@ -144,6 +149,13 @@ void SDlgTipChina::ShowButton(SWindow* button, const std::wstring& text)
         return;
     button->SetWindowText(text);
     button->SetToolTipText(text);
+    if (!text.empty()) {
+        ScratchTarget scratch(*button);
+        const int scale = std::max(1, button->GetScale());
+        const int textWidth = (MeasureIn(scratch.rt)(text) * 100 + scale - 1) / scale;
+        const int width = std::max(kButtonWidth, textWidth + 2 * kButtonTextMargin);
+        button->SetAttribute(L"width", std::to_wstring(width), false);
+    }
     button->RequestRelayout();
     button->SetVisible(!text.empty());
 }

@@ -1,3 +1,10 @@
 #include "controls/register_service_controls.h"
 
-void RegisterServiceControls(SOUI::SObjectFactoryMgr&) {}
+#include "controls/stars_rating.h"
+#include "web/wke_webkit.h"
+
+void RegisterServiceControls(SOUI::SObjectFactoryMgr& factory)
+{
+    factory.RegisterWindowClass<SOUI::SStarsRating>(false);
+    factory.RegisterWindowClass<SOUI::SWkeWebkit>();
+}

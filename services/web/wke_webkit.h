@@ -3,32 +3,121 @@
 // It paints the engine's off-screen pixels, forwards input to the page,
 // stops a page that takes too long and reports page events as
 // EventWkeNotify and as WM_WKE_LOAD_RESULT to its host window.
+//
+// Attributes: "url" (loaded at creation and whenever it is set),
+// "url_changeLoad" (non-zero: setting the same "url" again loads nothing),
+// "corner" (the radius of the rounded corners, also set as "round") and
+// "caption_height" (a press in that top band drags the host window).
+
+#include <cstdint>
+#include <string>
 
 #include "modules/wke_api.h"
 #include "soui/swnd.h"
+#include "soui/timeline.h"
 #include "web/wke_events.h"
 
 namespace SOUI {
 
-class SWkeWebkit : public SWindow {
+class SWkeWebkit : public SWindow, public ITimelineHandler {
     SOUI_CLASS_NAME(SWindow, L"wkeWebkit")
 public:
+    // A page that has not finished after this many timeline frames (10 ms
+    // each) is stopped.
+    static constexpr std::uint64_t kLoadTimeoutMs = 31000;
+
     SWkeWebkit();
     ~SWkeWebkit() override;
 
     // The control showing `view`, null for a view no control shows.
     static SWkeWebkit* FromView(wkeWebView view);
+    // Loads the engine, turns on its high-DPI support and takes the
+    // system's scale; Uninit shuts the engine down.
+    static bool Init();
+    static void Uninit();
 
     wkeWebView GetWebView() const { return m_view; }
+    const std::wstring& GetUrl() const { return m_url; }
     // The page's content size in the control's logical pixels.
     CSize GetContentSize();
     // Loads the address again; arms the load time-out for a web address.
     void LoadUrl();
     void DisableLoadTimeout() { m_timeoutEnabled = false; }
+    // The arming step of LoadUrl alone, and its opposite.
+    void StartLoadTimeout();
+    void StopLoadTimeout();
+    bool IsLoadTimeoutCounting() const { return m_counting; }
+    // As the attributes of the same names.
+    void SetUrl(const std::wstring& url);
+    void SetUrlChangeLoad(const std::wstring& value);
+    void SetCorner(const std::wstring& value);
+    // Opens the engine's developer tools when they are installed.
+    void ShowDevTools();
+    void SetHostHandle(HWND host);
+    // Every key reaches the page (Tab, Enter and the arrows too).
+    static UINT OnGetDlgCode() { return 0xFFFF; }
+    // Engine pixels per logical pixel of this control: the system's scale
+    // over the control's.
+    float EngineScale() const;
+
+    // One timeline frame: counts a timed load on and stops it at the limit.
+    void OnLoadTimeoutTick();
+    void OnNextFrame() override { OnLoadTimeoutTick(); }
+
+    HRESULT SetAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
+    bool OnSetCursor(const CPoint& pt, CursorKind& shape) override;
+    CSize GetContentSize(int widthHint) override;
+
+protected:
+    bool ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void OnCreated() override;
+    void OnDestroy() override;
+    void OnPaint(SRenderTarget& rt) override;
+    void OnSize() override;
+    void OnSetFocus() override;
+    void OnKillFocus() override;
 
 private:
+    // Creation of the engine's view; false when the engine gives none.
+    bool CreateView();
+    void DestroyView();
+    void Notify(int code);
+    void PostLoadResult(int result);
+    // The mouse, wheel, key and input-method messages; false for others.
+    bool OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    bool OnWheel(WPARAM wParam, LPARAM lParam);
+    bool OnKeyMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    void OnImeStartComposition();
+
+    static void OnEngineLoadUrlFail(wkeWebView view, void* param);
+    static void OnEngineLoadingFinish(wkeWebView view, void* param);
+    static wkeWebView OnEngineCreateView(wkeWebView view, void* param);
+    static void OnEnginePaintUpdated(wkeWebView view, void* param);
+    static bool OnEngineLoadUrlBegin(wkeWebView view, void* param);
+    static void OnEngineLoadUrlEnd(wkeWebView view, void* param);
+    static void OnEngineUrlChanged(wkeWebView view, void* param);
+
     wkeWebView m_view = nullptr;
+    std::wstring m_url;
+    bool m_urlChangeLoad = false;
+    int m_corner = 0;
+    SLayoutSize m_captionHeight;
+    bool m_dragging = false;
     bool m_timeoutEnabled = true;
+    std::uint64_t m_ticks = 0;
+    bool m_counting = false;
+    bool m_stoppedByTimeout = false;
+    bool m_onTimeline = false;
+    // The caret of the last composition start, in host coordinates.
+    CRect m_imeCaret;
 };
+
+// The pointer's look for the engine's cursor kind (wkeGetCursorInfoType).
+CursorKind CursorKindFromWke(int type);
+// The engine's key flags for a key message's lParam: 0x4000 for a repeat
+// (bit 30), 0x100 for an extended key (bit 24).
+unsigned int WkeKeyFlags(LPARAM lParam);
+// A kit colour (red in the low byte, alpha in the top) as the engine's ARGB.
+unsigned int WkeArgbFromColor(COLORREF color);
 
 } // namespace SOUI

@@ -29,3 +29,14 @@ if(TARGET BVHEICConverter)
 endif()
 target_compile_definitions(app_batch_e2e_tests PRIVATE APP_BUILD_DIR="${CMAKE_BINARY_DIR}"
                                                        APP_E2E_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+
+# The installed program's frame: title and bottom bars, the menu, the
+# settings dialog opened from it.
+add_unit_test(app_frame_e2e_tests
+  SOURCES app_frame_e2e_test.cpp installed_app.cpp screenshot.cpp x_windows.cpp
+  LIBS PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS)
+if(TARGET BVHEICConverter)
+  add_dependencies(app_frame_e2e_tests BVHEICConverter)
+endif()
+target_compile_definitions(app_frame_e2e_tests PRIVATE APP_BUILD_DIR="${CMAKE_BINARY_DIR}"
+                                                       APP_E2E_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}")

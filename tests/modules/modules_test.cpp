@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "modules/account_module.h"
@@ -33,11 +34,13 @@ TEST(HelperModules, WebEngineExportsEveryBoundFunctionAndLoadsWithoutBoxes)
 #undef WKE_CHECK
     FreeLibrary(node);
 
+    // Without a display the engine makes no views (and loads no pages).
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
     win::StartMessageBoxRecording();
     EXPECT_TRUE(LoadWkeEngine());
     WkeEnableHighDPISupport();
     EXPECT_TRUE(win::StopMessageBoxRecording().empty());
-    // No page loads: the engine makes no views.
     EXPECT_EQ(Wke().wkeCreateWebView(), nullptr);
     WkeShutdown();
     WkeShutdown();

@@ -10,6 +10,7 @@
 #include "uikit/dlg_tip.h"
 #include "uikit/kit_engine_ui.h"
 #include "uikit/text_fit.h"
+#include "uikit/text_measure.h"
 
 using namespace SOUI;
 
@@ -85,6 +86,22 @@ TEST_F(TipTest, WithoutButtonTextsBothButtonsHideAndEnterDoesNothing)
               2);
     EXPECT_FALSE(okShown);
     EXPECT_FALSE(cancelShown);
+}
+
+TEST_F(TipTest, AButtonTextLongerThanTheButtonWidensItAndAShortOneKeepsTheDesignWidth)
+{
+    SDlgTipChina dlg(L"Notice", L"Installer integrity check has failed.", L"", L"", L"Go to Download, then reinstall",
+                     L"No");
+    int okWidth = 0, okTextWidth = 0, cancelWidth = 0;
+    Run(dlg, [&](HWND) {
+        SWindow* ok = dlg.FindChildByName(L"btn_ok");
+        ScratchTarget scratch(*ok);
+        okTextWidth = MeasureIn(scratch.rt)(ok->GetWindowText());
+        okWidth = ok->GetWindowRect().Width();
+        cancelWidth = dlg.FindChildByName(L"btn_no")->GetWindowRect().Width();
+    });
+    EXPECT_GT(okWidth, okTextWidth);
+    EXPECT_EQ(cancelWidth, 88);
 }
 
 TEST_F(TipTest, LinesAreShownOnceEachAndAnEmptyTextAreaKeepsOneLine)

@@ -1,12 +1,27 @@
-// A replacement web engine: every function the program binds exists and
-// answers "nothing": no view is made, no page loads. The program's web views
-// then stay empty and report their loads as failed.
+// The web engine: page views drawn off-screen by WebKitGTK on the program's
+// GTK display, driven from the UI thread through the GLib main loop the
+// program's message loop runs. Without a display there are no views: every
+// function is then safe to call and does nothing.
 
-#include "modules/wke_api.h"
-#include "zero.h"
+#include <gtk/gtk.h>
 
-#define WKE_DEFINE(result, name, params)                                                                               \
-    extern "C" __attribute__((visibility("default"))) result name params { return Zero<result>(); }
+#include "node/exports.h"
+#include "node/js_bridge.h"
+#include "node/view.h"
 
-WKE_INIT_API(WKE_DEFINE)
-WKE_API_LIST(WKE_DEFINE)
+// The program's desktop backend normally has GTK running already; a program
+// without it (a test) gets GTK opened here when a display is there.
+void wkeInitializeEx(const void*)
+{
+    if (gdk_display_get_default() == nullptr)
+        (void)gtk_init_check(nullptr, nullptr);
+}
+
+// Pages are laid out in the display's own pixels: nothing to turn on.
+void wkeEnableHighDPISupport() {}
+
+void wkeShutdown()
+{
+    node::DestroyAllViews();
+    node::ClearBindings();
+}

@@ -72,6 +72,10 @@ public:
     virtual void Present(HWND hwnd) = 0;
     // Starts moving the window with the mouse (from a button press on its caption).
     virtual void BeginMoveDrag(HWND hwnd) = 0;
+    // The whole window's opacity, 0 (clear) to 1 (opaque, the default); a
+    // desktop without a compositor shows the window opaque.
+    virtual void SetWindowOpacity(HWND hwnd, double opacity) = 0;
+    virtual double GetWindowOpacity(HWND hwnd) const = 0;
 
     // Shows a painted frame; `dirty` is the part that changed.
     virtual void PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty) = 0;

@@ -25,6 +25,7 @@ public:
     void SetTitle(HWND hwnd, const std::wstring& title) override;
     void Present(HWND hwnd) override;
     void BeginMoveDrag(HWND hwnd) override { m_moveDrags.push_back(hwnd); }
+    void SetWindowOpacity(HWND hwnd, double opacity) override;
     void PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty) override;
     bool CanBlendWindows() const override { return m_canBlend; }
     CRect GetMonitorRect(HWND) const override { return m_monitor; }
@@ -49,6 +50,9 @@ public:
     // The windows asked to follow the mouse in a move, oldest first.
     const std::vector<HWND>& MoveDragRequests() const { return m_moveDrags; }
     void ClearMoveDragRequests() { m_moveDrags.clear(); }
+    // Each opacity set for the window (clamped), oldest first.
+    std::vector<double> OpacityChanges(HWND hwnd) const;
+    void ClearOpacityChanges() { m_opacityChanges.clear(); }
     // Windows from top to bottom.
     const std::vector<HWND>& ZOrder() const { return m_zorder; }
     std::wstring GetTitle(HWND hwnd) const;
@@ -104,6 +108,7 @@ private:
     std::map<HWND, CursorKind> m_cursors;
     std::function<void(HWND)> m_modalHook;
     std::vector<HWND> m_moveDrags;
+    std::map<HWND, std::vector<double>> m_opacityChanges;
 };
 
 // The headless backend in use (installing it when another one is).

@@ -25,6 +25,7 @@
 #include "soui/input_state.h"
 #include "soui/msg_loop.h"
 #include "soui/swnd.h"
+#include "soui/timeline.h"
 #include "soui/tooltip.h"
 #include "soui/uidef.h"
 
@@ -127,6 +128,9 @@ public:
     // drags to them; register it for the window (SOUI::RegisterDragDrop) to
     // take drops.
     SDropTargetDispatcher* GetDropTarget() const { return m_dropTarget; }
+    // Ticked every kTimelineFrameMs while the window exists and has handlers.
+    bool RegisterTimelineHandler(ITimelineHandler* handler) override;
+    bool UnregisterTimelineHandler(ITimelineHandler* handler) override;
 
     // The window procedure's work: the host's own message map. Window bases
     // override it and call it where their maps need the host's handling.
@@ -158,7 +162,7 @@ protected:
     void OnSize(int cx, int cy);
     void Paint();
     void UpdateHover(SWindow* hit, WPARAM wParam, LPARAM lParam);
-    // WM_SYSCOMMAND: minimise, maximise and restore; false for the others.
+    // WM_SYSCOMMAND: minimise, maximise, restore and move; false for the others.
     bool OnSysCommand(WPARAM command);
     // Hands the layout's icons to the desktop.
     void ApplyIcons();
@@ -172,6 +176,11 @@ protected:
 
     static LRESULT HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static void ControlTimerProc(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
+    // The timeline's window timer, apart from the controls' (which count up
+    // from 0x10000) and the low ids windows use themselves.
+    static constexpr UINT_PTR kTimelineTimerId = 0x7FFFFF01;
+    static void TimelineTimerProc(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
+    void StartTimeline();
 
     std::wstring m_layoutId;
     std::unique_ptr<pugi::xml_document> m_layout;
@@ -204,6 +213,7 @@ protected:
         UINT_PTR id;
     };
     std::map<UINT_PTR, ControlTimer> m_timers;
+    STimelineHandlers m_timeline;
     UINT_PTR m_nextTimer = 0x10000;
     IToolTip* m_tip = nullptr;
     // The tip text last given to m_tip.

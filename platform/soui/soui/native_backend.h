@@ -27,6 +27,10 @@ public:
     // hands it to the desktop.
     void SetIcons(HWND hwnd, const std::vector<SAutoRefPtr<SBitmap>>& icons) override;
     void SetMinSize(HWND hwnd, CSize minSize) override;
+    // Kept in the window's state (clamped to 0..1); a desktop backend also
+    // hands it to the desktop.
+    void SetWindowOpacity(HWND hwnd, double opacity) override;
+    double GetWindowOpacity(HWND hwnd) const override;
     // The window's icons and smallest size, as last set.
     std::vector<SAutoRefPtr<SBitmap>> GetIcons(HWND hwnd) const;
     CSize GetMinSize(HWND hwnd) const;

@@ -16,6 +16,7 @@ struct SNativeState {
     bool enabled = true;
     bool iconic = false;
     bool zoomed = false;
+    double opacity = 1.0;
     SAutoRefPtr<SBitmap> frame;
     std::vector<SAutoRefPtr<SBitmap>> icons;
 };

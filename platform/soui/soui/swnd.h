@@ -21,6 +21,7 @@ namespace SOUI {
 class SWindow;
 class IToolTip;
 class IDropTarget;
+class ITimelineHandler;
 
 // What a tree of controls needs from the host (or item panel) that holds it.
 class ISwndContainer {
@@ -52,6 +53,11 @@ public:
     // already, and for unregistering a control that has none.
     virtual bool RegisterDragDrop(SWND swnd, IDropTarget* target);
     virtual bool UnregisterDragDrop(SWND swnd);
+    // Per-frame handlers (see timeline.h): false where the container has no
+    // timeline (by default), for a handler registered already, and for
+    // unregistering one that is not.
+    virtual bool RegisterTimelineHandler(ITimelineHandler* handler);
+    virtual bool UnregisterTimelineHandler(ITimelineHandler* handler);
 };
 
 // Looks up a live control by handle (null when gone). Controls live on the UI

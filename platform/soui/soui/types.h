@@ -97,6 +97,6 @@ struct CRect : RECT {
 };
 
 // Looks of the mouse pointer.
-enum class CursorKind { Arrow, Hand, IBeam, SizeWE, SizeNS, SizeAll, Wait };
+enum class CursorKind { Arrow, Hand, IBeam, SizeWE, SizeNS, SizeAll, Wait, Cross, Help, SizeNESW, SizeNWSE };
 
 } // namespace SOUI

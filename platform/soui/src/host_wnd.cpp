@@ -214,6 +214,7 @@ int SHostWnd::OnCreate()
     if (m_layout && !InitFromXml(m_layout->document_element()))
         return -1;
     app.OnHostCreated(this);
+    StartTimeline();
     if (IToolTipFactory* factory = app.GetToolTipFactory()) {
         m_tip = factory->CreateToolTip(m_hWnd);
         if (m_tip != nullptr)
@@ -247,6 +248,7 @@ void SHostWnd::OnDestroy()
     for (const auto& [nativeId, timer] : m_timers)
         ::KillTimer(m_hWnd, nativeId);
     m_timers.clear();
+    ::KillTimer(m_hWnd, kTimelineTimerId);
     // No drop reaches a window that is gone; its targets may go now.
     m_dropTarget->UnregisterAll();
     if (Backend().GetCapture() == m_hWnd)
@@ -336,6 +338,10 @@ bool SHostWnd::OnSysCommand(WPARAM command)
         return true;
     case SC_RESTORE:
         ShowWindow(SW_RESTORE);
+        return true;
+    case SC_MOVE:
+        // The desktop moves the window with the mouse from here on.
+        Backend().BeginMoveDrag(m_hWnd);
         return true;
     default:
         return false;

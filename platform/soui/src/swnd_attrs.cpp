@@ -43,6 +43,18 @@ HRESULT SWindow::SetAttribute(const std::wstring& name, const std::wstring& rawV
     using V = const std::wstring&;
     static const AttrTable<SWindow> table = {
         {L"name", [](W& w, V v, bool) { w.m_name = v; return S_FALSE; }},
+        // Style classes named at run time apply their attributes now (a
+        // layout's own "class" is applied by InitFromXml, before the rest).
+        {L"class",
+         [](W& w, V v, bool loading) {
+             for (const std::wstring& cls : SplitText(v, L','))
+                 for (pugi::xml_attribute a = w.FindStyle(Trim(cls)).first_attribute(); a; a = a.next_attribute()) {
+                     const std::wstring key = S_U82W(a.name());
+                     if (ToLower(key) != L"class" && ToLower(key) != L"layout")
+                         w.SetAttribute(key, S_U82W(a.value()), loading);
+                 }
+             return S_OK;
+         }},
         {L"id",
          [](W& w, V v, bool) {
              int id = 0;

@@ -23,6 +23,9 @@ inline constexpr UINT SWP_ASYNCWINDOWPOS = 0x4000;
 inline constexpr WPARAM SC_MINIMIZE = 0xF020;
 inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
 inline constexpr WPARAM SC_RESTORE = 0xF120;
+// A move by the mouse; with HTCAPTION (SC_MOVE | HTCAPTION) as from the title bar.
+inline constexpr WPARAM SC_MOVE = 0xF010;
+inline constexpr WPARAM HTCAPTION = 2;
 
 inline constexpr UINT SMTO_NORMAL = 0x0000;
 inline constexpr UINT SMTO_BLOCK = 0x0001;

@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include "app_resources.h"
+#include "controls/register_service_controls.h"
 #include "soui/app.h"
 #include "soui/headless_backend.h"
 #include "soui/menu_ex.h"
@@ -114,6 +115,7 @@ protected:
         AddAppResources(*app);
         app->AddEmbeddedResources(kTestResources, std::size(kTestResources));
         RegisterUikitControls(app->GetFactory());
+        RegisterServiceControls(app->GetFactory()); // as start-up does
         ASSERT_TRUE(app->LoadUiDef(L"UIDEF:XML_INIT"));
         win::StartDebugCapture();
         // As the program's global resource set loads them at start-up.

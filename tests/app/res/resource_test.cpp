@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app_resources.h"
+#include "controls/register_service_controls.h"
 #include "res/global_res_holder.h"
 #include "res/named_id_table.h"
 #include "res/names.h"
@@ -174,6 +175,7 @@ protected:
         AddAppResources(*app);
         SOUI::AddUikitResources(*app);
         SOUI::RegisterUikitControls(app->GetFactory());
+        RegisterServiceControls(app->GetFactory()); // as start-up does
         app->SetToolTipFactory(&tips);
         SOUI::SAutoRefPtr<SOUI::IResProvider> sys;
         sys.Attach(CreateProgramResProvider());

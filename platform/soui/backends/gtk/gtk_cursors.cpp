@@ -48,6 +48,14 @@ const char* CursorName(CursorKind kind)
         return "move";
     case CursorKind::Wait:
         return "wait";
+    case CursorKind::Cross:
+        return "crosshair";
+    case CursorKind::Help:
+        return "help";
+    case CursorKind::SizeNESW:
+        return "nesw-resize";
+    case CursorKind::SizeNWSE:
+        return "nwse-resize";
     case CursorKind::Arrow:
         break;
     }

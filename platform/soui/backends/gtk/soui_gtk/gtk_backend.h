@@ -34,6 +34,7 @@ public:
     void SetMinSize(HWND hwnd, CSize minSize) override;
     void Present(HWND hwnd) override;
     void BeginMoveDrag(HWND hwnd) override;
+    void SetWindowOpacity(HWND hwnd, double opacity) override;
     void PresentFrame(HWND hwnd, SBitmap* frame, const CRect& dirty) override;
     CRect GetMonitorRect(HWND hwnd) const override;
     CRect GetMonitorWorkRect(HWND hwnd) const override;

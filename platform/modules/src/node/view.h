@@ -1,0 +1,79 @@
+#pragma once
+// One page view of the engine: an off-screen GTK window holding a WebKit
+// view. The WebKit view itself is made on first use (a load, a script, an
+// event), once the caller has said where its cookies and storage live, as
+// WebKit fixes a view's data folders when it is made.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "modules/wke_api.h"
+
+struct ViewCallback {
+    wkeCallback fn = nullptr;
+    void* param = nullptr;
+};
+
+struct wkeWebViewImpl {
+    std::uint64_t id = 0;
+    GtkWidget* window = nullptr;  // the off-screen window, made with the view
+    WebKitWebView* web = nullptr; // made on first use (EnsureWeb)
+    WebKitUserContentManager* content = nullptr;
+    HWND handle = nullptr;
+
+    // What the WebKit view is made with.
+    std::string cookiePath;
+    std::string storagePath;
+    GdkRGBA background{1, 1, 1, 1};
+    bool newWindowEnabled = true;
+    bool developerExtras = false;
+    int width = 100;
+    int height = 100;
+
+    ViewCallback onLoadUrlFail, onLoadingFinish, onCreateView, onPaintUpdated, onLoadUrlBegin, onLoadUrlEnd,
+        onUrlChanged;
+
+    // The current load.
+    unsigned loadGeneration = 0;
+    bool loadFailed = false;
+    bool loadSucceeded = false;
+    bool stopRequested = false;
+    bool replacedByNewLoad = false;
+    int contentsWidth = 0;
+    int contentsHeight = 0;
+
+    // Input state the GDK events need and Windows messages do not carry.
+    unsigned modifiers = 0; // GdkModifierType of the keys held
+    bool pointerInside = false;
+    unsigned buttonsHeld = 0; // GdkModifierType button masks
+    char16_t pendingHighSurrogate = 0;
+    int cursorKind = 0;
+    wkeRect caret{0, 0, 0, 0};
+
+    // wkeGetViewDC's answer and the copy it points into.
+    cairo_surface_t* pixelsCopy = nullptr;
+    wkeViewPixels pixels{0, 0, 0, nullptr};
+};
+
+namespace node {
+
+// The live view with this id, or null once it is destroyed.
+wkeWebView FindView(std::uint64_t id);
+bool IsLiveView(wkeWebView view);
+void ForEachView(const std::function<void(wkeWebView)>& visit);
+// Makes the WebKit view when it does not exist yet.
+WebKitWebView* EnsureWeb(wkeWebView view);
+// Connects the WebKit view's signals to the view's callbacks (view_signals.cpp).
+void ConnectViewSignals(wkeWebView view);
+// Takes a view out of the live set and off WebKit's signals; Release then
+// frees its windows and record.
+void Detach(wkeWebView view);
+void Release(wkeWebView view);
+// Destroys every live view (at shutdown).
+void DestroyAllViews();
+
+} // namespace node

@@ -1,0 +1,60 @@
+#include "web/wke_storage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "path/program_folders.h"
+#include "win/utf8.h"
+
+namespace {
+
+// The file exists afterwards and only its owner may read or write it.
+void PrepareFile(const std::wstring& path)
+{
+    const std::string file = win::ToUtf8(path);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+std::wstring WkeStorageDir()
+{
+    const std::wstring data = GetLocalAppDataDir();
+    return data.empty() ? data : data + L"BVHEICConverter/";
+}
+
+std::wstring WkeCookieJarPath()
+{
+    const std::wstring dir = WkeStorageDir();
+    return dir.empty() ? dir : dir + L"cookie.dat";
+}
+
+std::wstring WkeLocalStoragePath()
+{
+    const std::wstring dir = WkeStorageDir();
+    return dir.empty() ? dir : dir + L"localstorage.dat";
+}
+
+bool PrepareWkeStorage()
+{
+    const std::wstring dir = WkeStorageDir();
+    if (dir.empty())
+        return false;
+    const std::filesystem::path folder(win::ToUtf8(dir));
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec))
+        return false;
+    ::chmod(folder.c_str(), 0700);
+    PrepareFile(WkeCookieJarPath());
+    PrepareFile(WkeLocalStoragePath());
+    return true;
+}
