@@ -40,11 +40,11 @@ public:
 
 protected:
     SPartBottom(SOUI::SHostWnd* host, SOUI::SCtrlPart* part, bool adArea);
-    // The engine view of the ad page; null without one.
-    virtual wkeWebView AdWebView() const;
 
 private:
     void SetupAdArea();
+    // The engine view of the ad page; null without one.
+    wkeWebView AdWebView() const;
     bool OnAdViewNotify(SOUI::EventArgs* args);
     HWND HostHwnd() const;
     // Subscribes `handler` and remembers it, so that it goes with this part.

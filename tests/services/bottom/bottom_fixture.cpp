@@ -11,9 +11,11 @@
 #include "uikit/register_controls.h"
 #include "uikit/theme_style.h"
 #include "uikit/uikit_resources.h"
+#include "web/wke_engine.h"
 #include "web/wke_webkit.h"
 #include "win/messages.h"
 #include "win/module.h"
+#include "win/timer.h"
 #include "win/utf16.h"
 
 namespace bottomtest {
@@ -84,6 +86,10 @@ bool AdvStandIn::SendStatusFromThread(const std::wstring& status, void (*returne
 
 void BottomTest::SetUp()
 {
+    // Page loads are played by the test: no time-out may interfere.
+    win::UseManualClock(true);
+    ASSERT_TRUE(engine.Loaded());
+    ASSERT_TRUE(LoadWkeEngine());
     app = std::make_unique<SOUI::SApplication>();
     SOUI::AddUikitResources(*app);
     AddAppResources(*app);
@@ -91,7 +97,6 @@ void BottomTest::SetUp()
     ASSERT_TRUE(app->LoadUiDef(L"UIDEF:XML_INIT"));
     SOUI::RegisterUikitControls(app->GetFactory());
     RegisterServiceControls(app->GetFactory());
-    app->GetFactory().RegisterWindowClass<SOUI::SWkeWebkit>();
     ASSERT_TRUE(SOUI::LoadLanguage(L"en", L"lang", L"en", L"LANGGLOBAL"));
     for (const wchar_t* def : {L"UIDEFGLOBAL:global_skin", L"UIDEFGLOBAL:global_style", L"UIDEFGLOBAL:global_color"})
         ASSERT_TRUE(app->LoadUiDef(def));
@@ -128,6 +133,8 @@ void BottomTest::TearDown()
     SOUI::SetDesktopServices(nullptr);
     SetEngineUi(nullptr);
     app.reset();
+    WkeShutdown();
+    win::UseManualClock(false);
 }
 
 void BottomTest::SendCopyData(int type, const wchar_t* script, DWORD size)
@@ -145,6 +152,21 @@ void BottomTest::SendCopyData(int type, const wchar_t* script, DWORD size)
 }
 
 SOUI::SWindow* BottomTest::Find(const wchar_t* name) const { return bottomPart->FindChildByName(name); }
+
+wkeWebView BottomTest::AdEngineView() const
+{
+    auto* view = bottomPart->FindChildByName2<SOUI::SWkeWebkit>(L"ui_ad");
+    return view != nullptr ? view->GetWebView() : nullptr;
+}
+
+std::vector<std::string> BottomTest::LoadedAddresses() const
+{
+    std::vector<std::string> loads;
+    for (const std::string& load : engine.CallsOf("wkeLoadURLW"))
+        if (load.back() != ' ')
+            loads.push_back(load);
+    return loads;
+}
 
 bool BottomTest::IsShown(const wchar_t* name) const
 {

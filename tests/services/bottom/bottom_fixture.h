@@ -1,7 +1,8 @@
 #pragma once
 // The bottom bar in a host window of its own, headless, with the program's
 // resources and English pack, the replacement account module (answering
-// from a fixture) and the replacement ad module beside the test program.
+// from a fixture), the replacement ad module and the fake web engine beside
+// the test program.
 // The host has a second part before the bar, with a handler that records
 // what it is relayed, as the title bar sits before the bottom bar.
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "bottom/part_bottom.h"
+#include "fake_wke.h"
 #include "recording_desktop.h"
 #include "soui/app.h"
 #include "soui/headless_backend.h"
@@ -73,7 +75,15 @@ protected:
     void SendCopyData(int type, const wchar_t* script, DWORD size = 0);
     SOUI::SWindow* Find(const wchar_t* name) const;
     bool IsShown(const wchar_t* name) const;
+    // The engine view of the bar's "ui_ad", null without one.
+    wkeWebView AdEngineView() const;
+    // The engine's page loads of an address ("#<id> <address>"); the empty
+    // load a web view starts with is left out.
+    std::vector<std::string> LoadedAddresses() const;
+    // "#<id> " of a view in the engine's call log.
+    std::string Tag(wkeWebView view) const { return "#" + std::to_string(engine.ViewId(view)) + " "; }
 
+    FakeWke engine;
     std::unique_ptr<SOUI::SApplication> app;
     SOUI::CKitEngineUi engineUi;
     SOUI::SHeadlessBackend* backend = nullptr;

@@ -7,9 +7,11 @@
 #include "bottom/part_bottom_ovs.h"
 #include "bottom_fixture.h"
 #include "service_setting_override.h"
+#include "shell/part_copy_data.h"
 #include "soui/events.h"
 #include "uikit/theme_style.h"
 #include "wait.h"
+#include "web/wke_engine.h"
 #include "web/wke_events.h"
 #include "web/wke_webkit.h"
 #include "win/message_loop.h"
@@ -131,6 +133,11 @@ TEST_F(BottomTest, TheBuiltBarKeepsItsAdAreaOff)
     EXPECT_FALSE(Has(vip.Calls(), L"Product.22"));
     EXPECT_EQ(bar->GetAdView(), nullptr);
     EXPECT_EQ(adv.Calls(), std::vector<std::wstring>{L"Adv.3(registered)"}) << "the module is still loaded";
+    EXPECT_FALSE(engine.IsBound("adClick"));
+    EXPECT_EQ(LoadedAddresses(), std::vector<std::string>{});
+    auto* adView = bottomPart->FindChildByName2<SOUI::SWkeWebkit>(L"ui_ad");
+    ASSERT_NE(adView, nullptr);
+    EXPECT_EQ(adView->GetUrl(), L"") << "no \"url\" set";
 
     // The module is there, but its status goes nowhere.
     bar->GetAdBridge().OnAdStatus(L"ready");
@@ -140,6 +147,10 @@ TEST_F(BottomTest, TheBuiltBarKeepsItsAdAreaOff)
     loaded.nCode = WKE_NOTIFY_LOAD_FINISHED;
     Find(L"ui_ad")->FireEvent(loaded);
     EXPECT_FALSE(IsShown(L"ui_ad"));
+    // A status payload finds no ad page to run in.
+    SendCopyData(COPYDATA_AD_STATUS, L"adStatus('x')");
+    EXPECT_EQ(caption->copyDataCount, 1);
+    EXPECT_TRUE(engine.CallsOf("wkeRunJSW").empty());
 }
 
 TEST_F(BottomTest, WithoutAdsTheAdViewStaysHiddenAndRequestsNothing)
@@ -151,6 +162,8 @@ TEST_F(BottomTest, WithoutAdsTheAdViewStaysHiddenAndRequestsNothing)
     EXPECT_FALSE(IsShown(L"ui_ad"));
     EXPECT_TRUE(Has(vip.Calls(), L"Product.22"));
     EXPECT_FALSE(Has(vip.Calls(), L"Web.9"));
+    EXPECT_EQ(LoadedAddresses(), std::vector<std::string>{});
+    EXPECT_TRUE(engine.IsBound("adClick")) << "the page function is bound all the same";
 }
 
 TEST_F(BottomTest, TheAdPageIsAskedOfTheAccountModuleAndShownOnceLoaded)
@@ -167,6 +180,21 @@ TEST_F(BottomTest, TheAdPageIsAskedOfTheAccountModuleAndShownOnceLoaded)
     EXPECT_EQ(args[0].asString(), "{\"theme\":\"" + win::ToUtf8(SOUI::GetThemeName()) + "\",\"dev\":\"soui\"}");
     EXPECT_EQ(args[1].asString(), "Index/Ad/newClientAd?");
     EXPECT_EQ(args[2].asString(), "https://ads.example.test/");
+    const wkeWebView page = AdEngineView();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(LoadedAddresses(),
+              std::vector<std::string>{Tag(page) +
+                                       "https://ads.example.test/Index/Ad/newClientAd?"
+                                       "%7B%22theme%22%3A%22" +
+                                       win::ToUtf8(SOUI::GetThemeName()) + "%22%2C%22dev%22%3A%22soui%22%7D"});
+    EXPECT_FALSE(IsShown(L"ui_ad")) << "hidden until its page has loaded";
+    engine.SetPixelColor(page, 0xFFDDE8FF); // the page, to see where it sits
+    engine.FinishLoad(page, true);
+    EXPECT_TRUE(IsShown(L"ui_ad"));
+    host.UpdateWindow();
+    backend->WritePng(host.m_hWnd, std::string(BOTTOM_TEST_OUTPUT_DIR) + "/bottom_bar_ad.png");
+    engine.FailLoad(page);
+    EXPECT_FALSE(IsShown(L"ui_ad")) << "a page that fails leaves no ad";
 
     // The page's events: 1 shows the view, 2 hides it, others change nothing;
     // none is taken from others who listen.
@@ -187,15 +215,75 @@ TEST_F(BottomTest, TheAdPageIsAskedOfTheAccountModuleAndShownOnceLoaded)
     EXPECT_TRUE(Has(adv.Calls(), L"Adv.3")) << "the bridge registered itself";
 }
 
+TEST_F(BottomTest, AnAdClickHandsOverTheUserAndOnlyARealClick)
+{
+    vip.UseFixture(R"({"userId":"u-17"})");
+    MakeBar<SPartBottom>();
+    const wkeWebView page = AdEngineView();
+    ASSERT_NE(page, nullptr);
+    adv.ClearCalls();
+    struct Case {
+        std::vector<std::wstring> args;
+        std::vector<std::wstring> calls;
+    };
+    const Case cases[] = {
+        {{}, {L"Adv.4(\"u-17\")"}},
+        {{L"", L"b", L"c"}, {L"Adv.4(\"u-17\")"}},
+        {{L"ad-1", L"pos\"2", L"广告"}, {L"Adv.4(\"u-17\")", L"Adv.2(\"ad-1\",\"pos\\\"2\",\"广告\")"}},
+        {{L"ad-2"}, {L"Adv.4(\"u-17\")", L"Adv.2(\"ad-2\",\"\",\"\")"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(engine.Call(page, "adClick", c.args));
+        EXPECT_EQ(adv.Calls(), c.calls) << (c.args.empty() ? "no arguments" : win::ToUtf8(c.args[0]));
+        adv.ClearCalls();
+    }
+
+    // Another page of the process (the name is bound for every view) is not
+    // the ad page: its calls do nothing.
+    wkeWebView other = Wke().wkeCreateWebView();
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(engine.Call(other, "adClick", {L"ad-3", L"x", L"y"}));
+    EXPECT_TRUE(adv.Calls().empty());
+    Wke().wkeDestroyWebView(other);
+
+    // Nor does a call that comes once the bar has gone.
+    handler.reset();
+    EXPECT_TRUE(engine.Call(page, "adClick", {L"ad-4"}));
+    EXPECT_TRUE(adv.Calls().empty());
+}
+
+TEST_F(BottomTest, AStatusPayloadReachesEveryPartAndRunsOnlyInTheAdPage)
+{
+    MakeBar<SPartBottom>();
+    const wkeWebView page = AdEngineView();
+    ASSERT_NE(page, nullptr);
+    engine.ClearCalls();
+    SendCopyData(COPYDATA_AD_STATUS, L"adStatus('ok')");
+    EXPECT_EQ(caption->copyDataCount, 1) << "the part before the bar saw it too";
+    EXPECT_EQ(engine.CallsOf("wkeRunJSW"), std::vector<std::string>{Tag(page) + "adStatus('ok')"});
+
+    engine.ClearCalls();
+    SendCopyData(COPYDATA_RUN_JS, L"login()");
+    SendCopyData(COPYDATA_AD_STATUS, L"adStatus('short')", sizeof(CPartCopyData) - 8);
+    SendCopyData(-1, L"adStatus('fresh')");
+    EXPECT_EQ(caption->copyDataCount, 4);
+    EXPECT_TRUE(engine.CallsOf("wkeRunJSW").empty()) << "another kind, another size, a fresh payload";
+}
+
 TEST_F(BottomTest, AStatusFromAnotherThreadIsDeliveredBeforeTheCallReturns)
 {
     MakeBar<SPartBottom>();
+    const wkeWebView page = AdEngineView();
+    ASSERT_NE(page, nullptr);
     StatusReturn status;
     status.caption = caption.get();
     ASSERT_TRUE(adv.SendStatusFromThread(L"it's\nover \\ ');x('", &NoteReturn, &status));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return status.returned.load(); }));
     EXPECT_EQ(status.copyDataSeen, 1) << "the main window had the payload before OnAdStatus returned";
     EXPECT_EQ(caption->scripts, std::vector<std::wstring>{L"adStatus('it\\'s\\nover \\\\ \\');x(\\'')"});
+    EXPECT_EQ(engine.CallsOf("wkeRunJSW"),
+              std::vector<std::string>{Tag(page) + "adStatus('it\\'s\\nover \\\\ \\');x(\\'')"})
+        << "one string argument, however the status reads";
 }
 
 TEST_F(BottomTest, ClosingTheBarWhileAStatusIsUnderWayDoesNotHang)
