@@ -280,4 +280,47 @@ std::wstring FormatWString(const wchar_t* format, ...)
     return result;
 }
 
+std::wstring FormatWString(int value) { return FormatWString(L"%d", value); }
+
+namespace {
+
+// One "%[flags][width][.precision]d" and any number of "%%".
+bool HoldsOneIntConversion(std::wstring_view format)
+{
+    int conversions = 0;
+    while (!format.empty()) {
+        const wchar_t c = format.front();
+        format.remove_prefix(1);
+        if (c != L'%')
+            continue;
+        if (!format.empty() && format.front() == L'%') {
+            format.remove_prefix(1);
+            continue;
+        }
+        while (!format.empty() && std::wstring_view(L"-+ #0").find(format.front()) != std::wstring_view::npos)
+            format.remove_prefix(1);
+        while (!format.empty() && IsDigit(format.front()))
+            format.remove_prefix(1);
+        if (!format.empty() && format.front() == L'.') {
+            format.remove_prefix(1);
+            while (!format.empty() && IsDigit(format.front()))
+                format.remove_prefix(1);
+        }
+        if (format.empty() || format.front() != L'd')
+            return false;
+        format.remove_prefix(1);
+        ++conversions;
+    }
+    return conversions == 1;
+}
+
+} // namespace
+
+std::wstring FormatWStringInt(const wchar_t* format, int value)
+{
+    if (format == nullptr || !HoldsOneIntConversion(format))
+        return std::wstring();
+    return FormatWString(format, value);
+}
+
 std::wstring ErrorCodeText(std::uint32_t code) { return FormatWString(L"ErrorCode:%u", code); }

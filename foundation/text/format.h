@@ -20,5 +20,13 @@
 // refused or an argument cannot be formatted.
 std::wstring FormatWString(const wchar_t* format, ...);
 
+// The integer in decimal ("%d").
+std::wstring FormatWString(int value);
+// `format` (often a translated text) with one integer: it must hold exactly
+// one "%d" (flags, width and precision allowed) and nothing else but "%%",
+// else the result is empty, so a translation with another conversion can
+// never read an argument that is not there.
+std::wstring FormatWStringInt(const wchar_t* format, int value);
+
 // "ErrorCode:<code>".
 std::wstring ErrorCodeText(std::uint32_t code);

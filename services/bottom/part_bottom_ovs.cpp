@@ -1,17 +1,20 @@
 #include "bottom/part_bottom_ovs.h"
 
-#include "ui/engine_ui.h"
+#include "account/account_mgr.h"
+#include "account/product_page.h"
 
-namespace {
+SPartBottomOvs::SPartBottomOvs(SOUI::SHostWnd* host, SOUI::SCtrlPart* part) : SPartBottom(host, part, false) {}
 
-constexpr const wchar_t* kVersion = L"3.6.5";
+SPartBottomOvs::~SPartBottomOvs() = default;
 
-} // namespace
-
-SPartBottomOvs::SPartBottomOvs(SOUI::SHostWnd* host, SOUI::SCtrlPart* part) : SOUI::ISCtrlPartHandler(host, part) {}
-
-void SPartBottomOvs::OnPartInit()
+bool SPartBottomOvs::OnCustomerButton()
 {
-    if (SOUI::SWindow* version = FindChildByName(L"version"))
-        version->SetWindowText(TrText(L"版本号：v") + kVersion);
+    std::wstring address;
+    if (IBLLAccountProduct* product = CBLLAccountMgr::GetInstance()->GetProductInfo()) {
+        const wchar_t* value = product->GetValue(L"kfurl");
+        address = value != nullptr ? value : L"";
+    }
+    // The maker's own page when the module names no contact page.
+    OpenUrlOr(GetHost() != nullptr ? GetHost()->m_hWnd : nullptr, address, BuiltInProductPageUrl());
+    return true;
 }

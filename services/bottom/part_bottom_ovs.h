@@ -1,17 +1,14 @@
 #pragma once
-// SPartBottomOvs: the code behind the main window's bottom bar. For now it
-// shows the version; the help and contact links and the account area come
-// with the rest of the bottom bar.
+// SPartBottomOvs: the bottom bar the main window builds. Its ad area stays
+// off (the ad module is still loaded), and its support button opens the
+// contact page.
 
-#include "uikit/ctrl_part.h"
+#include "bottom/part_bottom.h"
 
-class SPartBottomOvs : public SOUI::ISCtrlPartHandler {
+class SPartBottomOvs : public SPartBottom {
 public:
     SPartBottomOvs(SOUI::SHostWnd* host, SOUI::SCtrlPart* part);
-    ~SPartBottomOvs() override = default;
+    ~SPartBottomOvs() override;
 
-    void OnPartInit() override;
-    void OnPartCommand(UINT, UINT, HWND) override {}
-    LRESULT OnPartMessage(UINT, WPARAM, LPARAM) override { return 0; }
-    void OnPartCopyData(HWND, COPYDATASTRUCT*) override {}
+    bool OnCustomerButton() override;
 };

@@ -9,6 +9,8 @@
 // main thread, a private one elsewhere), so other GLib sources, such as the
 // desktop backend's events, are served by the same loop.
 
+#include <functional>
+
 #include "win/types.h"
 
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -25,6 +27,13 @@ void PostQuitMessage(int exitCode);
 // True while the calling thread serves a message sent from another thread.
 BOOL InSendMessage();
 
+// What waits in the calling thread's queue: the high word has QS_SENDMESSAGE
+// while another thread's sent message waits to be served, QS_POSTMESSAGE
+// while a posted message waits (as far as `flags` asks). Serves nothing.
+inline constexpr UINT QS_POSTMESSAGE = 0x0008;
+inline constexpr UINT QS_SENDMESSAGE = 0x0040;
+DWORD GetQueueStatus(UINT flags);
+
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
 void Sleep(DWORD milliseconds);
@@ -37,5 +46,14 @@ int RunMessageLoop();
 // Serves everything that is ready on the calling thread without blocking;
 // returns false when WM_QUIT was seen (it is put back for the outer loop).
 bool PumpPendingMessages();
+
+// Waits until `done` answers true, serving only the messages other threads
+// send to this thread meanwhile (as a cross-thread SendMessageW does while it
+// waits), so that a thread can wait for another that may be sending to it.
+// `done` is asked with the message lock held: it only reads (an atomic, say).
+// Whoever makes it true calls WakeThread with the waiting thread's id.
+void WaitServingSentMessages(const std::function<bool()>& done);
+// Wakes the thread wherever it waits for messages.
+void WakeThread(DWORD threadId);
 
 } // namespace win
