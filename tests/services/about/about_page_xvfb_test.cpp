@@ -1,0 +1,168 @@
+// The about page as a user sees it: the web page dialog of kind "about" on a
+// real desktop (a private X server), drawn by the real web engine from a
+// page the account bridge's address leads to, here a local HTTP server.
+
+#include <gtest/gtest.h>
+
+#include <glib.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "account/account_mgr.h"
+#include "app_resources.h"
+#include "child_process.h"
+#include "controls/register_service_controls.h"
+#include "soui/app.h"
+#include "soui/values.h"
+#include "soui_gtk/desktop.h"
+#include "test_server.h"
+#include "uikit/dlg_base_wnd.h"
+#include "uikit/register_controls.h"
+#include "uikit/theme_style.h"
+#include "uikit/uikit_resources.h"
+#include "vip_stand_in.h"
+#include "wait.h"
+#include "web/dlg_wke.h"
+#include "web/wke_engine.h"
+#include "web/wke_webkit.h"
+#include "win/utf8.h"
+#include "xvfb_server.h"
+
+namespace {
+
+constexpr int kAboutKind = 5;
+
+constexpr const char* kAboutPage = R"html(<!doctype html><html><head><meta charset="utf-8"><style>
+html,body{margin:0;width:750px;height:470px;background:#f2c14e;font-family:sans-serif;color:#1f2329}
+</style></head><body><h1 style="margin:40px">About Brivano HEIC to JPG Converter</h1>
+<p style="margin:40px">Version 3.6.5</p></body></html>)html";
+
+class AboutPageTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = new XvfbServer("1280x800x24", testsupport::kWaitBound);
+        if (!s_server->Display().empty()) {
+            setenv("DISPLAY", s_server->Display().c_str(), 1);
+            setenv("GSETTINGS_BACKEND", "memory", 1);
+            s_desktop = SOUI::UseDesktopBackend();
+        }
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_desktop) << "no desktop on the private X server";
+        ASSERT_TRUE(LoadWkeEngine());
+        m_unit = SOUI::GetDefaultLayoutUnit();
+        SOUI::SetDefaultLayoutUnit(SOUI::SLayoutSize::dp);
+        app = std::make_unique<SOUI::SApplication>();
+        SOUI::AddUikitResources(*app);
+        AddAppResources(*app);
+        ASSERT_TRUE(app->LoadUiDef(L"UIDEF:XML_INIT"));
+        SOUI::RegisterUikitControls(app->GetFactory());
+        RegisterServiceControls(app->GetFactory());
+        ASSERT_TRUE(SOUI::LoadLanguage(L"en", L"lang", L"en", L"LANGGLOBAL"));
+        for (const wchar_t* def :
+             {L"UIDEFGLOBAL:global_skin", L"UIDEFGLOBAL:global_style", L"UIDEFGLOBAL:global_color"})
+            ASSERT_TRUE(app->LoadUiDef(def));
+        pugi::xml_document theme;
+        ASSERT_TRUE(app->LoadXmlDocument(theme, L"UIDEFGLOBAL:global_theme_style"));
+        SOUI::ApplyThemeStyle(theme.document_element().child("themeStyle"), nullptr);
+    }
+    void TearDown() override
+    {
+        app.reset();
+        WkeShutdown();
+        SOUI::SetDefaultLayoutUnit(m_unit);
+    }
+
+    static inline XvfbServer* s_server = nullptr;
+    static inline bool s_desktop = false;
+    std::unique_ptr<SOUI::SApplication> app;
+    VipStandIn account;
+    SOUI::SLayoutSize::Unit m_unit = SOUI::SLayoutSize::px;
+};
+
+// What the check inside the dialog's loop saw.
+struct AboutCheck {
+    SDlgWke* dialog = nullptr;
+    gint64 deadline = 0;
+    bool sawPage = false;
+    bool done = false;
+    std::string screenshot;
+    std::string error;
+};
+
+// The page's yellow at the dialog's centre, as the X server shows it.
+bool PageOnScreen(const SDlgWke& dialog, const std::string& file)
+{
+    const SOUI::CRect rc = dialog.GetWindowRect();
+    if (rc.Width() <= 400 || !SOUI::SWkeWebkit::FromView(dialog.GetWebView()) ||
+        Wke().wkeGetViewDC(dialog.GetWebView()) == nullptr)
+        return false; // still the loading panel, or nothing drawn yet
+    const SOUI::CPoint centre = dialog.ClientToScreen(SOUI::CPoint(rc.Width() / 2, rc.Height() / 2));
+    const ToolResult shot = RunTool({"import", "-window", "root", file}, std::chrono::seconds(30));
+    if (shot.status != 0)
+        return false;
+    const ToolResult pixel =
+        RunTool({"convert", file, "-crop", "1x1+" + std::to_string(centre.x) + "+" + std::to_string(centre.y),
+                 "-format", "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]", "info:"},
+                std::chrono::seconds(30));
+    return pixel.status == 0 && pixel.output.find("242,193,78") != std::string::npos;
+}
+
+gboolean CheckAbout(gpointer data)
+{
+    auto* check = static_cast<AboutCheck*>(data);
+    if (PageOnScreen(*check->dialog, check->screenshot)) {
+        check->sawPage = true;
+        check->done = true;
+        check->dialog->EndDialog(1);
+        return G_SOURCE_REMOVE;
+    }
+    if (g_get_monotonic_time() > check->deadline) {
+        check->done = true;
+        check->dialog->EndDialog(2);
+        return G_SOURCE_REMOVE;
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+TEST_F(AboutPageTest, TheAboutPageFromTheAccountAddressIsDrawnInTheDialogAtItsSize)
+{
+    httptest::TestServer web;
+    web.on("/Index/UserLogin/About", [](const httptest::Request&) {
+        httptest::Response response;
+        response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+        response.body = kAboutPage;
+        return response;
+    });
+    AccountInitTexts texts;
+    texts.settings.appBaseUrl = win::FromUtf8(web.url("/"));
+    CBLLAccountMgr::GetInstance()->Init(texts);
+
+    SDlgWke dialog;
+    dialog.SetPageKind(kAboutKind);
+    AboutCheck check;
+    check.dialog = &dialog;
+    check.deadline = g_get_monotonic_time() + std::chrono::microseconds(testsupport::kWaitBound).count();
+    check.screenshot = std::string(ABOUT_TEST_OUTPUT_DIR) + "/about_page.png";
+    const guint source = g_timeout_add(500, CheckAbout, &check);
+    // The main window the dialog opens over, as the title bar's dialogs do.
+    SOUI::SDlgBaseWnd owner(L"");
+    ASSERT_NE(owner.Create(nullptr, 0, 0, 1000, 660), nullptr);
+    owner.ShowWindow(SW_SHOWNORMAL);
+    const INT_PTR code = dialog.DoModal(owner.m_hWnd);
+    if (!check.done)
+        g_source_remove(source);
+
+    EXPECT_TRUE(check.sawPage) << "the about page was not drawn in the dialog";
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(web.count("/Index/UserLogin/About"), 1u);
+    owner.DestroyWindow();
+    CBLLAccountMgr::DestroyInstance();
+}
+
+} // namespace
