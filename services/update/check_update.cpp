@@ -88,6 +88,7 @@ bool CheckUpdate(HWND parent, const std::wstring& baseUrl, bool manual, IBLLAcco
     const int started = win::SpawnDetached(UpdaterPath(), UpdaterArguments(baseUrl, versionInfo, programPath));
     if (started > 32)
         return true;
-    ShowTip(parent, FormatWString(TrText(L"Error:无法启动更新器,%d").c_str(), started), TrText(L"确认"), L"");
+    // The translated format may hold only its one number.
+    ShowTip(parent, FormatWStringInt(TrText(L"Error:无法启动更新器,%d").c_str(), started), TrText(L"确认"), L"");
     return false;
 }
