@@ -14,6 +14,7 @@
 #include "app_resources.h"
 #include "child_process.h"
 #include "controls/register_service_controls.h"
+#include "program_ui_setup.h"
 #include "soui/app.h"
 #include "soui/values.h"
 #include "soui_gtk/desktop.h"
@@ -58,18 +59,7 @@ protected:
         m_unit = SOUI::GetDefaultLayoutUnit();
         SOUI::SetDefaultLayoutUnit(SOUI::SLayoutSize::dp);
         app = std::make_unique<SOUI::SApplication>();
-        SOUI::AddUikitResources(*app);
-        AddAppResources(*app);
-        ASSERT_TRUE(app->LoadUiDef(L"UIDEF:XML_INIT"));
-        SOUI::RegisterUikitControls(app->GetFactory());
-        RegisterServiceControls(app->GetFactory());
-        ASSERT_TRUE(SOUI::LoadLanguage(L"en", L"lang", L"en", L"LANGGLOBAL"));
-        for (const wchar_t* def :
-             {L"UIDEFGLOBAL:global_skin", L"UIDEFGLOBAL:global_style", L"UIDEFGLOBAL:global_color"})
-            ASSERT_TRUE(app->LoadUiDef(def));
-        pugi::xml_document theme;
-        ASSERT_TRUE(app->LoadXmlDocument(theme, L"UIDEFGLOBAL:global_theme_style"));
-        SOUI::ApplyThemeStyle(theme.document_element().child("themeStyle"), nullptr);
+        ASSERT_TRUE(LoadProgramUi(*app));
     }
     void TearDown() override
     {

@@ -6,6 +6,7 @@
 #include "app_resources.h"
 #include "controls/register_service_controls.h"
 #include "modules/adv_test_hooks.h"
+#include "program_ui_setup.h"
 #include "shell/part_copy_data.h"
 #include "soui/desktop_services.h"
 #include "uikit/register_controls.h"
@@ -91,19 +92,8 @@ void BottomTest::SetUp()
     ASSERT_TRUE(engine.Loaded());
     ASSERT_TRUE(LoadWkeEngine());
     app = std::make_unique<SOUI::SApplication>();
-    SOUI::AddUikitResources(*app);
-    AddAppResources(*app);
-    app->AddEmbeddedResources(kTestResources, std::size(kTestResources));
-    ASSERT_TRUE(app->LoadUiDef(L"UIDEF:XML_INIT"));
-    SOUI::RegisterUikitControls(app->GetFactory());
-    RegisterServiceControls(app->GetFactory());
-    ASSERT_TRUE(SOUI::LoadLanguage(L"en", L"lang", L"en", L"LANGGLOBAL"));
-    for (const wchar_t* def : {L"UIDEFGLOBAL:global_skin", L"UIDEFGLOBAL:global_style", L"UIDEFGLOBAL:global_color"})
-        ASSERT_TRUE(app->LoadUiDef(def));
     // The bar's style classes come with the theme.
-    pugi::xml_document theme;
-    ASSERT_TRUE(app->LoadXmlDocument(theme, L"UIDEFGLOBAL:global_theme_style"));
-    ASSERT_EQ(SOUI::ApplyThemeStyle(theme.document_element().child("themeStyle"), nullptr), 0);
+    ASSERT_TRUE(LoadProgramUi(*app, kTestResources, std::size(kTestResources)));
     SetEngineUi(&engineUi);
     SOUI::SetDesktopServices(&desktop);
     backend = &SOUI::HeadlessBackend();

@@ -6,6 +6,7 @@
 #include "app_resources.h"
 #include "caption/caption_messages.h"
 #include "controls/register_service_controls.h"
+#include "program_ui_setup.h"
 #include "soui/menu_ex_wnd.h"
 #include "uikit/ctrl_part.h"
 #include "uikit/dlg_tip.h"
@@ -89,18 +90,7 @@ void CaptionTest::SetUp()
 {
     win::UseManualClock(true);
     app = std::make_unique<SOUI::SApplication>();
-    SOUI::AddUikitResources(*app);
-    AddAppResources(*app);
-    app->AddEmbeddedResources(kHostResources, std::size(kHostResources));
-    ASSERT_TRUE(app->LoadUiDef(L"UIDEF:XML_INIT"));
-    SOUI::RegisterUikitControls(app->GetFactory());
-    RegisterServiceControls(app->GetFactory());
-    ASSERT_TRUE(SOUI::LoadLanguage(L"en", L"lang", L"en", L"LANGGLOBAL"));
-    for (const wchar_t* def : {L"UIDEFGLOBAL:global_skin", L"UIDEFGLOBAL:global_style", L"UIDEFGLOBAL:global_color"})
-        ASSERT_TRUE(app->LoadUiDef(def));
-    pugi::xml_document theme;
-    if (app->LoadXmlDocument(theme, L"UIDEFGLOBAL:global_theme_style"))
-        SOUI::ApplyThemeStyle(theme.document_element().child("themeStyle"), nullptr);
+    ASSERT_TRUE(LoadProgramUi(*app, kHostResources, std::size(kHostResources)));
     SetEngineUi(&engineUi);
     SOUI::SetDesktopServices(&desktop);
     backend = &SOUI::HeadlessBackend();

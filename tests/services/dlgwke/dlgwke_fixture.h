@@ -19,6 +19,7 @@
 #include "app_resources.h"
 #include "controls/register_service_controls.h"
 #include "fake_wke.h"
+#include "program_ui_setup.h"
 #include "recording_desktop.h"
 #include "soui/app.h"
 #include "soui/headless_backend.h"
@@ -83,21 +84,10 @@ protected:
         m_unit = SOUI::GetDefaultLayoutUnit();
         SOUI::SetDefaultLayoutUnit(SOUI::SLayoutSize::dp);
         app = std::make_unique<SOUI::SApplication>();
-        SOUI::AddUikitResources(*app);
-        AddAppResources(*app);
-        ASSERT_TRUE(app->LoadUiDef(L"UIDEF:XML_INIT"));
-        SOUI::RegisterUikitControls(app->GetFactory());
-        RegisterServiceControls(app->GetFactory());
+        ASSERT_TRUE(LoadProgramUi(*app));
         app->GetFactory().Register(
             L"wkeWebkit", SOUI::ObjectKind::Window, [] { return static_cast<SOUI::SObject*>(new RecordingWebkit); },
             L"window", true);
-        ASSERT_TRUE(SOUI::LoadLanguage(L"en", L"lang", L"en", L"LANGGLOBAL"));
-        for (const wchar_t* def :
-             {L"UIDEFGLOBAL:global_skin", L"UIDEFGLOBAL:global_style", L"UIDEFGLOBAL:global_color"})
-            ASSERT_TRUE(app->LoadUiDef(def));
-        pugi::xml_document theme;
-        ASSERT_TRUE(app->LoadXmlDocument(theme, L"UIDEFGLOBAL:global_theme_style"));
-        SOUI::ApplyThemeStyle(theme.document_element().child("themeStyle"), nullptr);
 
         backend = &SOUI::HeadlessBackend();
         backend->SetModalHook(nullptr);

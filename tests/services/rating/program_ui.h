@@ -10,6 +10,7 @@
 
 #include "app_resources.h"
 #include "controls/register_service_controls.h"
+#include "program_ui_setup.h"
 #include "soui/app.h"
 #include "soui/headless_backend.h"
 #include "uikit/register_controls.h"
@@ -25,18 +26,7 @@ protected:
     {
         win::UseManualClock(true);
         app = std::make_unique<SOUI::SApplication>();
-        SOUI::AddUikitResources(*app);
-        AddAppResources(*app);
-        if (extra != nullptr)
-            app->AddEmbeddedResources(extra, count);
-        ASSERT_TRUE(app->LoadUiDef(L"UIDEF:XML_INIT"));
-        SOUI::RegisterUikitControls(app->GetFactory());
-        if (serviceControls)
-            RegisterServiceControls(app->GetFactory());
-        ASSERT_TRUE(SOUI::LoadLanguage(L"en", L"lang", L"en", L"LANGGLOBAL"));
-        for (const wchar_t* def :
-             {L"UIDEFGLOBAL:global_skin", L"UIDEFGLOBAL:global_style", L"UIDEFGLOBAL:global_color"})
-            ASSERT_TRUE(app->LoadUiDef(def));
+        ASSERT_TRUE(LoadProgramUi(*app, extra, count, serviceControls));
         backend = &SOUI::HeadlessBackend();
         backend->SetModalHook(nullptr);
         backend->SetMonitorScale(100);

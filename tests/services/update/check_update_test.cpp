@@ -13,6 +13,7 @@
 #include "app_resources.h"
 #include "env_override.h"
 #include "path/program_folders.h"
+#include "program_ui_setup.h"
 #include "soui/app.h"
 #include "soui/headless_backend.h"
 #include "soui/host_wnd.h"
@@ -83,14 +84,7 @@ protected:
         win::UseManualClock(true);
         // The program's resources, loaded as start-up loads them.
         app = std::make_unique<SOUI::SApplication>();
-        SOUI::AddUikitResources(*app);
-        AddAppResources(*app);
-        ASSERT_TRUE(app->LoadUiDef(L"UIDEF:XML_INIT"));
-        SOUI::RegisterUikitControls(app->GetFactory());
-        ASSERT_TRUE(SOUI::LoadLanguage(L"en", L"lang", L"en", L"LANGGLOBAL"));
-        for (const wchar_t* def :
-             {L"UIDEFGLOBAL:global_skin", L"UIDEFGLOBAL:global_style", L"UIDEFGLOBAL:global_color"})
-            ASSERT_TRUE(app->LoadUiDef(def));
+        ASSERT_TRUE(LoadProgramUi(*app, nullptr, 0, false));
         SetEngineUi(&engineUi);
         backend = &SOUI::HeadlessBackend();
         backend->SetMonitorScale(100);
