@@ -6,6 +6,7 @@
 
 #include <glib.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -89,9 +90,16 @@ struct AboutCheck {
 bool PageOnScreen(const SDlgWke& dialog, const std::string& file)
 {
     const SOUI::CRect rc = dialog.GetWindowRect();
-    if (rc.Width() <= 400 || !SOUI::SWkeWebkit::FromView(dialog.GetWebView()) ||
-        Wke().wkeGetViewDC(dialog.GetWebView()) == nullptr)
+    // The engine's own pixels first: the screen is read (which holds up the
+    // loop the engine draws through) only once the page is drawn there.
+    const auto* pixels = SOUI::SWkeWebkit::FromView(dialog.GetWebView()) != nullptr
+                             ? static_cast<const wkeViewPixels*>(Wke().wkeGetViewDC(dialog.GetWebView()))
+                             : nullptr;
+    if (rc.Width() <= 400 || pixels == nullptr || pixels->width < 2 || pixels->height < 2)
         return false; // still the loading panel, or nothing drawn yet
+    const auto* row = reinterpret_cast<const std::uint32_t*>(pixels->data + (pixels->height / 2) * pixels->stride);
+    if (row[pixels->width / 2] != 0xFFF2C14Eu)
+        return false;
     const SOUI::CPoint centre = dialog.ClientToScreen(SOUI::CPoint(rc.Width() / 2, rc.Height() / 2));
     const ToolResult shot = RunTool({"import", "-window", "root", file}, std::chrono::seconds(30));
     if (shot.status != 0)
