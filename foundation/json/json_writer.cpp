@@ -3,6 +3,8 @@
 #include <memory>
 #include <sstream>
 
+#include "text/convert.h"
+
 std::string WriteJsonText(const Json::Value& value, bool styled)
 {
     Json::StreamWriterBuilder builder;
@@ -13,4 +15,9 @@ std::string WriteJsonText(const Json::Value& value, bool styled)
     std::ostringstream out;
     writer->write(value, &out);
     return out.str();
+}
+
+std::wstring JsonStringText(const std::wstring& text)
+{
+    return Utf8ToUnicode(WriteJsonText(UnicodeToUtf8(text), false));
 }

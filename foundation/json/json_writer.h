@@ -7,3 +7,7 @@
 #include <string>
 
 std::string WriteJsonText(const Json::Value& value, bool styled);
+
+// A text as a JSON string (quoted and escaped), for queries whose members
+// must keep their order (a jsoncpp object sorts them).
+std::wstring JsonStringText(const std::wstring& text);

@@ -6,7 +6,6 @@
 #include "helpers/product.h"
 #include "shell/part_copy_data.h"
 #include "soui/controls/basic_controls.h"
-#include "text/convert.h"
 #include "ui/engine_ui.h"
 #include "uikit/theme_style.h"
 #include "update/version_text.h"
@@ -26,8 +25,6 @@ constexpr const wchar_t* kVersionNumber = L"365";
 constexpr const wchar_t* kAdPagePath = L"Index/Ad/newClientAd?";
 // The main window's menu command "Check for Updates".
 constexpr WPARAM kCheckForUpdatesCommand = 4;
-
-std::wstring JsonString(const std::wstring& text) { return Utf8ToUnicode(WriteJsonText(UnicodeToUtf8(text), false)); }
 
 // The ad service lives with the maker's other services.
 const std::wstring& AdServiceBaseUrl() { return GetServiceSettings().serviceBaseUrl; }
@@ -113,7 +110,7 @@ void SPartBottom::SetupAdArea()
         if (product == nullptr || !product->ShowAdPage()) {
             m_adView->SetVisible(false, true);
         } else if (web != nullptr && !AdServiceBaseUrl().empty()) {
-            const std::wstring query = L"{\"theme\":" + JsonString(SOUI::GetThemeName()) + L",\"dev\":\"soui\"}";
+            const std::wstring query = L"{\"theme\":" + JsonStringText(SOUI::GetThemeName()) + L",\"dev\":\"soui\"}";
             const wchar_t* url = web->BuildPageUrl(query.c_str(), kAdPagePath, AdServiceBaseUrl().c_str());
             if (url != nullptr && *url != L'\0')
                 m_adView->SetAttribute(L"url", url, false);

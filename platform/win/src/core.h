@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -104,11 +105,15 @@ int MsUntilNextTimerLocked(const ThreadQueue& queue, std::uint64_t now);
 // Serves every message sent to this thread from another thread; returns true
 // when at least one was served.
 bool ServeSentMessages(ThreadQueue& queue);
+// Waits on `wake` until `done` (asked with the core lock held) answers true,
+// serving the messages other threads send to `own` (when the thread has a
+// queue) meanwhile, so that two threads waiting on each other cannot deadlock.
+void WaitServingSent(ThreadQueue* own, std::condition_variable& wake, const std::function<bool()>& done);
 
 // Removes the first due timer that matches the filter and turns it into a
 // WM_TIMER message (core lock held).
-bool TakeDueTimerLocked(std::vector<Timer>& timers, HWND filterHwnd, UINT filterMin, UINT filterMax,
-                        std::uint64_t now, MSG* out);
+bool TakeDueTimerLocked(std::vector<Timer>& timers, HWND filterHwnd, UINT filterMin, UINT filterMax, std::uint64_t now,
+                        MSG* out);
 void RemoveWindowTimersLocked(ThreadQueue& queue, HWND hwnd);
 
 bool ManualClockActive();

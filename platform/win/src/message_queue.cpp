@@ -106,6 +106,23 @@ bool ServeSentMessages(ThreadQueue& queue)
     }
 }
 
+void WaitServingSent(ThreadQueue* own, std::condition_variable& wake, const std::function<bool()>& done)
+{
+    Core& core = TheCore();
+    for (;;) {
+        if (own != nullptr)
+            ServeSentMessages(*own);
+        std::unique_lock guard(core.lock);
+        if (done())
+            return;
+        if (own != nullptr && !own->sent.empty())
+            continue;
+        wake.wait(guard, [&] { return done() || (own != nullptr && !own->sent.empty()); });
+        if (done())
+            return;
+    }
+}
+
 } // namespace win::detail
 
 namespace {
@@ -192,18 +209,9 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         target->sent.push_back(message);
     }
     WakeQueue(target);
-    for (;;) {
-        if (own)
-            ServeSentMessages(*own);
-        std::unique_lock guard(core.lock);
-        if (message->done)
-            return message->result;
-        if (own && !own->sent.empty())
-            continue;
-        message->senderWake->wait(guard, [&] { return message->done || (own && !own->sent.empty()); });
-        if (message->done)
-            return message->result;
-    }
+    WaitServingSent(own.get(), *message->senderWake, [&] { return message->done; });
+    std::lock_guard guard(core.lock);
+    return message->result;
 }
 
 BOOL InSendMessage() { return t_servingSent > 0 ? TRUE : FALSE; }

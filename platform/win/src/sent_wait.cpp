@@ -23,16 +23,7 @@ namespace win {
 void WaitServingSentMessages(const std::function<bool()>& done)
 {
     std::shared_ptr<ThreadQueue> own = CurrentQueue();
-    Core& core = TheCore();
-    for (;;) {
-        ServeSentMessages(*own);
-        std::unique_lock guard(core.lock);
-        if (done())
-            return;
-        if (!own->sent.empty())
-            continue;
-        own->wake.wait(guard, [&] { return done() || !own->sent.empty(); });
-    }
+    WaitServingSent(own.get(), own->wake, done);
 }
 
 void WakeThread(DWORD threadId)
