@@ -9,13 +9,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "account/account_mgr.h"
 #include "app_resources.h"
-#include "child_process.h"
 #include "controls/register_service_controls.h"
 #include "program_ui_setup.h"
+#include "screenshot.h"
 #include "soui/app.h"
 #include "soui/values.h"
 #include "soui_gtk/desktop.h"
@@ -101,14 +102,9 @@ bool PageOnScreen(const SDlgWke& dialog, const std::string& file)
     if (row[pixels->width / 2] != 0xFFF2C14Eu)
         return false;
     const SOUI::CPoint centre = dialog.ClientToScreen(SOUI::CPoint(rc.Width() / 2, rc.Height() / 2));
-    const ToolResult shot = RunTool({"import", "-window", "root", file}, std::chrono::seconds(30));
-    if (shot.status != 0)
-        return false;
-    const ToolResult pixel =
-        RunTool({"convert", file, "-crop", "1x1+" + std::to_string(centre.x) + "+" + std::to_string(centre.y),
-                 "-format", "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]", "info:"},
-                std::chrono::seconds(30));
-    return pixel.status == 0 && pixel.output.find("242,193,78") != std::string::npos;
+    std::string error;
+    const std::optional<Screenshot> shot = Screenshot::Take(file, error);
+    return shot && shot->At(centre.x, centre.y) == Rgb{242, 193, 78};
 }
 
 gboolean CheckAbout(gpointer data)
