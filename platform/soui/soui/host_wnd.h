@@ -43,6 +43,9 @@ public:
     virtual ~SHostWnd();
     SHostWnd(const SHostWnd&) = delete;
     SHostWnd& operator=(const SHostWnd&) = delete;
+    // The host whose window `hwnd` is, null for a window no host made or
+    // one already destroyed.
+    static SHostWnd* FromHwnd(HWND hwnd);
 
     // Creates the native window and the tree; a zero size takes the layout's.
     // Null when the layout is missing or unreadable.

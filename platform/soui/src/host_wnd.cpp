@@ -22,8 +22,6 @@ void RegisterHostClass(const std::wstring& name, WNDPROC proc)
     RegisterClassW(&wc);
 }
 
-SHostWnd* HostOf(HWND hwnd) { return reinterpret_cast<SHostWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
-
 // As on the desktop this toolkit imitates, an owner takes its owned windows
 // (drop-downs, tooltips, dialogs) with it; only those of its own thread, which
 // are the only ones it may destroy.
@@ -37,6 +35,8 @@ void DestroyOwnedWindows(HWND owner)
 }
 
 } // namespace
+
+SHostWnd* SHostWnd::FromHwnd(HWND hwnd) { return reinterpret_cast<SHostWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
 
 SHostWnd::SHostWnd(const std::wstring& layoutResId)
     : m_layoutId(layoutResId), m_dropTarget(AdoptRef(new SDropTargetDispatcher(this)))
@@ -112,7 +112,7 @@ LRESULT SHostWnd::HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         Backend().OnNativeCreated(hwnd, host->m_params);
         return TRUE;
     }
-    SHostWnd* host = HostOf(hwnd);
+    SHostWnd* host = FromHwnd(hwnd);
     if (host == nullptr)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     if (msg == WM_DESTROY) {
@@ -573,7 +573,7 @@ void SHostWnd::UnregisterTimer(SWND swnd, UINT_PTR id)
 
 void SHostWnd::ControlTimerProc(HWND hwnd, UINT, UINT_PTR nativeId, DWORD)
 {
-    SHostWnd* host = HostOf(hwnd);
+    SHostWnd* host = FromHwnd(hwnd);
     if (host == nullptr)
         return;
     auto it = host->m_timers.find(nativeId);

@@ -61,7 +61,7 @@ void SHostWnd::StartTimeline()
 
 void SHostWnd::TimelineTimerProc(HWND hwnd, UINT, UINT_PTR, DWORD)
 {
-    if (auto* host = reinterpret_cast<SHostWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+    if (SHostWnd* host = FromHwnd(hwnd))
         host->m_timeline.OnNextFrame();
 }
 

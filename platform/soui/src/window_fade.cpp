@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <map>
 
-#include "soui/app.h"
 #include "soui/host_wnd.h"
 #include "win/timer.h"
 
@@ -27,15 +26,6 @@ std::map<HWND, Fade>& Fades()
     return fades;
 }
 
-SHostWnd* HostOfWindow(HWND hwnd)
-{
-    if (SApplication* app = SApplication::getSingletonPtr())
-        for (SHostWnd* host : app->GetHosts())
-            if (host->m_hWnd == hwnd)
-                return host;
-    return nullptr;
-}
-
 void StopFade(HWND hwnd)
 {
     if (Fades().erase(hwnd) != 0)
@@ -48,7 +38,7 @@ void FinishFade(HWND hwnd, bool hide)
 {
     StopFade(hwnd);
     if (hide) {
-        if (SHostWnd* host = HostOfWindow(hwnd))
+        if (SHostWnd* host = SHostWnd::FromHwnd(hwnd))
             host->ShowWindow(SW_HIDE);
         else
             Backend().ShowWindow(hwnd, SW_HIDE);
