@@ -6,6 +6,7 @@
 #include "bottom/js_string_literal.h"
 #include "shell/part_copy_data.h"
 #include "text/format.h"
+#include "web/wke_args.h"
 #include "web/wke_engine.h"
 #include "win/copydata.h"
 #include "win/message_loop.h"
@@ -31,14 +32,6 @@ std::u16string ToUtf16(const std::wstring& text)
         units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
                                          (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
     return units;
-}
-
-std::wstring JsArgText(const WkeApi& api, jsExecState state, int index)
-{
-    if (api.jsArg == nullptr || api.jsToStringW == nullptr)
-        return std::wstring();
-    const wchar_t* text = api.jsToStringW(state, api.jsArg(state, index));
-    return text != nullptr ? text : L"";
 }
 
 } // namespace
@@ -120,7 +113,7 @@ bool CBLLAdvertiseUI::BindAdClick()
 jsValue CBLLAdvertiseUI::OnJsAdClick(jsExecState state, void* param)
 {
     const WkeApi& api = Wke();
-    const jsValue undefined = api.jsUndefined != nullptr ? api.jsUndefined() : jsValue{};
+    const jsValue undefined = WkeUndefined();
     auto* self = static_cast<CBLLAdvertiseUI*>(param);
     if (LiveBridges().count(self) == 0)
         return undefined;
@@ -133,9 +126,9 @@ jsValue CBLLAdvertiseUI::OnJsAdClick(jsExecState state, void* param)
     if (owner == nullptr || api.jsGetWebView == nullptr || !owner->IsAdPage(api.jsGetWebView(state)))
         return undefined;
     owner->OnAdClick();
-    const std::wstring first = JsArgText(api, state, 0);
-    const std::wstring second = JsArgText(api, state, 1);
-    const std::wstring third = JsArgText(api, state, 2);
+    const std::wstring first = WkeTextArg(state, 0);
+    const std::wstring second = WkeTextArg(state, 1);
+    const std::wstring third = WkeTextArg(state, 2);
     if (!first.empty() && self->m_mgr != nullptr)
         self->m_mgr->OnAdClick(first.c_str(), second.c_str(), third.c_str());
     return undefined;

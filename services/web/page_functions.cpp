@@ -6,6 +6,7 @@
 #include "soui/desktop_services.h"
 #include "web/dlg_wke.h"
 #include "web/open_web_address.h"
+#include "web/wke_args.h"
 #include "web/wke_engine.h"
 #include "web/wke_webkit.h"
 #include "win/message_loop.h"
@@ -52,75 +53,46 @@ SWkeWebkit* CallingView(jsExecState es)
     return api.jsGetWebView != nullptr ? SWkeWebkit::FromView(api.jsGetWebView(es)) : nullptr;
 }
 
-// An absent or undefined argument reads as an empty text, never "undefined".
-std::wstring TextArg(jsExecState es, int index)
-{
-    const WkeApi& api = Wke();
-    if (api.jsArg == nullptr)
-        return L"";
-    const jsValue value = api.jsArg(es, index);
-    if (api.jsUndefined != nullptr && value == api.jsUndefined())
-        return L"";
-    const wchar_t* text = nullptr;
-    if (api.jsToTempStringW != nullptr)
-        text = api.jsToTempStringW(es, value);
-    else if (api.jsToStringW != nullptr)
-        text = api.jsToStringW(es, value);
-    return text != nullptr ? text : L"";
-}
-
-int IntArg(jsExecState es, int index)
-{
-    const WkeApi& api = Wke();
-    return api.jsArg != nullptr && api.jsToInt != nullptr ? api.jsToInt(es, api.jsArg(es, index)) : 0;
-}
-
-jsValue Undefined()
-{
-    const WkeApi& api = Wke();
-    return api.jsUndefined != nullptr ? api.jsUndefined() : 0;
-}
-
 jsValue JsCopyTextData(jsExecState es)
 {
-    page_functions::CopyTextData(CallingView(es), TextArg(es, 0));
-    return Undefined();
+    page_functions::CopyTextData(CallingView(es), WkeTextArg(es, 0));
+    return WkeUndefined();
 }
 
 jsValue JsCommonTipDlg(jsExecState es)
 {
     page_functions::CommonTipDlg(CallingView(es));
-    return Undefined();
+    return WkeUndefined();
 }
 
 jsValue JsLoginDlgNotify(jsExecState es)
 {
-    page_functions::LoginDlgNotify(CallingView(es), IntArg(es, 0), TextArg(es, 1));
-    return Undefined();
+    page_functions::LoginDlgNotify(CallingView(es), WkeIntArg(es, 0), WkeTextArg(es, 1));
+    return WkeUndefined();
 }
 
 jsValue JsUserinfoDlgNotify(jsExecState es)
 {
-    page_functions::UserinfoDlgNotify(CallingView(es), IntArg(es, 0), TextArg(es, 1));
-    return Undefined();
+    page_functions::UserinfoDlgNotify(CallingView(es), WkeIntArg(es, 0), WkeTextArg(es, 1));
+    return WkeUndefined();
 }
 
 jsValue JsAboutDlgNotify(jsExecState es)
 {
-    page_functions::AboutDlgNotify(CallingView(es), IntArg(es, 0), TextArg(es, 1));
-    return Undefined();
+    page_functions::AboutDlgNotify(CallingView(es), WkeIntArg(es, 0), WkeTextArg(es, 1));
+    return WkeUndefined();
 }
 
 jsValue JsFbClose(jsExecState es)
 {
     page_functions::FbClose(CallingView(es));
-    return Undefined();
+    return WkeUndefined();
 }
 
 jsValue JsFbOpenUrl(jsExecState es)
 {
-    page_functions::FbOpenUrl(TextArg(es, 0));
-    return Undefined();
+    page_functions::FbOpenUrl(WkeTextArg(es, 0));
+    return WkeUndefined();
 }
 
 struct NativeFunction {
