@@ -13,6 +13,7 @@
 
 #include "exports.h"
 #include "text.h"
+#include "win/utf8.h"
 
 namespace node {
 namespace {
@@ -163,7 +164,7 @@ NODE_EXPORT const wchar_t* jsToTempStringW(jsExecState es, jsValue value)
     if (v == nullptr || jsc_value_is_undefined(v) || jsc_value_is_null(v))
         return L"";
     char* utf8 = jsc_value_to_string(v);
-    state->texts.push_back(ToWide(utf8));
+    state->texts.push_back(win::FromUtf8(utf8));
     g_free(utf8);
     return state->texts.back().c_str();
 }
@@ -177,7 +178,7 @@ NODE_EXPORT jsValue wkeRunJSW(wkeWebView view, const wchar_t* script)
 {
     if (!IsLiveView(view) || script == nullptr)
         return kUndefined;
-    webkit_web_view_evaluate_javascript(EnsureWeb(view), ToUtf8(script).c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr);
+    webkit_web_view_evaluate_javascript(EnsureWeb(view), win::ToUtf8(script).c_str(), -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
     return kUndefined;
 }

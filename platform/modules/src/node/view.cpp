@@ -7,7 +7,7 @@
 #include "exports.h"
 #include "js_bridge.h"
 #include "storage.h"
-#include "text.h"
+#include "win/utf8.h"
 
 namespace node {
 namespace {
@@ -194,13 +194,13 @@ NODE_EXPORT void wkeSetNavigationToNewWindowEnable(wkeWebView view, bool enable)
 NODE_EXPORT void wkeSetCookieJarFullPath(wkeWebView view, const wchar_t* path)
 {
     if (IsLiveView(view) && view->web == nullptr)
-        view->cookiePath = ToUtf8(path);
+        view->cookiePath = win::ToUtf8(path);
 }
 
 NODE_EXPORT void wkeSetLocalStorageFullPath(wkeWebView view, const wchar_t* path)
 {
     if (IsLiveView(view) && view->web == nullptr)
-        view->storagePath = ToUtf8(path);
+        view->storagePath = win::ToUtf8(path);
 }
 
 NODE_EXPORT void wkeOnLoadUrlFail(wkeWebView view, wkeCallback fn, void* param)
@@ -251,7 +251,7 @@ NODE_EXPORT void wkeLoadURLW(wkeWebView view, const wchar_t* url)
 {
     if (!IsLiveView(view) || url == nullptr || *url == 0)
         return;
-    webkit_web_view_load_uri(EnsureWeb(view), ToUtf8(url).c_str());
+    webkit_web_view_load_uri(EnsureWeb(view), win::ToUtf8(url).c_str());
 }
 
 NODE_EXPORT void wkeStopLoading(wkeWebView view)
