@@ -1,4 +1,5 @@
 #include "uikit/ctrl_icon_ex.h"
+#include "uikit/dpi_handler.h"
 
 #include <cwchar>
 
@@ -20,7 +21,7 @@ int LeadingInt(const std::wstring& text)
 
 SCtrlIConEx::~SCtrlIConEx() { m_src2.clear(); }
 
-int SCtrlIConEx::ScaledEdge(int design, int scale) { return (design * scale + 50) / 100; }
+int SCtrlIConEx::ScaledEdge(int design, int scale) { return ScaleLength(design, scale); }
 
 HRESULT SCtrlIConEx::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {

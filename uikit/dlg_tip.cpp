@@ -8,6 +8,7 @@
 #include "soui/scroll_view.h"
 #include "sys/single_exe.h"
 #include "ui/engine_ui.h"
+#include "uikit/dpi_handler.h"
 #include "uikit/text_fit.h"
 #include "uikit/text_measure.h"
 
@@ -212,7 +213,7 @@ void SDlgTipChina::FitWindow()
     root->UpdateLayout();
     const CRect pad = root->GetPadding();
     const int scale = root->GetScale();
-    const int minWidth = static_cast<int>(std::floor(m_minWidth * scale / 100.0 + 0.5)) + pad.left + pad.right;
+    const int minWidth = ScaleLength(m_minWidth, scale) + pad.left + pad.right;
     // The window takes its content's size; its layout gives only a first guess.
     CSize content = m_background != nullptr ? m_background->GetDesiredSize(-1, -1) : CSize();
     content.cx += pad.left + pad.right;

@@ -16,6 +16,9 @@ namespace SOUI {
 int NormalizeScale(int rawPercent);
 // The scale of the monitor the window is on, as the desktop reports it.
 int GetWindowDpiScale(HWND hwnd);
+// A design length at a scale in percent, rounded half up:
+// floor(length x scale / 100 + 0.5).
+int ScaleLength(int length, int scale);
 
 template <class T>
 class SDpiHandler {

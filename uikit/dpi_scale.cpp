@@ -1,5 +1,7 @@
 #include "uikit/dpi_handler.h"
 
+#include <cmath>
+
 namespace SOUI {
 
 int NormalizeScale(int rawPercent)
@@ -12,5 +14,10 @@ int NormalizeScale(int rawPercent)
 }
 
 int GetWindowDpiScale(HWND hwnd) { return Backend().GetMonitorScale(hwnd); }
+
+int ScaleLength(int length, int scale)
+{
+    return static_cast<int>(std::floor(static_cast<double>(scale) * length / 100.0 + 0.5));
+}
 
 } // namespace SOUI

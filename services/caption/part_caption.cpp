@@ -16,6 +16,7 @@
 #include "startup/startup_anim_pipe.h"
 #include "ui/engine_ui.h"
 #include "uikit/dlg_tip.h"
+#include "uikit/dpi_handler.h"
 #include "uikit/image_wnd_ex.h"
 #include "uikit/load_file.h"
 #include "uikit/mgr_modal_stack.h"
@@ -425,7 +426,7 @@ bool SPartCaption::OnMenuButton(SOUI::EventArgs*)
     // Below the button's left edge, 10 logical pixels lower (rounded half up).
     const SOUI::CRect rc = m_menuButton->GetWindowRect();
     const int scale = m_menuButton->GetScale();
-    const SOUI::CPoint at = host->ClientToScreen(SOUI::CPoint(rc.left, rc.bottom + (scale * 10 + 50) / 100));
+    const SOUI::CPoint at = host->ClientToScreen(SOUI::CPoint(rc.left, rc.bottom + SOUI::ScaleLength(10, scale)));
     SOUI::SMenuEx menu;
     if (menu.LoadMenu(m_menuResName))
         menu.TrackPopupMenu(0, at.x, at.y, host->m_hWnd, scale);

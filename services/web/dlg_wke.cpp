@@ -5,6 +5,7 @@
 #include "helpers/product.h"
 #include "soui/events.h"
 #include "soui/window_fade.h"
+#include "uikit/dpi_handler.h"
 #include "uikit/theme_style.h"
 #include "usage/usage_log.h"
 #include "web/page_functions.h"
@@ -268,7 +269,7 @@ void SDlgWke::ShowLoading(bool show)
     if (m_loading != nullptr)
         m_loading->SetVisible(show);
     if (show) {
-        const int side = ScaleWkeLength(kLoadingSide, Scale());
+        const int side = SOUI::ScaleLength(kLoadingSide, Scale());
         Resize(WithPadding(CSize(side, side)));
     }
     if (m_web != nullptr)
@@ -281,7 +282,7 @@ void SDlgWke::ShowError(bool show)
     if (m_error != nullptr)
         m_error->SetVisible(show);
     if (show) {
-        const int side = ScaleWkeLength(kErrorSide, Scale());
+        const int side = SOUI::ScaleLength(kErrorSide, Scale());
         Resize(CSize(side, side));
         CenterWindow();
         SetCorner(kPanelCorner);

@@ -1,4 +1,5 @@
 #include "web/wke_page_kinds.h"
+#include "uikit/dpi_handler.h"
 
 #include <cmath>
 
@@ -29,15 +30,10 @@ const WkePageKind* FindWkePageKind(int kind)
     return nullptr;
 }
 
-int ScaleWkeLength(int length, int scale)
-{
-    return static_cast<int>(std::floor(static_cast<double>(scale) * length / 100.0 + 0.5));
-}
-
 SOUI::CSize WkePageRefreshSize(int kind, int scale)
 {
     const WkePageKind* entry = FindWkePageKind(kind);
     if (entry == nullptr)
         return SOUI::CSize(kUnknownKindSide, kUnknownKindSide);
-    return SOUI::CSize(ScaleWkeLength(entry->width, scale), ScaleWkeLength(entry->height, scale));
+    return SOUI::CSize(SOUI::ScaleLength(entry->width, scale), SOUI::ScaleLength(entry->height, scale));
 }

@@ -32,5 +32,3 @@ const WkePageKind* FindWkePageKind(int kind);
 // of the kind's size scaled to floor(scale × side / 100 + 0.5); 400 × 400,
 // not scaled, for a kind without an entry.
 SOUI::CSize WkePageRefreshSize(int kind, int scale);
-// floor(scale × length / 100 + 0.5): a length of the dialog's layout at a scale.
-int ScaleWkeLength(int length, int scale);

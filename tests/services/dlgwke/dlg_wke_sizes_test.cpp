@@ -3,6 +3,7 @@
 // a change of the monitor's scale on the way.
 
 #include "dlgwke_fixture.h"
+#include "uikit/dpi_handler.h"
 #include "web/wke_page_kinds.h"
 
 using namespace SOUI;
@@ -125,7 +126,7 @@ TEST_F(WkeDialogTest, ARefreshStartsFromThePageSizeOfTheKind)
                 Post(h, WM_WKE_LOAD_RESULT, WKE_LOAD_FAILED);
                 Click(dlg, dlg.FindChildByName(L"btn_flush"));
                 size = Size(dlg);
-                expected = Padded(dlg, CSize(ScaleWkeLength(c.width, scale), ScaleWkeLength(c.height, scale)));
+                expected = Padded(dlg, CSize(SOUI::ScaleLength(c.width, scale), SOUI::ScaleLength(c.height, scale)));
                 loading = Shown(dlg, L"wnd_loading");
                 error = Shown(dlg, L"wnd_error");
             });
