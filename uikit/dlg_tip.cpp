@@ -1,7 +1,6 @@
 #include "uikit/dlg_tip.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "soui/controls/basic_controls.h"
 #include "soui/controls/image_controls.h"
