@@ -1,6 +1,6 @@
 #include "web/wke_page_kinds.h"
-#include "uikit/dpi_handler.h"
 
+#include "uikit/dpi_handler.h"
 
 namespace {
 
