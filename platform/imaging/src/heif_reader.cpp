@@ -9,6 +9,7 @@
 
 #include "exif.h"
 #include "file_io.h"
+#include "heif_boxes.h"
 #include "hevc_decoder.h"
 #include "magick_io.h"
 #include "progress_relay.h"
@@ -49,17 +50,27 @@ void ReadMetadata(heif_image_handle* handle, Picture& picture)
     }
 }
 
+constexpr heif_channel kYuv[3] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr};
+constexpr heif_channel kRgb[3] = {heif_channel_R, heif_channel_G, heif_channel_B};
+
+// Three planes of 8 bits in the colour space and chroma given.
+bool HasPlanes(heif_image* image, heif_colorspace space, heif_chroma chroma, const heif_channel (&channels)[3])
+{
+    if (heif_image_get_colorspace(image) != space || heif_image_get_chroma_format(image) != chroma)
+        return false;
+    for (heif_channel channel : channels)
+        if (heif_image_get_bits_per_pixel_range(image, channel) != 8)
+            return false;
+    return true;
+}
+
 // The planes go to JPEG unchanged only when they are what JPEG means by
 // YCbCr: BT.601 coefficients over the full range (libheif's default when
 // the file says nothing).
 bool PlanesAreJpegReady(heif_image* image)
 {
-    if (heif_image_get_colorspace(image) != heif_colorspace_YCbCr ||
-        heif_image_get_chroma_format(image) != heif_chroma_420)
+    if (!HasPlanes(image, heif_colorspace_YCbCr, heif_chroma_420, kYuv))
         return false;
-    for (heif_channel channel : {heif_channel_Y, heif_channel_Cb, heif_channel_Cr})
-        if (heif_image_get_bits_per_pixel_range(image, channel) != 8)
-            return false;
     heif_color_profile_nclx* nclx = nullptr;
     if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok || !nclx)
         return true;
@@ -280,6 +291,18 @@ namespace {
 // what libheif decoded from it is not the picture.
 Error ReadFailure(const HeifSource& source) { return source.reader ? source.reader->failure : Error(); }
 
+// Whether the source's primary picture is a grid, from the boxes at the
+// start of the file (where 'meta' lies in every file a camera writes).
+bool SourceIsGrid(const HeifSource& source)
+{
+    if (!source.data.empty())
+        return PrimaryIsGrid(source.data.data(), source.data.size());
+    if (!source.file)
+        return false;
+    std::vector<unsigned char> head(std::min<size_t>(source.file->Size(), 64 << 10));
+    return !source.file->ReadAt(0, head.data(), head.size()) && PrimaryIsGrid(head.data(), head.size());
+}
+
 } // namespace
 
 Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
@@ -307,20 +330,27 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
     heif_image* raw = nullptr;
     heif_error error;
     if (forJpeg && bits <= 8 && !alpha) {
-        error = heif_decode_image(handle, &raw, heif_colorspace_YCbCr, heif_chroma_420, options.get());
+        // libheif (1.15) assembles a grid's tiles as R, G and B at full size:
+        // taken as they are, the whole picture is neither converted to YCbCr
+        // 4:2:0 nor held twice meanwhile; libjpeg converts row by row.
+        const bool grid = SourceIsGrid(*source);
+        error = grid ? heif_decode_image(handle, &raw, heif_colorspace_RGB, heif_chroma_444, options.get())
+                     : heif_decode_image(handle, &raw, heif_colorspace_YCbCr, heif_chroma_420, options.get());
         if (Error failed = ReadFailure(*source)) {
             if (raw)
                 heif_image_release(raw);
             return failed;
         }
-        if (error.code == heif_error_Ok && raw && PlanesAreJpegReady(raw)) {
+        if (error.code == heif_error_Ok && raw &&
+            (grid ? HasPlanes(raw, heif_colorspace_RGB, heif_chroma_444, kRgb) : PlanesAreJpegReady(raw))) {
             auto planes = std::make_unique<YuvPlanes>();
             planes->owner = Own(raw);
-            const heif_channel channels[3] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr};
+            planes->layout = grid ? PlaneLayout::Rgb444 : PlaneLayout::YCbCr420;
+            const heif_channel* channels = grid ? kRgb : kYuv;
             for (int i = 0; i < 3; ++i)
                 planes->plane[i] = heif_image_get_plane_readonly(raw, channels[i], &planes->stride[i]);
-            planes->width = heif_image_get_width(raw, heif_channel_Y);
-            planes->height = heif_image_get_height(raw, heif_channel_Y);
+            planes->width = heif_image_get_width(raw, channels[0]);
+            planes->height = heif_image_get_height(raw, channels[0]);
             picture.width = planes->width;
             picture.height = planes->height;
             picture.planes = std::move(planes);

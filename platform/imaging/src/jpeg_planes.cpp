@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "file_io.h"
 #include "magick_io.h"
@@ -21,7 +21,8 @@ struct ErrorManager {
     char message[JMSG_LENGTH_MAX];
 };
 
-void OnJpegError(j_common_ptr info) {
+void OnJpegError(j_common_ptr info)
+{
     auto* manager = reinterpret_cast<ErrorManager*>(info->err);
     manager->base.format_message(info, manager->message);
     std::longjmp(manager->jump, 1);
@@ -37,13 +38,15 @@ struct FileDestination {
     std::vector<unsigned char> buffer;
 };
 
-void InitDestination(j_compress_ptr info) {
+void InitDestination(j_compress_ptr info)
+{
     auto* dest = reinterpret_cast<FileDestination*>(info->dest);
     dest->base.next_output_byte = dest->buffer.data();
     dest->base.free_in_buffer = dest->buffer.size();
 }
 
-boolean EmptyBuffer(j_compress_ptr info) {
+boolean EmptyBuffer(j_compress_ptr info)
+{
     auto* dest = reinterpret_cast<FileDestination*>(info->dest);
     if (!dest->file->Write(dest->buffer.data(), dest->buffer.size()))
         ERREXIT(info, JERR_FILE_WRITE);
@@ -51,17 +54,68 @@ boolean EmptyBuffer(j_compress_ptr info) {
     return TRUE;
 }
 
-void TermDestination(j_compress_ptr info) {
+void TermDestination(j_compress_ptr info)
+{
     auto* dest = reinterpret_cast<FileDestination*>(info->dest);
     const size_t used = dest->buffer.size() - dest->base.free_in_buffer;
     if (used && !dest->file->Write(dest->buffer.data(), used))
         ERREXIT(info, JERR_FILE_WRITE);
 }
 
+// YCbCr 4:2:0 as it is, one MCU row (16 luma rows and 8 of each chroma
+// plane) at a time; rows past the bottom repeat the last one. False when
+// cancelled.
+bool WriteYuvRows(jpeg_compress_struct& info, const YuvPlanes& planes, ProgressRelay& relay)
+{
+    JSAMPROW yRows[16], cbRows[8], crRows[8];
+    JSAMPARRAY groups[3] = {yRows, cbRows, crRows};
+    const int chromaHeight = (planes.height + 1) / 2;
+    for (int top = 0; top < planes.height; top += 16) {
+        if ((top & 255) == 0 && relay.Cancelled())
+            return false;
+        for (int i = 0; i < 16; ++i)
+            yRows[i] =
+                const_cast<JSAMPROW>(planes.plane[0] + size_t(std::min(top + i, planes.height - 1)) * planes.stride[0]);
+        for (int i = 0; i < 8; ++i) {
+            const int row = std::min(top / 2 + i, chromaHeight - 1);
+            cbRows[i] = const_cast<JSAMPROW>(planes.plane[1] + size_t(row) * planes.stride[1]);
+            crRows[i] = const_cast<JSAMPROW>(planes.plane[2] + size_t(row) * planes.stride[2]);
+        }
+        jpeg_write_raw_data(&info, groups, 16);
+        relay.Report(kSaveTag, std::min(top + 16, planes.height), planes.height);
+    }
+    return true;
+}
+
+// R, G and B planes interleaved a row at a time for libjpeg, which converts
+// and subsamples. False when cancelled.
+bool WriteRgbRows(jpeg_compress_struct& info, const YuvPlanes& planes, ProgressRelay& relay)
+{
+    std::vector<JSAMPLE> row(size_t(planes.width) * 3);
+    for (int y = 0; y < planes.height; ++y) {
+        if ((y & 255) == 0 && relay.Cancelled())
+            return false;
+        const uint8_t* r = planes.plane[0] + size_t(y) * planes.stride[0];
+        const uint8_t* g = planes.plane[1] + size_t(y) * planes.stride[1];
+        const uint8_t* b = planes.plane[2] + size_t(y) * planes.stride[2];
+        for (int x = 0; x < planes.width; ++x) {
+            row[3 * size_t(x)] = r[x];
+            row[3 * size_t(x) + 1] = g[x];
+            row[3 * size_t(x) + 2] = b[x];
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+        if ((y & 15) == 15 || y + 1 == planes.height)
+            relay.Report(kSaveTag, y + 1, planes.height);
+    }
+    return true;
+}
+
 } // namespace
 
-Error WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const std::string& exif,
-                      const std::string& icc, ProgressRelay& relay, const std::string& path) {
+Error WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const std::string& exif, const std::string& icc,
+                      ProgressRelay& relay, const std::string& path)
+{
     OutputFile file;
     if (Error error = file.Open(path))
         return error;
@@ -88,12 +142,14 @@ Error WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const st
     info.image_width = static_cast<JDIMENSION>(planes.width);
     info.image_height = static_cast<JDIMENSION>(planes.height);
     info.input_components = 3;
-    info.in_color_space = JCS_YCbCr;
+    const bool rgb = planes.layout == PlaneLayout::Rgb444;
+    info.in_color_space = rgb ? JCS_RGB : JCS_YCbCr;
     jpeg_set_defaults(&info);
     jpeg_set_colorspace(&info, JCS_YCbCr);
     jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
-    info.raw_data_in = TRUE;
+    info.raw_data_in = rgb ? FALSE : TRUE;
     info.dct_method = JDCT_ISLOW;
+    // 4:2:0 either way: RGB is subsampled by libjpeg as it converts.
     info.comp_info[0].h_samp_factor = 2;
     info.comp_info[0].v_samp_factor = 2;
     for (int c = 1; c < 3; ++c) {
@@ -111,26 +167,10 @@ Error WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const st
     if (!icc.empty())
         jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(icc.data()), static_cast<unsigned>(icc.size()));
 
-    // One MCU row: 16 luma rows and 8 rows of each chroma plane; rows past
-    // the bottom repeat the last one.
-    JSAMPROW yRows[16], cbRows[8], crRows[8];
-    JSAMPARRAY groups[3] = {yRows, cbRows, crRows};
-    const int chromaHeight = (planes.height + 1) / 2;
-    for (int top = 0; top < planes.height; top += 16) {
-        if ((top & 255) == 0 && relay.Cancelled()) {
-            cancelled = true;
-            break;
-        }
-        for (int i = 0; i < 16; ++i)
-            yRows[i] = const_cast<JSAMPROW>(planes.plane[0] + size_t(std::min(top + i, planes.height - 1)) * planes.stride[0]);
-        for (int i = 0; i < 8; ++i) {
-            const int row = std::min(top / 2 + i, chromaHeight - 1);
-            cbRows[i] = const_cast<JSAMPROW>(planes.plane[1] + size_t(row) * planes.stride[1]);
-            crRows[i] = const_cast<JSAMPROW>(planes.plane[2] + size_t(row) * planes.stride[2]);
-        }
-        jpeg_write_raw_data(&info, groups, 16);
-        relay.Report(kSaveTag, std::min(top + 16, planes.height), planes.height);
-    }
+    if (rgb)
+        cancelled = !WriteRgbRows(info, planes, relay);
+    else
+        cancelled = !WriteYuvRows(info, planes, relay);
     if (cancelled) {
         jpeg_abort_compress(&info);
         jpeg_destroy_compress(&info);
@@ -142,15 +182,24 @@ Error WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const st
     return file.Close();
 }
 
-Error PlanesToImage(const YuvPlanes& planes, ImagePtr& image) {
+Error PlanesToImage(const YuvPlanes& planes, ImagePtr& image)
+{
     const int w = planes.width, h = planes.height;
     std::vector<unsigned char> rgb(size_t(w) * h * 3);
     auto clamp8 = [](int v) { return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v); };
     for (int y = 0; y < h; ++y) {
+        unsigned char* dst = rgb.data() + size_t(y) * w * 3;
+        if (planes.layout == PlaneLayout::Rgb444) {
+            for (int c = 0; c < 3; ++c) {
+                const uint8_t* src = planes.plane[c] + size_t(y) * planes.stride[c];
+                for (int x = 0; x < w; ++x)
+                    dst[3 * x + c] = src[x];
+            }
+            continue;
+        }
         const uint8_t* yRow = planes.plane[0] + size_t(y) * planes.stride[0];
         const uint8_t* cbRow = planes.plane[1] + size_t(y / 2) * planes.stride[1];
         const uint8_t* crRow = planes.plane[2] + size_t(y / 2) * planes.stride[2];
-        unsigned char* dst = rgb.data() + size_t(y) * w * 3;
         for (int x = 0; x < w; ++x) {
             // BT.601 full range, in 16.16 fixed point.
             const int luma = yRow[x] << 16;

@@ -1,6 +1,6 @@
 #pragma once
-// The main road's encoder: YCbCr 4:2:0 planes straight into libjpeg-turbo,
-// with no colour conversion and no copy of the picture.
+// The main road's encoder: the decoder's planes straight into libjpeg-turbo,
+// YCbCr 4:2:0 with no colour conversion, and no copy of the picture.
 
 #include <string>
 #include <vector>

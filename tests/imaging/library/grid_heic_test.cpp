@@ -14,7 +14,8 @@ namespace {
 
 // What a viewer shows for EXIF orientation 6: the stored rows turned a
 // quarter clockwise.
-Pixels TurnedClockwise(const Pixels& stored) {
+Pixels TurnedClockwise(const Pixels& stored)
+{
     Pixels shown;
     shown.width = stored.height;
     shown.height = stored.width;
@@ -29,7 +30,8 @@ Pixels TurnedClockwise(const Pixels& stored) {
 // The largest mean difference of any 32 x 32 block: a tile out of place, a
 // padded edge left in or a crop off by some pixels shows in its blocks even
 // when the picture's mean hides it.
-double WorstBlockDifference(const Pixels& a, const Pixels& b) {
+double WorstBlockDifference(const Pixels& a, const Pixels& b)
+{
     if (a.width != b.width || a.height != b.height || a.rgb.empty())
         return 255;
     constexpr size_t kBlock = 32;
@@ -39,7 +41,8 @@ double WorstBlockDifference(const Pixels& a, const Pixels& b) {
             double sum = 0;
             size_t count = 0;
             for (size_t y = top; y < std::min(top + kBlock, a.height); ++y) {
-                const size_t first = (y * a.width + left) * 3, end = (y * a.width + std::min(left + kBlock, a.width)) * 3;
+                const size_t first = (y * a.width + left) * 3,
+                             end = (y * a.width + std::min(left + kBlock, a.width)) * 3;
                 for (size_t i = first; i < end; ++i)
                     sum += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
                 count += end - first;
@@ -49,44 +52,55 @@ double WorstBlockDifference(const Pixels& a, const Pixels& b) {
     return worst;
 }
 
-TEST(GridHeic, PhonePhotoConvertsUprightWholeAndWithItsProfile) {
+TEST(GridHeic, PhonePhotoConvertsUprightWholeAndWithItsProfile)
+{
     // 1100 x 700 in 512 tiles: 3 x 2 tiles, the last column 76 pixels wide
-    // and the last row 188 high before padding.
-    const Pixels source = DecodePixels(MakePicture("PNG", 1100, 700), "PNG");
-    ASSERT_EQ(source.width, 1100u) << source.error;
-    testsupport::HeifGridOptions options;
-    options.quality = 90;
-    options.exifOrientation = 6;
-    options.rotationProperty = true;
-    options.icc = testsupport::SrgbProfile();
-    const std::string grid = testsupport::WriteHeifGrid(source.rgb.data(), source.width, source.height, options);
-    const std::string folder = NewFolder("grid");
-    const std::string photo = folder + "/IMG_0001.HEIC";
-    WriteFile(photo, Bytes(grid.begin(), grid.end()));
-    const Pixels upright = TurnedClockwise(source);
+    // and the last row 188 high before padding; a portrait shot turned by
+    // 'irot' and EXIF, and an upright one of odd sides, whose JPEG chroma
+    // rows and columns do not pair up.
+    const struct {
+        const char* name;
+        size_t width, height;
+        int orientation;
+    } cases[] = {{"portrait", 1100, 700, 6}, {"odd sides", 901, 601, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Pixels source = DecodePixels(MakePicture("PNG", c.width, c.height), "PNG");
+        ASSERT_EQ(source.width, c.width) << source.error;
+        testsupport::HeifGridOptions options;
+        options.quality = 90;
+        options.exifOrientation = c.orientation;
+        options.rotationProperty = c.orientation != 1;
+        options.icc = testsupport::SrgbProfile();
+        const std::string grid = testsupport::WriteHeifGrid(source.rgb.data(), source.width, source.height, options);
+        const std::string folder = NewFolder("grid");
+        const std::string photo = folder + "/IMG_0001.HEIC";
+        WriteFile(photo, Bytes(grid.begin(), grid.end()));
+        const Pixels upright = c.orientation == 6 ? TurnedClockwise(source) : source;
 
-    IImgConvert* object = CrceateImgConvert();
-    ImgConvertInfo info{};
-    object->ReadImageInfo(&info, photo.c_str(), 0, 0);
-    EXPECT_EQ(info.width, 700u);
-    EXPECT_EQ(info.height, 1100u);
-    ReleaseImgConvert(object);
+        IImgConvert* object = CrceateImgConvert();
+        ImgConvertInfo info{};
+        object->ReadImageInfo(&info, photo.c_str(), 0, 0);
+        EXPECT_EQ(info.width, upright.width);
+        EXPECT_EQ(info.height, upright.height);
+        ReleaseImgConvert(object);
 
-    for (const std::string format : {"JPG", "PNG"}) {
-        const std::string target = folder + "/out." + format;
-        const Outcome outcome = Convert(photo, target, As(format));
-        ASSERT_TRUE(outcome.ok) << outcome.error;
-        const Bytes out = ReadFile(target);
-        const Size size = Measure(out, "");
-        EXPECT_EQ(size.width, 700u) << format;
-        EXPECT_EQ(size.height, 1100u) << format;
-        const std::string orientation = ExifValue(out, "", "Orientation");
-        EXPECT_TRUE(orientation.empty() || orientation == "1") << format << ": " << orientation;
-        const Pixels pixels = DecodePixels(out, "");
-        // Two lossy steps (HEVC, then JPEG for JPG) on a smooth picture.
-        EXPECT_LT(MeanDifference(pixels, upright), 3.0) << format;
-        EXPECT_LT(WorstBlockDifference(pixels, upright), 12.0) << format;
-        EXPECT_EQ(Profile(out, "", "icc"), options.icc) << format;
+        for (const std::string format : {"JPG", "PNG"}) {
+            const std::string target = folder + "/out." + format;
+            const Outcome outcome = Convert(photo, target, As(format));
+            ASSERT_TRUE(outcome.ok) << outcome.error;
+            const Bytes out = ReadFile(target);
+            const Size size = Measure(out, "");
+            EXPECT_EQ(size.width, upright.width) << format;
+            EXPECT_EQ(size.height, upright.height) << format;
+            const std::string orientation = ExifValue(out, "", "Orientation");
+            EXPECT_TRUE(orientation.empty() || orientation == "1") << format << ": " << orientation;
+            const Pixels pixels = DecodePixels(out, "");
+            // Two lossy steps (HEVC, then JPEG for JPG) on a smooth picture.
+            EXPECT_LT(MeanDifference(pixels, upright), 3.0) << format;
+            EXPECT_LT(WorstBlockDifference(pixels, upright), 12.0) << format;
+            EXPECT_EQ(Profile(out, "", "icc"), options.icc) << format;
+        }
     }
 }
 
