@@ -1,7 +1,7 @@
 #include "heif_boxes.h"
 
 #include <cstdint>
-#include <cstring>
+#include <vector>
 
 namespace imaging {
 namespace {
@@ -92,9 +92,46 @@ uint32_t ItemType(Cursor iinf, uint64_t item)
     return 0;
 }
 
+// The transforms among the properties 'ipma' gives `item` from 'ipco'.
+// False when the boxes are damaged.
+bool ReadTransforms(Cursor ipco, Cursor ipma, uint64_t item, PrimaryItem& out)
+{
+    std::vector<Cursor> properties;
+    std::vector<uint32_t> types;
+    uint32_t type = 0;
+    for (Cursor property(nullptr, 0); ipco.NextBox(type, property);) {
+        properties.push_back(property);
+        types.push_back(type);
+    }
+    const int version = int(ipma.Read(1));
+    const bool wideIndex = (ipma.Read(3) & 1) != 0;
+    const uint64_t entries = ipma.Read(4);
+    for (uint64_t e = 0; e < entries && ipma.Ok(); ++e) {
+        const uint64_t id = ipma.Read(version < 1 ? 2 : 4);
+        const uint64_t count = ipma.Read(1);
+        for (uint64_t a = 0; a < count && ipma.Ok(); ++a) {
+            const uint64_t index = ipma.Read(wideIndex ? 2 : 1) & (wideIndex ? 0x7fff : 0x7f);
+            if (id != item || index == 0)
+                continue;
+            if (index > properties.size())
+                return false;
+            const uint32_t propertyType = types[index - 1];
+            if (propertyType == FourCc("irot")) {
+                Cursor irot = properties[index - 1];
+                out.quarterTurns = int(irot.Read(1) & 3);
+                if (!irot.Ok())
+                    return false;
+            } else if (propertyType == FourCc("imir") || propertyType == FourCc("clap")) {
+                out.otherTransforms = true;
+            }
+        }
+    }
+    return ipma.Ok();
+}
+
 } // namespace
 
-bool PrimaryIsGrid(const unsigned char* data, size_t size)
+bool ReadPrimaryItem(const unsigned char* data, size_t size, PrimaryItem& item)
 {
     Cursor file(data, size);
     uint32_t type = 0;
@@ -104,8 +141,8 @@ bool PrimaryIsGrid(const unsigned char* data, size_t size)
         meta.Skip(4); // version and flags
         bool havePrimary = false;
         uint64_t primary = 0;
-        Cursor iinf(nullptr, 0);
-        bool haveInfo = false;
+        Cursor iinf(nullptr, 0), ipco(nullptr, 0), ipma(nullptr, 0);
+        bool haveInfo = false, haveProperties = false;
         for (Cursor child(nullptr, 0); meta.NextBox(type, child);) {
             if (type == FourCc("pitm")) {
                 const int version = int(child.Read(1));
@@ -115,9 +152,28 @@ bool PrimaryIsGrid(const unsigned char* data, size_t size)
             } else if (type == FourCc("iinf")) {
                 iinf = child;
                 haveInfo = true;
+            } else if (type == FourCc("iprp")) {
+                bool haveIpco = false, haveIpma = false;
+                for (Cursor part(nullptr, 0); child.NextBox(type, part);) {
+                    if (type == FourCc("ipco") && !haveIpco) {
+                        ipco = part;
+                        haveIpco = true;
+                    } else if (type == FourCc("ipma") && !haveIpma) {
+                        ipma = part;
+                        haveIpma = true;
+                    }
+                }
+                haveProperties = haveIpco && haveIpma;
             }
         }
-        return havePrimary && haveInfo && ItemType(iinf, primary) == FourCc("grid");
+        if (!havePrimary || !haveInfo)
+            return false;
+        PrimaryItem read;
+        read.grid = ItemType(iinf, primary) == FourCc("grid");
+        if (haveProperties && !ReadTransforms(ipco, ipma, primary, read))
+            return false;
+        item = read;
+        return true;
     }
     return false;
 }

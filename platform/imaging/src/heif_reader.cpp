@@ -291,16 +291,20 @@ namespace {
 // what libheif decoded from it is not the picture.
 Error ReadFailure(const HeifSource& source) { return source.reader ? source.reader->failure : Error(); }
 
-// Whether the source's primary picture is a grid, from the boxes at the
-// start of the file (where 'meta' lies in every file a camera writes).
-bool SourceIsGrid(const HeifSource& source)
+// What the boxes at the start of the file (where 'meta' lies in every file
+// a camera writes) say of the primary picture; nothing when they cannot be
+// read there.
+PrimaryItem SourcePrimaryItem(const HeifSource& source)
 {
-    if (!source.data.empty())
-        return PrimaryIsGrid(source.data.data(), source.data.size());
-    if (!source.file)
-        return false;
-    std::vector<unsigned char> head(std::min<size_t>(source.file->Size(), 64 << 10));
-    return !source.file->ReadAt(0, head.data(), head.size()) && PrimaryIsGrid(head.data(), head.size());
+    PrimaryItem item;
+    if (!source.data.empty()) {
+        ReadPrimaryItem(source.data.data(), source.data.size(), item);
+    } else if (source.file) {
+        std::vector<unsigned char> head(std::min<size_t>(source.file->Size(), 64 << 10));
+        if (!source.file->ReadAt(0, head.data(), head.size()))
+            ReadPrimaryItem(head.data(), head.size(), item);
+    }
+    return item;
 }
 
 } // namespace
@@ -332,8 +336,13 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
     if (forJpeg && bits <= 8 && !alpha) {
         // libheif (1.15) assembles a grid's tiles as R, G and B at full size:
         // taken as they are, the whole picture is neither converted to YCbCr
-        // 4:2:0 nor held twice meanwhile; libjpeg converts row by row.
-        const bool grid = SourceIsGrid(*source);
+        // 4:2:0 nor held twice meanwhile; libjpeg converts row by row. A
+        // plain turn (a portrait shot) is made as the planes are read, not
+        // by a turned copy.
+        const PrimaryItem item = SourcePrimaryItem(*source);
+        const bool grid = item.grid;
+        const bool turnLater = grid && item.quarterTurns != 0 && !item.otherTransforms;
+        options->ignore_transformations = turnLater ? 1 : 0;
         error = grid ? heif_decode_image(handle, &raw, heif_colorspace_RGB, heif_chroma_444, options.get())
                      : heif_decode_image(handle, &raw, heif_colorspace_YCbCr, heif_chroma_420, options.get());
         if (Error failed = ReadFailure(*source)) {
@@ -351,6 +360,11 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
                 planes->plane[i] = heif_image_get_plane_readonly(raw, channels[i], &planes->stride[i]);
             planes->width = heif_image_get_width(raw, channels[0]);
             planes->height = heif_image_get_height(raw, channels[0]);
+            if (turnLater) {
+                planes->quarterTurns = item.quarterTurns;
+                if (item.quarterTurns % 2)
+                    std::swap(planes->width, planes->height);
+            }
             picture.width = planes->width;
             picture.height = planes->height;
             picture.planes = std::move(planes);
@@ -364,6 +378,7 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
         raw = nullptr;
         if (relay.Cancelled())
             return Error::Cancelled();
+        options->ignore_transformations = 0; // the picture below is turned by libheif
     }
     const heif_chroma chroma = bits > 8
                                    ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
@@ -87,22 +88,54 @@ bool WriteYuvRows(jpeg_compress_struct& info, const YuvPlanes& planes, ProgressR
     return true;
 }
 
+// Where the upright picture's pixel (x, y) lies in a stored plane:
+// start + y * rowStep + x * step, the planes' turn made by walking them.
+struct PlaneWalk {
+    const uint8_t* start;
+    std::ptrdiff_t rowStep, step;
+    const uint8_t* Row(int y) const { return start + y * rowStep; }
+};
+
+PlaneWalk Walk(const YuvPlanes& planes, int c)
+{
+    const uint8_t* base = planes.plane[c];
+    const std::ptrdiff_t stride = planes.stride[c];
+    const bool sidesSwap = planes.quarterTurns % 2 != 0;
+    const std::ptrdiff_t w = sidesSwap ? planes.height : planes.width; // stored sides
+    const std::ptrdiff_t h = sidesSwap ? planes.width : planes.height;
+    switch (planes.quarterTurns) {
+    case 1: // anticlockwise: the top row is the right column, downwards
+        return {base + (w - 1), -1, stride};
+    case 2:
+        return {base + (h - 1) * stride + (w - 1), -stride, -1};
+    case 3: // clockwise: the top row is the left column, upwards
+        return {base + (h - 1) * stride, 1, -stride};
+    default:
+        return {base, stride, 1};
+    }
+}
+
+// Upright row `y` of R, G and B planes, interleaved into `out`.
+void InterleaveRow(const PlaneWalk (&walks)[3], int y, int width, unsigned char* out)
+{
+    for (int c = 0; c < 3; ++c) {
+        const uint8_t* src = walks[c].Row(y);
+        const std::ptrdiff_t step = walks[c].step;
+        for (int x = 0; x < width; ++x)
+            out[3 * x + c] = src[x * step];
+    }
+}
+
 // R, G and B planes interleaved a row at a time for libjpeg, which converts
 // and subsamples. False when cancelled.
 bool WriteRgbRows(jpeg_compress_struct& info, const YuvPlanes& planes, ProgressRelay& relay)
 {
+    const PlaneWalk walks[3] = {Walk(planes, 0), Walk(planes, 1), Walk(planes, 2)};
     std::vector<JSAMPLE> row(size_t(planes.width) * 3);
     for (int y = 0; y < planes.height; ++y) {
         if ((y & 255) == 0 && relay.Cancelled())
             return false;
-        const uint8_t* r = planes.plane[0] + size_t(y) * planes.stride[0];
-        const uint8_t* g = planes.plane[1] + size_t(y) * planes.stride[1];
-        const uint8_t* b = planes.plane[2] + size_t(y) * planes.stride[2];
-        for (int x = 0; x < planes.width; ++x) {
-            row[3 * size_t(x)] = r[x];
-            row[3 * size_t(x) + 1] = g[x];
-            row[3 * size_t(x) + 2] = b[x];
-        }
+        InterleaveRow(walks, y, planes.width, row.data());
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
         if ((y & 15) == 15 || y + 1 == planes.height)
@@ -190,11 +223,8 @@ Error PlanesToImage(const YuvPlanes& planes, ImagePtr& image)
     for (int y = 0; y < h; ++y) {
         unsigned char* dst = rgb.data() + size_t(y) * w * 3;
         if (planes.layout == PlaneLayout::Rgb444) {
-            for (int c = 0; c < 3; ++c) {
-                const uint8_t* src = planes.plane[c] + size_t(y) * planes.stride[c];
-                for (int x = 0; x < w; ++x)
-                    dst[3 * x + c] = src[x];
-            }
+            const PlaneWalk walks[3] = {Walk(planes, 0), Walk(planes, 1), Walk(planes, 2)};
+            InterleaveRow(walks, y, w, dst);
             continue;
         }
         const uint8_t* yRow = planes.plane[0] + size_t(y) * planes.stride[0];

@@ -32,8 +32,11 @@ struct YuvPlanes {
     PlaneLayout layout = PlaneLayout::YCbCr420;
     const uint8_t* plane[3] = {};
     int stride[3] = {};
-    int width = 0;
+    int width = 0; // upright
     int height = 0;
+    // Anticlockwise quarter turns the stored R, G, B planes still need: a
+    // turn is made as they are read rather than by a turned copy.
+    int quarterTurns = 0;
 };
 
 struct HeifSource; // heif_reader.h

@@ -12,18 +12,30 @@
 namespace test {
 namespace {
 
-// What a viewer shows for EXIF orientation 6: the stored rows turned a
-// quarter clockwise.
-Pixels TurnedClockwise(const Pixels& stored)
+// What a viewer shows for an EXIF orientation without mirroring (1, 3, 6,
+// 8): the stored rows turned as it says.
+Pixels Upright(const Pixels& stored, int orientation)
 {
+    const bool sidesSwap = orientation == 6 || orientation == 8;
     Pixels shown;
-    shown.width = stored.height;
-    shown.height = stored.width;
+    shown.width = sidesSwap ? stored.height : stored.width;
+    shown.height = sidesSwap ? stored.width : stored.height;
     shown.rgb.resize(stored.rgb.size());
     for (size_t y = 0; y < shown.height; ++y)
-        for (size_t x = 0; x < shown.width; ++x)
-            std::copy_n(&stored.rgb[((stored.height - 1 - x) * stored.width + y) * 3], 3,
-                        &shown.rgb[(y * shown.width + x) * 3]);
+        for (size_t x = 0; x < shown.width; ++x) {
+            size_t sx = x, sy = y;
+            if (orientation == 3) {
+                sx = stored.width - 1 - x;
+                sy = stored.height - 1 - y;
+            } else if (orientation == 6) { // a quarter turn clockwise
+                sx = y;
+                sy = stored.height - 1 - x;
+            } else if (orientation == 8) { // a quarter turn anticlockwise
+                sx = stored.width - 1 - y;
+                sy = x;
+            }
+            std::copy_n(&stored.rgb[(sy * stored.width + sx) * 3], 3, &shown.rgb[(y * shown.width + x) * 3]);
+        }
     return shown;
 }
 
@@ -55,14 +67,17 @@ double WorstBlockDifference(const Pixels& a, const Pixels& b)
 TEST(GridHeic, PhonePhotoConvertsUprightWholeAndWithItsProfile)
 {
     // 1100 x 700 in 512 tiles: 3 x 2 tiles, the last column 76 pixels wide
-    // and the last row 188 high before padding; a portrait shot turned by
-    // 'irot' and EXIF, and an upright one of odd sides, whose JPEG chroma
-    // rows and columns do not pair up.
+    // and the last row 188 high before padding; shots turned by 'irot' and
+    // EXIF every way a camera turns them, and an upright one of odd sides,
+    // whose JPEG chroma rows and columns do not pair up.
     const struct {
         const char* name;
         size_t width, height;
         int orientation;
-    } cases[] = {{"portrait", 1100, 700, 6}, {"odd sides", 901, 601, 1}};
+    } cases[] = {{"portrait", 1100, 700, 6},
+                 {"portrait the other way", 1100, 700, 8},
+                 {"upside down", 1100, 700, 3},
+                 {"odd sides", 901, 601, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Pixels source = DecodePixels(MakePicture("PNG", c.width, c.height), "PNG");
@@ -76,7 +91,7 @@ TEST(GridHeic, PhonePhotoConvertsUprightWholeAndWithItsProfile)
         const std::string folder = NewFolder("grid");
         const std::string photo = folder + "/IMG_0001.HEIC";
         WriteFile(photo, Bytes(grid.begin(), grid.end()));
-        const Pixels upright = c.orientation == 6 ? TurnedClockwise(source) : source;
+        const Pixels upright = Upright(source, c.orientation);
 
         IImgConvert* object = CrceateImgConvert();
         ImgConvertInfo info{};
@@ -100,6 +115,23 @@ TEST(GridHeic, PhonePhotoConvertsUprightWholeAndWithItsProfile)
             EXPECT_LT(MeanDifference(pixels, upright), 3.0) << format;
             EXPECT_LT(WorstBlockDifference(pixels, upright), 12.0) << format;
             EXPECT_EQ(Profile(out, "", "icc"), options.icc) << format;
+        }
+
+        // One read written twice: as JPEG from the planes, then as PNG from
+        // an image made of those planes.
+        IImgConvert* twice = CrceateImgConvert();
+        const std::string jpg = folder + "/twice.JPG", png = folder + "/twice.PNG";
+        ASSERT_TRUE(twice->ReadImage(photo.c_str())) << twice->GetErrorText();
+        twice->PrepareAfterRead();
+        EXPECT_TRUE(twice->SetOutputFormat("JPG") && twice->SetOutputQuality(95, "JPG", 0) &&
+                    twice->WriteImage(jpg.c_str()))
+            << twice->GetErrorText();
+        EXPECT_TRUE(twice->SetOutputFormat("PNG") && twice->WriteImage(png.c_str())) << twice->GetErrorText();
+        ReleaseImgConvert(twice);
+        for (const std::string& written : {jpg, png}) {
+            const Pixels pixels = DecodePixels(ReadFile(written), "");
+            EXPECT_EQ(pixels.width, upright.width) << written;
+            EXPECT_LT(MeanDifference(pixels, upright), 3.0) << written;
         }
     }
 }
