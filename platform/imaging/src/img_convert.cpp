@@ -5,19 +5,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "emf_reader.h"
+#include "codec_loader.h"
 #include "file_io.h"
 #include "heif_reader.h"
 #include "jpeg_planes.h"
-#include "livp_reader.h"
 #include "magick_env.h"
 #include "magick_io.h"
 #include "mat_writer.h"
 #include "mpc_pair.h"
 #include "pix_reader.h"
-#include "raw_reader.h"
-#include "svg_reader.h"
-#include "vector_writers.h"
 
 namespace imaging {
 namespace {
@@ -169,6 +165,12 @@ Error CImgConvert::Load(const std::string& path, bool ping, Picture& picture, Im
 Error CImgConvert::Decode(const std::string& path, std::vector<unsigned char>& data, const FormatInfo& format,
                           bool ping, Picture& picture)
 {
+    // Camera raw, LIVP, EMF and SVG need the optional codecs.
+    const CodecTable* codecs = nullptr;
+    if (format.read == ReadPath::Raw || format.read == ReadPath::Livp || format.read == ReadPath::Emf ||
+        format.read == ReadPath::Svg)
+        if (Error error = OptionalCodecs(std::string("be read as ") + format.name, codecs))
+            return error;
     switch (format.read) {
     case ReadPath::Heif:
         // The file moves into the decoder's source: one copy in memory.
@@ -176,23 +178,24 @@ Error CImgConvert::Decode(const std::string& path, std::vector<unsigned char>& d
             return ReadHeif(std::move(data), ping, m_relay, picture);
         return DecodeByContent(data.data(), data.size(), kHeifCoder, ping, picture);
     case ReadPath::Raw:
-        return ReadRaw(data.data(), data.size(), ping, m_relay, picture);
+        return codecs->readRaw(data.data(), data.size(), ping, m_relay, picture);
     case ReadPath::Livp: {
         std::vector<unsigned char> still;
-        if (Error error = ExtractLivpStill(data.data(), data.size(), still))
+        if (Error error = codecs->extractLivpStill(data.data(), data.size(), still))
             return error;
         return DecodeByContent(still.data(), still.size(), kHeifCoder, ping, picture);
     }
     case ReadPath::Emf: {
         std::string svg;
-        if (Error error = EmfToSvg(data.data(), data.size(), svg))
+        if (Error error = codecs->emfToSvg(data.data(), data.size(), svg))
             return error;
-        Error error = ReadSvg(reinterpret_cast<const unsigned char*>(svg.data()), svg.size(), ping, m_relay, picture);
+        Error error =
+            codecs->readSvg(reinterpret_cast<const unsigned char*>(svg.data()), svg.size(), ping, m_relay, picture);
         picture.coder = format.name;
         return error;
     }
     case ReadPath::Svg:
-        return ReadSvg(data.data(), data.size(), ping, m_relay, picture);
+        return codecs->readSvg(data.data(), data.size(), ping, m_relay, picture);
     case ReadPath::Pix:
         return ReadPix(data.data(), data.size(), ping, m_relay, picture);
     case ReadPath::Mpc:
@@ -417,11 +420,13 @@ Error CImgConvert::Encode(std::vector<unsigned char>& out)
         writer = MagickWrite;
         break;
     case WritePath::Pdf:
-        writer = WritePdf;
+    case WritePath::Svg: {
+        const CodecTable* codecs = nullptr;
+        if (Error error = OptionalCodecs(std::string("be written as ") + output.name, codecs))
+            return error;
+        writer = output.write == WritePath::Pdf ? codecs->writePdf : codecs->writeSvg;
         break;
-    case WritePath::Svg:
-        writer = WriteSvg;
-        break;
+    }
     case WritePath::Mat:
         writer = WriteMat;
         break;
