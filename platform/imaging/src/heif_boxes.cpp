@@ -68,32 +68,9 @@ constexpr uint32_t FourCc(const char (&name)[5])
            uint32_t(uint8_t(name[3]));
 }
 
-// The item type of `item` among the 'infe' entries of an 'iinf' box; 0 when
-// it is not there.
-uint32_t ItemType(Cursor iinf, uint64_t item)
-{
-    const int version = int(iinf.Read(1));
-    iinf.Skip(3);
-    iinf.Read(version == 0 ? 2 : 4); // the entry count: the boxes themselves say it
-    uint32_t type = 0;
-    for (Cursor infe(nullptr, 0); iinf.NextBox(type, infe);) {
-        if (type != FourCc("infe"))
-            continue;
-        const int infeVersion = int(infe.Read(1));
-        infe.Skip(3);
-        if (infeVersion < 2)
-            continue; // no item type before version 2
-        const uint64_t id = infe.Read(infeVersion == 2 ? 2 : 4);
-        infe.Skip(2); // protection index
-        const uint32_t itemType = uint32_t(infe.Read(4));
-        if (infe.Ok() && id == item)
-            return itemType;
-    }
-    return 0;
-}
-
-// The transforms among the properties 'ipma' gives `item` from 'ipco'.
-// False when the boxes are damaged.
+// The transforms among the properties 'ipma' gives `item` from 'ipco', and
+// whether another item has one (a tile or a derived picture's source, which
+// libheif turns as it decodes them). False when the boxes are damaged.
 bool ReadTransforms(Cursor ipco, Cursor ipma, uint64_t item, PrimaryItem& out)
 {
     std::vector<Cursor> properties;
@@ -111,11 +88,17 @@ bool ReadTransforms(Cursor ipco, Cursor ipma, uint64_t item, PrimaryItem& out)
         const uint64_t count = ipma.Read(1);
         for (uint64_t a = 0; a < count && ipma.Ok(); ++a) {
             const uint64_t index = ipma.Read(wideIndex ? 2 : 1) & (wideIndex ? 0x7fff : 0x7f);
-            if (id != item || index == 0)
+            if (index == 0)
                 continue;
             if (index > properties.size())
                 return false;
             const uint32_t propertyType = types[index - 1];
+            const bool transform =
+                propertyType == FourCc("irot") || propertyType == FourCc("imir") || propertyType == FourCc("clap");
+            if (id != item) {
+                out.otherTransforms = out.otherTransforms || transform;
+                continue;
+            }
             if (propertyType == FourCc("irot")) {
                 Cursor irot = properties[index - 1];
                 out.quarterTurns = int(irot.Read(1) & 3);
@@ -141,17 +124,14 @@ bool ReadPrimaryItem(const unsigned char* data, size_t size, PrimaryItem& item)
         meta.Skip(4); // version and flags
         bool havePrimary = false;
         uint64_t primary = 0;
-        Cursor iinf(nullptr, 0), ipco(nullptr, 0), ipma(nullptr, 0);
-        bool haveInfo = false, haveProperties = false;
+        Cursor ipco(nullptr, 0), ipma(nullptr, 0);
+        bool haveProperties = false;
         for (Cursor child(nullptr, 0); meta.NextBox(type, child);) {
             if (type == FourCc("pitm")) {
                 const int version = int(child.Read(1));
                 child.Skip(3);
                 primary = child.Read(version == 0 ? 2 : 4);
                 havePrimary = child.Ok();
-            } else if (type == FourCc("iinf")) {
-                iinf = child;
-                haveInfo = true;
             } else if (type == FourCc("iprp")) {
                 bool haveIpco = false, haveIpma = false;
                 for (Cursor part(nullptr, 0); child.NextBox(type, part);) {
@@ -166,10 +146,9 @@ bool ReadPrimaryItem(const unsigned char* data, size_t size, PrimaryItem& item)
                 haveProperties = haveIpco && haveIpma;
             }
         }
-        if (!havePrimary || !haveInfo)
+        if (!havePrimary)
             return false;
         PrimaryItem read;
-        read.grid = ItemType(iinf, primary) == FourCc("grid");
         if (haveProperties && !ReadTransforms(ipco, ipma, primary, read))
             return false;
         item = read;

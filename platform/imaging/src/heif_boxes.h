@@ -1,16 +1,15 @@
 #pragma once
-// A look at a HEIF file's own boxes for what libheif does not tell: whether
-// the primary picture is a grid of separately coded tiles, and how it turns.
+// A look at a HEIF file's own boxes for what libheif does not tell: how the
+// primary picture is turned, so that the turn can be made while the picture
+// is written instead of by libheif's turned copy of it.
 
 #include <cstddef>
 
 namespace imaging {
 
-// What the 'meta' box says of the primary item.
 struct PrimaryItem {
-    bool grid = false;            // of type 'grid'
     int quarterTurns = 0;         // its 'irot': anticlockwise quarter turns, 0..3
-    bool otherTransforms = false; // a mirror or a crop ('imir', 'clap') as well
+    bool otherTransforms = false; // a mirror or crop ('imir', 'clap') on it, or any transform on another item
 };
 
 // Reads the 'meta' box in `data` (the file's first bytes). False, with

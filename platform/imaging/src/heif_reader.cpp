@@ -50,36 +50,16 @@ void ReadMetadata(heif_image_handle* handle, Picture& picture)
     }
 }
 
-constexpr heif_channel kYuv[3] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr};
-constexpr heif_channel kRgb[3] = {heif_channel_R, heif_channel_G, heif_channel_B};
-
-// Three planes of 8 bits in the colour space and chroma given.
-bool HasPlanes(heif_image* image, heif_colorspace space, heif_chroma chroma, const heif_channel (&channels)[3])
+// R, G and B planes of 8 bits at full size.
+bool HasRgbPlanes(heif_image* image)
 {
-    if (heif_image_get_colorspace(image) != space || heif_image_get_chroma_format(image) != chroma)
+    if (heif_image_get_colorspace(image) != heif_colorspace_RGB ||
+        heif_image_get_chroma_format(image) != heif_chroma_444)
         return false;
-    for (heif_channel channel : channels)
+    for (heif_channel channel : {heif_channel_R, heif_channel_G, heif_channel_B})
         if (heif_image_get_bits_per_pixel_range(image, channel) != 8)
             return false;
     return true;
-}
-
-// The planes go to JPEG unchanged only when they are what JPEG means by
-// YCbCr: BT.601 coefficients over the full range (libheif's default when
-// the file says nothing).
-bool PlanesAreJpegReady(heif_image* image)
-{
-    if (!HasPlanes(image, heif_colorspace_YCbCr, heif_chroma_420, kYuv))
-        return false;
-    heif_color_profile_nclx* nclx = nullptr;
-    if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok || !nclx)
-        return true;
-    const bool ok = (nclx->matrix_coefficients == heif_matrix_coefficients_ITU_R_BT_601_6 ||
-                     nclx->matrix_coefficients == heif_matrix_coefficients_ITU_R_BT_470_6_System_B_G ||
-                     nclx->matrix_coefficients == heif_matrix_coefficients_unspecified) &&
-                    nclx->full_range_flag;
-    heif_nclx_color_profile_free(nclx);
-    return ok;
 }
 
 // The relay answers to the thread that decodes; reports libheif makes on
@@ -323,7 +303,8 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
     const ExtraThreads extra(ProcessThreads(), ProcessThreads().Cores() - 1);
     const int threads = extra.Count() > 0 ? extra.Count() + 1 : 0;
     heif_context_set_max_decoding_threads(source->context.get(), threads);
-    const HevcDecodeThreads decodeThreads(threads);
+    // A conversion running alone gives the decoder's memory back at once.
+    const HevcDecodeThreads decodeThreads(threads, ProcessThreads().Seats() <= 1);
     std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
     HeifProgress progress{relay};
     options->on_progress = OnHeifProgress;
@@ -334,32 +315,28 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
     heif_image* raw = nullptr;
     heif_error error;
     if (forJpeg && bits <= 8 && !alpha) {
-        // libheif (1.15) assembles a grid's tiles as R, G and B at full size:
-        // taken as they are, the whole picture is neither converted to YCbCr
-        // 4:2:0 nor held twice meanwhile; libjpeg converts row by row. A
-        // plain turn (a portrait shot) is made as the planes are read, not
-        // by a turned copy.
+        // libheif (1.15) turns every coded picture and grid into R, G and B
+        // planes at full size before anything else: taken as they are, the
+        // picture is not converted again nor held twice meanwhile, and
+        // libjpeg converts a row at a time. A plain turn (a portrait shot)
+        // is made as the planes are read, not by a turned copy.
         const PrimaryItem item = SourcePrimaryItem(*source);
-        const bool grid = item.grid;
-        const bool turnLater = grid && item.quarterTurns != 0 && !item.otherTransforms;
+        const bool turnLater = item.quarterTurns != 0 && !item.otherTransforms;
         options->ignore_transformations = turnLater ? 1 : 0;
-        error = grid ? heif_decode_image(handle, &raw, heif_colorspace_RGB, heif_chroma_444, options.get())
-                     : heif_decode_image(handle, &raw, heif_colorspace_YCbCr, heif_chroma_420, options.get());
+        error = heif_decode_image(handle, &raw, heif_colorspace_RGB, heif_chroma_444, options.get());
         if (Error failed = ReadFailure(*source)) {
             if (raw)
                 heif_image_release(raw);
             return failed;
         }
-        if (error.code == heif_error_Ok && raw &&
-            (grid ? HasPlanes(raw, heif_colorspace_RGB, heif_chroma_444, kRgb) : PlanesAreJpegReady(raw))) {
-            auto planes = std::make_unique<YuvPlanes>();
+        if (error.code == heif_error_Ok && raw && HasRgbPlanes(raw)) {
+            auto planes = std::make_unique<RgbPlanes>();
             planes->owner = Own(raw);
-            planes->layout = grid ? PlaneLayout::Rgb444 : PlaneLayout::YCbCr420;
-            const heif_channel* channels = grid ? kRgb : kYuv;
+            const heif_channel channels[3] = {heif_channel_R, heif_channel_G, heif_channel_B};
             for (int i = 0; i < 3; ++i)
                 planes->plane[i] = heif_image_get_plane_readonly(raw, channels[i], &planes->stride[i]);
-            planes->width = heif_image_get_width(raw, channels[0]);
-            planes->height = heif_image_get_height(raw, channels[0]);
+            planes->width = heif_image_get_width(raw, heif_channel_R);
+            planes->height = heif_image_get_height(raw, heif_channel_R);
             if (turnLater) {
                 planes->quarterTurns = item.quarterTurns;
                 if (item.quarterTurns % 2)

@@ -30,9 +30,9 @@ Error ReadHeif(std::unique_ptr<InputFile> file, ProgressRelay& relay, Picture& p
 // The primary image's size and depth from the file's boxes, read through
 // libheif's reader as it asks for them: never the image data.
 Error PingHeif(const InputFile& file, Picture& picture);
-// Decodes `picture.heif`, upright: into YCbCr 4:2:0 planes when `forJpeg`
-// and the picture is 8-bit without alpha, else into a MagickCore image of 8
-// or 16 bits per channel.
+// Decodes `picture.heif`: into R, G, B planes (upright once their turn is
+// made) when `forJpeg` and the picture is 8-bit without alpha, else into an
+// upright MagickCore image of 8 or 16 bits per channel.
 Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay);
 
 } // namespace imaging

@@ -6,6 +6,7 @@
 #include <libde265/de265.h>
 #include <libheif/heif.h>
 #include <libheif/heif_plugin.h>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -19,6 +20,7 @@ constexpr int kMaxWorkers = 32;
 constexpr int kPriority = 120;
 
 thread_local int t_workers = 0;
+thread_local bool t_handBack = false;
 
 heif_error Ok() { return {heif_error_Ok, heif_suberror_Unspecified, "Success"}; }
 heif_error Failure(const char* message)
@@ -163,7 +165,15 @@ heif_error DecodeImage(void* decoder, heif_image** out)
         for (de265_error warning; (warning = de265_get_warning(context.get())) != DE265_OK;)
             if (warning != DE265_WARNING_NO_WPP_CANNOT_USE_MULTITHREADING)
                 return {heif_error_Decoder_plugin_error, heif_suberror_Unspecified, "the HEVC data is damaged"};
-    return ToHeifImage(picture, out);
+    const heif_error made = ToHeifImage(picture, out);
+    if (t_handBack) {
+        // The decoder's pictures and tables, spread over its threads' arenas,
+        // are freed now; given back before libheif converts the copy, they do
+        // not stay resident beside the converted picture.
+        context.reset();
+        malloc_trim(0);
+    }
+    return made;
 }
 
 const heif_decoder_plugin kPlugin = {
@@ -194,8 +204,16 @@ void RegisterHevcDecoder()
     });
 }
 
-HevcDecodeThreads::HevcDecodeThreads(int threads) : m_previous(t_workers) { t_workers = std::max(0, threads); }
+HevcDecodeThreads::HevcDecodeThreads(int threads, bool handBack) : m_previous(t_workers), m_previousHandBack(t_handBack)
+{
+    t_workers = std::max(0, threads);
+    t_handBack = handBack;
+}
 
-HevcDecodeThreads::~HevcDecodeThreads() { t_workers = m_previous; }
+HevcDecodeThreads::~HevcDecodeThreads()
+{
+    t_workers = m_previous;
+    t_handBack = m_previousHandBack;
+}
 
 } // namespace imaging

@@ -13,17 +13,21 @@ inline constexpr const char* kHevcDecoderId = "libde265-threads";
 void RegisterHevcDecoder();
 
 // While alive, HEVC pictures decoded on this thread use `threads` libde265
-// workers (0: the calling thread decodes alone). Pictures libheif decodes
-// on threads of its own (a grid's tiles) decode alone.
+// workers (0: the calling thread decodes alone) and, with `handBack`, give
+// the decoder's freed memory back to the system as soon as the picture is
+// out of it (for a conversion running alone: the arenas' reuse of buffers
+// pays only while several run). Pictures libheif decodes on threads of its
+// own (a grid's tiles) decode alone and keep the memory.
 class HevcDecodeThreads {
 public:
-    explicit HevcDecodeThreads(int threads);
+    HevcDecodeThreads(int threads, bool handBack);
     HevcDecodeThreads(const HevcDecodeThreads&) = delete;
     HevcDecodeThreads& operator=(const HevcDecodeThreads&) = delete;
     ~HevcDecodeThreads();
 
 private:
     int m_previous;
+    bool m_previousHandBack;
 };
 
 } // namespace imaging

@@ -254,7 +254,7 @@ void CImgConvert::PrepareAfterRead()
 {
     Image* list = m_picture.image.get();
     if (!list)
-        return; // nothing read, or the decoder's planes, already upright
+        return; // nothing read, or the decoder's planes, turned as they are written
     Exception exception;
     const FormatInfo* source = FindFormatByCoder(m_picture.coder);
     const Frames frames = source ? source->frames : Frames::First;
@@ -469,7 +469,7 @@ Error CImgConvert::Encode(std::vector<unsigned char>& out)
 Error CImgConvert::Write(const std::string& target)
 {
     m_mpcCache.clear();
-    // The main road: HEIF straight into JPEG through YCbCr planes, streamed
+    // The main road: HEIF straight into JPEG through the decoder's planes, streamed
     // into the file.
     if (m_output->takesPlanes && m_picture.heif)
         if (Error error = DecodeHeif(m_picture, true, m_relay))

@@ -63,31 +63,6 @@ void TermDestination(j_compress_ptr info)
         ERREXIT(info, JERR_FILE_WRITE);
 }
 
-// YCbCr 4:2:0 as it is, one MCU row (16 luma rows and 8 of each chroma
-// plane) at a time; rows past the bottom repeat the last one. False when
-// cancelled.
-bool WriteYuvRows(jpeg_compress_struct& info, const YuvPlanes& planes, ProgressRelay& relay)
-{
-    JSAMPROW yRows[16], cbRows[8], crRows[8];
-    JSAMPARRAY groups[3] = {yRows, cbRows, crRows};
-    const int chromaHeight = (planes.height + 1) / 2;
-    for (int top = 0; top < planes.height; top += 16) {
-        if ((top & 255) == 0 && relay.Cancelled())
-            return false;
-        for (int i = 0; i < 16; ++i)
-            yRows[i] =
-                const_cast<JSAMPROW>(planes.plane[0] + size_t(std::min(top + i, planes.height - 1)) * planes.stride[0]);
-        for (int i = 0; i < 8; ++i) {
-            const int row = std::min(top / 2 + i, chromaHeight - 1);
-            cbRows[i] = const_cast<JSAMPROW>(planes.plane[1] + size_t(row) * planes.stride[1]);
-            crRows[i] = const_cast<JSAMPROW>(planes.plane[2] + size_t(row) * planes.stride[2]);
-        }
-        jpeg_write_raw_data(&info, groups, 16);
-        relay.Report(kSaveTag, std::min(top + 16, planes.height), planes.height);
-    }
-    return true;
-}
-
 // Where the upright picture's pixel (x, y) lies in a stored plane:
 // start + y * rowStep + x * step, the planes' turn made by walking them.
 struct PlaneWalk {
@@ -96,7 +71,7 @@ struct PlaneWalk {
     const uint8_t* Row(int y) const { return start + y * rowStep; }
 };
 
-PlaneWalk Walk(const YuvPlanes& planes, int c)
+PlaneWalk Walk(const RgbPlanes& planes, int c)
 {
     const uint8_t* base = planes.plane[c];
     const std::ptrdiff_t stride = planes.stride[c];
@@ -115,38 +90,62 @@ PlaneWalk Walk(const YuvPlanes& planes, int c)
     }
 }
 
-// Upright row `y` of R, G and B planes, interleaved into `out`.
-void InterleaveRow(const PlaneWalk (&walks)[3], int y, int width, unsigned char* out)
+// Rows kept together: a turned plane is read across them, 16 neighbouring
+// bytes of one stored row at a time, instead of one byte per stored row.
+constexpr int kBand = 16;
+
+// Upright rows `top` to `top + count` of R, G and B planes, interleaved into
+// `out` (rows `width * 3` bytes apart).
+void InterleaveRows(const PlaneWalk (&walks)[3], int top, int count, int width, unsigned char* out)
 {
+    const size_t rowBytes = size_t(width) * 3;
     for (int c = 0; c < 3; ++c) {
-        const uint8_t* src = walks[c].Row(y);
         const std::ptrdiff_t step = walks[c].step;
-        for (int x = 0; x < width; ++x)
-            out[3 * x + c] = src[x * step];
+        if (step == 1 || step == -1) {
+            for (int i = 0; i < count; ++i) {
+                const uint8_t* src = walks[c].Row(top + i);
+                unsigned char* dst = out + rowBytes * i + c;
+                for (int x = 0; x < width; ++x)
+                    dst[3 * x] = src[x * step];
+            }
+            continue;
+        }
+        const uint8_t* first = walks[c].Row(top);
+        const std::ptrdiff_t rowStep = walks[c].rowStep;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* src = first + x * step;
+            unsigned char* dst = out + 3 * size_t(x) + c;
+            for (int i = 0; i < count; ++i)
+                dst[rowBytes * i] = src[i * rowStep];
+        }
     }
 }
 
-// R, G and B planes interleaved a row at a time for libjpeg, which converts
-// and subsamples. False when cancelled.
-bool WriteRgbRows(jpeg_compress_struct& info, const YuvPlanes& planes, ProgressRelay& relay)
+// R, G and B planes interleaved a band of rows at a time for libjpeg, which
+// converts and subsamples. False when cancelled.
+bool WriteRgbRows(jpeg_compress_struct& info, const RgbPlanes& planes, ProgressRelay& relay)
 {
     const PlaneWalk walks[3] = {Walk(planes, 0), Walk(planes, 1), Walk(planes, 2)};
-    std::vector<JSAMPLE> row(size_t(planes.width) * 3);
-    for (int y = 0; y < planes.height; ++y) {
-        if ((y & 255) == 0 && relay.Cancelled())
+    const size_t rowBytes = size_t(planes.width) * 3;
+    std::vector<JSAMPLE> band(rowBytes * kBand);
+    JSAMPROW rows[kBand];
+    for (int i = 0; i < kBand; ++i)
+        rows[i] = band.data() + rowBytes * i;
+    for (int top = 0; top < planes.height; top += kBand) {
+        if ((top & 255) == 0 && relay.Cancelled())
             return false;
-        InterleaveRow(walks, y, planes.width, row.data());
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-        if ((y & 15) == 15 || y + 1 == planes.height)
-            relay.Report(kSaveTag, y + 1, planes.height);
+        const int count = std::min(kBand, planes.height - top);
+        InterleaveRows(walks, top, count, planes.width, band.data());
+        for (int written = 0; written < count;)
+            written += int(jpeg_write_scanlines(&info, rows + written, JDIMENSION(count - written)));
+        relay.Report(kSaveTag, top + count, planes.height);
     }
     return true;
 }
 
 } // namespace
 
-Error WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const std::string& exif, const std::string& icc,
+Error WriteJpegPlanes(const RgbPlanes& planes, int quality, double dpi, const std::string& exif, const std::string& icc,
                       ProgressRelay& relay, const std::string& path)
 {
     OutputFile file;
@@ -175,14 +174,12 @@ Error WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const st
     info.image_width = static_cast<JDIMENSION>(planes.width);
     info.image_height = static_cast<JDIMENSION>(planes.height);
     info.input_components = 3;
-    const bool rgb = planes.layout == PlaneLayout::Rgb444;
-    info.in_color_space = rgb ? JCS_RGB : JCS_YCbCr;
+    info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_colorspace(&info, JCS_YCbCr);
     jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
-    info.raw_data_in = rgb ? FALSE : TRUE;
     info.dct_method = JDCT_ISLOW;
-    // 4:2:0 either way: RGB is subsampled by libjpeg as it converts.
+    // YCbCr 4:2:0, as the camera's HEVC data was.
     info.comp_info[0].h_samp_factor = 2;
     info.comp_info[0].v_samp_factor = 2;
     for (int c = 1; c < 3; ++c) {
@@ -200,10 +197,7 @@ Error WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const st
     if (!icc.empty())
         jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(icc.data()), static_cast<unsigned>(icc.size()));
 
-    if (rgb)
-        cancelled = !WriteRgbRows(info, planes, relay);
-    else
-        cancelled = !WriteYuvRows(info, planes, relay);
+    cancelled = !WriteRgbRows(info, planes, relay);
     if (cancelled) {
         jpeg_abort_compress(&info);
         jpeg_destroy_compress(&info);
@@ -215,30 +209,13 @@ Error WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const st
     return file.Close();
 }
 
-Error PlanesToImage(const YuvPlanes& planes, ImagePtr& image)
+Error PlanesToImage(const RgbPlanes& planes, ImagePtr& image)
 {
     const int w = planes.width, h = planes.height;
     std::vector<unsigned char> rgb(size_t(w) * h * 3);
-    auto clamp8 = [](int v) { return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v); };
-    for (int y = 0; y < h; ++y) {
-        unsigned char* dst = rgb.data() + size_t(y) * w * 3;
-        if (planes.layout == PlaneLayout::Rgb444) {
-            const PlaneWalk walks[3] = {Walk(planes, 0), Walk(planes, 1), Walk(planes, 2)};
-            InterleaveRow(walks, y, w, dst);
-            continue;
-        }
-        const uint8_t* yRow = planes.plane[0] + size_t(y) * planes.stride[0];
-        const uint8_t* cbRow = planes.plane[1] + size_t(y / 2) * planes.stride[1];
-        const uint8_t* crRow = planes.plane[2] + size_t(y / 2) * planes.stride[2];
-        for (int x = 0; x < w; ++x) {
-            // BT.601 full range, in 16.16 fixed point.
-            const int luma = yRow[x] << 16;
-            const int cb = cbRow[x / 2] - 128, cr = crRow[x / 2] - 128;
-            dst[3 * x] = clamp8((luma + 91881 * cr + 32768) >> 16);
-            dst[3 * x + 1] = clamp8((luma - 22554 * cb - 46802 * cr + 32768) >> 16);
-            dst[3 * x + 2] = clamp8((luma + 116130 * cb + 32768) >> 16);
-        }
-    }
+    const PlaneWalk walks[3] = {Walk(planes, 0), Walk(planes, 1), Walk(planes, 2)};
+    for (int top = 0; top < h; top += kBand)
+        InterleaveRows(walks, top, std::min(kBand, h - top), w, rgb.data() + size_t(top) * w * 3);
     return MagickFromPixels(w, h, "RGB", 8, rgb.data(), image);
 }
 

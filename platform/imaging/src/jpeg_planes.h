@@ -1,6 +1,7 @@
 #pragma once
-// The main road's encoder: the decoder's planes straight into libjpeg-turbo,
-// YCbCr 4:2:0 with no colour conversion, and no copy of the picture.
+// The main road's encoder: the decoder's R, G, B planes straight into
+// libjpeg-turbo, which converts and subsamples a row at a time: no copy of
+// the picture, turned or converted.
 
 #include <string>
 #include <vector>
@@ -17,9 +18,9 @@ class ProgressRelay;
 // 0 leaves the resolution unset. EXIF and ICC blocks are written as given
 // (EXIF as "Exif\0\0" + TIFF). On failure or cancellation the file is left
 // empty; a failure names `path`.
-Error WriteJpegPlanes(const YuvPlanes& planes, int quality, double dpi, const std::string& exif,
-                      const std::string& icc, ProgressRelay& relay, const std::string& path);
+Error WriteJpegPlanes(const RgbPlanes& planes, int quality, double dpi, const std::string& exif, const std::string& icc,
+                      ProgressRelay& relay, const std::string& path);
 // Converts the planes to an 8-bit RGB MagickCore image, for every other way.
-Error PlanesToImage(const YuvPlanes& planes, ImagePtr& image);
+Error PlanesToImage(const RgbPlanes& planes, ImagePtr& image);
 
 } // namespace imaging

@@ -145,6 +145,37 @@ TEST(Orientation, PhotosComeOutUprightExactlyOnce) {
     EXPECT_EQ(ExifValue(ReadFile(folder + "/phone.heic.JPG"), "JPEG", "Orientation"), "1");
 }
 
+TEST(Orientation, EveryTurnAndMirrorOfAHeicComesOutUpright) {
+    // Where the stored picture's red top-left corner shows for each EXIF
+    // orientation: JPG turns the planes as it writes them (or leaves a
+    // mirror to libheif), PNG takes libheif's upright picture.
+    const struct {
+        int orientation;
+        bool right, bottom;
+    } cases[] = {{1, false, false}, {2, true, false}, {3, true, true}, {4, false, true},
+                 {5, false, false}, {6, true, false}, {7, true, true}, {8, false, true}};
+    const std::string folder = NewFolder("turns");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const std::string source = folder + "/o" + std::to_string(c.orientation) + ".heic";
+        WriteFile(source, MakeHeif("HEVC", 64, 32, 8, c.orientation));
+        const bool sidesSwap = c.orientation >= 5;
+        const size_t width = sidesSwap ? 32 : 64, height = sidesSwap ? 64 : 32;
+        for (const std::string format : {"JPG", "PNG"}) {
+            const std::string target = source + "." + format;
+            const Outcome outcome = Convert(source, target, As(format));
+            ASSERT_TRUE(outcome.ok) << outcome.error;
+            const Bytes out = ReadFile(target);
+            const Size size = Measure(out, "");
+            EXPECT_EQ(size.width, width) << format;
+            EXPECT_EQ(size.height, height) << format;
+            const Rgb corner = PixelAt(out, "", c.right ? width - 3 : 2, c.bottom ? height - 3 : 2);
+            EXPECT_GT(corner.r, 200) << format;
+            EXPECT_LT(corner.g, 80) << format;
+        }
+    }
+}
+
 TEST(Depth, TenBitSourcesKeepSixteenBitsWhereTheOutputHoldsThem) {
     const std::string folder = NewFolder("depth");
     WriteFile(folder + "/deep.hif", MakeHeif("HEVC", 32, 32, 10));

@@ -42,24 +42,19 @@ std::vector<unsigned char> PhotoLike(size_t width, size_t height)
 
 struct Decoded {
     unsigned long width = 0, height = 0;
-    bool rgbPlanes = false;        // R, G, B at full size instead of Y, Cb, Cr 4:2:0
-    std::vector<uint8_t> plane[3]; // rows packed
+    std::vector<uint8_t> plane[3]; // R, G, B rows packed
     std::vector<uint8_t> rgb;
     std::string error;
 };
 
-void PackPlanes(const uint8_t* const planes[3], const int strides[3], int width, int height, bool rgb, Decoded& out)
+void PackPlanes(const uint8_t* const planes[3], const int strides[3], int width, int height, Decoded& out)
 {
     out.width = static_cast<unsigned long>(width);
     out.height = static_cast<unsigned long>(height);
-    out.rgbPlanes = rgb;
-    for (int c = 0; c < 3; ++c) {
-        const bool half = c && !rgb;
-        const int w = half ? (width + 1) / 2 : width, h = half ? (height + 1) / 2 : height;
-        for (int y = 0; y < h; ++y)
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < height; ++y)
             out.plane[c].insert(out.plane[c].end(), planes[c] + size_t(y) * strides[c],
-                                planes[c] + size_t(y) * strides[c] + w);
-    }
+                                planes[c] + size_t(y) * strides[c] + width);
 }
 
 // Through the library's own path: planes as for a JPEG, else RGB.
@@ -80,8 +75,8 @@ Decoded DecodeOurs(const std::string& file, bool forJpeg)
             out.error = "no planes";
             return out;
         }
-        const YuvPlanes& p = *picture.planes;
-        PackPlanes(p.plane, p.stride, p.width, p.height, p.layout == PlaneLayout::Rgb444, out);
+        const RgbPlanes& p = *picture.planes;
+        PackPlanes(p.plane, p.stride, p.width, p.height, out);
         return out;
     }
     Image* image = picture.image.get();
@@ -95,9 +90,9 @@ Decoded DecodeOurs(const std::string& file, bool forJpeg)
     return out;
 }
 
-// Through libheif's own HEVC decoder, on the calling thread: YCbCr 4:2:0,
-// or R, G, B planes as libheif assembles a grid.
-Decoded DecodeReference(const std::string& file, bool rgb)
+// Through libheif's own HEVC decoder, on the calling thread, as R, G, B
+// planes.
+Decoded DecodeReference(const std::string& file)
 {
     Decoded out;
     std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
@@ -112,22 +107,19 @@ Decoded DecodeReference(const std::string& file, bool rgb)
     options->decoder_id = "libde265";
     heif_image* rawImage = nullptr;
     if (error.code == heif_error_Ok)
-        error = heif_decode_image(handle.get(), &rawImage, rgb ? heif_colorspace_RGB : heif_colorspace_YCbCr,
-                                  rgb ? heif_chroma_444 : heif_chroma_420, options.get());
+        error = heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_444, options.get());
     std::unique_ptr<heif_image, void (*)(const heif_image*)> image(rawImage, heif_image_release);
     if (error.code != heif_error_Ok) {
         out.error = error.message;
         return out;
     }
-    const heif_channel yuv[3] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr};
-    const heif_channel rgbChannels[3] = {heif_channel_R, heif_channel_G, heif_channel_B};
-    const heif_channel* channels = rgb ? rgbChannels : yuv;
+    const heif_channel channels[3] = {heif_channel_R, heif_channel_G, heif_channel_B};
     const uint8_t* planes[3];
     int strides[3];
     for (int c = 0; c < 3; ++c)
         planes[c] = heif_image_get_plane_readonly(image.get(), channels[c], &strides[c]);
     PackPlanes(planes, strides, heif_image_get_width(image.get(), channels[0]),
-               heif_image_get_height(image.get(), channels[0]), rgb, out);
+               heif_image_get_height(image.get(), channels[0]), out);
     return out;
 }
 
@@ -178,21 +170,19 @@ TEST(DecodeThreads, ThreadedDecodeMatchesOneThreadAndLibheifsOwnDecoder)
     const std::vector<unsigned char> rgb = PhotoLike(width, height);
     testsupport::HeifGridOptions gridOptions;
     gridOptions.quality = 80;
-    // A grid's planes for a JPEG are R, G and B as libheif assembles the
-    // tiles; a single picture's are the decoder's own YCbCr. libheif's
-    // encoder stores a picture of odd sides as a grid of one larger tile.
+    // libheif's encoder stores a picture of odd sides as a grid of one
+    // larger tile.
     const struct {
         const char* name;
         std::string file;
-        bool rgbPlanes;
     } files[] = {
-        {"grid", testsupport::WriteHeifGrid(rgb.data(), width, height, gridOptions), true},
-        {"single", testsupport::WriteHeifPicture(rgb.data(), width - 2, height - 4, 80), false},
-        {"one cropped tile", testsupport::WriteHeifPicture(rgb.data(), width - 3, height - 5, 80), true},
+        {"grid", testsupport::WriteHeifGrid(rgb.data(), width, height, gridOptions)},
+        {"single", testsupport::WriteHeifPicture(rgb.data(), width - 2, height - 4, 80)},
+        {"one cropped tile", testsupport::WriteHeifPicture(rgb.data(), width - 3, height - 5, 80)},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
-        const Decoded reference = DecodeReference(f.file, f.rgbPlanes);
+        const Decoded reference = DecodeReference(f.file);
         ASSERT_TRUE(reference.error.empty()) << reference.error;
         for (const bool forJpeg : {true, false}) {
             SCOPED_TRACE(forJpeg ? "planes" : "rgb");
@@ -209,9 +199,6 @@ TEST(DecodeThreads, ThreadedDecodeMatchesOneThreadAndLibheifsOwnDecoder)
             EXPECT_EQ(threaded.height, reference.height);
             EXPECT_EQ(alone.width, threaded.width);
             EXPECT_EQ(alone.height, threaded.height);
-            if (forJpeg) {
-                EXPECT_EQ(threaded.rgbPlanes, f.rgbPlanes);
-            }
             for (int c = 0; c < 3; ++c) {
                 if (forJpeg) {
                     EXPECT_TRUE(threaded.plane[c] == reference.plane[c]) << "plane " << c << " differs from libheif's";
