@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <libheif/heif.h>
 #include <memory>
 #include <thread>
@@ -128,8 +129,17 @@ Error OpenPrimary(heif_error read, HeifSourceParts& source, Picture& picture)
 // libheif reads a box field by field: the reader reads ahead a block, so
 // that the boxes cost a read or two, not one for each field.
 struct FileReader {
-    explicit FileReader(const InputFile& source) : file(source) {}
+    // `measuring`: libheif opening a file reads the primary picture's coded
+    // data whole (a phone photo's megabytes), though a measurement needs
+    // only the boxes; a large read within 'mdat' is then answered with
+    // zeros, not from the file.
+    FileReader(const InputFile& source, bool measuring) : file(source)
+    {
+        if (measuring)
+            FindCodedData();
+    }
 
+    std::vector<std::pair<size_t, size_t>> codedData; // 'mdat' contents, [begin, end)
     const InputFile& file;
     size_t position = 0;
     Error failure;
@@ -143,6 +153,11 @@ struct FileReader {
         FileReader& reader = Of(self);
         if (size > reader.file.Size() || reader.position > reader.file.Size() - size)
             return 1;
+        if (size > reader.block.size() && reader.InCodedData(reader.position, size)) {
+            std::fill_n(static_cast<unsigned char*>(data), size, 0);
+            reader.position += size;
+            return 0;
+        }
         if (reader.position < reader.blockStart || reader.position + size > reader.blockStart + reader.blockSize) {
             if (size > reader.block.size())
                 return reader.Keep(reader.file.ReadAt(reader.position, data, size), data, size);
@@ -170,6 +185,43 @@ struct FileReader {
         return size >= 0 && static_cast<uint64_t>(size) <= Of(self).file.Size()
                    ? heif_reader_grow_status_size_reached
                    : heif_reader_grow_status_size_beyond_eof;
+    }
+    // The top-level boxes' headers, a few small reads: where the 'mdat'
+    // boxes' contents lie. Stops at the first header that does not fit.
+    void FindCodedData()
+    {
+        size_t at = 0;
+        const size_t end = file.Size();
+        while (end - at >= 8) {
+            unsigned char header[16] = {};
+            if (file.ReadAt(at, header, std::min<size_t>(16, end - at)))
+                return;
+            uint64_t size =
+                uint64_t(header[0]) << 24 | uint64_t(header[1]) << 16 | uint64_t(header[2]) << 8 | header[3];
+            size_t headerSize = 8;
+            if (size == 1) {
+                if (end - at < 16)
+                    return;
+                size = 0;
+                for (int i = 8; i < 16; ++i)
+                    size = size << 8 | header[i];
+                headerSize = 16;
+            } else if (size == 0) {
+                size = end - at;
+            }
+            if (size < headerSize || size > end - at)
+                return;
+            if (std::equal(header + 4, header + 8, "mdat"))
+                codedData.emplace_back(at + headerSize, at + size_t(size));
+            at += size_t(size);
+        }
+    }
+    bool InCodedData(size_t at, size_t size) const
+    {
+        for (const auto& [begin, end] : codedData)
+            if (at >= begin && size <= end - at)
+                return true;
+        return false;
     }
     // libheif aborts on a failed read within the size it was promised (a file
     // cut short after it was opened): the failure is kept for the caller to
@@ -225,7 +277,7 @@ Error KeepSource(heif_error read, std::shared_ptr<HeifSource> source, bool ping,
 
 Error PingHeif(const InputFile& file, Picture& picture)
 {
-    FileReader reader(file);
+    FileReader reader(file, true);
     HeifSourceParts source;
     source.context.reset(heif_context_alloc());
     const heif_error read = heif_context_read_from_reader(source.context.get(), &kFileReader, &reader, nullptr);
@@ -253,7 +305,7 @@ Error ReadHeif(std::unique_ptr<InputFile> file, ProgressRelay&, Picture& picture
 {
     auto source = std::make_shared<HeifSource>();
     source->file = std::move(file);
-    source->reader = std::make_unique<FileReader>(*source->file);
+    source->reader = std::make_unique<FileReader>(*source->file, false);
     source->context.reset(heif_context_alloc());
     const heif_error read =
         heif_context_read_from_reader(source->context.get(), &kFileReader, source->reader.get(), nullptr);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "heif_grid.h"
 #include "support.h"
 
 namespace test {
@@ -100,6 +101,50 @@ TEST(AnalysisReads, ALargeFileIsMeasuredFromItsHead) {
         // The size field stays the file's real size.
         EXPECT_EQ(a.size, uint32_t(ReadFile(path).size())) << c.name;
         EXPECT_LT(read, 1 << 20) << c.name << " is " << ReadFile(path).size() << " bytes";
+    }
+}
+
+// Guards against libheif reading a photo's coded data whole to open it: a
+// phone's picture is megabytes of it, in one picture or in tiles, and only
+// the boxes before it say its size.
+TEST(AnalysisReads, APhotosCodedDataIsNotReadToMeasureIt) {
+    const std::string folder = NewFolder("coded");
+    const size_t width = 640, height = 480;
+    std::vector<unsigned char> noise(width * height * 3);
+    uint32_t state = 12345;
+    for (unsigned char& byte : noise)
+        byte = static_cast<unsigned char>((state = state * 1664525u + 1013904223u) >> 24);
+    testsupport::HeifGridOptions portrait;
+    portrait.quality = 90;
+    portrait.tileWidth = portrait.tileHeight = 256;
+    portrait.exifOrientation = 6;
+    portrait.rotationProperty = true;
+    const struct {
+        const char* name;
+        std::string file;
+        uint32_t width, height;
+    } cases[] = {
+        {"single.heic", testsupport::WriteHeifPicture(noise.data(), width, height, 90), 640, 480},
+        {"portrait-grid.heic", testsupport::WriteHeifGrid(noise.data(), width, height, portrait), 480, 640},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "/" + c.name;
+        WriteFile(path, Bytes(c.file.begin(), c.file.end()));
+        ASSERT_GT(c.file.size(), 256u << 10) << "too little coded data to tell";
+        const long long before = BytesReadByProcess();
+        const Analysis a = Analyse(path);
+        const long long read = BytesReadByProcess() - before;
+        ASSERT_TRUE(a.ok) << a.error;
+        EXPECT_EQ(a.width, c.width);
+        EXPECT_EQ(a.height, c.height);
+        EXPECT_LT(read, 64 << 10) << "of " << c.file.size() << " bytes";
+        // Converting it still reads the picture itself.
+        const Outcome outcome = Convert(path, path + ".jpg", As("JPG"));
+        ASSERT_TRUE(outcome.ok) << outcome.error;
+        const Pixels pixels = DecodePixels(ReadFile(path + ".jpg"), "");
+        EXPECT_EQ(pixels.width, c.width);
+        EXPECT_EQ(pixels.height, c.height);
     }
 }
 
