@@ -104,9 +104,10 @@ TEST_F(AppFrameEndToEndTest, TitleAndBottomBarsMenuAndSettingsFromTheMenu)
 
     // The first entry, "Preferences", opens the settings dialog.
     ClickAt(menu.CenterX(), menu.top + rowHeight / 2);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !WindowsNamed(kSettingsTitle).empty(); }))
+    std::vector<unsigned long> named;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !(named = WindowsNamed(kSettingsTitle)).empty(); }))
         << "the settings dialog did not open";
-    const Box settings = Geometry(WindowsNamed(kSettingsTitle).front());
+    const Box settings = Geometry(named.front());
     std::optional<Screenshot> settingsShot;
     ASSERT_TRUE(testsupport::WaitFor([&] {
         settingsShot = Shoot("app_settings.png");
@@ -160,7 +161,10 @@ TEST_F(AppFrameEndToEndTest, TheSignInButtonShowsTheLoginPageAndThePageClosesThe
     Box dialog;
     std::optional<Screenshot> page;
     ASSERT_TRUE(testsupport::WaitFor([&] {
-        dialog = Geometry(WindowsOfClass(kHostClass).back());
+        // xdotool finds nothing when a window goes while it searches.
+        if ((windows = WindowsOfClass(kHostClass)).size() != 2)
+            return false;
+        dialog = Geometry(windows.back());
         page = Shoot("app_login_page.png");
         return page && dialog.right - dialog.left > 400 && page->At(dialog.CenterX(), dialog.CenterY()) == blue;
     })) << "the login page was not shown";
