@@ -37,21 +37,12 @@ public:
     // end or when the box does not fit.
     bool NextBox(uint32_t& type, Cursor& content)
     {
-        if (Left() < 8)
+        BoxHeader header;
+        if (!ReadBoxHeader(m_data + m_at, Left(), Left(), header))
             return false;
-        uint64_t size = Read(4);
-        type = uint32_t(Read(4));
-        size_t header = 8;
-        if (size == 1) {
-            size = Read(8);
-            header = 16;
-        } else if (size == 0) {
-            size = header + Left();
-        }
-        if (!m_ok || size < header || size - header > Left())
-            return false;
-        content = Cursor(m_data + m_at, size_t(size - header));
-        m_at += size_t(size - header);
+        type = header.type;
+        content = Cursor(m_data + m_at + header.headerSize, size_t(header.size) - header.headerSize);
+        m_at += size_t(header.size);
         return true;
     }
 
@@ -61,12 +52,6 @@ private:
     size_t m_at = 0;
     bool m_ok = true;
 };
-
-constexpr uint32_t FourCc(const char (&name)[5])
-{
-    return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 | uint32_t(uint8_t(name[2])) << 8 |
-           uint32_t(uint8_t(name[3]));
-}
 
 // The transforms among the properties 'ipma' gives `item` from 'ipco', and
 // whether another item has one (a tile or a derived picture's source, which
@@ -93,18 +78,14 @@ bool ReadTransforms(Cursor ipco, Cursor ipma, uint64_t item, PrimaryItem& out)
             if (index > properties.size())
                 return false;
             const uint32_t propertyType = types[index - 1];
-            const bool transform =
-                propertyType == FourCc("irot") || propertyType == FourCc("imir") || propertyType == FourCc("clap");
-            if (id != item) {
-                out.otherTransforms = out.otherTransforms || transform;
-                continue;
-            }
-            if (propertyType == FourCc("irot")) {
+            const bool turn = propertyType == FourCc("irot");
+            const bool transform = turn || propertyType == FourCc("imir") || propertyType == FourCc("clap");
+            if (id == item && turn) {
                 Cursor irot = properties[index - 1];
                 out.quarterTurns = int(irot.Read(1) & 3);
                 if (!irot.Ok())
                     return false;
-            } else if (propertyType == FourCc("imir") || propertyType == FourCc("clap")) {
+            } else if (transform) {
                 out.otherTransforms = true;
             }
         }
@@ -113,6 +94,30 @@ bool ReadTransforms(Cursor ipco, Cursor ipma, uint64_t item, PrimaryItem& out)
 }
 
 } // namespace
+
+bool ReadBoxHeader(const unsigned char* data, size_t available, uint64_t left, BoxHeader& header)
+{
+    if (available < 8 || left < 8)
+        return false;
+    const auto be = [data](size_t at, int bytes) {
+        uint64_t value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value = value << 8 | data[at + size_t(i)];
+        return value;
+    };
+    header.type = uint32_t(be(4, 4));
+    header.size = be(0, 4);
+    header.headerSize = 8;
+    if (header.size == 1) {
+        if (available < 16 || left < 16)
+            return false;
+        header.size = be(8, 8);
+        header.headerSize = 16;
+    } else if (header.size == 0) {
+        header.size = left;
+    }
+    return header.size >= header.headerSize && header.size <= left;
+}
 
 bool ReadPrimaryItem(const unsigned char* data, size_t size, PrimaryItem& item)
 {

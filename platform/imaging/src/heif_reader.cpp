@@ -190,30 +190,15 @@ struct FileReader {
     // boxes' contents lie. Stops at the first header that does not fit.
     void FindCodedData()
     {
-        size_t at = 0;
         const size_t end = file.Size();
-        while (end - at >= 8) {
+        BoxHeader box;
+        for (size_t at = 0; end - at >= 8; at += size_t(box.size)) {
             unsigned char header[16] = {};
-            if (file.ReadAt(at, header, std::min<size_t>(16, end - at)))
+            const size_t available = std::min<size_t>(16, end - at);
+            if (file.ReadAt(at, header, available) || !ReadBoxHeader(header, available, end - at, box))
                 return;
-            uint64_t size =
-                uint64_t(header[0]) << 24 | uint64_t(header[1]) << 16 | uint64_t(header[2]) << 8 | header[3];
-            size_t headerSize = 8;
-            if (size == 1) {
-                if (end - at < 16)
-                    return;
-                size = 0;
-                for (int i = 8; i < 16; ++i)
-                    size = size << 8 | header[i];
-                headerSize = 16;
-            } else if (size == 0) {
-                size = end - at;
-            }
-            if (size < headerSize || size > end - at)
-                return;
-            if (std::equal(header + 4, header + 8, "mdat"))
-                codedData.emplace_back(at + headerSize, at + size_t(size));
-            at += size_t(size);
+            if (box.type == FourCc("mdat"))
+                codedData.emplace_back(at + box.headerSize, at + size_t(box.size));
         }
     }
     bool InCodedData(size_t at, size_t size) const

@@ -5,20 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "child_process.h"
 #include "env_override.h"
-#include "temp_dir.h"
-
-namespace {
-
-namespace fs = std::filesystem;
-
-// Beside this test program: the probe and the account modules.
-fs::path TestFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
-} // namespace
+#include "module_probe.h"
 
 TEST(AccountModuleMissing, ShowsTheBoxAndExitsWithMinusOne)
 {
@@ -34,14 +22,9 @@ TEST(AccountModuleMissing, ShowsTheBoxAndExitsWithMinusOne)
          {Case{nullptr, 255, "Tip: can't load vip\n"}, Case{"libvip_no_export.so", 255, "Tip: can't load vip\n"},
           Case{"libvip_null.so", 255, "Tip: can't load vip\n"}, Case{"libvip.so", 0, "bridge ready\n"}}) {
         SCOPED_TRACE(c.library != nullptr ? c.library : "no library");
-        TempDir folder;
-        fs::copy_file(TestFolder() / "account_probe", folder / "account_probe");
-        if (c.library != nullptr)
-            fs::copy_file(TestFolder() / c.library, folder / "libvip.so");
-
-        ChildProcess probe({folder.File("account_probe")});
-        ASSERT_TRUE(probe.Started());
-        EXPECT_EQ(probe.ReadAll(std::chrono::seconds(30)), c.output);
-        EXPECT_EQ(probe.Wait(std::chrono::seconds(30)), c.exitCode);
+        const ProbeRun run = RunProbeBesideModule("account_probe", c.library, "libvip.so");
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.exitCode, c.exitCode);
     }
 }

@@ -5,20 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "child_process.h"
 #include "env_override.h"
-#include "temp_dir.h"
-
-namespace {
-
-namespace fs = std::filesystem;
-
-// Beside this test program: the probe and the ad modules.
-fs::path TestFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
-} // namespace
+#include "module_probe.h"
 
 TEST(AdModuleMissing, ShowsTheBoxAndExitsWithZero)
 {
@@ -38,14 +26,9 @@ TEST(AdModuleMissing, ShowsTheBoxAndExitsWithZero)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.library != nullptr ? c.library : "no library");
-        TempDir folder;
-        fs::copy_file(TestFolder() / "bottom_probe", folder / "bottom_probe");
-        if (c.library != nullptr)
-            fs::copy_file(TestFolder() / c.library, folder / "libadv.so");
-
-        ChildProcess probe({folder.File("bottom_probe")});
-        ASSERT_TRUE(probe.Started());
-        EXPECT_EQ(probe.ReadAll(std::chrono::seconds(30)), c.output);
-        EXPECT_EQ(probe.Wait(std::chrono::seconds(30)), c.exitCode);
+        const ProbeRun run = RunProbeBesideModule("bottom_probe", c.library, "libadv.so");
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.exitCode, c.exitCode);
     }
 }

@@ -3,18 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "child_process.h"
 #include "env_override.h"
+#include "module_probe.h"
 #include "review/tvly_export_mgr.h"
-#include "temp_dir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-fs::path TestFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
 // The module's calls so far; `module` is a load of the test's own, which
 // keeps the module (and its log) in memory after the loader unloads it.
@@ -66,13 +59,9 @@ TEST(TvLYExportMgr, AMissingModuleShowsTheBoxAndExitsWithMinusOne)
     EnvOverride noDisplay("DISPLAY", "");
     for (bool withModule : {false, true}) {
         SCOPED_TRACE(withModule ? "with the module" : "without the module");
-        TempDir folder;
-        fs::copy_file(TestFolder() / "review_probe", folder / "review_probe");
-        if (withModule)
-            fs::copy_file(TestFolder() / "libtvly.so", folder / "libtvly.so");
-        ChildProcess probe({folder.File("review_probe")});
-        ASSERT_TRUE(probe.Started());
-        EXPECT_EQ(probe.ReadAll(std::chrono::seconds(30)), withModule ? "export ready\n" : "Tip: can't load tvly\n");
-        EXPECT_EQ(probe.Wait(std::chrono::seconds(30)), withModule ? 0 : 255);
+        const ProbeRun run = RunProbeBesideModule("review_probe", withModule ? "libtvly.so" : nullptr, "libtvly.so");
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.output, withModule ? "export ready\n" : "Tip: can't load tvly\n");
+        EXPECT_EQ(run.exitCode, withModule ? 0 : 255);
     }
 }
