@@ -95,6 +95,14 @@ std::FILE* openTemporary(const std::string& path, std::string& tempPath)
     return nullptr;
 }
 
+// The file at a path is still the one this client made: the same file, and
+// the user's (an inode may be used again for someone else's file).
+bool isSameOwnFile(const struct stat& info, std::uint64_t device, std::uint64_t inode)
+{
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && static_cast<std::uint64_t>(info.st_dev) == device &&
+           static_cast<std::uint64_t>(info.st_ino) == inode;
+}
+
 // A validator the server can check in If-Range: a strong ETag, else Last-Modified.
 std::string validatorOf(const std::string& headers)
 {
@@ -190,8 +198,7 @@ int CCurlHttpFile::openOwnFile(int flags) const
     if (fd < 0)
         return -1;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == m_ownFile.device &&
-        info.st_ino == m_ownFile.inode)
+    if (::fstat(fd, &info) == 0 && isSameOwnFile(info, m_ownFile.device, m_ownFile.inode))
         return fd;
     ::close(fd);
     return -1;
@@ -203,8 +210,7 @@ void CCurlHttpFile::removeOwnFile()
         return;
     const std::string path = UnicodeToUtf8(m_localPath);
     struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == m_ownFile.device &&
-        info.st_ino == m_ownFile.inode) {
+    if (::lstat(path.c_str(), &info) == 0 && isSameOwnFile(info, m_ownFile.device, m_ownFile.inode)) {
         ::unlink(path.c_str());
         http_support::RemoveResumeRecord(path);
     }
@@ -255,12 +261,13 @@ void CCurlHttpFile::localFileSize()
     http_support::ResumeRecord record;
     if (!http_support::ReadResumeRecord(path, record))
         return;
-    // A partial file the record names is this client's, resumable or not.
-    const FileId recorded{record.device, record.inode, true};
-    m_ownFile = recorded;
+    // A partial file the record names is this client's, resumable or not; a
+    // record naming any other file changes nothing.
+    const FileId earlier = m_ownFile;
+    m_ownFile = FileId{record.device, record.inode, true};
     const int fd = openOwnFile(O_APPEND);
     if (fd < 0) {
-        m_ownFile = FileId{};
+        m_ownFile = earlier;
         return;
     }
     struct stat info {};
@@ -554,9 +561,10 @@ bool CCurlHttpFile::remoteFileName(const std::string& url, std::wstring& name, c
     ProbeReply reply;
     if (probe(url, options, reply))
         take(http_support::DispositionFileName(reply.headers));
-    // The address is checked as given: normalising it would cut it at a NUL.
-    if (name.empty() && !http_support::LastComponentHasControls(UrlDecode(url)))
-        take(UrlDecode(UrlNormalize(url)));
+    // The path only: a query or fragment may hold a token, or a '/' that
+    // would put a name of its own last.
+    if (name.empty())
+        take(UrlDecode(UrlNormalize(UrlWithoutQuery(url))));
     return !name.empty();
 }
 

@@ -14,9 +14,11 @@
 // reserved in the folder instead ("name (2).ext").
 //
 // Resume continues only a partial file this client made: its record
-// beside it (resume_record.h) must name the same address, validator, size and
-// file, the file is opened without following links, and the server is asked
-// with If-Range so that a changed file comes whole instead of a wrong tail.
+// beside it (resume_record.h) must be the user's own, writable by nobody
+// else, and name the same address, validator, size and file; the file must
+// be the user's too and is opened without following links; and the server is
+// asked with If-Range so that a changed file comes whole instead of a wrong
+// tail. Any other record is ignored and the download starts over.
 
 #include <atomic>
 #include <cstdint>
@@ -55,8 +57,8 @@ public:
                            curl_off_t uploadNow);
 
     // Chooses the local path in folder from the server's suggested name or the
-    // URL, creates the folder and reserves a name not yet taken there. An
-    // empty folder is refused.
+    // URL's path (never its query or fragment), creates the folder and
+    // reserves a name not yet taken there. An empty folder is refused.
     bool setLocalPath(const std::string& url, const std::wstring& folder);
     static std::wstring makeLocalPath(const std::string& url, const std::wstring& folder,
                                       const CCurlProbeOptions& options = {});

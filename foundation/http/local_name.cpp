@@ -79,12 +79,22 @@ bool LastComponentHasControls(const std::string& name)
     return false;
 }
 
+namespace {
+
+// Unicode's bidirectional controls: marks, embeddings, overrides and isolates.
+bool isBidiControl(wchar_t c)
+{
+    return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
+} // namespace
+
 bool IsSafeFileName(const std::wstring& name)
 {
     if (name.empty() || name.front() == L'.')
         return false;
     for (wchar_t c : name)
-        if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0))
+        if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0) || isBidiControl(c))
             return false;
     return true;
 }

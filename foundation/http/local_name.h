@@ -2,8 +2,10 @@
 // The local name of a downloaded file. A server may suggest a name, but never
 // where the file lands: only the last path component of what it sends is
 // kept, and "", "." and ".." are refused. A name it chooses is also refused
-// when it would hide the file (a leading dot, as .bashrc) or holds control
-// characters or NUL bytes, which could cut the name short.
+// when it would hide the file (a leading dot, as .bashrc), holds control
+// characters or NUL bytes, which could cut the name short, or bidirectional
+// controls, which make it read otherwise than it is ("a<U+202E>gpj.sh" shows
+// as "ash.jpg").
 
 #include <string>
 
@@ -22,7 +24,7 @@ std::string HeaderValue(const std::string& headers, const std::string& name);
 bool LastComponentHasControls(const std::string& name);
 
 // Whether a single name component may become a file the server named: not
-// empty, no leading dot, no control character.
+// empty, no leading dot, no control character, no bidirectional control.
 bool IsSafeFileName(const std::wstring& name);
 
 // Cuts name down to its last component, after the last '/' or '\\'. False

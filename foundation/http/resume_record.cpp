@@ -16,24 +16,32 @@ namespace {
 constexpr char kMagic[] = "partial-download 1";
 constexpr std::size_t kMaxRecord = 4096;
 
-// Reads a small regular file without following a link at its name.
-bool readSmall(const std::string& path, std::string& text)
+// Only a record the user wrote counts: in a folder others can write, anyone
+// may put a file at its name, and nobody else may change it later.
+bool isUsersOwn(const struct stat& info)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Reads a small record of the user's from an open file.
+bool readOpen(int fd, std::string& text)
+{
     struct stat info {};
-    bool ok =
-        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) <= kMaxRecord;
-    if (ok) {
-        char buffer[kMaxRecord];
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        ok = got >= 0;
-        if (ok)
-            text.assign(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return ok;
+    if (::fstat(fd, &info) != 0 || !isUsersOwn(info) || static_cast<std::uint64_t>(info.st_size) > kMaxRecord)
+        return false;
+    char buffer[kMaxRecord];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0)
+        return false;
+    text.assign(buffer, static_cast<std::size_t>(got));
+    return true;
+}
+
+// Opens a record without following a link at its name; a pipe put there
+// must not hold the download up.
+int openRecord(const std::string& path, int flags, mode_t mode = 0)
+{
+    return ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
 }
 
 bool parse(const std::string& text, ResumeRecord& record)
@@ -58,8 +66,13 @@ std::string AddressDigest(const std::string& address)
 
 bool ReadResumeRecord(const std::string& localPath, ResumeRecord& record)
 {
+    const int fd = openRecord(ResumeRecordPath(localPath), O_RDONLY);
+    if (fd < 0)
+        return false;
     std::string text;
-    return readSmall(ResumeRecordPath(localPath), text) && parse(text, record);
+    const bool ok = readOpen(fd, text) && parse(text, record);
+    ::close(fd);
+    return ok;
 }
 
 bool WriteResumeRecord(const std::string& localPath, const ResumeRecord& record)
@@ -67,12 +80,20 @@ bool WriteResumeRecord(const std::string& localPath, const ResumeRecord& record)
     if (record.validator.find_first_of("\r\n") != std::string::npos)
         return false;
     const std::string path = ResumeRecordPath(localPath);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // Writable by the user only, whatever the umask allows: a record others
+    // could write would not count.
+    int fd = openRecord(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0 && errno == EEXIST) {
+        // Emptied only once the file open is known to be an earlier record
+        // of ours, not a file of the user's or of someone else.
+        fd = openRecord(path, O_RDWR);
+        std::string text;
         ResumeRecord earlier;
-        if (!ReadResumeRecord(localPath, earlier))
-            return false; // a file of the user's, not ours
-        fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 &&
+            !(readOpen(fd, text) && parse(text, earlier) && ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0)) {
+            ::close(fd);
+            return false;
+        }
     }
     if (fd < 0)
         return false;

@@ -4,7 +4,9 @@
 // stored), the validator the server gave the file (ETag or Last-Modified),
 // the file's full size and which file on disk holds the partial bytes. A
 // partial file is continued only when all of it still matches, so bytes are
-// never appended to a file this client did not write.
+// never appended to a file this client did not write. The record is the
+// user's own and writable by nobody else, since anyone may put a file at its
+// name in a folder others can write.
 
 #include <sys/types.h>
 
@@ -24,7 +26,8 @@ struct ResumeRecord {
 std::string ResumeRecordPath(const std::string& localPath);
 std::string AddressDigest(const std::string& address);
 
-// False when there is no record, it is not a regular file or not one of ours.
+// False when there is no record, or it does not count: a link, not a regular
+// file, not the user's own, writable by others, or not one of ours.
 bool ReadResumeRecord(const std::string& localPath, ResumeRecord& record);
 // Writes the record; an existing file of that name is replaced only when it is
 // a record itself.

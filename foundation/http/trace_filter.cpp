@@ -6,15 +6,18 @@
 #include <string_view>
 
 #include "text/case.h"
+#include "url/url_code.h"
 
 namespace http_support {
 
 namespace {
 
-// A header whose name holds one of these words may carry a credential.
+// A header whose name holds one of these words may carry a credential
+// ("tok" covers "X-Access-Tok" and every "token").
 bool isSecretHeader(std::string_view line)
 {
-    static constexpr std::array<std::string_view, 6> words = {"key", "token", "secret", "auth", "cookie", "session"};
+    static constexpr std::array<std::string_view, 10> words = {"pass", "pwd",  "sign",   "secret",  "tok",
+                                                               "key",  "auth", "cookie", "session", "credential"};
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos)
         return false;
@@ -30,10 +33,18 @@ bool endsAddress(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '"' || c == '\'' || c == '<' || c == '>';
 }
 
-// Appends an address token without its query and fragment.
+// Appends an address or request target without its query, fragment and
+// path parameters (";jsessionid=..." up to the next '/'), which carry
+// sessions and tokens.
 void appendWithoutQuery(std::string& out, std::string_view token)
 {
-    out.append(token.substr(0, token.find_first_of("?#")));
+    const std::string path = UrlWithoutQuery(std::string(token));
+    std::size_t pos = 0;
+    while (pos < path.size()) {
+        const std::size_t semicolon = path.find(';', pos);
+        out.append(path, pos, semicolon == std::string::npos ? std::string::npos : semicolon - pos);
+        pos = semicolon == std::string::npos ? std::string::npos : path.find('/', semicolon);
+    }
 }
 
 // Every "scheme://..." address in text loses its query and fragment.
@@ -66,9 +77,9 @@ std::string cutPathQueries(std::string text)
         std::size_t end = start;
         while (end < text.size() && !endsAddress(text[end]) && text[end] != ']')
             ++end;
-        const std::size_t query = text.find_first_of("?#", start);
-        if (query < end)
-            text.erase(query, end - query);
+        std::string target;
+        appendWithoutQuery(target, std::string_view(text).substr(start, end - start));
+        text.replace(start, end - start, target);
     }
     return text;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // What of libcurl's verbose trace may be written: its informational text and
 // the header lines, never a body or TLS data, never the value of a header
-// that may carry a credential, and no address with its query.
+// that may carry a credential (one whose name holds pass, pwd, sign, secret,
+// tok, key, auth, cookie, session or credential, in any case), and no
+// address with its query or path parameters.
 
 #include <cstdint>
 #include <string>
@@ -13,8 +15,8 @@ namespace http_support {
 // the addresses and request targets in it.
 bool TraceText(std::uint32_t infoType, const std::string& data, std::string& out);
 
-// An address fit for a log or an error text: without its user part, query
-// and fragment, which may hold passwords and tokens.
+// An address fit for a log or an error text: without its user part, query,
+// fragment and path parameters, which may hold passwords and tokens.
 std::string AddressForLog(const std::string& address);
 
 } // namespace http_support

@@ -35,10 +35,11 @@ int HexValue(unsigned char c)
 
 // Bytes whose escapes the decoder leaves as they are: they would change
 // what the URL means if they stood there raw. The percent sign is one of
-// them, or an escape in the data would be decoded again later.
+// them, or an escape in the data would be decoded again later; so is NUL,
+// which would end the address wherever it is read as a C string.
 bool KeepsEscape(unsigned char c)
 {
-    if (IsAlnum(c) || c == '_' || c == '%')
+    if (IsAlnum(c) || c == '_' || c == '%' || c == 0)
         return true;
     switch (c) {
     case 0x21: case 0x24: case 0x26: case 0x27: case 0x28: case 0x29: case 0x2A:
@@ -117,10 +118,15 @@ std::string UrlDecode(const std::string& text)
                 continue;
             }
         }
-        out += c == '+' ? ' ' : static_cast<char>(c);
+        if (c == 0)
+            AppendEscape(c, out);
+        else
+            out += c == '+' ? ' ' : static_cast<char>(c);
     }
     return out;
 }
+
+std::string UrlWithoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
 std::string UrlDecodeToUtf8(const std::string& text)
 {

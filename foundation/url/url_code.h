@@ -19,13 +19,18 @@ std::string UrlEncode(std::string text, std::uint8_t keepUrl);
 // bytes that carry meaning in a URL (letters, digits and "_!$&'()*,-./:;=?@"),
 // which stay as they are. The escape of a percent sign stays too, so that a
 // decoded text is never decoded a second time; the escape of a plus sign
-// gives a plus sign.
+// gives a plus sign. A decoded text holds no NUL, which would cut it short
+// wherever it is read as a C string: "%00" stays, and a raw NUL becomes "%00".
 std::string UrlDecode(const std::string& text);
 
 // UrlDecode, then as UTF-8: text that is not UTF-8 is read as ANSI.
 std::string UrlDecodeToUtf8(const std::string& text);
-// UrlEncode with keepUrl 1 of UrlDecodeToUtf8.
+// UrlEncode with keepUrl 1 of UrlDecodeToUtf8. Never shorter than the
+// address it was given: an escaped or raw NUL comes out as "%00".
 std::string UrlNormalize(const std::string& text);
+
+// The address up to its query ('?') or fragment ('#').
+std::string UrlWithoutQuery(const std::string& url);
 
 // key=value pairs joined by "&" in key order. With encode 1 keys and values
 // are encoded as UrlEncode with keepUrl 0 does; with encode 0 they are

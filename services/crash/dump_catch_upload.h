@@ -1,6 +1,8 @@
 #pragma once
 // The observer the program registers with the crash-catching module: it
-// posts one crash report per run to the log service and shows the answer.
+// posts one crash report per run to the log service, over https only, and
+// says in a box that it was sent. The service's answer is never shown: its
+// words would stand in a box of the program's.
 
 #include <atomic>
 #include <cstdint>
@@ -24,8 +26,9 @@ public:
     explicit CBLLDumpCatchUpload(CrashUploadTransport transport) : m_transport(std::move(transport)) {}
 
     // Always 1. The first call of a run, from whichever thread, sends the
-    // report (when a log address is set) and shows the service's answer
-    // under "提示", or the failure under "错误"; later calls do nothing.
+    // report (when a log address is set) and says so under "提示", or shows
+    // the failure under "错误", a log address other than https among them;
+    // later calls do nothing. Texts and titles are translated.
     int OnDumpCatch(EXCEPTION_POINTERS* info, const char* text) override;
     int ReportCount() const { return m_reportCount.load(); }
 

@@ -48,15 +48,13 @@ namespace {
 const std::set<std::wstring> kNotWrittenYet = {};
 
 // Texts shown on purpose without translation: the crash module's boxes come
-// up before the language packs are loaded, and the crash report's failure
-// box is the system's, shown while the program is crashing.
+// up before the language packs are loaded.
 const std::set<std::wstring> kUntranslated = {
     L"无法加载DLL,catchhelper.dll",
     L"无法获取导出函数,getBLLDumpCatchMgrExportInterface",
     L"函数返回空,getBLLDumpCatchMgrExportInterface",
     // A value of the usage records the service reads, never shown.
     L"不修改",
-    L"错误",
 };
 
 // The folders whose code shows texts to the user, and the folders whose code

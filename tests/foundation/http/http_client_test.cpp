@@ -287,20 +287,60 @@ TEST(HttpClient, TraceHidesQueriesAndEveryCredentialHeader)
 
 TEST(HttpClient, AddressesForLogsLoseTheirSecrets)
 {
+    // Path parameters (";jsessionid=...") carry sessions as queries do.
     const std::pair<const char*, const char*> cases[] = {
         {"http://h/p?token=x", "http://h/p"},
         {"https://u:pw@h:8080/a/b#frag", "https://h:8080/a/b"},
         {"http://h/p/a@b", "http://h/p/a@b"},
         {"h/p?k=v", "h/p"},
+        {"http://h/shop;jsessionid=S3SS/cart?x=1", "http://h/shop/cart"},
+        {"http://h/a;v=1;sid=S3SS", "http://h/a"},
     };
     for (const auto& [address, expected] : cases)
         EXPECT_EQ(http_support::AddressForLog(address), expected) << address;
 
-    std::string out;
-    ASSERT_TRUE(http_support::TraceText(CURLINFO_TEXT, "Issue another request to this URL: 'http://h/x?sig=1'\n", out));
-    EXPECT_EQ(out, "Issue another request to this URL: 'http://h/x'\n");
-    ASSERT_TRUE(http_support::TraceText(CURLINFO_TEXT, "h2h3 [:path: /p?token=1]\n", out));
-    EXPECT_EQ(out, "h2h3 [:path: /p]\n");
+    const struct {
+        std::uint32_t type;
+        const char* data;
+        const char* out;
+    } traces[] = {
+        {CURLINFO_TEXT, "Issue another request to this URL: 'http://h/x?sig=1'\n",
+         "Issue another request to this URL: 'http://h/x'\n"},
+        {CURLINFO_TEXT, "h2h3 [:path: /p?token=1]\n", "h2h3 [:path: /p]\n"},
+        {CURLINFO_TEXT, "h2h3 [:path: /p;jsessionid=S3SS]\n", "h2h3 [:path: /p]\n"},
+        {CURLINFO_TEXT, "Connected to http://h/a;jsessionid=S3SS/b\n", "Connected to http://h/a/b\n"},
+        {CURLINFO_HEADER_OUT, "GET /shop;jsessionid=S3SS/cart?x=1 HTTP/1.1\r\nHost: h\r\n",
+         "GET /shop/cart HTTP/1.1\r\nHost: h\r\n"},
+    };
+    for (const auto& t : traces) {
+        std::string out;
+        ASSERT_TRUE(http_support::TraceText(t.type, t.data, out)) << t.data;
+        EXPECT_EQ(out, t.out);
+    }
+}
+
+// Any header whose name hints at a credential shows its name only, in any
+// case; other headers show whole.
+TEST(HttpClient, TraceHidesHeadersNamedForCredentials)
+{
+    const char* const hidden[] = {
+        "X-Password", "X-Pass",       "X-Pwd",        "X-Sign",           "X-Signature",        "Client-Secret",
+        "X-Token",    "X-Access-Tok", "X-API-KEY",    "Authorization",    "Proxy-Authenticate", "Cookie",
+        "set-cookie", "X-Session-Id", "X-Credential", "X-Amz-Credential",
+    };
+    for (const char* name : hidden) {
+        for (std::uint32_t type : {CURLINFO_HEADER_OUT, CURLINFO_HEADER_IN}) {
+            SCOPED_TRACE(name);
+            std::string out;
+            ASSERT_TRUE(http_support::TraceText(type, std::string("HTTP/1.1 200 OK\r\n") + name + ": V4LU3\r\n", out));
+            EXPECT_EQ(out, std::string("HTTP/1.1 200 OK\r\n") + name + ": [hidden]\r\n");
+        }
+    }
+    for (const char* line : {"Accept: text/plain\r\n", "Content-Length: 12\r\n", "Host: h\r\n"}) {
+        std::string out;
+        ASSERT_TRUE(http_support::TraceText(CURLINFO_HEADER_IN, line, out));
+        EXPECT_EQ(out, line);
+    }
 }
 
 TEST(HttpClient, OnlyWebAddressesAreFetched)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "temp_dir.h"
 #include "test_server.h"
 #include "text/convert.h"
+#include "url/url_code.h"
 #include "wait.h"
 
 using namespace httptest;
@@ -56,6 +58,15 @@ CCurlHttpFile makeDownload(const TestServer& server, const std::string& path, co
 }
 
 using testsupport::WaitFor;
+
+// Writes the record the client keeps beside local: it matches the address and
+// the server's file (its tag and size) and names a file by device and inode.
+void putRecord(const std::string& local, const std::string& address, const std::string& content, std::uint64_t device,
+               std::uint64_t inode)
+{
+    ASSERT_TRUE(http_support::WriteResumeRecord(
+        local, {http_support::AddressDigest(address), entityTag(content), content.size(), device, inode}));
+}
 
 // Runs the download and cancels it once the first bytes have arrived.
 void cancelledPartway(CCurlHttpFile& download)
@@ -97,6 +108,10 @@ TEST(HttpFile, DownloadsAWholeFileAndReportsProgress)
     EXPECT_EQ(listDir(dir.File()), std::vector<std::string>{"f.bin"});
 }
 
+// A record only counts when the user wrote it (their own, writable by nobody
+// else, not a link) about a file of theirs: in a folder others can write,
+// anyone may put one beside a file of the user's, which would then get the
+// server's tail appended, or be taken as complete with nothing transferred.
 TEST(HttpFile, ResumeNeverContinuesAFileThisClientDidNotMake)
 {
     TestServer server;
@@ -106,12 +121,34 @@ TEST(HttpFile, ResumeNeverContinuesAFileThisClientDidNotMake)
     TempDir outside;
     WriteFile(outside.File("target.txt"), "a file outside the folder");
 
-    // A record that matches the address, the server's file and its size.
     const auto writeRecord = [&](const std::string& path, std::uint64_t device, std::uint64_t inode) {
-        WriteFile(path + ".resume", "partial-download 1\n" + http_support::AddressDigest(server.url("/r.bin")) + "\n" +
-                                        entityTag(content) + "\n50000 " + std::to_string(device) + " " +
-                                        std::to_string(inode) + "\n");
+        putRecord(path, server.url("/r.bin"), content, device, inode);
     };
+    // A record beside `beside` that names the file at path.
+    const auto recordNaming = [&](const std::string& beside, const std::string& path, mode_t mode) {
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+        writeRecord(beside, info.st_dev, info.st_ino);
+        ASSERT_EQ(::chmod((beside + ".resume").c_str(), mode), 0);
+    };
+    // Only root can give a file to someone else.
+    const auto giveAway = [](const std::string& path) {
+        ASSERT_EQ(::geteuid(), 0u) << "giving a file another owner needs root";
+        ASSERT_EQ(::lchown(path.c_str(), 65534, 65534), 0);
+    };
+    const std::string shorter = "the user's own report";
+    const std::string sameSize(content.size(), 'u');
+    // A user's file with a record naming it, planted as `plant` says.
+    const auto planted = [&](const std::string& before, mode_t mode, std::function<void(const std::string&)> plant) {
+        return [&, before, mode, plant](const std::string& path) {
+            WriteFile(path, before);
+            recordNaming(path, path, mode);
+            plant(path);
+        };
+    };
+    const auto nothingMore = [](const std::string&) {};
+    const auto recordGivenAway = [&](const std::string& path) { giveAway(path + ".resume"); };
+
     // Each case puts something at the local path before a download with resume.
     struct Case {
         const char* what;
@@ -119,8 +156,7 @@ TEST(HttpFile, ResumeNeverContinuesAFileThisClientDidNotMake)
     };
     const Case cases[] = {
         {"a user's shorter file", [&](const std::string& path) { WriteFile(path, "user report"); }},
-        {"a user's file of the same size",
-         [&](const std::string& path) { WriteFile(path, std::string(content.size(), 'u')); }},
+        {"a user's file of the same size", [&](const std::string& path) { WriteFile(path, sameSize); }},
         {"a link to a file outside",
          [&](const std::string& path) { std::filesystem::create_symlink(outside.File("target.txt"), path); }},
         {"a record of ours beside a user's file",
@@ -131,10 +167,21 @@ TEST(HttpFile, ResumeNeverContinuesAFileThisClientDidNotMake)
         {"a link to a file outside, with a record naming that file",
          [&](const std::string& path) {
              std::filesystem::create_symlink(outside.File("target.txt"), path);
-             struct stat info {};
-             ASSERT_EQ(::stat(outside.File("target.txt").c_str(), &info), 0);
-             writeRecord(path, info.st_dev, info.st_ino);
+             recordNaming(path, outside.File("target.txt"), 0644);
          }},
+        {"a record of another owner", planted(shorter, 0600, recordGivenAway)},
+        {"a record of another owner, the file as large as the server's", planted(sameSize, 0600, recordGivenAway)},
+        {"a record the group may write", planted(shorter, 0660, nothingMore)},
+        {"a record anyone may write, the file as large as the server's", planted(sameSize, 0606, nothingMore)},
+        {"a link to a record elsewhere",
+         [&](const std::string& path) {
+             WriteFile(path, shorter);
+             const std::string beside = outside.File(std::filesystem::path(path).filename().string());
+             recordNaming(beside, path, 0600);
+             std::filesystem::create_symlink(beside + ".resume", path + ".resume");
+         }},
+        {"a record naming a file of another owner", planted(shorter, 0600, giveAway)},
+        {"a record naming a file of another owner, as large as the server's", planted(sameSize, 0600, giveAway)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,11 +192,13 @@ TEST(HttpFile, ResumeNeverContinuesAFileThisClientDidNotMake)
         CCurlHttpFile download = makeDownload(server, "/r.bin", local);
         download.setResumeEnabled(true);
         ASSERT_TRUE(download.doRequest()) << download.getErr();
-        EXPECT_FALSE(download.isComplete());
+        EXPECT_FALSE(download.isComplete()) << "taken as complete without a transfer";
         EXPECT_FALSE(std::filesystem::is_symlink(local));
-        EXPECT_EQ(ReadFile(local), content); // the whole file, not a tail after other bytes
+        // The whole file, not a tail after other bytes.
+        const std::string got = ReadFile(local);
+        EXPECT_TRUE(got == content) << got.size() << " bytes, starting \"" << got.substr(0, 24) << "\"";
         const auto gets = server.requests("/r.bin");
-        ASSERT_EQ(gets.size(), before + 2); // the probe and one whole transfer
+        EXPECT_EQ(gets.size(), before + 2); // the probe and one whole transfer
         EXPECT_EQ(gets.back().header("range"), "");
     }
     EXPECT_EQ(ReadFile(outside.File("target.txt")), "a file outside the folder");
@@ -163,17 +212,22 @@ TEST(HttpFile, ResumeContinuesItsOwnPartialFileOnlyWhileTheServersFileIsTheSame)
     TempDir dir;
     const std::string local = dir.File("big");
 
-    // Cancelled partway with resume on: the partial bytes stay, with their record.
+    // Cancelled partway with resume on: the partial bytes stay, with their
+    // record, which nobody else may write whatever the umask allows.
     {
+        const mode_t mask = ::umask(0);
         CCurlHttpFile download = makeDownload(server, "/big", local);
         download.setResumeEnabled(true);
         cancelledPartway(download);
+        ::umask(mask);
     }
     std::string partial = ReadFile(local);
     ASSERT_GT(partial.size(), 0u);
     ASSERT_LT(partial.size(), first.size());
     EXPECT_EQ(partial, first.substr(0, partial.size()));
-    EXPECT_TRUE(std::filesystem::exists(local + ".resume"));
+    struct stat record {};
+    ASSERT_EQ(::lstat((local + ".resume").c_str(), &record), 0);
+    EXPECT_EQ(record.st_mode & (S_IWGRP | S_IWOTH), 0u);
 
     // A new object continues from the bytes on disk, asking for the tail only
     // while the file is still the one they came from.
@@ -469,19 +523,64 @@ TEST(HttpFile, NamesComeFromTheUrlWhenTheServerSuggestsNone)
     TestServer server;
     server.serveFile("/a/b/photo%201.jpg", "x");
 
+    // The query and fragment are no part of the name: they would put a
+    // token into a file name, or a name of their own after a '/'.
+    const std::pair<const char*, const wchar_t*> cases[] = {
+        {"/a/b/photo 1.jpg?size=2", L"photo 1.jpg"},
+        {"/a/b/photo.jpg?n=5&token=SECRET42", L"photo.jpg"},
+        {"/a/b/photo.jpg#part", L"photo.jpg"},
+        {"/a/b/photo.jpg?next=/c/evil.sh#x", L"photo.jpg"},
+        {"/a/b/photo.jpg#/c/evil.sh", L"photo.jpg"},
+        {"/a/b/q%3F.jpg?x", L"q%3F.jpg"}, // an escaped '?' belongs to the name
+        // Escaped separators stay escaped: the name cannot climb out of the folder.
+        {"/dl/up%2F..%2Fevil", L"up%2F..%2Fevil"},
+        // An escaped NUL stays escaped instead of cutting the name short.
+        {"/dl/run.sh%00.jpg", L"run.sh%00.jpg"},
+        {"/dir/", nullptr},
+        {"/dir/?name=x.jpg", nullptr},
+        // A name that would hide the file is not taken.
+        {"/dl/..%2F..%2Fevil", nullptr},
+    };
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        std::wstring name;
+        EXPECT_EQ(CCurlHttpFile::remoteFileName(server.url(path), name), expected != nullptr);
+        EXPECT_EQ(name, expected != nullptr ? expected : L"");
+    }
     std::wstring name;
-    EXPECT_TRUE(CCurlHttpFile::remoteFileName(server.url("/a/b/photo 1.jpg?size=2"), name));
-    EXPECT_EQ(name, L"photo 1.jpg?size=2");
     EXPECT_FALSE(CCurlHttpFile::remoteFileName("", name));
-    EXPECT_FALSE(CCurlHttpFile::remoteFileName(server.url("/dir/"), name));
-    // Escaped separators stay escaped: the name cannot climb out of the folder.
-    EXPECT_TRUE(CCurlHttpFile::remoteFileName(server.url("/dl/up%2F..%2Fevil"), name));
-    EXPECT_EQ(name, L"up%2F..%2Fevil");
-    // A name that would hide the file is not taken.
-    EXPECT_FALSE(CCurlHttpFile::remoteFileName(server.url("/dl/..%2F..%2Fevil"), name));
 
     // An empty folder is no folder, not the current one.
     EXPECT_EQ(CCurlHttpFile::makeLocalPath(server.url("/a/b/photo.jpg"), L""), L"");
+}
+
+// Bidirectional controls make a name read otherwise than it is:
+// "a\u202Egpj.sh" shows as "ash.jpg". Neither the server's name nor the
+// address may bring one.
+TEST(HttpFile, NamesWithBidirectionalControlsAreRefused)
+{
+    TestServer server;
+    const std::pair<const char*, const char*> marks[] = {
+        {"U+061C", "%D8%9C"},    {"U+200E", "%E2%80%8E"}, {"U+200F", "%E2%80%8F"}, {"U+202A", "%E2%80%AA"},
+        {"U+202B", "%E2%80%AB"}, {"U+202C", "%E2%80%AC"}, {"U+202D", "%E2%80%AD"}, {"U+202E", "%E2%80%AE"},
+        {"U+2066", "%E2%81%A6"}, {"U+2067", "%E2%81%A7"}, {"U+2068", "%E2%81%A8"}, {"U+2069", "%E2%81%A9"},
+    };
+    for (const auto& [mark, escaped] : marks) {
+        SCOPED_TRACE(mark);
+        std::wstring name;
+        EXPECT_FALSE(CCurlHttpFile::remoteFileName(server.url(std::string("/dl/a") + escaped + "gpj.sh"), name));
+        EXPECT_EQ(name, L"");
+
+        // The server's name is refused; the address names the file instead.
+        server.serveFile("/dl/offered.jpg", "x",
+                         {{"Content-Disposition", "attachment; filename=\"a" + UrlDecode(escaped) + "gpj.sh\""}});
+        EXPECT_TRUE(CCurlHttpFile::remoteFileName(server.url("/dl/offered.jpg"), name));
+        EXPECT_EQ(name, L"offered.jpg");
+    }
+    // Letters of right-to-left scripts are names like any other.
+    std::wstring name;
+    EXPECT_TRUE(CCurlHttpFile::remoteFileName(server.url("/dl/%D7%A9%D7%9C%D7%95%D7%9D.jpg"), name));
+    EXPECT_EQ(name, L"\u05E9\u05DC\u05D5\u05DD.jpg");
 }
 
 TEST(HttpFile, AServerChosenNameNeverReplacesAFile)
@@ -524,8 +623,9 @@ TEST(HttpFile, AServerChosenNameNeverReplacesAFile)
     ASSERT_TRUE(dotted.setLocalPath(server.url("/dl/file.bin"), wide(folder))) << dotted.getErr();
     EXPECT_EQ(dotted.localPath(), wide(folder + "/file.bin"));
 
-    // Names that would hide the file or that a NUL or control byte cuts short.
-    for (const char* path : {"/x/.bashrc", "/x/run.sh%00.jpg", "/x/a%0Ab.txt", "/x/tab%09.txt"}) {
+    // Names that would hide the file, that a control byte cuts short or that
+    // read otherwise than they are.
+    for (const char* path : {"/x/.bashrc", "/x/a%0Ab.txt", "/x/tab%09.txt", "/x/a%E2%80%AEgpj.sh"}) {
         SCOPED_TRACE(path);
         CCurlHttpFile refused;
         EXPECT_FALSE(refused.setLocalPath(server.url(path), wide(folder)));

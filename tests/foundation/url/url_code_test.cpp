@@ -81,6 +81,29 @@ TEST(UrlCode, Normalize)
     EXPECT_EQ(UrlNormalize(UrlNormalize(gbk)), UrlNormalize(gbk));
 }
 
+// A NUL in an address would end it early wherever it is read as a C string:
+// "run.sh%00.jpg" would name "run.sh", and the query after it would be lost.
+// Its escape stays as it is, and a raw NUL becomes one.
+TEST(UrlCode, NulStaysEscaped)
+{
+    const struct {
+        std::string url;
+        std::string decoded;
+        std::string normalized;
+    } cases[] = {
+        {"http://h/run.sh%00.jpg?x=1", "http://h/run.sh%00.jpg?x=1", "http://h/run.sh%00.jpg?x=1"},
+        {"http://h/p?v=%00&w=2", "http://h/p?v=%00&w=2", "http://h/p?v=%00&w=2"},
+        {std::string("http://h/a\0b c", 14), "http://h/a%00b c", "http://h/a%00b%20c"},
+        {"http://h/\xE4\xB8\xAD%00x", "http://h/\xE4\xB8\xAD%00x", "http://h/%E4%B8%AD%00x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.normalized);
+        EXPECT_EQ(UrlDecode(c.url), c.decoded);
+        EXPECT_EQ(UrlNormalize(c.url), c.normalized);
+        EXPECT_EQ(UrlNormalize(c.normalized), c.normalized);
+    }
+}
+
 TEST(UrlCode, QueryStrings)
 {
     const UrlParams params = {{"b", "2 3"}, {"a", "x&y=z#f"}, {"k&", "+"}};

@@ -10,6 +10,7 @@
 #include "child_process.h"
 #include "form_fields.h"
 #include "sys/sys_info.h"
+#include "temp_dir.h"
 #include "wait.h"
 #include "win/module.h"
 #include "win/utf8.h"
@@ -24,7 +25,9 @@ std::string ChildPath() { return win::ToUtf8(win::ModuleFolder()) + "crash_repor
 
 TEST(CrashChild, EachFatalSignalIsReportedOnceAndStillEndsTheProcess)
 {
-    httptest::TestServer server;
+    httptest::TestServer server(/*tls=*/true);
+    TempDir dir;
+    dir.Put("ca.pem", httptest::TestCertificates::get().caCert);
     server.on(kLogPath, [](const httptest::Request&) {
         httptest::Response answer;
         answer.body = "OK";
@@ -47,11 +50,11 @@ TEST(CrashChild, EachFatalSignalIsReportedOnceAndStillEndsTheProcess)
     std::size_t reports = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        ChildProcess child({ChildPath(), c.how});
+        ChildProcess child({ChildPath(), c.how, dir.File("ca.pem")});
         ASSERT_TRUE(child.Started());
         const std::string output = child.ReadAll(testsupport::kWaitBound);
         EXPECT_EQ(child.Wait(testsupport::kWaitBound), 128 + c.signal);
-        EXPECT_EQ(output, "box:提示:OK\n");
+        EXPECT_EQ(output, "box:提示:崩溃报告已发送\n");
 
         const std::vector<httptest::Request> sent = server.requests(kLogPath);
         ASSERT_EQ(sent.size(), ++reports) << "exactly one report per crash";

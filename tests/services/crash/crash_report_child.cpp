@@ -3,8 +3,9 @@
 // nothing; the observer's boxes are recorded and written to standard output
 // as "box:<title>:<text>" lines once the report is done.
 //
-// Argument: "segv", "abort", "fpe", "thread-segv" (a worker thread crashes)
-// or "two-threads-segv" (two worker threads crash at once).
+// Arguments: "segv", "abort", "fpe", "thread-segv" (a worker thread crashes)
+// or "two-threads-segv" (two worker threads crash at once), and the CA file
+// that the log service's certificate is checked against.
 
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <latch>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "account/account_mgr.h"
 #include "crash/catch_helper_dll.h"
@@ -27,6 +29,7 @@ namespace {
 
 class CWrittenUpload : public CBLLDumpCatchUpload {
 public:
+    explicit CWrittenUpload(CrashUploadTransport transport) : CBLLDumpCatchUpload(std::move(transport)) {}
     int OnDumpCatch(EXCEPTION_POINTERS* info, const char* text) override
     {
         const int result = CBLLDumpCatchUpload::OnDumpCatch(info, text);
@@ -56,7 +59,7 @@ int DivideByZero()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 3)
         return 2;
     const std::string how = argv[1];
     // A crash on purpose leaves no core file behind.
@@ -66,7 +69,9 @@ int main(int argc, char** argv)
     static CCatchHelperDll crashModule;
     if (crashModule.Mgr() == nullptr)
         return 3;
-    static CWrittenUpload observer;
+    CrashUploadTransport transport;
+    transport.caFile = argv[2];
+    static CWrittenUpload observer(transport);
     crashModule.Mgr()->GetRegistry()->Register(&observer);
 
     if (how == "segv")
