@@ -42,7 +42,8 @@ public:
     // Both drop the picture and then decode: false when the decoding failed,
     // the bitmap is disabled or `generation` is no longer current. The memory
     // form reports true for bytes that decode to no picture, as callers
-    // count a body that arrived as a finished load.
+    // count a body that arrived as a finished load. A picture of more than
+    // 16 MB or 4096 x 4096 pixels is refused before it is decoded.
     bool LoadFromFile(const std::wstring& path, std::uint32_t generation);
     bool LoadFromMemory(const std::string& bytes, std::uint32_t generation);
 
