@@ -12,8 +12,9 @@ namespace testsupport {
 // be `width` x `height`, its tiles left as they are.
 std::string WithGridCanvas(const std::string& grid, unsigned width, unsigned height);
 
-// A file of WriteHeifPicture whose coded picture (the HEVC sequence
-// parameters) is `width` x `height`, while its boxes keep the size they had.
+// A file of WriteHeifPicture, or of WriteHeifGrid with tiles of one
+// configuration, whose coded pictures (their HEVC sequence parameters) are
+// `width` x `height`, while its boxes keep the sizes they had.
 std::string WithCodedSize(const std::string& picture, unsigned width, unsigned height);
 
 // A grid file of WriteHeifGrid with one tile, turned into `columns` x `rows`

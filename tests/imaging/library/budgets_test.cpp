@@ -85,6 +85,8 @@ std::vector<BudgetCase> Cases()
         {"heic-canvas", "canvas.heic", AsBytes(testsupport::WithGridCanvas(grid, 8192, 8192)), false},
         // Its boxes say 64 x 64; its coded data says 8192 x 8192.
         {"heic-coded-size", "coded.heic", AsBytes(testsupport::WithCodedSize(single, 8192, 8192)), false},
+        // The same lie in a grid's tile, decoded on libheif's own threads.
+        {"heic-tile-coded-size", "tile-coded.heic", AsBytes(testsupport::WithCodedSize(grid, 8192, 8192)), false},
         // 3600 references to one tile under a 3840 x 3840 canvas, in 8 kB.
         {"heic-tile-count", "tiles.heic", AsBytes(testsupport::WithRepeatedTile(grid, 60, 60)), false},
     };
