@@ -5,15 +5,6 @@
 #include "text/convert.h"
 
 namespace SOUI {
-namespace {
-
-// More than an image control shows: refused before it is decoded, so that
-// an address like file:///dev/zero, or a small file that claims a huge
-// picture, costs next to nothing.
-constexpr size_t kMaxPictureBytes = 16u << 20;
-constexpr long long kMaxPicturePixels = 4096ll * 4096;
-
-} // namespace
 
 void CASyncBitmap::SetEnabled(bool enabled)
 {
