@@ -3,11 +3,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fixtures.h"
 #include "formats.h"
 #include "fuzz_support.h"
+#include "heif_grid.h"
+#include "heif_tamper.h"
 #include "support.h"
 
 namespace {
@@ -101,6 +106,46 @@ int main(int argc, char** argv)
     corpus.Add("heif", "hevc-10bit-odd", test::MakeHeif("HEVC", 33, 17, 10));
     corpus.Add("heif", "hevc-rotated", test::MakeHeif("HEVC", 64, 48, 8, 6));
     corpus.Add("heif", "av1", test::MakeHeif("AV1", 32, 32));
+
+    // The boxes and the measurement: a coded picture, a grid with its turn
+    // and profile, and the kinds of lie a hostile file tells.
+    {
+        const std::vector<unsigned char> grey(128 * 64 * 3, 128);
+        testsupport::HeifGridOptions options;
+        options.tileWidth = options.tileHeight = 64;
+        options.exifOrientation = 6;
+        options.rotationProperty = true;
+        options.icc = testsupport::SrgbProfile();
+        const std::string picture = testsupport::WriteHeifPicture(grey.data(), 64, 64);
+        const std::string grid = testsupport::WriteHeifGrid(grey.data(), 128, 64, options);
+        options.rotationProperty = false;
+        options.icc.clear();
+        const std::string oneTile = testsupport::WriteHeifGrid(grey.data(), 64, 64, options);
+        const auto bytes = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+        for (const std::string target : {"heif_boxes", "heif_measure"}) {
+            corpus.Add(target, "picture", bytes(picture));
+            corpus.Add(target, "grid", bytes(grid));
+            corpus.Add(target, "canvas", bytes(testsupport::WithGridCanvas(oneTile, 4096, 4096)));
+            corpus.Add(target, "repeated-tile", bytes(testsupport::WithRepeatedTile(oneTile, 4, 4)));
+            corpus.Add(target, "10bit", test::MakeHeif("HEVC", 33, 17, 10));
+        }
+        corpus.Add("hevc_decoder", "64x64", bytes(testsupport::HevcStream(picture)));
+        corpus.Add("hevc_decoder", "coded-larger",
+                   bytes(testsupport::HevcStream(testsupport::WithCodedSize(picture, 256, 128))));
+    }
+
+    // SVG documents with and without references to other files.
+    for (const auto& [name, text] : std::initializer_list<std::pair<const char*, std::string>>{
+             {"plain", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='4' height='4'/></svg>"},
+             {"data-image", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
+                            "<image xlink:href='data:image/gif;base64,R0lGODlhAQABAAAAACw='/></svg>"},
+             {"file-image", "<svg xmlns='http://www.w3.org/2000/svg'><image href='file:///etc/passwd'/></svg>"},
+             {"css-import", "<svg xmlns='http://www.w3.org/2000/svg'><style>@import url(\"a.css\");"
+                            "rect{fill:url(#g)}</style></svg>"},
+             {"entity", "<!DOCTYPE svg [<!ENTITY e SYSTEM \"x.svg\">]><svg>&e;</svg>"},
+             {"xinclude", "<svg xmlns:xi='http://www.w3.org/2001/XInclude'><xi:include href='b.svg'/></svg>"},
+         })
+        corpus.Add("svg_references", name, Bytes(text.begin(), text.end()));
 
     corpus.Add("exif", "little", ExifItem(true, 6, false));
     corpus.Add("exif", "big", ExifItem(false, 8, false));

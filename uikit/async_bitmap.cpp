@@ -1,7 +1,6 @@
 #include "uikit/async_bitmap.h"
 
 #include <fstream>
-#include <iterator>
 
 #include "text/convert.h"
 
@@ -68,8 +67,14 @@ bool CASyncBitmap::LoadFromFile(const std::wstring& path, std::uint32_t generati
     std::ifstream in(UnicodeToUtf8(path), std::ios::binary);
     if (!in)
         return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SAutoRefPtr<SBitmap> picture = AdoptRef(SBitmap::LoadFromMemory(bytes));
+    std::string bytes;
+    char chunk[64 << 10];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        bytes.append(chunk, size_t(in.gcount()));
+        if (bytes.size() > kMaxPictureBytes)
+            return false;
+    }
+    SAutoRefPtr<SBitmap> picture = AdoptRef(SBitmap::LoadFromMemory(bytes, kMaxPicturePixels));
     if (!picture)
         return false;
     return Store(picture, generation);
@@ -79,7 +84,9 @@ bool CASyncBitmap::LoadFromMemory(const std::string& bytes, std::uint32_t genera
 {
     if (!m_enabled.load() || !BeginLoad(generation) || bytes.empty())
         return false;
-    return Store(AdoptRef(SBitmap::LoadFromMemory(bytes)), generation);
+    if (bytes.size() > kMaxPictureBytes)
+        return Store(nullptr, generation);
+    return Store(AdoptRef(SBitmap::LoadFromMemory(bytes, kMaxPicturePixels)), generation);
 }
 
 SBitmap* CASyncBitmap::RoundCrop(SBitmap* image)

@@ -9,6 +9,7 @@
 // cleared).
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -23,6 +24,12 @@ inline constexpr std::uint32_t ASYNC_BITMAP_LOADED = 1;
 class CASyncBitmap : public CStateUtil {
 public:
     enum Shape { Circle = 0, None = 1 };
+
+    // More than an image control shows: refused before it is decoded, so
+    // that an address like file:///dev/zero, or a small file that claims a
+    // huge picture, costs next to nothing.
+    static constexpr std::size_t kMaxPictureBytes = 16u << 20;
+    static constexpr long long kMaxPicturePixels = 4096ll * 4096;
 
     void Lock() { m_lock.lock(); }
     void Unlock() { m_lock.unlock(); }
@@ -42,7 +49,8 @@ public:
     // Both drop the picture and then decode: false when the decoding failed,
     // the bitmap is disabled or `generation` is no longer current. The memory
     // form reports true for bytes that decode to no picture, as callers
-    // count a body that arrived as a finished load.
+    // count a body that arrived as a finished load. A picture beyond
+    // kMaxPictureBytes or kMaxPicturePixels is refused before it is decoded.
     bool LoadFromFile(const std::wstring& path, std::uint32_t generation);
     bool LoadFromMemory(const std::string& bytes, std::uint32_t generation);
 

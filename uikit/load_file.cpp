@@ -28,15 +28,20 @@ public:
         return setOpt(CURLOPT_XFERINFOFUNCTION, &CImageQuery::xferInfo) &&
                setOpt(CURLOPT_XFERINFODATA, static_cast<void*>(this)) && setOpt(CURLOPT_NOPROGRESS, 0L);
     }
+    // A body that grows beyond what a picture may be fails the load.
     std::size_t onWrite(const char* data, std::size_t size, std::size_t count) override
     {
-        return m_stale() ? 0 : CCurlHttpQuery::onWrite(data, size, count);
+        if (m_stale() || responseLength() + size * count > CASyncBitmap::kMaxPictureBytes)
+            return 0;
+        return CCurlHttpQuery::onWrite(data, size, count);
     }
 
 private:
-    static int xferInfo(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    // A body announced larger than a picture may be ends the transfer at once.
+    static int xferInfo(void* self, curl_off_t total, curl_off_t, curl_off_t, curl_off_t)
     {
-        return static_cast<CImageQuery*>(self)->m_stale() ? 1 : 0;
+        const bool tooLarge = total > curl_off_t(CASyncBitmap::kMaxPictureBytes);
+        return static_cast<CImageQuery*>(self)->m_stale() || tooLarge ? 1 : 0;
     }
 
     std::function<bool()> m_stale;

@@ -221,13 +221,25 @@ TEST_F(ImageExTest, WebAddressesLoadThroughTheHttpClient)
     server.on("/head.png", [this](const httptest::Request&) { return httptest::Response{200, {}, blue}; });
     server.on("/text", [](const httptest::Request&) { return httptest::Response{200, {}, "not a picture"}; });
     server.on("/gone", [](const httptest::Request&) { return httptest::Response{404, {}, "missing"}; });
+    // More than a picture may be, its size announced or not: the transfer stops.
+    const std::string huge(CASyncBitmap::kMaxPictureBytes + 1, '\0');
+    server.on("/huge", [&](const httptest::Request&) { return httptest::Response{200, {}, huge}; });
+    server.on("/endless", [&](const httptest::Request&) {
+        httptest::Response response{200, {}, huge};
+        response.withLength = false;
+        return response;
+    });
     struct Case {
         const char* path;
         bool picture;
         std::size_t messages; // a body that arrived counts as loaded, even when it is no picture
         std::size_t requests; // three attempts for a failure
     };
-    const Case cases[] = {{"/head.png", true, 1, 1}, {"/text", false, 1, 1}, {"/gone", false, 0, 3}};
+    const Case cases[] = {{"/head.png", true, 1, 1},
+                          {"/text", false, 1, 1},
+                          {"/gone", false, 0, 3},
+                          {"/huge", false, 0, 3},
+                          {"/endless", false, 0, 3}};
     for (const Case& c : cases) {
         host.loaded.clear();
         img->SetUrl(Wide(server.url(c.path)));

@@ -105,6 +105,7 @@ Error InputFile::Open(const std::string& path) {
     if (st.st_size == 0)
         return Error(ErrorCode::Unreadable, "is empty", path);
     m_size = static_cast<size_t>(st.st_size);
+    m_mode = st.st_mode & 07777;
     return {};
 }
 
@@ -165,7 +166,7 @@ bool OutputFile::MakeTemporary(bool link) {
         const std::string name = ".converting-" + RandomSuffix();
         const bool made = link ? LinkUnnamed(m_fd, m_folder, name)
                                : (m_fd = openat(m_folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                                                0666)) >= 0;
+                                                m_mode)) >= 0;
         if (made) {
             m_temporary = name;
             return true;
@@ -176,9 +177,10 @@ bool OutputFile::MakeTemporary(bool link) {
     return false;
 }
 
-Error OutputFile::Open(const std::string& path, Placement placement) {
+Error OutputFile::Open(const std::string& path, Placement placement, unsigned mode) {
     m_path = path;
     m_placement = placement;
+    m_mode = mode & kNewFileMode;
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     m_name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -195,7 +197,7 @@ Error OutputFile::Open(const std::string& path, Placement placement) {
     }
     if (Error error = CheckTarget())
         return error;
-    m_fd = openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    m_fd = openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, m_mode);
     if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
         MakeTemporary(false);
     if (m_fd < 0)
@@ -305,14 +307,16 @@ Error WriteAll(OutputFile& file, const void* data, size_t size, ProgressRelay& r
     return {};
 }
 
-Error WriteWholeFile(const std::string& path, const void* data, size_t size, ProgressRelay& relay) {
+Error WriteWholeFile(const std::string& path, const void* data, size_t size, ProgressRelay& relay, unsigned mode) {
     OutputFile file;
-    if (Error error = file.Open(path))
+    if (Error error = file.Open(path, Placement::Replace, mode))
         return error;
     if (Error error = WriteAll(file, data, size, relay))
         return error; // the destructor drops the file
     return file.Close();
 }
+
+unsigned OutputMode(unsigned sourceMode) { return (sourceMode & kNewFileMode) | 0600; }
 
 bool IsValidUtf8(const std::string& text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());

@@ -24,6 +24,8 @@ public:
     Error Open(const std::string& path);
     // The size when it was opened.
     size_t Size() const { return m_size; }
+    // Its permission bits when it was opened.
+    unsigned Mode() const { return m_mode; }
     // Reads `size` bytes at `offset`, all within Size().
     Error ReadAt(size_t offset, void* data, size_t size) const;
     // Extends `head` (the file's first bytes, as an earlier call left them)
@@ -33,15 +35,24 @@ public:
 private:
     int m_fd = -1;
     size_t m_size = 0;
+    unsigned m_mode = 0;
     std::string m_path;
 };
+
+// The permissions a new file is created with (before the umask).
+inline constexpr unsigned kNewFileMode = 0666;
+// The permissions of an output made from a source with `sourceMode`: its
+// read and write bits, so that a private photo gives a private result, and
+// never more than a new file; the owner may always read and change it.
+unsigned OutputMode(unsigned sourceMode);
 
 // Reads the file; a failure names `path`.
 Error ReadWholeFile(const std::string& path, std::vector<unsigned char>& data);
 // Writes `size` bytes as the file `path` (the engine's reserved file),
 // reporting "Save/" progress and polling for cancellation. On failure or
 // cancellation `path` is left as it was.
-Error WriteWholeFile(const std::string& path, const void* data, size_t size, ProgressRelay& relay);
+Error WriteWholeFile(const std::string& path, const void* data, size_t size, ProgressRelay& relay,
+                     unsigned mode = kNewFileMode);
 
 // How a finished file takes its name.
 enum class Placement {
@@ -61,7 +72,8 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile() { Discard(); }
 
-    Error Open(const std::string& path, Placement placement = Placement::Replace);
+    // The file is created with `mode` under the umask.
+    Error Open(const std::string& path, Placement placement = Placement::Replace, unsigned mode = kNewFileMode);
     // False once a write has failed; Failure() says why.
     bool Write(const void* data, size_t size);
     // Flushes to disk; the file is not in place yet.
@@ -89,6 +101,7 @@ private:
     std::string m_name;      // the target's name in m_folder
     std::string m_temporary; // the file's hidden name while it has one
     Placement m_placement = Placement::Replace;
+    unsigned m_mode = kNewFileMode;
     bool m_flushed = false;
     Error m_failure;
 };

@@ -55,8 +55,9 @@ private:
 
 // The transforms among the properties 'ipma' gives `item` from 'ipco', and
 // whether another item has one (a tile or a derived picture's source, which
-// libheif turns as it decodes them). False when the boxes are damaged.
-bool ReadTransforms(Cursor ipco, Cursor ipma, uint64_t item, PrimaryItem& out)
+// libheif turns as it decodes them); the size of `firstTile`. False when the
+// boxes are damaged.
+bool ReadProperties(Cursor ipco, Cursor ipma, uint64_t item, uint64_t firstTile, PrimaryItem& out)
 {
     std::vector<Cursor> properties;
     std::vector<uint32_t> types;
@@ -80,7 +81,14 @@ bool ReadTransforms(Cursor ipco, Cursor ipma, uint64_t item, PrimaryItem& out)
             const uint32_t propertyType = types[index - 1];
             const bool turn = propertyType == FourCc("irot");
             const bool transform = turn || propertyType == FourCc("imir") || propertyType == FourCc("clap");
-            if (id == item && turn) {
+            if (id == firstTile && propertyType == FourCc("ispe") && firstTile != 0) {
+                Cursor ispe = properties[index - 1];
+                ispe.Skip(4); // version and flags
+                out.tileWidth = ispe.Read(4);
+                out.tileHeight = ispe.Read(4);
+                if (!ispe.Ok())
+                    return false;
+            } else if (id == item && turn) {
                 Cursor irot = properties[index - 1];
                 out.quarterTurns = int(irot.Read(1) & 3);
                 if (!irot.Ok())
@@ -91,6 +99,54 @@ bool ReadTransforms(Cursor ipco, Cursor ipma, uint64_t item, PrimaryItem& out)
         }
     }
     return ipma.Ok();
+}
+
+// The 'dimg' references from `item` in 'iref': how many, and the first.
+// False when the box is damaged.
+bool ReadDerivation(Cursor iref, uint64_t item, PrimaryItem& out, uint64_t& first)
+{
+    const int idBytes = iref.Read(1) == 0 ? 2 : 4;
+    iref.Skip(3);
+    uint32_t type = 0;
+    for (Cursor reference(nullptr, 0); iref.NextBox(type, reference);) {
+        const uint64_t from = reference.Read(idBytes);
+        const uint64_t count = reference.Read(2);
+        if (!reference.Ok())
+            return false;
+        if (type != FourCc("dimg") || from != item)
+            continue;
+        if (count > reference.Left() / size_t(idBytes))
+            return false;
+        if (out.tiles == 0 && count > 0)
+            first = reference.Read(idBytes);
+        out.tiles += count;
+    }
+    return iref.Ok();
+}
+
+// The type 'iinf' gives `item`; 0 when it gives none. False when the box is damaged.
+bool ReadItemType(Cursor iinf, uint64_t item, uint32_t& type)
+{
+    const int version = int(iinf.Read(1));
+    iinf.Skip(3);
+    iinf.Skip(version == 0 ? 2 : 4); // the entry count
+    uint32_t boxType = 0;
+    for (Cursor infe(nullptr, 0); iinf.NextBox(boxType, infe);) {
+        const int infeVersion = int(infe.Read(1));
+        infe.Skip(3);
+        if (boxType != FourCc("infe") || infeVersion < 2)
+            continue;
+        const uint64_t id = infe.Read(infeVersion == 2 ? 2 : 4);
+        infe.Skip(2); // protection
+        const uint32_t itemType = uint32_t(infe.Read(4));
+        if (!infe.Ok())
+            return false;
+        if (id == item) {
+            type = itemType;
+            return true;
+        }
+    }
+    return iinf.Ok();
 }
 
 } // namespace
@@ -129,8 +185,8 @@ bool ReadPrimaryItem(const unsigned char* data, size_t size, PrimaryItem& item)
         meta.Skip(4); // version and flags
         bool havePrimary = false;
         uint64_t primary = 0;
-        Cursor ipco(nullptr, 0), ipma(nullptr, 0);
-        bool haveProperties = false;
+        Cursor ipco(nullptr, 0), ipma(nullptr, 0), iref(nullptr, 0), iinf(nullptr, 0);
+        bool haveProperties = false, haveReferences = false, haveItems = false;
         for (Cursor child(nullptr, 0); meta.NextBox(type, child);) {
             if (type == FourCc("pitm")) {
                 const int version = int(child.Read(1));
@@ -149,12 +205,23 @@ bool ReadPrimaryItem(const unsigned char* data, size_t size, PrimaryItem& item)
                     }
                 }
                 haveProperties = haveIpco && haveIpma;
+            } else if (type == FourCc("iref") && !haveReferences) {
+                iref = child;
+                haveReferences = true;
+            } else if (type == FourCc("iinf") && !haveItems) {
+                iinf = child;
+                haveItems = true;
             }
         }
         if (!havePrimary)
             return false;
         PrimaryItem read;
-        if (haveProperties && !ReadTransforms(ipco, ipma, primary, read))
+        uint64_t firstTile = 0;
+        if (haveItems && !ReadItemType(iinf, primary, read.type))
+            return false;
+        if (haveReferences && !ReadDerivation(iref, primary, read, firstTile))
+            return false;
+        if (haveProperties && !ReadProperties(ipco, ipma, primary, firstTile, read))
             return false;
         item = read;
         return true;

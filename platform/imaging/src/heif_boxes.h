@@ -1,7 +1,9 @@
 #pragma once
 // A look at a HEIF file's own boxes for what libheif does not tell: how the
 // primary picture is turned, so that the turn can be made while the picture
-// is written instead of by libheif's turned copy of it.
+// is written instead of by libheif's turned copy of it, and what it is made
+// of (its tiles and their size), so that a picture its file cannot fill is
+// refused before it is decoded.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +31,10 @@ bool ReadBoxHeader(const unsigned char* data, size_t available, uint64_t left, B
 struct PrimaryItem {
     int quarterTurns = 0;         // its 'irot': anticlockwise quarter turns, 0..3
     bool otherTransforms = false; // a mirror or crop ('imir', 'clap') on it, or any transform on another item
+    uint32_t type = 0;            // its item type ('hvc1', 'grid', ...; 0 when not found)
+    uint64_t tiles = 0;           // the pictures it is derived from ('dimg' references; a grid's tiles)
+    uint64_t tileWidth = 0;       // the first of them's 'ispe' (0 when it has none)
+    uint64_t tileHeight = 0;
 };
 
 // Reads the 'meta' box in `data` (the file's first bytes). False, with

@@ -12,6 +12,7 @@
 #include "file_io.h"
 #include "heif_boxes.h"
 #include "hevc_decoder.h"
+#include "magick_env.h"
 #include "magick_io.h"
 #include "progress_relay.h"
 #include "thread_budget.h"
@@ -123,6 +124,18 @@ Error OpenPrimary(heif_error read, HeifSourceParts& source, Picture& picture)
     if (width == 0 || height == 0)
         return Error(ErrorCode::Unreadable, "holds no picture");
     return {};
+}
+
+// libheif's own limit on a picture's sides, besides ours on its pixels: the
+// library's side limit, but never above what libheif allows by itself.
+constexpr int kHeifMaxSide = std::min<int>(int(kMaxSide) + 1, 32768);
+
+heif_context* NewContext()
+{
+    heif_context* context = heif_context_alloc();
+    if (context)
+        heif_context_set_maximum_image_size_limit(context, kHeifMaxSide);
+    return context;
 }
 
 // libheif's reader over an open file; it keeps the first read failure.
@@ -264,7 +277,7 @@ Error PingHeif(const InputFile& file, Picture& picture)
 {
     FileReader reader(file, true);
     HeifSourceParts source;
-    source.context.reset(heif_context_alloc());
+    source.context.reset(NewContext());
     const heif_error read = heif_context_read_from_reader(source.context.get(), &kFileReader, &reader, nullptr);
     Error error = OpenPrimary(read, source, picture);
     // A file that cannot be read says so, not that its content is bad.
@@ -280,7 +293,7 @@ Error ReadHeif(std::vector<unsigned char>&& data, bool ping, ProgressRelay&, Pic
 {
     auto source = std::make_shared<HeifSource>();
     source->data = std::move(data);
-    source->context.reset(heif_context_alloc());
+    source->context.reset(NewContext());
     heif_error error = heif_context_read_from_memory_without_copy(source->context.get(), source->data.data(),
                                                                   source->data.size(), nullptr);
     return KeepSource(error, std::move(source), ping, picture);
@@ -291,7 +304,7 @@ Error ReadHeif(std::unique_ptr<InputFile> file, ProgressRelay&, Picture& picture
     auto source = std::make_shared<HeifSource>();
     source->file = std::move(file);
     source->reader = std::make_unique<FileReader>(*source->file, false);
-    source->context.reset(heif_context_alloc());
+    source->context.reset(NewContext());
     const heif_error read =
         heif_context_read_from_reader(source->context.get(), &kFileReader, source->reader.get(), nullptr);
     Error error = KeepSource(read, source, false, picture);
@@ -307,6 +320,8 @@ namespace {
 // The file the picture is read from failed (it changed since it was opened):
 // what libheif decoded from it is not the picture.
 Error ReadFailure(const HeifSource& source) { return source.reader ? source.reader->failure : Error(); }
+
+size_t FileSize(const HeifSource& source) { return source.file ? source.file->Size() : source.data.size(); }
 
 // What the boxes at the start of the file (where 'meta' lies in every file
 // a camera writes) say of the primary picture; nothing when they cannot be
@@ -324,6 +339,50 @@ PrimaryItem SourcePrimaryItem(const HeifSource& source)
     return item;
 }
 
+// A grid's tile takes more than this in its file: its coded data, its entry
+// among the items, their places and their properties.
+constexpr uint64_t kMinTileBytes = 32;
+
+// Refuses, before anything is decoded, a picture larger than the library
+// converts, and a grid its file cannot fill: more tiles than the file has
+// room for, or a canvas larger than its tiles cover.
+Error CheckBudget(const HeifSource& source, const PrimaryItem& item, const Picture& picture)
+{
+    if (Error tooLarge = CheckPictureLimits(picture.width, picture.height))
+        return tooLarge;
+    if (item.type != FourCc("grid"))
+        return {};
+    if (item.tiles > FileSize(source) / kMinTileBytes)
+        return Error(ErrorCode::Unreadable, "is damaged: its picture is made of " + std::to_string(item.tiles) +
+                                                " tiles, more than its file has room for");
+    const double covered = double(item.tiles) * double(item.tileWidth) * double(item.tileHeight);
+    if (item.tileWidth && item.tileHeight && double(picture.width) * double(picture.height) > covered)
+        return Error(ErrorCode::Unreadable, "is damaged: its picture (" + std::to_string(picture.width) + " x " +
+                                                std::to_string(picture.height) + " pixels) is larger than its tiles (" +
+                                                std::to_string(item.tiles) + " of " + std::to_string(item.tileWidth) +
+                                                " x " + std::to_string(item.tileHeight) + ") cover");
+    return {};
+}
+
+// The most pixels one coded picture of the file may have: the size of the
+// grid's tiles or of the picture itself (before any crop), in whole coding
+// blocks of 64 x 64.
+uint64_t CodedPixels(const HeifSource& source, const PrimaryItem& item, const Picture& picture)
+{
+    uint64_t width = picture.width, height = picture.height;
+    if (item.type == FourCc("grid") && item.tileWidth && item.tileHeight) {
+        width = item.tileWidth;
+        height = item.tileHeight;
+    } else if (heif_image_handle_get_ispe_width(source.handle.get()) > 0 &&
+               heif_image_handle_get_ispe_height(source.handle.get()) > 0) {
+        width = std::max<uint64_t>(width, uint64_t(heif_image_handle_get_ispe_width(source.handle.get())));
+        height = std::max<uint64_t>(height, uint64_t(heif_image_handle_get_ispe_height(source.handle.get())));
+    }
+    const auto blocks = [](uint64_t side) { return (std::min<uint64_t>(side, kMaxSide) + 63) / 64 * 64; };
+    // Turned pictures swap their sides; the area stays.
+    return blocks(width) * blocks(height);
+}
+
 } // namespace
 
 Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
@@ -333,7 +392,11 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
         return Error(ErrorCode::InvalidArgument, "has not been read");
     if (relay.Cancelled())
         return Error::Cancelled();
+    const PrimaryItem item = SourcePrimaryItem(*source);
+    if (Error refused = CheckBudget(*source, item, picture))
+        return refused;
     RegisterHevcDecoder();
+    const HevcCodedBudget codedBudget(CodedPixels(*source, item, picture));
     // The cores the other conversions leave idle decode inside this picture:
     // a grid's tiles on libheif's threads, a single coded picture's rows on
     // libde265's. Either way the calling thread only waits meanwhile.
@@ -357,7 +420,6 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
         // picture is not converted again nor held twice meanwhile, and
         // libjpeg converts a row at a time. A plain turn (a portrait shot)
         // is made as the planes are read, not by a turned copy.
-        const PrimaryItem item = SourcePrimaryItem(*source);
         const bool turnLater = item.quarterTurns != 0 && !item.otherTransforms;
         options->ignore_transformations = turnLater ? 1 : 0;
         error = heif_decode_image(handle, &raw, heif_colorspace_RGB, heif_chroma_444, options.get());

@@ -11,6 +11,9 @@
 #include <mutex>
 #include <vector>
 
+#include "hevc_sps.h"
+#include "magick_env.h"
+
 namespace imaging {
 namespace {
 
@@ -21,6 +24,19 @@ constexpr int kPriority = 120;
 
 thread_local int t_workers = 0;
 thread_local bool t_handBack = false;
+thread_local uint64_t t_budget = 0; // 0: none on this thread
+
+std::mutex g_budgetLock;
+std::multiset<uint64_t> g_budgets; // of the decodes under way
+
+// The most pixels a coded picture decoded on this thread may have.
+uint64_t CodedBudget()
+{
+    if (t_budget)
+        return t_budget;
+    std::lock_guard<std::mutex> lock(g_budgetLock);
+    return g_budgets.empty() ? kMaxPixels : *g_budgets.rbegin();
+}
 
 heif_error Ok() { return {heif_error_Ok, heif_suberror_Unspecified, "Success"}; }
 heif_error Failure(const char* message)
@@ -137,6 +153,11 @@ heif_error DecodeImage(void* decoder, heif_image** out)
 {
     *out = nullptr;
     HevcDecoder& self = *static_cast<HevcDecoder*>(decoder);
+    // libde265 allocates the picture its parameters describe before it finds
+    // that the data holds far less: a kilobyte can ask for gigabytes.
+    if (LargestCodedPicture(self.stream.data(), self.stream.size()) > CodedBudget())
+        return {heif_error_Memory_allocation_error, heif_suberror_Security_limit_exceeded,
+                "the coded picture is larger than the file says it is"};
     std::unique_ptr<de265_decoder_context, ContextDeleter> context(de265_new_decoder());
     if (!context)
         return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, "cannot start the HEVC decoder"};
@@ -192,6 +213,8 @@ const heif_decoder_plugin kPlugin = {
 
 } // namespace
 
+const heif_decoder_plugin& HevcDecoderPlugin() { return kPlugin; }
+
 void RegisterHevcDecoder()
 {
     static std::once_flag once;
@@ -214,6 +237,20 @@ HevcDecodeThreads::~HevcDecodeThreads()
 {
     t_workers = m_previous;
     t_handBack = m_previousHandBack;
+}
+
+HevcCodedBudget::HevcCodedBudget(uint64_t maxPixels) : m_previous(t_budget)
+{
+    t_budget = maxPixels;
+    std::lock_guard<std::mutex> lock(g_budgetLock);
+    m_entry = g_budgets.insert(maxPixels);
+}
+
+HevcCodedBudget::~HevcCodedBudget()
+{
+    t_budget = m_previous;
+    std::lock_guard<std::mutex> lock(g_budgetLock);
+    g_budgets.erase(m_entry);
 }
 
 } // namespace imaging

@@ -122,6 +122,7 @@ Error CImgConvert::Load(const std::string& path, bool ping, Picture& picture, Im
     if (Error error = file->Open(path))
         return error;
     info.fileSize = static_cast<uint32_t>(std::min<size_t>(file->Size(), UINT32_MAX));
+    picture.fileMode = file->Mode();
     std::vector<unsigned char> data;
     // A HEIF file stays on disk until it is decoded: libheif then reads the
     // coded picture from it once, instead of next to a copy of the file.
@@ -475,7 +476,8 @@ Error CImgConvert::Write(const std::string& target)
         if (Error error = DecodeHeif(m_picture, true, m_relay))
             return error;
     if (m_output->takesPlanes && m_picture.planes)
-        return WriteJpegPlanes(*m_picture.planes, m_quality, m_dpi, m_picture.exif, m_picture.icc, m_relay, target);
+        return WriteJpegPlanes(*m_picture.planes, m_quality, m_dpi, m_picture.exif, m_picture.icc, m_relay, target,
+                               OutputMode(m_picture.fileMode));
     std::vector<unsigned char> out;
     if (Error error = Encode(out))
         return error;
@@ -483,8 +485,8 @@ Error CImgConvert::Write(const std::string& target)
         return Error(ErrorCode::CannotWrite,
                      std::string("cannot be written as ") + m_output->name + ": the encoder produced nothing");
     if (!m_mpcCache.empty())
-        return WriteMpcFiles(target, out, m_mpcCache, m_relay);
-    return WriteWholeFile(target, out.data(), out.size(), m_relay);
+        return WriteMpcFiles(target, out, m_mpcCache, m_relay, OutputMode(m_picture.fileMode));
+    return WriteWholeFile(target, out.data(), out.size(), m_relay, OutputMode(m_picture.fileMode));
 }
 
 bool CImgConvert::WriteImage(const char* path)

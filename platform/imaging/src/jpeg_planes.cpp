@@ -146,10 +146,10 @@ bool WriteRgbRows(jpeg_compress_struct& info, const RgbPlanes& planes, ProgressR
 } // namespace
 
 Error WriteJpegPlanes(const RgbPlanes& planes, int quality, double dpi, const std::string& exif, const std::string& icc,
-                      ProgressRelay& relay, const std::string& path)
+                      ProgressRelay& relay, const std::string& path, unsigned mode)
 {
     OutputFile file;
-    if (Error error = file.Open(path))
+    if (Error error = file.Open(path, Placement::Replace, mode))
         return error;
     FileDestination destination{};
     destination.file = &file;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "error.h"
+#include "file_io.h"
 #include "picture.h"
 
 namespace imaging {
@@ -17,9 +18,9 @@ class ProgressRelay;
 // 1 MiB pieces, so that no second copy of the JPEG is held in memory. dpi <=
 // 0 leaves the resolution unset. EXIF and ICC blocks are written as given
 // (EXIF as "Exif\0\0" + TIFF). On failure or cancellation the file is left
-// empty; a failure names `path`.
+// empty; a failure names `path`. The file is created with `mode` under the umask.
 Error WriteJpegPlanes(const RgbPlanes& planes, int quality, double dpi, const std::string& exif, const std::string& icc,
-                      ProgressRelay& relay, const std::string& path);
+                      ProgressRelay& relay, const std::string& path, unsigned mode = kNewFileMode);
 // Converts the planes to an 8-bit RGB MagickCore image, for every other way.
 Error PlanesToImage(const RgbPlanes& planes, ImagePtr& image);
 

@@ -1,5 +1,6 @@
 #include "magick_env.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -159,6 +160,17 @@ void SetTempFolder(const std::string& dir)
     DestroyExceptionInfo(exception);
 }
 
+// The log keeps its name but lives in the folder the library works in: a
+// folder named for it that was refused as open to others must not hold it.
+std::string LogIn(const std::string& dir, const std::string& errorLog)
+{
+    const size_t slash = errorLog.find_last_of('/');
+    const std::string name = slash == std::string::npos ? errorLog : errorLog.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return {};
+    return dir + "/" + name;
+}
+
 // The policy allows temporary files in one folder only, so the folders are
 // fixed by the first call and never change afterwards.
 void Start(const std::string& tempDir, const std::string& errorLog)
@@ -177,7 +189,7 @@ void Start(const std::string& tempDir, const std::string& errorLog)
     mallopt(M_TRIM_THRESHOLD, kKeptAtTop);
     StartMagick(dir);
     SetTempFolder(dir);
-    g_env = {dir, errorLog};
+    g_env = {dir, errorLog.empty() || dir.empty() ? std::string() : LogIn(dir, errorLog)};
 }
 
 } // namespace
@@ -213,17 +225,53 @@ void LogError(const std::string& line)
     EnsureMagickEnv();
     if (g_env.errorLog.empty())
         return;
-    std::lock_guard<std::mutex> lock(g_logLock);
-    FILE* f = std::fopen(g_env.errorLog.c_str(), "a");
-    if (!f)
-        return;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::fprintf(f, "%s %s\n", stamp, line.c_str());
-    std::fclose(f);
+    const std::string entry = std::string(stamp) + " " + EscapeControls(line) + "\n";
+    std::lock_guard<std::mutex> lock(g_logLock);
+    // Never through a link, nor into a file that is not this user's own
+    // (O_NONBLOCK: a named pipe put there does not hold the conversion up).
+    const int fd =
+        open(g_env.errorLog.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) {
+        for (size_t done = 0; done < entry.size();) {
+            const ssize_t n = write(fd, entry.data() + done, entry.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += size_t(n);
+        }
+    }
+    close(fd);
+}
+
+std::string EscapeControls(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char code[8];
+        if (s[i] < 0x20 || s[i] == 0x7F) {
+            std::snprintf(code, sizeof code, "\\x%02x", s[i]);
+            out += code;
+        } else if (s[i] == 0xC2 && i + 1 < text.size() && s[i + 1] >= 0x80 && s[i + 1] <= 0x9F) {
+            // A C1 control in UTF-8.
+            std::snprintf(code, sizeof code, "\\u%04x", s[i + 1]);
+            out += code;
+            ++i;
+        } else {
+            out += char(s[i]);
+        }
+    }
+    return out;
 }
 
 } // namespace imaging

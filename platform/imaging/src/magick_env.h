@@ -11,7 +11,8 @@ namespace imaging {
 // nothing (false). Temporary files go to the folder named, which becomes
 // one only this user can enter (0700); with no name, or when the folder is
 // not ours or others may write in it, to a new private folder in the
-// system's temporary one.
+// system's temporary one. The error log keeps the file name of `errorLog`
+// but always lives in the folder actually used ("" for no log).
 bool InitMagickEnv(const std::string& tempDir, const std::string& errorLog);
 // Starts MagickCore with defaults (a private folder, no log) when nothing
 // started it before.
@@ -20,8 +21,12 @@ void EnsureMagickEnv();
 void ReleaseMagickCaches();
 // The folder temporary files go to (no trailing separator).
 std::string TempDir();
-// Appends one line to the error log, when there is one.
+// Appends one line to the error log, when there is one: a private file of
+// this user's, never reached through a link, with the line's control
+// characters escaped so that a file name cannot start lines of its own.
 void LogError(const std::string& line);
+// `text` with C0 and C1 control characters and DEL written as \xNN / \uNNNN.
+std::string EscapeControls(const std::string& text);
 
 // Largest picture the library makes, in pixels per side and in total: a
 // resize to more fails with a text instead of exhausting memory or disk.

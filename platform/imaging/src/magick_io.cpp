@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "formats.h"
+#include "magick_env.h"
 #include "progress_relay.h"
 
 namespace imaging {
@@ -83,6 +84,16 @@ Error CheckPictureSize(size_t width, size_t height)
     return Error(ErrorCode::TooLarge, "is " + std::to_string(width) + " x " + std::to_string(height) +
                                           " pixels; the largest that can be converted is " + std::to_string(maxWidth) +
                                           " x " + std::to_string(maxHeight));
+}
+
+Error CheckPictureLimits(size_t width, size_t height)
+{
+    if (Error tooLarge = CheckPictureSize(width, height))
+        return tooLarge;
+    if ((unsigned long long)width * height > kMaxPixels)
+        return Error(ErrorCode::TooLarge, "is " + std::to_string(width) + " x " + std::to_string(height) +
+                                              " pixels; the largest that can be converted has 400 megapixels");
+    return {};
 }
 
 std::string ExceptionText(const ExceptionInfo* exception)

@@ -31,6 +31,8 @@ Error MagickWrite(Image* image, const WriteSettings& settings, ProgressRelay& re
 // TooLarge, naming the size and the largest allowed, when a side exceeds
 // MagickCore's limits.
 Error CheckPictureSize(size_t width, size_t height);
+// As CheckPictureSize, and TooLarge beyond the library's pixel limit as well.
+Error CheckPictureLimits(size_t width, size_t height);
 // The reason of a MagickCore failure in plain words (its own text).
 std::string ExceptionText(const ExceptionInfo* exception);
 

@@ -161,7 +161,7 @@ Error WriteMpcPair(Image* image, ProgressRelay& relay, std::vector<unsigned char
 }
 
 Error WriteMpcFiles(const std::string& target, const std::vector<unsigned char>& header,
-                    const std::vector<unsigned char>& cache, ProgressRelay& relay)
+                    const std::vector<unsigned char>& cache, ProgressRelay& relay, unsigned mode)
 {
     const std::string cachePath = MpcCachePath(target);
     // The pixel file belongs to the output the user named; a cancellation stays the source's.
@@ -173,14 +173,14 @@ Error WriteMpcFiles(const std::string& target, const std::vector<unsigned char>&
                            target);
     };
     OutputFile cacheFile, headerFile;
-    Error error = cacheFile.Open(cachePath, Placement::Create);
+    Error error = cacheFile.Open(cachePath, Placement::Create, mode);
     if (!error)
         error = WriteAll(cacheFile, cache.data(), cache.size(), relay);
     if (!error)
         error = cacheFile.Flush();
     if (error)
         return pixelFileError(error);
-    if (!(error = headerFile.Open(target)))
+    if (!(error = headerFile.Open(target, Placement::Replace, mode)))
         error = WriteAll(headerFile, header.data(), header.size(), relay);
     if (!error)
         error = headerFile.Flush();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "error.h"
+#include "file_io.h"
 #include "picture.h"
 
 namespace imaging {
@@ -22,5 +23,5 @@ std::string MpcCachePath(const std::string& target);
 // that name) and the header as `target` itself, each put in place only
 // when both are complete. A failure names `target`, the file the user asked for.
 Error WriteMpcFiles(const std::string& target, const std::vector<unsigned char>& header,
-                    const std::vector<unsigned char>& cache, ProgressRelay& relay);
+                    const std::vector<unsigned char>& cache, ProgressRelay& relay, unsigned mode = kNewFileMode);
 } // namespace imaging

@@ -48,6 +48,7 @@ struct Picture {
     unsigned depth = 8;
     unsigned frames = 1;
     std::string warning; // why a picture that read is incomplete, "" when whole
+    unsigned fileMode = 0666; // the source file's permission bits, which its outputs take
 
     unsigned long width = 0, height = 0; // of the upright picture
 

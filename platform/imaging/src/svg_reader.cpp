@@ -54,23 +54,42 @@ struct ContextDeleter {
 
 bool IsGzip(const unsigned char* data, size_t size) { return size >= 2 && data[0] == 0x1f && data[1] == 0x8b; }
 
-Error Gunzip(const unsigned char* data, size_t size, std::vector<char>& out)
+// Unpacks the document in steps of a fixed size, handing each to `take`
+// (its bytes and where they start), and stops once more than the limit came out.
+template <class Take>
+Error Inflate(const unsigned char* data, size_t size, Take take)
 {
     GPtr<GInputStream> memory(g_memory_input_stream_new_from_data(data, static_cast<gssize>(size), nullptr));
     GPtr<GZlibDecompressor> gzip(g_zlib_decompressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP));
     GPtr<GInputStream> stream(g_converter_input_stream_new(memory.get(), G_CONVERTER(gzip.get())));
     char buffer[64 << 10];
-    for (;;) {
+    for (size_t total = 0;;) {
         GErrorHolder error;
         const gssize got = g_input_stream_read(stream.get(), buffer, sizeof buffer, nullptr, &error.error);
         if (got < 0)
             return Error(ErrorCode::Unreadable, "is a damaged compressed SVG document (" + error.Text() + ")");
         if (got == 0)
             return {};
-        if (out.size() + static_cast<size_t>(got) > kMaxUnpacked)
+        if (static_cast<size_t>(got) > kMaxUnpacked - total)
             return Error(ErrorCode::TooLarge, "is a compressed SVG document that unpacks to more than 256 MB");
-        out.insert(out.end(), buffer, buffer + got);
+        take(buffer, static_cast<size_t>(got), total);
+        total += static_cast<size_t>(got);
     }
+}
+
+// Counts what the document unpacks to before anything is kept, then unpacks
+// it into a buffer of that size: a document beyond the limit costs no memory,
+// one within it only its own size.
+Error Gunzip(const unsigned char* data, size_t size, std::vector<char>& out)
+{
+    size_t total = 0;
+    if (Error error = Inflate(data, size, [&](const char*, size_t got, size_t) { total += got; }))
+        return error;
+    out.resize(total);
+    return Inflate(data, size, [&](const char* bytes, size_t got, size_t at) {
+        if (at <= out.size() && got <= out.size() - at)
+            std::copy_n(bytes, got, out.data() + at);
+    });
 }
 
 double LengthInPixels(const RsvgLength& length)
@@ -163,12 +182,7 @@ Error PageFor(double width, double height, bool fitted, Page& page)
     };
     page.columns = whole(page.width);
     page.rows = whole(page.height);
-    if (Error tooLarge = CheckPictureSize(page.columns, page.rows))
-        return tooLarge;
-    if ((unsigned long long)page.columns * page.rows > kMaxPixels)
-        return Error(ErrorCode::TooLarge, "is " + std::to_string(page.columns) + " x " + std::to_string(page.rows) +
-                                              " pixels; the largest that can be converted has 400 megapixels");
-    return {};
+    return CheckPictureLimits(page.columns, page.rows);
 }
 
 // Cairo keeps colours multiplied by their opacity; MagickCore wants them whole.

@@ -21,6 +21,9 @@ class SBitmap : public TObjRefImpl<IObjRef> {
 public:
     // Decodes PNG, JPEG, GIF, ICO, ... from memory; null when the data is not an image.
     static SBitmap* LoadFromMemory(const std::string& data);
+    // As above, and null for a picture of more than `maxPixels`, refused as
+    // soon as its size is known, before its pixels are decoded.
+    static SBitmap* LoadFromMemory(const std::string& data, long long maxPixels);
     // From straight (not premultiplied) RGBA rows without padding.
     static SBitmap* FromRgba(int width, int height, const std::uint8_t* rgba);
     // A copy of a decoded picture (with or without alpha).

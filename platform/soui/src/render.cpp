@@ -115,17 +115,40 @@ SBitmap* SBitmap::FromRgba(int width, int height, const std::uint8_t* rgba)
     return bmp;
 }
 
-SBitmap* SBitmap::LoadFromMemory(const std::string& bytes)
+SBitmap* SBitmap::LoadFromMemory(const std::string& bytes) { return LoadFromMemory(bytes, 0); }
+
+namespace {
+
+struct PixelLimit {
+    long long maxPixels; // 0: none
+    bool exceeded = false;
+};
+
+// A size of 0 x 0 tells the decoder to stop before it allocates the picture.
+void OnSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data)
+{
+    auto* limit = static_cast<PixelLimit*>(data);
+    if (limit->maxPixels > 0 && (width <= 0 || height <= 0 || (long long)width * height > limit->maxPixels)) {
+        limit->exceeded = true;
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
+    }
+}
+
+} // namespace
+
+SBitmap* SBitmap::LoadFromMemory(const std::string& bytes, long long maxPixels)
 {
     if (bytes.empty())
         return nullptr;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    PixelLimit limit{maxPixels};
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &limit);
     GError* error = nullptr;
     bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
     ok = gdk_pixbuf_loader_close(loader, ok ? &error : nullptr) && ok;
     if (error != nullptr)
         g_error_free(error);
-    GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    GdkPixbuf* pixbuf = ok && !limit.exceeded ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
     SBitmap* bmp = pixbuf != nullptr ? FromPixbuf(pixbuf) : nullptr;
     g_object_unref(loader);
     return bmp;

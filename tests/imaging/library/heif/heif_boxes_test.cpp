@@ -1,4 +1,5 @@
-// How a HEIF file's primary picture is turned, read from its boxes: every
+// How a HEIF file's primary picture is turned and what it is made of, read
+// from its boxes: every
 // layout the format allows for the few boxes it takes, transforms that make
 // the turn libheif's business, files of the tests' encoders, and damaged or
 // cut boxes, which are never read.
@@ -11,6 +12,7 @@
 
 #include "heif_boxes.h"
 #include "heif_grid.h"
+#include "heif_tamper.h"
 
 namespace imaging {
 namespace {
@@ -129,14 +131,21 @@ TEST(HeifBoxes, FilesOfTheEncoders)
     testsupport::HeifGridOptions portrait;
     portrait.exifOrientation = 6;
     portrait.rotationProperty = true;
+    testsupport::HeifGridOptions small;
+    small.tileWidth = small.tileHeight = 64;
+    const std::string oneTile = testsupport::WriteHeifGrid(rgb.data(), 64, 64, small);
     const struct {
         const char* name;
         std::string file;
         int quarterTurns;
+        char type[5];
+        uint64_t tiles, tileWidth, tileHeight;
     } cases[] = {
-        {"grid", testsupport::WriteHeifGrid(rgb.data(), 600, 400), 0},
-        {"portrait grid", testsupport::WriteHeifGrid(rgb.data(), 600, 400, portrait), 3},
-        {"single picture", testsupport::WriteHeifPicture(rgb.data(), 600, 400), 0},
+        {"grid", testsupport::WriteHeifGrid(rgb.data(), 600, 400), 0, "grid", 2, 512, 512},
+        {"portrait grid", testsupport::WriteHeifGrid(rgb.data(), 600, 400, portrait), 3, "grid", 2, 512, 512},
+        {"single picture", testsupport::WriteHeifPicture(rgb.data(), 600, 400), 0, "hvc1", 0, 0, 0},
+        {"one tile under a large canvas", testsupport::WithGridCanvas(oneTile, 8192, 8192), 0, "grid", 1, 64, 64},
+        {"one tile repeated", testsupport::WithRepeatedTile(oneTile, 30, 20), 0, "grid", 600, 64, 64},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +153,10 @@ TEST(HeifBoxes, FilesOfTheEncoders)
         ASSERT_TRUE(read.read);
         EXPECT_EQ(read.item.quarterTurns, c.quarterTurns);
         EXPECT_FALSE(read.item.otherTransforms);
+        EXPECT_EQ(read.item.type, FourCc(c.type));
+        EXPECT_EQ(read.item.tiles, c.tiles);
+        EXPECT_EQ(read.item.tileWidth, c.tileWidth);
+        EXPECT_EQ(read.item.tileHeight, c.tileHeight);
     }
 }
 

@@ -1,0 +1,15 @@
+// The reading of a HEIF file's own boxes: every box header at the top
+// level, then the primary item's turn, type, tiles and their size.
+
+#include "fuzz_support.h"
+#include "heif_boxes.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    imaging::BoxHeader box;
+    for (size_t at = 0; at < size && imaging::ReadBoxHeader(data + at, size - at, size - at, box);)
+        at += size_t(box.size);
+    imaging::PrimaryItem item;
+    (void)imaging::ReadPrimaryItem(data, size, item);
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// HEIF files that lie about their pictures, made from sound files of
+// WriteHeifPicture and WriteHeifGrid by editing box fields: what a hostile
+// file of a kilobyte or two looks like. Each throws std::runtime_error when
+// the file is not of the kind it edits.
+
+#include <string>
+
+namespace testsupport {
+
+// A grid file of WriteHeifGrid (sides below 65536) whose canvas is said to
+// be `width` x `height`, its tiles left as they are.
+std::string WithGridCanvas(const std::string& grid, unsigned width, unsigned height);
+
+// A file of WriteHeifPicture, or of WriteHeifGrid with tiles of one
+// configuration, whose coded pictures (their HEVC sequence parameters) are
+// `width` x `height`, while its boxes keep the sizes they had.
+std::string WithCodedSize(const std::string& picture, unsigned width, unsigned height);
+
+// A grid file of WriteHeifGrid with one tile, turned into `columns` x `rows`
+// references to that tile under a canvas as large as they cover.
+std::string WithRepeatedTile(const std::string& grid, unsigned columns, unsigned rows);
+
+// What libheif hands an HEVC decoder for the picture of a file of
+// WriteHeifPicture: the parameter sets of its 'hvcC', then its coded data,
+// each NAL unit after its 4-byte length.
+std::string HevcStream(const std::string& picture);
+
+} // namespace testsupport

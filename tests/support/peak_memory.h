@@ -1,0 +1,18 @@
+#pragma once
+// How much memory a piece of work needs at its peak, from the process's own
+// accounting: the work runs in a forked child, which reports how far its
+// resident set rose above where it started (getrusage's high-water mark).
+
+#include <functional>
+#include <optional>
+#include <string>
+
+struct PeakUse {
+    long growthKb = 0;   // peak resident memory above the start
+    std::string outcome; // what `work` returned
+};
+
+// Runs `work` in a child process; nullopt when the child died (a crash or a
+// kill by the system for want of memory). Only the calling thread exists in
+// the child, so `work` must not wait for other threads of the test.
+std::optional<PeakUse> MeasurePeakInChild(const std::function<std::string()>& work);
