@@ -23,10 +23,7 @@ bool GetNtdllVersion(std::uint32_t& major, std::uint32_t& minor, std::uint32_t& 
     VersionRecord version;
     if (!ReadKernelVersion(version))
         return false;
-    major = version.major;
-    minor = version.minor;
-    build = version.build;
-    revision = version.revision;
+    version.CopyTo(major, minor, build, revision);
     return true;
 }
 

@@ -105,10 +105,7 @@ bool GetFileVersion(const std::wstring& path, std::uint32_t& major, std::uint32_
     VersionRecord record;
     if (!ReadFileVersionRecord(path, record))
         return false;
-    major = record.major;
-    minor = record.minor;
-    build = record.build;
-    revision = record.revision;
+    record.CopyTo(major, minor, build, revision);
     return true;
 }
 

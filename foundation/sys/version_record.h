@@ -11,6 +11,15 @@ struct VersionRecord {
     std::uint32_t revision = 0;
 
     bool IsKnown() const { return major != 0 || minor != 0 || build != 0 || revision != 0; }
+    // The four numbers into separate outputs, as the version calls give them.
+    void CopyTo(std::uint32_t& outMajor, std::uint32_t& outMinor, std::uint32_t& outBuild,
+                std::uint32_t& outRevision) const
+    {
+        outMajor = major;
+        outMinor = minor;
+        outBuild = build;
+        outRevision = revision;
+    }
     bool operator==(const VersionRecord&) const = default;
 };
 
