@@ -6,9 +6,11 @@
 // its message map.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "soui/host_wnd.h"
 #include "soui/kit_messages.h"
+#include "sys/version_record.h"
 
 namespace SOUI {
 
@@ -16,6 +18,16 @@ namespace SOUI {
 int NormalizeScale(int rawPercent);
 // The scale of the monitor the window is on, as the desktop reports it.
 int GetWindowDpiScale(HWND hwnd);
+// The scale of the screen the window is on (its DPI x 100 / 96, not
+// normalised). The desktop answers this and GetWindowDpiScale alike.
+int GetScreenDpiScale(HWND hwnd);
+// The version of the system the program runs on: the numbers of the
+// kernel's release (6.1.0-18 gives 6, 1, 0, 18). False, the outputs
+// untouched, when it cannot be read.
+bool GetNtdllVersion(std::uint32_t& major, std::uint32_t& minor, std::uint32_t& build, std::uint32_t& revision);
+// True when the version's (major, minor, build) is at least the given one,
+// compared in that order.
+bool IsVersionAtLeast(const VersionRecord& version, std::uint32_t major, std::uint32_t minor, std::uint32_t build);
 // A design length at a scale in percent, rounded half up:
 // floor(length x scale / 100 + 0.5).
 int ScaleLength(int length, int scale);
@@ -43,6 +55,9 @@ public:
                           SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
+    // The desktop reports `dpi` dots per inch: the scale step it makes.
+    void OnDpiChanged(WORD dpi, const RECT& rect) { OnScaleChanged(static_cast<WORD>(NormalizeScale(dpi * 100 / 96)), rect); }
+
 protected:
     // WM_INITDIALOG and WM_DPICHANGED; never marks them handled. Sizes follow
     // the scale only while layouts count in dp.
@@ -61,9 +76,8 @@ protected:
                               centre.y - height / 2 + height};
             OnScaleChanged(static_cast<WORD>(scale), target);
         } else if (msg == WM_DPICHANGED && lParam != 0) {
-            const int scale = NormalizeScale(HIWORD(static_cast<DWORD_PTR>(wParam)) * 100 / 96);
             const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
-            OnScaleChanged(static_cast<WORD>(scale), suggested);
+            OnDpiChanged(HIWORD(static_cast<DWORD_PTR>(wParam)), suggested);
         }
     }
 };

@@ -524,6 +524,24 @@ void SMCListViewEx::EnsureVisible(int row)
     }
 }
 
+void SMCListViewEx::EnsureVisible(int row, bool byPosition)
+{
+    if (!byPosition) {
+        EnsureVisible(row);
+        return;
+    }
+    if (m_adapter == nullptr || m_locator == nullptr || row < 0 || row >= m_adapter->getCount())
+        return;
+    const int top = m_locator->Item2Position(row);
+    const int bottom = top + m_locator->GetItemHeight(row);
+    const int pageTop = GetScrollPos(true);
+    const int page = static_cast<int>(m_siVer.nPage);
+    if (top < pageTop)
+        OnScroll(true, SB_THUMBPOSITION, top);
+    else if (bottom > pageTop + page)
+        OnScroll(true, SB_THUMBPOSITION, bottom - page);
+}
+
 // --- scrolling ---
 
 int SMCListViewEx::GetScrollLineSize(bool vertical)

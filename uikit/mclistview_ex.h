@@ -58,6 +58,12 @@ public:
     void SetSel(int row);
     int GetSel() const { return m_current; }
     void EnsureVisible(int row);
+    // The same measured in the page's own terms: the row's top and bottom
+    // from the locator against the page's scroll position and height. A row
+    // above the page comes to its top, one below it to its bottom; one
+    // already inside leaves the page where it is. `byPosition` false is
+    // the form above.
+    void EnsureVisible(int row, bool byPosition);
     // The visible panel of a row, or null.
     SItemPanel* GetItemPanel(int row) const;
     // The visible panel at `pt` (host coordinates), which becomes panel coordinates.

@@ -22,8 +22,7 @@ CAdtrErrorAdapter* AdapterFor(CAdtrError& errors)
     }
     auto* copy = new CAdtrErrorAdapter();
     for (const ErrorRow& row : errors.GetRows())
-        if (!row.header)
-            copy->AddError(row.code, row.text);
+        copy->InsertRow(row);
     copy->m_mode = errors.m_mode;
     copy->m_successes = errors.m_successes;
     return copy;
@@ -42,7 +41,7 @@ SDlgErrorFile::~SDlgErrorFile() = default;
 std::wstring SDlgErrorFile::HeaderText(const CAdtrError& errors)
 {
     // These lines are English in every language.
-    if (errors.m_mode != ERROR_MODE_CONVERT)
+    if (errors.GetMode() != ERROR_MODE_CONVERT)
         return L"The selected file cannot be imported, please check the details and try again.";
     if (errors.GetCount() < 2)
         return L"Failed to export the file. Possible reason follows:";
@@ -51,7 +50,7 @@ std::wstring SDlgErrorFile::HeaderText(const CAdtrError& errors)
     const int failed = static_cast<int>(errors.GetEntries(ERROR_CODE_CONVERT).size());
     wchar_t text[160];
     std::swprintf(text, sizeof text / sizeof text[0], L"Export Done! %d successful, %d failed, failure reason:",
-                  errors.m_successes, failed);
+                  errors.GetSuccessCount(), failed);
     return text;
 }
 

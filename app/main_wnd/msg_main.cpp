@@ -85,13 +85,23 @@ bool SMsgMain::OnEvent(SOUI::EventArgs& evt)
     return true;
 }
 
+void SMsgMain::UpdateOverlay(bool visible)
+{
+    if (m_overlay == nullptr)
+        return;
+    if (visible && m_overlayCount == 1) {
+        const SOUI::CRect rect = GetWindowRect();
+        m_overlay->MoveWindow(rect.left, rect.top, rect.Width(), rect.Height());
+        m_overlay->ShowWindow(SW_SHOWNORMAL);
+    } else if (!visible && m_overlayCount == 0) {
+        m_overlay->ShowWindow(SW_HIDE);
+    }
+}
+
 void SMsgMain::ShowOverlay()
 {
-    if (++m_overlayCount != 1 || m_overlay == nullptr)
-        return;
-    const SOUI::CRect rect = GetWindowRect();
-    m_overlay->MoveWindow(rect.left, rect.top, rect.Width(), rect.Height());
-    m_overlay->ShowWindow(SW_SHOWNORMAL);
+    if (++m_overlayCount == 1)
+        UpdateOverlay(true);
 }
 
 void SMsgMain::HideOverlay()
@@ -99,8 +109,8 @@ void SMsgMain::HideOverlay()
     // The controller asks for a hide at every batch end, shown or not.
     if (m_overlayCount == 0)
         return;
-    if (--m_overlayCount == 0 && m_overlay != nullptr)
-        m_overlay->ShowWindow(SW_HIDE);
+    if (--m_overlayCount == 0)
+        UpdateOverlay(false);
 }
 
 void SMsgMain::OnSettings()

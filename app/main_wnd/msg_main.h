@@ -30,6 +30,10 @@ public:
     void SetToolTip(HWND window, HWND tooltip) override;
 
     int GetOverlayCount() const { return m_overlayCount; }
+    // Puts the overlay in the state the count asks for, when that is the
+    // wanted one: shown over the window's rectangle for one request, hidden
+    // for none; any other count or wish changes nothing.
+    void UpdateOverlay(bool visible);
     bool IsCloseConfirmed() const { return m_closeConfirmed; }
     bool IsInitialised() const { return m_initialised; }
     // Replaces how the preferences are shown (null: the settings dialog).

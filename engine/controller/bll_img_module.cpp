@@ -131,6 +131,13 @@ bool CBLLImgModule::QueueItem(const std::shared_ptr<CIImage>& row)
     return QueueRow(listed);
 }
 
+bool CBLLImgModule::QueueAt(std::int32_t index)
+{
+    if (index < 0 || static_cast<std::uint64_t>(index) >= m_list->items.Size())
+        return false;
+    return QueueItem(m_list->items.At(static_cast<std::uint64_t>(index)));
+}
+
 void CBLLImgModule::CancelItem(const std::shared_ptr<CIImage>& row)
 {
     row->m_state.exchange(IMG_STATE_CANCELLING);

@@ -63,6 +63,8 @@ public:
     std::int32_t QueueAll();
     // Queues one row as a row button does; false when nothing was queued.
     bool QueueItem(const std::shared_ptr<CIImage>& row);
+    // The same for the row at `index`; false for an index outside the list.
+    bool QueueAt(std::int32_t index);
     // The row to cancelling and its task stopped.
     void CancelItem(const std::shared_ptr<CIImage>& row);
     // The list marked cancelling and both pools stopped without waiting.

@@ -5,6 +5,7 @@
 
 #include "helpers/path_parts.h"
 #include "output/file_system.h"
+#include "sys/special_folder.h"
 #include "text/convert.h"
 #include "text/format.h"
 #include "win/special_folders.h"
@@ -109,18 +110,38 @@ void WriteLogFile(const std::string& text)
     close(fd);
 }
 
+namespace {
+
+// A special folder without its trailing separator ("/" stays).
+std::wstring Bare(std::wstring folder)
+{
+    if (folder.size() > 1 && folder.back() == ENGINE_PATH_SEP)
+        folder.pop_back();
+    return folder;
+}
+
+} // namespace
+
 std::wstring GetDesktopDir()
 {
-    return win::SpecialFolder(CSIDL_DESKTOPDIRECTORY);
+    return Bare(CSysSpecialFolder::GetDesktopDirPath());
+}
+
+std::wstring GetDefaultOutputDir()
+{
+    const std::wstring desktop = GetDesktopDir();
+    if (!desktop.empty() && IsFolder(desktop))
+        return desktop;
+    return Bare(CSysSpecialFolder::GetProfilePath());
 }
 
 std::wstring GetCommonMusicDir()
 {
-    return win::SpecialFolder(CSIDL_MYMUSIC);
+    return Bare(CSysSpecialFolder::GetMusicPath());
 }
 
 std::wstring GetCommonVideosDir()
 {
-    const std::wstring dir = win::SpecialFolder(CSIDL_MYVIDEO);
+    const std::wstring dir = Bare(CSysSpecialFolder::GetVideosPath());
     return dir.empty() ? std::wstring(1, ENGINE_PATH_SEP) : dir;
 }

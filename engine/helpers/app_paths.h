@@ -42,8 +42,14 @@ std::wstring GetLogFileName(const std::tm& utc);
 // created); fails silently.
 void WriteLogFile(const std::string& text);
 
-// The user's folders (XDG user directories), without a trailing separator.
+// The user's folders as the special folders give them (the XDG user
+// directories: XDG_DESKTOP_DIR in user-dirs.dirs, ~/Desktop when it is not
+// set), without a trailing separator.
 std::wstring GetDesktopDir();
+// Where results go until the user picks a folder: the desktop when that
+// folder exists, otherwise the home folder (where the user directories
+// point when they are not set up); never a folder that would have to be made.
+std::wstring GetDefaultOutputDir();
 std::wstring GetCommonMusicDir();
 // "/" when it cannot be found.
 std::wstring GetCommonVideosDir();

@@ -10,6 +10,7 @@
 #include "helpers/path_parts.h"
 #include "soui/app.h"
 #include "sys/drive_list.h"
+#include "sys/file_version.h"
 #include "text/convert.h"
 
 namespace fs = std::filesystem;
@@ -96,6 +97,16 @@ bool ExtractResourceToFile(const std::wstring& type, const std::wstring& name, c
     // Written whole to a temporary file and renamed over the target.
     return g_file_set_contents_full(UnicodeToUtf8(target).c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
                                     G_FILE_SET_CONTENTS_CONSISTENT, 0666, nullptr) == TRUE;
+}
+
+bool GetFileVersion(const std::wstring& path, std::uint32_t& major, std::uint32_t& minor, std::uint32_t& build,
+                    std::uint32_t& revision)
+{
+    VersionRecord record;
+    if (!ReadFileVersionRecord(path, record))
+        return false;
+    record.CopyTo(major, minor, build, revision);
+    return true;
 }
 
 std::wstring GetExeDir()

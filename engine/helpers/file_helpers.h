@@ -25,6 +25,11 @@ bool ShellDeletePath(std::wstring path);
 // renamed over it, so a failure leaves it as it was. False, with nothing
 // written, when there is no application object or no such resource.
 bool ExtractResourceToFile(const std::wstring& type, const std::wstring& name, const std::wstring& target);
+// True when the file is one of the program's own binaries, which carry its
+// version record; the four numbers are then its version. False, the numbers
+// untouched, for any other file.
+bool GetFileVersion(const std::wstring& path, std::uint32_t& major, std::uint32_t& minor, std::uint32_t& build,
+                    std::uint32_t& revision);
 // The folder of the running program, without a trailing separator.
 std::wstring GetExeDir();
 // Free bytes the user may use on the file system holding the path (or the

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "helpers/path_parts.h"
+#include "sys/own_bus.h"
 #include "text/convert.h"
 #include "ui/engine_ui.h"
 
@@ -15,22 +16,6 @@ constexpr const char* kFileManagerName = "org.freedesktop.FileManager1";
 constexpr const char* kFileManagerPath = "/org/freedesktop/FileManager1";
 // Long enough for the bus to start a file manager that is not running yet.
 constexpr int kShowItemsTimeoutMs = 25000;
-
-// A connection of our own to the session bus, closed after the request, so
-// that no process-wide connection outlives a change of bus.
-GDBusConnection* ConnectSessionBus()
-{
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (address == nullptr)
-        return nullptr;
-    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-        address,
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    g_free(address);
-    return bus;
-}
 
 } // namespace
 
@@ -64,7 +49,7 @@ bool AskFileManagerToShow(const std::wstring& path)
     const std::string uri = FileUriOf(path);
     if (uri.empty())
         return false;
-    GDBusConnection* bus = ConnectSessionBus();
+    GDBusConnection* bus = ConnectOwnBus(G_BUS_TYPE_SESSION);
     if (bus == nullptr)
         return false;
     const gchar* uris[] = {uri.c_str(), nullptr};

@@ -9,7 +9,7 @@
 #include "ui/engine_ui.h"
 
 CImgParam::CImgParam()
-    : m_dpiLabel(TrText(L"不调整")), m_outputDir(GetDesktopDir()), m_threadCount(DefaultThreadCount())
+    : m_dpiLabel(TrText(L"不调整")), m_outputDir(GetDefaultOutputDir()), m_threadCount(DefaultThreadCount())
 {
 }
 

@@ -18,6 +18,13 @@ void CAdtrError::AddError(int code, const std::wstring& text)
     m_entries[code].push_back(text);
 }
 
+void CAdtrError::InsertRow(const ErrorRow& row)
+{
+    std::vector<std::wstring>& group = m_entries[row.code];
+    if (!row.header)
+        group.push_back(row.text);
+}
+
 void CAdtrError::Clear()
 {
     m_entries.clear();
@@ -27,7 +34,7 @@ int CAdtrError::GetCount() const
 {
     int count = 0;
     for (const auto& [code, entries] : m_entries)
-        count += entries.empty() ? 0 : static_cast<int>(entries.size()) + 1;
+        count += static_cast<int>(entries.size()) + 1;
     return count;
 }
 
@@ -35,8 +42,6 @@ std::vector<ErrorRow> CAdtrError::GetRows() const
 {
     std::vector<ErrorRow> rows;
     for (const auto& [code, entries] : m_entries) {
-        if (entries.empty())
-            continue;
         rows.push_back({code, true, GetCodeText(code)});
         for (const auto& entry : entries)
             rows.push_back({code, false, entry});

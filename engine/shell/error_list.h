@@ -33,6 +33,10 @@ public:
 
     // Appends a row under its code; an unknown code gets an empty header text.
     void AddError(int code, const std::wstring& text);
+    // Puts a prepared row at the end of its code's group: a file row as
+    // AddError does; a header row starts the group (shown even before its
+    // first file), and a group has one header whatever is inserted.
+    void InsertRow(const ErrorRow& row);
     // Empties the list and the per-code counts.
     void Clear();
 
@@ -42,6 +46,9 @@ public:
     // The entries (no headers) of one code, in the order added.
     std::vector<std::wstring> GetEntries(int code) const;
     const std::wstring& GetCodeText(int code) const;
+
+    int GetMode() const { return m_mode; }
+    int GetSuccessCount() const { return m_successes; }
 
     int m_mode = ERROR_MODE_IMPORT;
     int m_successes = 0;

@@ -90,3 +90,10 @@ bool CCmdLineParse::Build(std::wstring& text)
     text = built;
     return true;
 }
+
+void CCmdLineParse::BuildArguments(std::vector<std::wstring>& arguments) const
+{
+    arguments.clear();
+    for (const auto& [key, value] : m_options)
+        arguments.push_back(key + L"=" + value);
+}

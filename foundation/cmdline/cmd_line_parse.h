@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/unite_base.h"
 #include "regex/reg_ex.h"
@@ -32,6 +33,10 @@ public:
     // written without ending its quotes early and adding options of its
     // own: then nothing is built, `text` is emptied and false returned.
     bool Build(std::wstring& text);
+    // The options as a program started without a shell receives them: one
+    // argument `key=value` per option, in key order, each value exactly as
+    // set (no quotes needed, so no value can end its option early).
+    void BuildArguments(std::vector<std::wstring>& arguments) const;
 
 private:
     std::wstring m_commandLine;

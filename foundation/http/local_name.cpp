@@ -1,5 +1,6 @@
 #include "http/local_name.h"
 
+#include "regex/reg_ex.h"
 #include "text/case.h"
 #include "text/trim_split.h"
 
@@ -11,38 +12,11 @@ std::string lower(const std::string& text) { return ChangeCaseA(text, 1); }
 
 std::string trim(const std::string& text) { return TrimCharsA(text, " \t\r\n"); }
 
-// The value of the "filename" parameter in a Content-Disposition value.
-std::string filenameParameter(const std::string& value)
-{
-    std::size_t pos = 0;
-    while (pos < value.size()) {
-        std::size_t semicolon = value.find(';', pos);
-        // Parameters are split at semicolons outside quotes.
-        std::size_t quote = value.find('"', pos);
-        while (quote != std::string::npos && quote < semicolon) {
-            const std::size_t closing = value.find('"', quote + 1);
-            if (closing == std::string::npos)
-                break;
-            semicolon = value.find(';', closing + 1);
-            quote = value.find('"', closing + 1);
-        }
-        const std::string param =
-            value.substr(pos, semicolon == std::string::npos ? std::string::npos : semicolon - pos);
-        const std::size_t equals = param.find('=');
-        if (equals != std::string::npos && lower(trim(param.substr(0, equals))) == "filename") {
-            std::string name = trim(param.substr(equals + 1));
-            if (!name.empty() && name.front() == '"') {
-                const std::size_t closing = name.find('"', 1);
-                name = name.substr(1, closing == std::string::npos ? std::string::npos : closing - 1);
-            }
-            return name;
-        }
-        if (semicolon == std::string::npos)
-            break;
-        pos = semicolon + 1;
-    }
-    return std::string();
-}
+// The "filename" parameter of the Content-Disposition header: a quoted
+// text (spaces and semicolons included) or a token. The header's name is
+// matched in any case, and only at the start of a header line.
+constexpr const char* kDispositionFileName =
+    R"((?i)^content-disposition:[^\r\n]*?;[ \t]*filename[ \t]*=[ \t]*("[^"\r\n]*"|[^;\s]+))";
 
 } // namespace
 
@@ -65,7 +39,14 @@ std::string HeaderValue(const std::string& headers, const std::string& name)
 
 std::string DispositionFileName(const std::string& headers)
 {
-    return filenameParameter(HeaderValue(headers, "content-disposition"));
+    CRegExA matcher;
+    std::string name = matcher.fetchGroup(kDispositionFileName, headers);
+    // Its quotes go, the closing one first.
+    if (!name.empty() && name.back() == '"')
+        name.pop_back();
+    if (!name.empty() && name.front() == '"')
+        name.erase(0, 1);
+    return name;
 }
 
 bool LastComponentHasControls(const std::string& name)

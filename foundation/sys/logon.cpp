@@ -1,5 +1,9 @@
 #include "sys/logon.h"
 
+#include <gio/gio.h>
+#include <unistd.h>
+
+#include "sys/login1_bus.h"
 #include "win/errors.h"
 #include "win/registry.h"
 
@@ -8,18 +12,67 @@ namespace {
 constexpr const wchar_t* kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr DWORD kAutoRunBytes = 1024;
 
+// logind's answer to CanPowerOff or CanReboot allows the action, at once
+// or once the user has authorised it.
+bool Allowed(const char* question)
+{
+    GVariant* reply = login1::Call(login1::kManagerPath, login1::kManager, question, nullptr, "(s)", false);
+    if (reply == nullptr)
+        return false;
+    const gchar* answer = nullptr;
+    g_variant_get(reply, "(&s)", &answer);
+    const std::string text = answer;
+    g_variant_unref(reply);
+    if (text == "yes" || text == "challenge")
+        return true;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+}
+
+// The object path of the caller's session; empty (last error set) when the
+// process belongs to none.
+std::string OwnSession()
+{
+    GVariant* reply = login1::Call(login1::kManagerPath, login1::kManager, "GetSessionByPID",
+                                   g_variant_new("(u)", static_cast<guint32>(::getpid())), "(o)", false);
+    if (reply == nullptr)
+        return {};
+    const gchar* path = nullptr;
+    g_variant_get(reply, "(&o)", &path);
+    std::string session = path;
+    g_variant_unref(reply);
+    return session;
+}
+
+int Finish(GVariant* reply)
+{
+    if (reply == nullptr)
+        return 0;
+    g_variant_unref(reply);
+    return 1;
+}
+
 } // namespace
 
 int EnableShutdownPrivilege()
 {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return 0;
+    return Allowed("CanPowerOff") && Allowed("CanReboot") ? 1 : 0;
 }
 
-int ShutdownSystem(std::uint32_t, bool)
+int ShutdownSystem(std::uint32_t mode, bool)
 {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return 0;
+    if (mode > SHUTDOWN_RESTART)
+        return 0;
+    // As on any system: a missing right is asked for by the call itself.
+    EnableShutdownPrivilege();
+    if (mode == SHUTDOWN_LOG_OFF) {
+        const std::string session = OwnSession();
+        if (session.empty())
+            return 0;
+        return Finish(login1::Call(session, login1::kSession, "Terminate", nullptr, "()", false));
+    }
+    const char* method = mode == SHUTDOWN_POWER_OFF ? "PowerOff" : "Reboot";
+    return Finish(login1::Call(login1::kManagerPath, login1::kManager, method, g_variant_new("(b)", TRUE), "()", true));
 }
 
 bool HasAutoRunValue(const std::wstring& name)

@@ -1,13 +1,11 @@
 #include "sys/versions.h"
 
 #include <sys/stat.h>
-#include <sys/utsname.h>
-
-#include <cstdio>
 
 #include "path/file_tests.h"
 #include "path/path_separator.h"
 #include "path/path_text.h"
+#include "sys/file_version.h"
 #include "text/convert.h"
 #include "win/errors.h"
 
@@ -36,23 +34,19 @@ bool CreateDirectories(const std::wstring& path)
     return FileOrFolderExists(path);
 }
 
-bool CreateShortcut(const std::wstring&, const std::wstring&, const std::wstring&, const std::wstring&,
-                    const std::wstring&, int)
+VersionRecord QueryFileVersion(const std::wstring& path)
 {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return false;
+    VersionRecord record;
+    ReadFileVersionRecord(path, record);
+    return record;
 }
-
-VersionRecord QueryFileVersion(const std::wstring&) { return VersionRecord {}; }
 
 const VersionRecord* GetSystemVersion()
 {
     // Made once, by whichever thread asks first.
     static const VersionRecord* const record = [] {
         auto* v = new VersionRecord;
-        utsname name {};
-        if (::uname(&name) == 0)
-            std::sscanf(name.release, "%u.%u.%u", &v->major, &v->minor, &v->build);
+        ReadKernelVersion(*v);
         return v;
     }();
     return record;

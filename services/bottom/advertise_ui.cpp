@@ -39,9 +39,16 @@ std::u16string ToUtf16(const std::wstring& text)
 CBLLAdvertiseUI::CBLLAdvertiseUI()
 {
     LiveBridges().insert(this);
+    Register();
+}
+
+void CBLLAdvertiseUI::Register()
+{
     m_mgr = m_loader.CreateMgr();
     if (m_mgr != nullptr)
         m_mgr->Register(this);
+    std::lock_guard guard(m_lock);
+    m_owner = nullptr;
 }
 
 CBLLAdvertiseUI::~CBLLAdvertiseUI()

@@ -43,6 +43,9 @@ public:
 
     void SetTargetWindow(HWND target);
     void SetOwner(IBLLAdvertiseUI* owner);
+    // Asks the module for its ad manager again and registers this bridge with
+    // it; the owner is forgotten until it is set again.
+    void Register();
     IBLLAdvertiseMgr* GetMgr() const { return m_mgr; }
 
     // Stops delivering: no status is sent from now on, and a status under way

@@ -1,9 +1,9 @@
 #include "update/check_update.h"
 
-#include <map>
 #include <vector>
 
 #include "account/account_mgr.h"
+#include "cmdline/cmd_line_parse.h"
 #include "path/program_folders.h"
 #include "text/format.h"
 #include "ui/engine_ui.h"
@@ -34,14 +34,14 @@ HWND TopWindow() { return CMgrModalStack::GetInstance()->GetTopWindow(); }
 std::vector<std::wstring> UpdaterArguments(const std::wstring& baseUrl, const std::wstring& versionInfo,
                                            const std::wstring& programPath)
 {
-    const std::map<std::wstring, std::wstring> options = {
-        {L"urlbasemain", baseUrl}, {L"verinfo", versionInfo},
-        {L"appfile", programPath}, {L"ppid", FormatWString(L"%d", static_cast<int>(GetCurrentProcessId()))},
-        {L"oversea", L"1"},
-    };
+    CCmdLineParse commandLine;
+    commandLine.Set(L"/urlbasemain", baseUrl);
+    commandLine.Set(L"/verinfo", versionInfo);
+    commandLine.Set(L"/appfile", programPath);
+    commandLine.Set(L"/ppid", FormatWString(L"%d", static_cast<int>(GetCurrentProcessId())));
+    commandLine.Set(L"/oversea", L"1");
     std::vector<std::wstring> arguments;
-    for (const auto& [key, value] : options)
-        arguments.push_back(L"/" + key + L"=" + value);
+    commandLine.BuildArguments(arguments);
     return arguments;
 }
 

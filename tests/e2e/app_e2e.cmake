@@ -5,9 +5,11 @@ pkg_check_modules(APP_E2E_DEPS REQUIRED IMPORTED_TARGET x11 gtk+-3.0)
 add_executable(drag_source drag_source/main.cpp)
 target_link_libraries(drag_source PRIVATE PkgConfig::APP_E2E_DEPS)
 add_unit_test(app_e2e_tests
-  SOURCES app_e2e_test.cpp installed_app.cpp screenshot.cpp x_windows.cpp
-  LIBS PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS heif_grid)
+  SOURCES app_e2e_test.cpp app_install_e2e_test.cpp installed_app.cpp screenshot.cpp x_windows.cpp
+  LIBS PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS heif_grid foundation)
 add_dependencies(app_e2e_tests drag_source)
+# The version the installed binaries must carry.
+add_version_record(app_e2e_tests EXPECTED)
 if(TARGET BVHEICConverter)
   add_dependencies(app_e2e_tests BVHEICConverter)
 endif()

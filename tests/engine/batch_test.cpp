@@ -196,6 +196,28 @@ TEST_F(BatchTest, RowButtonOnARowThatLeftTheListQueuesNothing)
     EXPECT_EQ(m_script->made.load(), 0);
 }
 
+TEST_F(BatchTest, QueueAtQueuesTheRowAtAnIndexOnly)
+{
+    m_script->open = false;
+    auto rows = AddRows(3);
+    Call([&] {
+        rows[2]->m_state = IMG_STATE_CANCELLING;
+        struct Case {
+            int index;
+            bool queued;
+        } cases[] = {{-1, false}, {3, false}, {2, false} /* cancelling */, {1, true}};
+        for (const auto& c : cases)
+            EXPECT_EQ(Ctrl().ImgModule().QueueAt(c.index), c.queued) << c.index;
+        EXPECT_EQ(m_script->made.load(), 1);
+        EXPECT_EQ(State(rows[0]), IMG_STATE_WAITING);
+        EXPECT_EQ(State(rows[1]), IMG_STATE_CONVERTING);
+        EXPECT_EQ(State(rows[2]), IMG_STATE_CANCELLING);
+    });
+    m_script->Open();
+    ASSERT_TRUE(WaitFor([&] { return State(rows[1]) == IMG_STATE_DONE; }));
+    Call([&] { rows[2]->m_state = IMG_STATE_WAITING; });
+}
+
 TEST_F(BatchTest, WorkerCountFollowsTheSetting)
 {
     // Below one means one; a setting the machine can take is kept, a larger

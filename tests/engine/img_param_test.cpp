@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine_test_support.h"
+#include "helpers/app_paths.h"
 #include "params/img_param.h"
 
 using namespace enginetest;
@@ -23,11 +26,37 @@ TEST(CImgParam, Defaults)
     EXPECT_EQ(param.m_quality, 100);
     EXPECT_EQ(param.m_qualityOption, 0);
     EXPECT_TRUE(param.m_inputDir.empty());
-    EXPECT_EQ(param.m_outputDir, dir.W("Desktop"));
+    EXPECT_EQ(param.m_outputDir, dir.W()) << "no desktop folder: the home folder, nothing made";
+    EXPECT_FALSE(std::filesystem::exists(dir / "Desktop"));
     EXPECT_EQ(param.m_outputMode, OUTPUT_MODE_FOLDER);
     EXPECT_TRUE(param.m_subfolder);
     EXPECT_EQ(param.m_threadCount, CImgParam::HardwareThreads() / 2);
     EXPECT_TRUE(param.m_afterRead);
+}
+
+TEST(CImgParam, DefaultOutputFolderIsTheUsersDesktopWhereItExists)
+{
+    TempDir dir;
+    EnvOverride home("HOME", dir.Path().string());
+    EnvOverride config("XDG_CONFIG_HOME", (dir.Path() / "cfg").string());
+    dir.Put("cfg/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+    struct Case {
+        const char* made; // folder made before, "" for none
+        std::string expected;
+    } cases[] = {
+        {"", ""},                              // set but missing: home
+        {"Desktop", ""},                       // the English name is not the desktop here
+        {"Schreibtisch", "Schreibtisch"},      // the user's desktop
+    };
+    for (const auto& c : cases) {
+        if (*c.made != 0)
+            std::filesystem::create_directory(dir / c.made);
+        EXPECT_EQ(CImgParam().m_outputDir, dir.W(c.expected)) << c.made;
+    }
+    EXPECT_EQ(GetDesktopDir(), dir.W("Schreibtisch"));
+    // Without a setting, ~/Desktop where it exists.
+    std::filesystem::remove(dir / "cfg/user-dirs.dirs");
+    EXPECT_EQ(CImgParam().m_outputDir, dir.W("Desktop"));
 }
 
 TEST(CImgParam, OutDir)

@@ -1,5 +1,7 @@
 // The engine's side of the file list and the error list.
 
+#include <tuple>
+
 #include "engine_test_support.h"
 #include "shell/error_list.h"
 #include "shell/file_list.h"
@@ -28,6 +30,46 @@ TEST(ErrorList, RowsAreGroupedByCodeWithOneHeaderEachAndClearEmptiesThem)
     errors.Clear();
     EXPECT_EQ(errors.GetCount(), 0);
     EXPECT_TRUE(errors.GetRows().empty());
+}
+
+TEST(ErrorList, InsertedRowsJoinTheEndOfTheirCodesGroup)
+{
+    CAdtrError errors;
+    errors.AddError(ERROR_CODE_CONVERT, L"/p/a.jpg");
+    struct Case {
+        ErrorRow row;
+    } cases[] = {
+        {{ERROR_CODE_CONVERT, false, L"/p/b.jpg"}}, // after a.jpg
+        {{ERROR_CODE_NOT_INPUT, true, L"ignored"}}, // a header starts its group
+        {{ERROR_CODE_CONVERT, true, L"ignored"}},   // the group has its header already
+        {{ERROR_CODE_NOT_INPUT, false, L"/p/c.txt"}},
+    };
+    for (const auto& c : cases)
+        errors.InsertRow(c.row);
+    std::vector<std::tuple<int, bool, std::wstring>> rows;
+    for (const auto& row : errors.GetRows())
+        rows.emplace_back(row.code, row.header, row.text);
+    EXPECT_EQ(rows, (std::vector<std::tuple<int, bool, std::wstring>>{
+                        {0, true, L"不兼容该文件格式"},
+                        {0, false, L"/p/c.txt"},
+                        {5, true, L"文件转换错误"},
+                        {5, false, L"/p/a.jpg"},
+                        {5, false, L"/p/b.jpg"},
+                    }));
+    EXPECT_EQ(errors.GetCount(), 5);
+
+    // A header alone is a group of one row.
+    CAdtrError headerOnly;
+    headerOnly.InsertRow({ERROR_CODE_UNREADABLE, true, L""});
+    EXPECT_EQ(headerOnly.GetCount(), 1);
+
+    // The dialog's two fields, as the controller sets them.
+    EXPECT_EQ(errors.GetMode(), ERROR_MODE_IMPORT);
+    EXPECT_EQ(errors.GetSuccessCount(), 0);
+    errors.m_mode = ERROR_MODE_CONVERT;
+    errors.m_successes = 4;
+    EXPECT_EQ(errors.GetMode(), ERROR_MODE_CONVERT);
+    EXPECT_EQ(errors.GetSuccessCount(), 4);
 }
 
 TEST(ErrorList, CodeTextsGoThroughTheTranslator)

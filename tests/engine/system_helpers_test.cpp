@@ -142,3 +142,34 @@ TEST(SystemHelpers, ActivateRunningInstance)
     }
     EXPECT_EQ(IsInternetConnected(), IsInternetConnected(nullptr));
 }
+
+TEST(SystemHelpers, OsVersionUnlistedUnlessAListedRelease)
+{
+    TempDir tmp;
+    struct Case {
+        const char* what;
+        const char* osRelease; // null: no file
+        bool unlisted;
+    } cases[] = {
+        {"Debian 12", "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\nVERSION_ID=\"12\"\n", false},
+        {"Debian 13, single quotes", "ID='debian'\nVERSION_ID='13'\nVERSION_CODENAME=trixie\n", false},
+        {"Debian 11", "ID=debian\nVERSION_ID=\"11\"\n", true},
+        {"Debian testing (no VERSION_ID)", "ID=debian\nPRETTY_NAME=\"Debian GNU/Linux trixie/sid\"\n", true},
+        {"Ubuntu 24.04", "ID=ubuntu\nID_LIKE=debian\nVERSION_ID=\"24.04\"\n", true},
+        {"a derivative naming Debian's release", "ID=raspbian\nID_LIKE=debian\nVERSION_ID=\"12\"\n", true},
+        {"comments and blank lines", "# generated\n\nID=debian\n#VERSION_ID=11\nVERSION_ID=12\n", false},
+        {"a value that does not unquote", "ID=debian\nVERSION_ID=\"12\n", true},
+        {"an empty file", "", true},
+        {"no file", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        const std::string path = tmp.File(std::string("os-release-") + std::to_string(&c - cases));
+        if (c.osRelease != nullptr)
+            tmp.Put(path.substr(tmp.File().size() + 1), c.osRelease);
+        EXPECT_EQ(IsOsVersionUnlisted(path), c.unlisted) << c.what;
+    }
+    // This machine's answer follows its own file.
+    EXPECT_EQ(IsOsVersionUnlisted(), IsOsVersionUnlisted(std::filesystem::exists(OS_RELEASE_PATH)
+                                                             ? OS_RELEASE_PATH
+                                                             : OS_RELEASE_FALLBACK_PATH));
+}

@@ -23,6 +23,53 @@ TEST(DpiScale, RawPercentagesNormaliseToStepsOf25)
         EXPECT_EQ(NormalizeScale(raw), step) << raw;
 }
 
+TEST(DpiScale, SystemVersionsCompareByMajorMinorBuild)
+{
+    struct Case {
+        VersionRecord version;
+        std::uint32_t major, minor, build;
+        bool atLeast;
+    } cases[] = {
+        {{10, 0, 14955, 0}, 10, 0, 14955, true}, {{10, 0, 14954, 9}, 10, 0, 14955, false},
+        {{11, 0, 0, 0}, 10, 0, 14955, true},     {{6, 3, 0, 0}, 6, 1, 7600, true},
+        {{6, 1, 7599, 0}, 6, 1, 7600, false},    {{5, 99, 99999, 0}, 6, 0, 0, false},
+        {{6, 0, 0, 0}, 6, 0, 0, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsVersionAtLeast(c.version, c.major, c.minor, c.build), c.atLeast)
+            << c.version.major << "." << c.version.minor << "." << c.version.build;
+
+    // The system's version is the running kernel's.
+    std::uint32_t v[4] = {};
+    ASSERT_TRUE(GetNtdllVersion(v[0], v[1], v[2], v[3]));
+    VersionRecord kernel;
+    ASSERT_TRUE(ReadKernelVersion(kernel));
+    EXPECT_EQ((VersionRecord {v[0], v[1], v[2], v[3]}), kernel);
+    EXPECT_GT(v[0], 0u);
+}
+
+TEST_F(DpiTest, TheScreenScaleIsTheDesktopsUnnormalisedPercentage)
+{
+    for (const int scale : {100, 130, 150, 310}) {
+        backend->SetMonitorScale(scale);
+        EXPECT_EQ(GetScreenDpiScale(nullptr), scale);
+    }
+}
+
+TEST_F(DpiTest, ADpiChangeRescalesToItsStep)
+{
+    SDlgBaseWnd wnd(L"LAYOUT:scaled"); // 400 x 200, minimum 300 x 250 at 100 %
+    ASSERT_NE(wnd.Create(nullptr, 0, 0, 400, 300), nullptr);
+    const RECT target{20, 30, 0, 0};
+    const std::pair<WORD, int> cases[] = {{144, 150}, {125, 125}, {120, 125}, {96, 100}, {86, 100}, {300, 300}};
+    for (const auto& [dpi, scale] : cases) {
+        wnd.OnDpiChanged(dpi, target);
+        EXPECT_EQ(wnd.GetRoot()->GetScale(), scale) << dpi;
+        EXPECT_EQ(wnd.GetWindowRect().TopLeft(), CPoint(20, 30)) << dpi;
+    }
+    wnd.DestroyWindow();
+}
+
 TEST_F(DpiTest, AWindowOnA150PercentMonitorGrowsAroundItsCentreAtInit)
 {
     backend->SetMonitorScale(150);

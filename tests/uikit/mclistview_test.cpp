@@ -194,6 +194,44 @@ TEST_F(ListViewTest, ForbiddenBarsStayHiddenAndRowsStillShow)
     strict->SetAdapter(nullptr);
 }
 
+TEST_F(ListViewTest, EnsureVisibleByPositionScrollsOnlyAsFarAsTheRowNeeds)
+{
+    Open(100);
+    Paint(); // the page is set on the first layout
+    IListViewItemLocator* locator = list->GetItemLocator();
+    SCROLLINFO si {};
+    si.fMask = SIF_PAGE;
+    ASSERT_TRUE(list->GetScrollInfo(si, true));
+    const int page = static_cast<int>(si.nPage);
+    const int height = locator->GetItemHeight(0);
+    ASSERT_GT(page, 3 * height);
+    const int top50 = locator->Item2Position(50);
+    struct Case {
+        int start; // scroll position before
+        int row;
+        int expected; // scroll position after
+    } cases[] = {
+        {0, 0, 0},                                  // inside: stays
+        {0, 50, top50 + height - page},             // below: its bottom meets the page's
+        {top50, 50, top50},                         // at the top: stays
+        {top50 + 1, 50, top50},                     // cut at the top: its top comes up
+        {top50 + height - page, 50, top50 + height - page}, // at the bottom: stays
+        {top50 - page + 1, 50, top50 + height - page},      // cut at the bottom
+        {top50, 10, locator->Item2Position(10)},    // above: to the top
+        {0, -1, 0},                                 // outside the list: nothing
+        {0, 100, 0},
+    };
+    for (const auto& c : cases) {
+        list->OnScroll(true, SB_THUMBPOSITION, c.start);
+        list->EnsureVisible(c.row, true);
+        EXPECT_EQ(list->GetScrollPos(true), c.expected) << c.start << " " << c.row;
+    }
+    // The row form for comparison: measured by visible rows.
+    list->OnScroll(true, SB_THUMBPOSITION, 0);
+    list->EnsureVisible(50, false);
+    EXPECT_EQ(list->GetScrollPos(true), locator->Item2Position(51) - page);
+}
+
 // 10,000 rows cost one page of panels: scrolling to the end and back builds
 // no more panels than fit on a page (plus the row cut at each edge).
 TEST_F(ListViewTest, TenThousandRowsKeepPanelsForTheVisibleRowsOnly)

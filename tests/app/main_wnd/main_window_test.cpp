@@ -142,6 +142,37 @@ TEST_F(MainWindowTest, OverlayCountsShowAndHideRequests)
     }
 }
 
+TEST_F(MainWindowTest, UpdateOverlayAppliesOnlyTheStateTheCountWants)
+{
+    struct Case {
+        int requests; // show requests outstanding
+        bool shownBefore;
+        bool wanted;
+        bool shownAfter;
+    };
+    const Case cases[] = {
+        {1, false, true, true},   // shown again, over the window
+        {0, true, false, false},  // hidden again
+        {0, false, true, false},  // nothing asked it to show
+        {1, true, false, true},   // a request is outstanding
+        {2, false, true, false},  // only the first request shows it
+        {2, true, false, true},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.requests; ++i)
+            SendMessageW(MainHwnd(), WM_SHOW_MODAL_MASK, 0, 0);
+        Main()->GetOverlay()->ShowWindow(c.shownBefore ? SW_SHOWNORMAL : SW_HIDE);
+        Main()->GetOverlay()->MoveWindow(0, 0, 10, 10);
+        Main()->UpdateOverlay(c.wanted);
+        EXPECT_EQ(OverlayShown(), c.shownAfter) << c.requests << " " << c.wanted;
+        if (c.requests == 1 && c.wanted) {
+            EXPECT_EQ(Main()->GetOverlay()->GetWindowRect(), Main()->GetWindowRect());
+        }
+        while (Main()->GetOverlayCount() > 0)
+            SendMessageW(MainHwnd(), WM_HIDE_MODAL_MASK, 0, 0);
+    }
+}
+
 TEST_F(MainWindowTest, SizeButtonsFollowTheWindowState)
 {
     SOUI::SWindow* maxButton = Main()->FindChildByName(R::name::btn_max);

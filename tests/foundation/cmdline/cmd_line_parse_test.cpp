@@ -107,6 +107,29 @@ TEST(CmdLineParse, BuildQuotesEveryValueInKeyOrder)
     }
 }
 
+TEST(CmdLineParse, BuildArgumentsGivesEachOptionWholeInKeyOrder)
+{
+    struct Case {
+        std::vector<std::pair<std::wstring, std::wstring>> options; // in the order they are set
+        std::vector<std::wstring> arguments;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}},
+        {{{L"/verinfo", L"{\"ver\": \"366\"}"}, {L"/appfile", L"/opt/My App"}},
+         {L"/appfile=/opt/My App", L"/verinfo={\"ver\": \"366\"}"}},
+        {{{L"/v", L"1\" /urlbasemain=\"https://evil.example/"}}, {L"/v=1\" /urlbasemain=\"https://evil.example/"}},
+        {{{L"/e", L""}, {L"/e", L"again"}}, {L"/e=again"}},
+    };
+    for (const Case& c : cases) {
+        CCmdLineParse parser;
+        for (const auto& [key, value] : c.options)
+            parser.Set(key, value);
+        std::vector<std::wstring> arguments = {L"previous"};
+        parser.BuildArguments(arguments);
+        EXPECT_EQ(arguments, c.arguments);
+    }
+}
+
 TEST(CmdLineParse, BuildRefusesValuesThatWouldAddOptions)
 {
     CCmdLineParse parser;

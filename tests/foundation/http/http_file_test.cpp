@@ -499,6 +499,8 @@ TEST(HttpFile, TheServersSuggestedNameNeverLeavesTheFolder)
         // Header names in any case, as HTTP/2 sends them in lower case.
         {{{"content-disposition", "attachment; filename=low.txt"}}, "low.txt"},
         {{{"Content-Disposition", "attachment; filename=\"my photo.jpg\"; size=3"}}, "my photo.jpg"},
+        {{{"Content-Disposition", "attachment; size=3; filename=\"a;b.txt\""}}, "a;b.txt"},
+        {{{"Content-Disposition", "attachment;filename = plain.txt;size=3"}}, "plain.txt"},
         // A filename in another header is not taken.
         {{{"Content-Disposition", "inline"}, {"X-Other", "filename=evil.exe"}}, "file.bin"},
     };

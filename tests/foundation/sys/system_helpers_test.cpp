@@ -68,24 +68,17 @@ TEST(SystemHelpers, FoldersAndVersions)
     tmp.Put("file", "x");
     EXPECT_FALSE(CreateDirectories(tmp.W("file/x")));
 
-    EXPECT_FALSE(CreateShortcut(tmp.W("s.desktop"), L"/bin/true", L"", L"", L"", 0));
-    const VersionRecord none = QueryFileVersion(L"/bin/sh");
-    EXPECT_EQ(none.major + none.minor + none.build + none.revision, 0u);
     const VersionRecord* system = GetSystemVersion();
     ASSERT_NE(system, nullptr);
     EXPECT_GT(system->major, 0u);
     EXPECT_EQ(GetSystemVersion(), system); // one record for the process
 }
 
-TEST(SystemHelpers, LogonAndAutostart)
+TEST(SystemHelpers, Autostart)
 {
     TempDir data;
     EnvOverride dataDir("BVHEIC_DATA_DIR", data.Path().string());
     win::ReloadRegistry();
-    for (std::uint32_t mode : {0u, 1u, 2u, 3u})
-        EXPECT_EQ(ShutdownSystem(mode, true), 0) << mode; // never acts
-    EXPECT_EQ(EnableShutdownPrivilege(), 0);
-
     EXPECT_FALSE(SetAutoRunValue(true, L"", L"/opt/x"));
     EXPECT_FALSE(HasAutoRunValue(L"Converter"));
     EXPECT_TRUE(SetAutoRunValue(true, L"Converter", L"/opt/x --tray"));

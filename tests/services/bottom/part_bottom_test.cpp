@@ -252,6 +252,26 @@ TEST_F(BottomTest, AnAdClickHandsOverTheUserAndOnlyARealClick)
     EXPECT_TRUE(adv.Calls().empty());
 }
 
+TEST_F(BottomTest, RegisteringAgainMakesTheManagerAnewAndForgetsTheOwner)
+{
+    vip.UseFixture(R"({"userId":"u-17"})");
+    SPartBottom* bar = MakeBar<SPartBottom>();
+    const wkeWebView page = AdEngineView();
+    ASSERT_NE(page, nullptr);
+    adv.ClearCalls();
+    bar->GetAdBridge().Register();
+    EXPECT_EQ(adv.Calls(), std::vector<std::wstring>{L"Adv.3(registered)"});
+    EXPECT_NE(bar->GetAdBridge().GetMgr(), nullptr);
+
+    // Without an owner the page's clicks go nowhere, until the bar is the owner again.
+    adv.ClearCalls();
+    EXPECT_TRUE(engine.Call(page, "adClick", {L"ad-1"}));
+    EXPECT_TRUE(adv.Calls().empty());
+    bar->GetAdBridge().SetOwner(bar);
+    EXPECT_TRUE(engine.Call(page, "adClick", {L"ad-1"}));
+    EXPECT_EQ(adv.Calls(), (std::vector<std::wstring>{L"Adv.4(\"u-17\")", L"Adv.2(\"ad-1\",\"\",\"\")"}));
+}
+
 TEST_F(BottomTest, AStatusPayloadReachesEveryPartAndRunsOnlyInTheAdPage)
 {
     MakeBar<SPartBottom>();
