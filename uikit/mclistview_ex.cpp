@@ -310,7 +310,12 @@ void SMCListViewEx::UpdateHeaderPosition()
     if (m_header == nullptr)
         return;
     const CRect client = GetClientRect();
-    m_header->Move(CRect(client.left - GetScrollPos(false), client.top, client.right, client.top + GetHeaderHeight()));
+    // The header, and with it every row, leaves the vertical bar's strip free
+    // also while the bar is hidden: the columns stay put when the bar comes.
+    int right = client.right;
+    if (m_vscrollShow && (m_barEnable & SSB_VERT) != 0)
+        right = std::max(client.left, std::min(right, SWindow::GetClientRect().right - GetSbWidth()));
+    m_header->Move(CRect(client.left - GetScrollPos(false), client.top, right, client.top + GetHeaderHeight()));
 }
 
 void SMCListViewEx::UpdateChildrenPosition()
