@@ -96,6 +96,17 @@ SOUI::SWindow* UnitText(SOUI::SWindow* frame)
 
 class SpinFieldTest : public ConvertPageTest {
 protected:
+    // The left-most column of `box` holding drawn text.
+    int FirstDarkColumn(const SOUI::CRect& box)
+    {
+        Paint();
+        SOUI::SBitmap* frame = backend->GetFrame(wnd->m_hWnd);
+        for (int x = box.left; x < box.right; ++x)
+            for (int y = box.top; y < box.bottom; ++y)
+                if (SOUI::GetGValue(frame->GetPixel(x, y)) < 160)
+                    return x;
+        return -1;
+    }
     // The colour of the frame's left border, half-way down.
     COLORREF FrameBorder(SOUI::SWindow* frame)
     {
@@ -412,10 +423,16 @@ TEST_F(SpinFieldTest, TheFocusedFieldShowsItsRingAndEnterMovesTheSlider)
         const COLORREF idle = FrameBorder(frame);
         EXPECT_FALSE(Near(idle, kAccent, 40)) << "a ring without focus";
 
+        const int valueStart = FirstDarkColumn(edit->GetWindowRect());
+
         backend->InjectClick(wnd->m_hWnd, edit->GetWindowRect().CenterPoint());
         PumpInput();
         ASSERT_TRUE(edit->IsFocused());
         EXPECT_TRUE(Near(FrameBorder(frame), kAccent, 40)) << "no focus ring while editing";
+        EXPECT_EQ(FirstDarkColumn(edit->GetWindowRect()), valueStart) << "the focused value scrolls, cut";
+        // The widest value and the caret after it fit inside the edit's 3 px insets, so nothing scrolls.
+        const int widest = static_cast<int>(SOUI::MeasureTextExtent(L"200", edit->GetFont(), edit->GetScale()).cx);
+        EXPECT_LE(widest + 1, edit->GetClientRect().Width() - 2 * 3) << "the value does not fit its box";
 
         edit->SetText(L"");
         for (wchar_t ch : std::wstring(L"42"))
