@@ -310,11 +310,10 @@ void SMCListViewEx::UpdateHeaderPosition()
     if (m_header == nullptr)
         return;
     const CRect client = GetClientRect();
-    // The header, and with it every row, leaves the vertical bar's strip free
-    // also while the bar is hidden: the columns stay put when the bar comes.
-    int right = client.right;
-    if (m_vscrollShow && (m_barEnable & SSB_VERT) != 0)
-        right = std::max(client.left, std::min(right, SWindow::GetClientRect().right - GetSbWidth()));
+    // A view that never scrolls sideways keeps its header, and with it every
+    // row, at the full width whether the vertical bar shows or not: the bar
+    // covers the rows' right edge, and the columns stay put when it comes.
+    const int right = m_hscrollShow ? client.right : SWindow::GetClientRect().right;
     m_header->Move(CRect(client.left - GetScrollPos(false), client.top, right, client.top + GetHeaderHeight()));
 }
 

@@ -233,9 +233,7 @@ TEST_F(ListViewTest, HeaderColumnsPlaceTheRowWindows)
         EXPECT_EQ(column->GetWindowRect(), CRect(left, 0, left + header->GetItemWidth(i), 30));
         left += header->GetItemWidth(i);
     }
-    ASSERT_FALSE(list->HasScrollBar(true));
-    EXPECT_EQ(left, list->GetClientRect().Width() - list->GetSbWidth())
-        << "header2 stretches to the list, less the strip its scroll bar takes when it comes";
+    EXPECT_EQ(left, list->GetClientRect().Width()) << "header2 stretches to the list";
 }
 
 TEST_F(ListViewTest, HeaderClickAsksTheAdapterToSortByTheColumn)

@@ -87,8 +87,13 @@ TEST_F(ListColumnsTest, ColumnsStayPutWhenTheScrollBarComes)
     ASSERT_TRUE(list->HasScrollBar(true)) << "sixty rows need the bar";
     EXPECT_EQ(Columns(), before);
     EXPECT_EQ(Cell(0, L"row_1")->GetWindowRect(), cellBefore);
-    // The bar sits in the strip the columns left free.
-    EXPECT_GE(list->GetScrollBarRect(true).left, before.back().right);
+    // The bar covers only the empty right edge of the last column.
+    SOUI::SWindow* actions = Cell(0, L"row_4");
+    ASSERT_NE(actions, nullptr);
+    ASSERT_GT(actions->GetChildrenCount(), 0);
+    const int buttonsEnd = before.front().left + actions->GetChildren().back()->GetWindowRect().right;
+    EXPECT_GE(list->GetScrollBarRect(true).left, buttonsEnd);
+    EXPECT_GE(list->GetScrollBarRect(true).top, before.back().bottom) << "the bar starts below the header";
 }
 
 } // namespace
