@@ -85,6 +85,7 @@ TEST_F(ListColumnsTest, ColumnsStayPutWhenTheScrollBarComes)
         AddRow(L"IMG_" + std::to_wstring(i) + L".HEIC", IMG_STATE_WAITING);
     Paint();
     ASSERT_TRUE(list->HasScrollBar(true)) << "sixty rows need the bar";
+    ASSERT_TRUE(backend->WritePng(host->m_hWnd, OutputPng("file_list_scrolling.png")));
     EXPECT_EQ(Columns(), before);
     EXPECT_EQ(Cell(0, L"row_1")->GetWindowRect(), cellBefore);
     // The bar covers only the empty right edge of the last column.
