@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "soui/controls/combobox.h"
 #include "soui/headless_backend.h"
@@ -43,8 +44,9 @@ struct Report {
     double selectedContrast = 0;
 };
 
-// Opens the combo's drop-down, measures it and closes it again.
-inline Report OpenAndMeasure(SOUI::SComboBase& combo, SOUI::SHeadlessBackend& backend)
+// Opens the combo's drop-down, measures it (and saves it as `png` when
+// given, for looking at) and closes it again.
+inline Report OpenAndMeasure(SOUI::SComboBase& combo, SOUI::SHeadlessBackend& backend, const std::string& png = {})
 {
     using namespace SOUI;
     Report report;
@@ -60,6 +62,8 @@ inline Report OpenAndMeasure(SOUI::SComboBase& combo, SOUI::SHeadlessBackend& ba
         backend.Pump();
         return report;
     }
+    if (!png.empty())
+        frame->WritePng(png);
     const CRect border = combo.GetDropDownFrame();
     const CRect card(border.left, border.top, frame->Width() - border.right, frame->Height() - border.bottom);
     CRect visible = list->GetClientRect();

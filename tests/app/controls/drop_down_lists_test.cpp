@@ -13,6 +13,7 @@
 #include "dialogs/dlg_cmn_set.h"
 #include "drop_down_check.h"
 #include "params/img_param.h"
+#include "text/convert.h"
 #include "uikit/combo_box_ex.h"
 #include "uikit/combo_search.h"
 
@@ -34,6 +35,13 @@ public:
         page->UpdateUI();
     }
     // Measures the thread-count list of the preferences opened over the page.
+    // Where an opened list is saved for looking at.
+    std::string Png(const std::string& name) const
+    {
+        return std::string(APP_TEST_OUTPUT_DIR) + "/dropdown_" + name + "_" + std::to_string(scale) + ".png";
+    }
+    int scale = 100;
+
     Report MeasureThreads(int hardwareThreads, int stored)
     {
         CImgParam param;
@@ -45,7 +53,7 @@ public:
                 return;
             dlg.UpdateWindow();
             if (auto* combo = dlg.FindChildByName2<SOUI::SComboBoxEx>(R::name::cbx_s_thread))
-                report = OpenAndMeasure(*combo, *backend);
+                report = OpenAndMeasure(*combo, *backend, Png("threads_" + std::to_string(stored)));
             PostMessageW(h, WM_CLOSE, 0, 0);
         });
         dlg.DoModal(wnd->m_hWnd);
@@ -55,7 +63,8 @@ public:
     Report MeasurePage(const wchar_t* name)
     {
         auto* combo = Find<SOUI::SComboBase>(name);
-        return combo != nullptr ? OpenAndMeasure(*combo, *backend) : Report{};
+        return combo != nullptr ? OpenAndMeasure(*combo, *backend, Png(UnicodeToUtf8(name)))
+                                : Report{};
     }
 };
 
@@ -88,7 +97,8 @@ TEST_F(DropDownListsTest, EveryListShowsItsItemsWholeAndItsChoiceReadable)
         {"threads, the first of four chosen", [](DropDownListsTest& t) { return t.MeasureThreads(8, 1); }, 4, false},
         {"threads, one", [](DropDownListsTest& t) { return t.MeasureThreads(2, 1); }, 1, false},
     };
-    for (int scale : {100, 200}) {
+    for (int s : {100, 200}) {
+        scale = s;
         backend->SetMonitorScale(scale);
         backend->InjectScaleChange(scale);
         Paint();
