@@ -310,7 +310,11 @@ void SMCListViewEx::UpdateHeaderPosition()
     if (m_header == nullptr)
         return;
     const CRect client = GetClientRect();
-    m_header->Move(CRect(client.left - GetScrollPos(false), client.top, client.right, client.top + GetHeaderHeight()));
+    // A view that never scrolls sideways keeps its header, and with it every
+    // row, at the full width whether the vertical bar shows or not: the bar
+    // covers the rows' right edge, and the columns stay put when it comes.
+    const int right = m_hscrollShow ? client.right : SWindow::GetClientRect().right;
+    m_header->Move(CRect(client.left - GetScrollPos(false), client.top, right, client.top + GetHeaderHeight()));
 }
 
 void SMCListViewEx::UpdateChildrenPosition()

@@ -178,8 +178,12 @@ void CImgConvertMsg::SubscribeNumberOption(NumberOption& option)
 
 void CImgConvertMsg::OnNumberEditEnd(NumberOption& option, SOUI::EventArgs* evt)
 {
-    // Editing begins with the focus; only its end takes the typed value.
-    if (static_cast<SOUI::SEvtEditStateChanged*>(evt)->bEditing || m_param == nullptr)
+    const bool editing = static_cast<SOUI::SEvtEditStateChanged*>(evt)->bEditing;
+    // The frame round the small edit shows its focus ring (the pushed look) while it is edited.
+    if (option.frame != nullptr)
+        option.frame->ModifyState(editing ? SOUI::WndState_PushDown : 0, editing ? 0 : SOUI::WndState_PushDown, true);
+    // Editing begins with the focus; only its end (focus gone, or Enter) takes the typed value.
+    if (editing || m_param == nullptr)
         return;
     m_param->*option.field = LeadingNumber(option.edit->GetText());
     UpdateUI();

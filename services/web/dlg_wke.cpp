@@ -119,6 +119,9 @@ void SDlgWke::BindPage(int kind)
     m_pageKind = kind;
     m_lastResult = WKE_LOAD_FAILED;
     m_hasResult = false;
+    // Hidden behind the loading panel, the page still lays out at its kind's size.
+    if (m_web != nullptr)
+        m_web->SetHiddenLayoutSize(WkePageRefreshSize(kind, Scale()));
 
     if (const WkePageKind* page = FindWkePageKind(kind)) {
         CBLLAccountMgr& account = *CBLLAccountMgr::GetInstance();
@@ -235,6 +238,8 @@ void SDlgWke::OnDpiChanged()
 {
     if (!m_initialised || !IsWindow(m_hWnd))
         return;
+    if (m_web != nullptr)
+        m_web->SetHiddenLayoutSize(WkePageRefreshSize(m_pageKind, Scale()));
     if (m_hasResult)
         OnLoadResult(m_lastResult, true);
     else if (m_error != nullptr && m_error->IsVisible())

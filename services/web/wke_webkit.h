@@ -54,6 +54,11 @@ public:
     // Opens the engine's developer tools when they are installed.
     void ShowDevTools();
     void SetHostHandle(HWND host);
+    // The size (in the control's pixels) the engine lays pages out at while
+    // the control itself has none, as when a dialog hides it while its page
+    // loads: the page is then measured at the size it is shown at, not in a
+    // one-pixel view that wraps every word. Empty: the control's own size.
+    void SetHiddenLayoutSize(CSize size);
     // Every key reaches the page (Tab, Enter and the arrows too).
     static UINT OnGetDlgCode() { return 0xFFFF; }
     // Engine pixels per logical pixel of this control: the system's scale
@@ -88,6 +93,8 @@ private:
     bool OnWheel(WPARAM wParam, LPARAM lParam);
     bool OnKeyMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void OnImeStartComposition();
+    // Gives the engine's view the control's size, or the hidden layout size.
+    void ResizeView();
 
     static void OnEngineLoadUrlFail(wkeWebView view, void* param);
     static void OnEngineLoadingFinish(wkeWebView view, void* param);
@@ -98,6 +105,7 @@ private:
     static void OnEngineUrlChanged(wkeWebView view, void* param);
 
     wkeWebView m_view = nullptr;
+    CSize m_hiddenLayoutSize;
     std::wstring m_url;
     bool m_urlChangeLoad = false;
     int m_corner = 0;

@@ -77,11 +77,24 @@ bool SWkeWebkit::OnSetCursor(const CPoint&, CursorKind& shape)
 void SWkeWebkit::OnSize()
 {
     SWindow::OnSize();
+    ResizeView();
+}
+
+void SWkeWebkit::SetHiddenLayoutSize(CSize size)
+{
+    m_hiddenLayoutSize = size;
+    ResizeView();
+}
+
+void SWkeWebkit::ResizeView()
+{
     if (m_view == nullptr)
         return;
+    CSize size = m_rcWindow.Size();
+    if ((size.cx <= 0 || size.cy <= 0) && m_hiddenLayoutSize.cx > 0 && m_hiddenLayoutSize.cy > 0)
+        size = m_hiddenLayoutSize;
     const float f = EngineScale();
-    CallWke(Wke().wkeResize, m_view, static_cast<int>(m_rcWindow.Width() * f),
-            static_cast<int>(m_rcWindow.Height() * f));
+    CallWke(Wke().wkeResize, m_view, static_cast<int>(size.cx * f), static_cast<int>(size.cy * f));
 }
 
 void SWkeWebkit::OnSetFocus()

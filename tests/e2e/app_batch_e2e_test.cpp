@@ -155,8 +155,8 @@ struct MainPlaces {
     int RowCenterY(int row) const { return RowTop(row) + 21; }
     // The name cell of a row.
     Box NameCell(int row) const { return Box{Left() + 31, RowTop(row) + 8, Left() + 250, RowTop(row) + 34}; }
-    // The first of a row's three action buttons, left of the scroll bar.
-    int ProcessButtonX() const { return Right() - 140; }
+    // The middle of the first of a row's three action buttons, 20 px into its column.
+    int ProcessButtonX() const { return Right() - 114; }
     // Where a row's progress bar starts.
     int ProgressBarX() const { return Left() + 702; }
     // The batch's start button, bottom right of the options.

@@ -499,6 +499,29 @@ TEST_F(ControlsTest, ListBoxScrollsByWheelAndScrollBar)
     EXPECT_EQ(list->GetCurSel(), -1);
 }
 
+// A very long list keeps a thumb that can be seen and grabbed, and dragging
+// it end to end still reaches the last row.
+TEST_F(ControlsTest, ALongListKeepsAThumbOfUsefulLength)
+{
+    auto* list = static_cast<SListBox*>(Ctrl(L"list"));
+    list->SetAttribute(L"pos", L"300,70,390,470", false);
+    for (int i = 0; i < 10000; ++i)
+        list->AddString(L"line " + std::to_wstring(i));
+    host.UpdateWindow();
+    const CRect bar = list->GetScrollBarRect();
+    ASSERT_EQ(bar.Height(), 400);
+    const CRect thumb = list->GetThumbRect();
+    EXPECT_EQ(thumb.Height(), 24) << "not the 0.5 px that 40 rows of 200,000 would give";
+    EXPECT_EQ(thumb.Width(), bar.Width());
+
+    const CPoint grab = thumb.CenterPoint();
+    Mouse(WM_LBUTTONDOWN, grab, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, CPoint(grab.x, bar.bottom + 50), MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, CPoint(grab.x, bar.bottom + 50));
+    EXPECT_EQ(list->GetViewOrigin().y, list->GetScrollMaxPos(true)) << "the end of the rail is the last row";
+    EXPECT_EQ(list->GetThumbRect().bottom, bar.bottom);
+}
+
 TEST_F(ControlsTest, ComboOpensItsListChoosesWithMouseOrKeysAndCancelKeepsTheChoice)
 {
     auto* combo = static_cast<SComboBase*>(Ctrl(L"combo"));

@@ -44,6 +44,9 @@ public:
     // coordinates): below it when it fits in the work area, else above it when
     // that fits, else wherever there is more room; kept inside horizontally.
     static CRect CalcPopupRect(const CRect& ownerRect, CSize size, const CRect& workArea);
+    // The padding that a root given `style` has at `scale`: the pop-up's
+    // frame (border and shadow) round what the owner puts into it.
+    static CRect StylePadding(pugi::xml_node style, int scale);
 
     bool PreTranslateMessage(MSG* msg) override;
 

@@ -26,6 +26,19 @@ CRect SDropDownWnd::CalcPopupRect(const CRect& ownerRect, CSize size, const CRec
     return CRect(CPoint(left, top), size);
 }
 
+CRect SDropDownWnd::StylePadding(pugi::xml_node style, int scale)
+{
+    if (!style)
+        return CRect();
+    // A detached window reads the attributes as the root will, class included.
+    SWindow probe;
+    probe.SetScale(scale);
+    for (pugi::xml_attribute a = style.first_attribute(); a; a = a.next_attribute())
+        if (!IsWindowAttribute(S_U82W(a.name())))
+            probe.SetAttribute(S_U82W(a.name()), S_U82W(a.value()), true);
+    return probe.GetPadding();
+}
+
 bool SDropDownWnd::Create(const CRect& screenRect, pugi::xml_node style)
 {
     SWindow* ownerCtrl = m_owner != nullptr ? m_owner->GetDropDownOwner() : nullptr;

@@ -21,6 +21,9 @@ const COLORREF kGlyphColor = RGBA(0x60, 0x60, 0x60, 255);
 const COLORREF kThumbColors[4] = {RGBA(0xa0, 0xa0, 0xa0, 255), RGBA(0x80, 0x80, 0x80, 255),
                                   RGBA(0x60, 0x60, 0x60, 255), RGBA(0xc8, 0xc8, 0xc8, 255)};
 
+// The shortest thumb at 100 % on a rail long enough for it, in pixels.
+constexpr int kMinThumbLength = 24;
+
 // A rectangle across the bar from `from` to `to` along its axis.
 CRect Span(const CRect& bar, bool vertical, int from, int to)
 {
@@ -78,7 +81,11 @@ SPanel::BarGeometry SPanel::Geometry(bool vertical) const
     long long thumb = g.railLength;
     if (si.nPage > 0 && span > static_cast<long long>(si.nPage))
         thumb = g.railLength * static_cast<long long>(si.nPage) / span;
-    g.thumbLength = static_cast<int>(std::max<long long>(thumb, std::min(thick, g.railLength)));
+    // However long the view, the thumb stays long enough to see and grab;
+    // on a short rail it keeps to a fifth of it, so it still travels.
+    const int grabbable = std::min(kMinThumbLength * m_scale / 100, g.railLength / 5);
+    const int shortest = std::min(std::max(thick, grabbable), g.railLength);
+    g.thumbLength = static_cast<int>(std::max<long long>(thumb, shortest));
     const long long travel = g.railLength - g.thumbLength;
     const long long range = static_cast<long long>(GetScrollMaxPos(vertical)) - si.nMin;
     g.thumbStart = g.railStart + static_cast<int>(range > 0 ? travel * (si.nPos - si.nMin) / range : 0);

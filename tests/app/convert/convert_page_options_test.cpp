@@ -1,6 +1,8 @@
 // The conversion page's options: every change a user makes lands in the
 // parameters record, and UpdateUI shows the record (clamped) without
-// running the page's own handlers.
+// running the page's own handlers. The Size and Quality fields read as
+// active fields: the value in the main text colour, the "%" clear of the
+// arrows, a focus ring while edited, and Enter hands the value to the slider.
 
 #include <string>
 #include <vector>
@@ -72,6 +74,47 @@ std::vector<std::wstring> Items(SComboBoxEx* combo)
         items.push_back(combo->GetLBText(i));
     return items;
 }
+
+constexpr COLORREF kMainText = SOUI::RGBA(0x33, 0x33, 0x33, 0xFF);
+constexpr COLORREF kAccent = SOUI::RGBA(0x2F, 0x6F, 0xED, 0xFF);
+
+// Near enough to `want` for an antialiased edge pixel.
+bool Near(COLORREF got, COLORREF want, int tolerance)
+{
+    return std::abs(SOUI::GetRValue(got) - SOUI::GetRValue(want)) <= tolerance &&
+           std::abs(SOUI::GetGValue(got) - SOUI::GetGValue(want)) <= tolerance &&
+           std::abs(SOUI::GetBValue(got) - SOUI::GetBValue(want)) <= tolerance;
+}
+
+SOUI::SWindow* UnitText(SOUI::SWindow* frame)
+{
+    for (SOUI::SWindow* child : frame->GetChildren())
+        if (child->GetWindowText() == L"%")
+            return child;
+    return nullptr;
+}
+
+class SpinFieldTest : public ConvertPageTest {
+protected:
+    // The left-most column of `box` holding drawn text.
+    int FirstDarkColumn(const SOUI::CRect& box)
+    {
+        Paint();
+        SOUI::SBitmap* frame = backend->GetFrame(wnd->m_hWnd);
+        for (int x = box.left; x < box.right; ++x)
+            for (int y = box.top; y < box.bottom; ++y)
+                if (SOUI::GetGValue(frame->GetPixel(x, y)) < 160)
+                    return x;
+        return -1;
+    }
+    // The colour of the frame's left border, half-way down.
+    COLORREF FrameBorder(SOUI::SWindow* frame)
+    {
+        Paint();
+        const SOUI::CRect r = frame->GetWindowRect();
+        return backend->GetFrame(wnd->m_hWnd)->GetPixel(r.left, r.CenterPoint().y);
+    }
+};
 
 } // namespace
 
@@ -344,4 +387,60 @@ TEST_F(ConvertPageTest, TheOptionGroupsFollowTheirNeighbours)
     const SOUI::CRect dir = Find(R::name::dir_part)->GetWindowRect();
     EXPECT_EQ(dir.top, dpi.top) << "the folder group sits on the DPI combo's line";
     EXPECT_GE(dir.left, dpi.right + 40);
+}
+
+TEST_F(SpinFieldTest, ValueUnitAndArrowsReadAsAnActiveField)
+{
+    Paint();
+    SOUI::SBitmap* frame = backend->GetFrame(wnd->m_hWnd);
+    ASSERT_NE(frame, nullptr);
+    for (const NumberNames* s : {&kSize, &kQuality}) {
+        SCOPED_TRACE(std::wstring(s->edit));
+        auto* edit = Find<SCtrlEditEx>(s->edit);
+        EXPECT_EQ(edit->GetTextColor(0), kMainText) << "the value is not drawn as disabled grey";
+        // The darkest pixel of the drawn value is the main text colour.
+        const SOUI::CRect r = edit->GetWindowRect();
+        COLORREF darkest = SOUI::RGBA(255, 255, 255, 255);
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (const COLORREF c = frame->GetPixel(x, y); SOUI::GetGValue(c) < SOUI::GetGValue(darkest))
+                    darkest = c;
+        EXPECT_TRUE(Near(darkest, kMainText, 12)) << std::hex << darkest;
+
+        SOUI::SWindow* unit = UnitText(Find(s->frame));
+        ASSERT_NE(unit, nullptr);
+        EXPECT_LE(unit->GetWindowRect().right, Find(s->up)->GetWindowRect().left) << "the arrows cover the %";
+        EXPECT_LE(r.right, unit->GetWindowRect().left) << "the value runs into the %";
+    }
+}
+
+TEST_F(SpinFieldTest, TheFocusedFieldShowsItsRingAndEnterMovesTheSlider)
+{
+    for (const NumberNames* s : {&kSize, &kQuality}) {
+        SCOPED_TRACE(std::wstring(s->edit));
+        SOUI::SWindow* frame = Find(s->frame);
+        auto* edit = Find<SCtrlEditEx>(s->edit);
+        const COLORREF idle = FrameBorder(frame);
+        EXPECT_FALSE(Near(idle, kAccent, 40)) << "a ring without focus";
+
+        const int valueStart = FirstDarkColumn(edit->GetWindowRect());
+
+        backend->InjectClick(wnd->m_hWnd, edit->GetWindowRect().CenterPoint());
+        PumpInput();
+        ASSERT_TRUE(edit->IsFocused());
+        EXPECT_TRUE(Near(FrameBorder(frame), kAccent, 40)) << "no focus ring while editing";
+        EXPECT_EQ(FirstDarkColumn(edit->GetWindowRect()), valueStart) << "the focused value scrolls, cut";
+        // The widest value and the caret after it fit inside the edit's 3 px insets, so nothing scrolls.
+        const int widest = static_cast<int>(SOUI::MeasureTextExtent(L"200", edit->GetFont(), edit->GetScale()).cx);
+        EXPECT_LE(widest + 1, edit->GetClientRect().Width() - 2 * 3) << "the value does not fit its box";
+
+        edit->SetText(L"");
+        for (wchar_t ch : std::wstring(L"42"))
+            backend->InjectChar(ch);
+        backend->InjectKey(VK_RETURN);
+        PumpInput();
+        EXPECT_EQ(Param().*s->field, 42);
+        EXPECT_EQ(Find<SSliderBar>(s->slider)->GetValue(), 42) << "Enter did not reach the slider";
+        EXPECT_FALSE(Near(FrameBorder(frame), kAccent, 40)) << "the ring stayed after editing ended";
+    }
 }

@@ -41,6 +41,33 @@ TEST_F(SuccessTest, OkEndsWithOneAndTheCloseButtonOrEscWithEight)
     EXPECT_EQ(RunSuccessDialog(owner->m_hWnd), 8);
 }
 
+// The button sits in the panel's lower part with room below it, not pressed
+// against the edge under an empty band.
+TEST_F(SuccessTest, TheButtonHasRoomAboveAndBelow)
+{
+    for (int scale : {100, 200}) {
+        backend->SetMonitorScale(scale);
+        SDlgSuccess dlg;
+        CRect message, button, panel;
+        Run(dlg, [&](HWND) {
+            SWindow* ok = dlg.FindChildByName(R::name::btn_ok);
+            button = ok->GetWindowRect();
+            panel = ok->GetParent()->GetWindowRect();
+            for (SWindow* child : ok->GetParent()->GetChildren())
+                if (child->GetWindowText() == L"导出成功")
+                    message = child->GetWindowRect();
+        });
+        SCOPED_TRACE(scale);
+        ASSERT_FALSE(message.IsRectEmpty());
+        const int above = button.top - message.bottom;
+        const int below = panel.bottom - button.bottom;
+        EXPECT_GE(below, 20 * scale / 100);
+        EXPECT_LE(above, 2 * below) << "an empty band above the button";
+        EXPECT_GE(above, below / 2);
+    }
+    backend->SetMonitorScale(100);
+}
+
 TEST_F(SuccessTest, RendersToPng)
 {
     for (int scale : {100, 200}) {

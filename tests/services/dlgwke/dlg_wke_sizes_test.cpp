@@ -55,6 +55,34 @@ TEST_F(WkeDialogTest, ALoadedPageSizesTheWindowToItsContentWithItsCornerAndFades
     }
 }
 
+// Behind the loading panel the page lays out at its kind's size, so a page
+// that flows to its window's width is measured as it will be shown, not
+// wrapped word by word in a one-pixel view (which opened the sign-in page
+// as a small square of wrapped text).
+TEST_F(WkeDialogTest, ALoadingPageLaysOutAtItsKindsSize)
+{
+    for (int scale : {100, 200}) {
+        backend->SetMonitorScale(scale);
+        for (int kind : {1, 5, 7}) {
+            engine.ClearCalls();
+            SDlgWke dlg;
+            std::vector<std::string> whileLoading;
+            float engineScale = 1;
+            Run(dlg, kind, [&](HWND) {
+                whileLoading = engine.CallsOf("wkeResize");
+                engineScale = Web(dlg)->EngineScale();
+            });
+            // In the engine's pixels, as the view is sized when shown.
+            const CSize want = WkePageRefreshSize(kind, scale);
+            const std::string size = " " + std::to_string(static_cast<int>(want.cx * engineScale)) + " " +
+                                     std::to_string(static_cast<int>(want.cy * engineScale));
+            ASSERT_FALSE(whileLoading.empty()) << kind;
+            EXPECT_TRUE(whileLoading.back().ends_with(size)) << kind << " at " << scale << ": " << whileLoading.back();
+        }
+    }
+    backend->SetMonitorScale(100);
+}
+
 TEST_F(WkeDialogTest, ThePaddingIsAddedToTheContentSize)
 {
     SDlgWke dlg;

@@ -86,6 +86,8 @@ public:
     virtual bool CalcPopupRect(int height, CRect& rect) const;
     // The drop height in pixels, -1 for no limit.
     int GetDropHeight() const;
+    // The drop-down's frame round the list (its root's padding), in pixels.
+    CRect GetDropDownFrame() const;
 
     SWindow* GetDropDownOwner() override { return this; }
     // Moves the list into the drop-down (nothing when it is there already).

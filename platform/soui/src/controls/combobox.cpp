@@ -204,6 +204,11 @@ bool SComboBase::IsDroppedDown() const { return m_dropDown != nullptr && IsWindo
 
 int SComboBase::GetDropHeight() const { return m_dropHeight.value < 0 ? -1 : ScalePx(m_dropHeight); }
 
+CRect SComboBase::GetDropDownFrame() const
+{
+    return SDropDownWnd::StylePadding(m_dropDownStyle.document_element(), GetScale());
+}
+
 int SComboBase::GetListBoxHeight() const
 {
     if (m_list == nullptr)
@@ -232,8 +237,14 @@ bool SComboBase::DropDown()
     if (m_list == nullptr || IsDroppedDown() || GetContainer() == nullptr)
         return false;
     m_committedSel = GetCurSel();
+    // The list gets the height it asks for; the pop-up's frame (border and
+    // shadow) goes round it, so the list lands where the combo places it.
+    const CRect frame = GetDropDownFrame();
     CRect rect;
-    CalcPopupRect(GetListBoxHeight(), rect);
+    const bool below = CalcPopupRect(GetListBoxHeight() + frame.top + frame.bottom, rect);
+    rect.left -= frame.left;
+    rect.right += frame.right;
+    rect.OffsetRect(0, below ? -frame.top : frame.bottom);
     m_dropDown.reset(CreateDropDownWnd());
     if (!m_dropDown || !m_dropDown->Create(rect, m_dropDownStyle.document_element())) {
         m_dropDown.reset();

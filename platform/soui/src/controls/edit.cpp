@@ -182,7 +182,8 @@ CRect SEdit::TextRect() const
 {
     CRect rect = GetClientRect();
     rect.DeflateRect(GetPadding());
-    rect.DeflateRect(3, 0, 3, 0);
+    const int inset = 3 * m_scale / 100;
+    rect.DeflateRect(inset, 0, inset, 0);
     return rect;
 }
 

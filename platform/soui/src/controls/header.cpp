@@ -317,8 +317,13 @@ void SHeaderCtrl::DrawItem(SRenderTarget& rt, const CRect& rect, int index, int 
     else
         rt.DrawLine(CPoint(rect.right - 1, rect.top + 4), CPoint(rect.right - 1, rect.bottom - 4),
                     RGBA(0xc0, 0xc0, 0xc0, 255));
+    // The style's padding insets every title (6 px by default), so titles can
+    // line up with the text of the cells below.
+    CRect inset = GetPadding();
+    if (inset.left == 0 && inset.right == 0)
+        inset.left = inset.right = 6 * m_scale / 100;
     CRect text = rect;
-    text.DeflateRect(6 * m_scale / 100, 0, 6 * m_scale / 100, 0);
+    text.DeflateRect(inset.left, 0, inset.right, 0);
     const HeaderSort sort = m_items[index].sort;
     if (sort != ST_NULL && m_sortSkin) {
         const CSize size = m_sortSkin->GetSkinSize();
