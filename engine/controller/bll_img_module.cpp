@@ -44,21 +44,12 @@ std::int64_t CBLLImgModule::GetCount() const
     return static_cast<std::int64_t>(m_list->items.Size());
 }
 
-std::int32_t CBLLImgModule::GetTotalProgress() const
-{
-    if (m_progressList.empty())
-        return 0;
-    std::int32_t sum = 0;
-    for (const auto& counter : m_progressList)
-        sum += counter->load();
-    return sum * 100 / static_cast<std::int32_t>(m_progressList.size());
-}
-
 bool CBLLImgModule::ClearAll()
 {
     m_taskMgr.StopAll();
     m_deferred.clear();
     m_list->items.Clear();
+    m_list->NotifyDataSetChanged();
     return true;
 }
 
@@ -89,7 +80,7 @@ bool CBLLImgModule::QueueRow(const std::shared_ptr<CIImage>& row)
 {
     if (m_taskMgr.QueueConvert(row)) {
         row->m_state.exchange(IMG_STATE_CONVERTING);
-        m_progressList.push_back(row->m_progress);
+        m_figures.Queue(row->m_sourcePath, row->m_progress);
         return true;
     }
     // The row's earlier task was stopped and has reported, but its worker has
@@ -98,7 +89,7 @@ bool CBLLImgModule::QueueRow(const std::shared_ptr<CIImage>& row)
     if (m_taskMgr.HasStoppedConvert(row->m_sourcePath)) {
         row->m_progress->store(0);
         row->m_state.exchange(IMG_STATE_CONVERTING);
-        m_progressList.push_back(row->m_progress);
+        m_figures.Queue(row->m_sourcePath, row->m_progress);
         if (std::find(m_deferred.begin(), m_deferred.end(), row) == m_deferred.end())
             m_deferred.push_back(row);
         return true;

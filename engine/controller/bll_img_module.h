@@ -4,12 +4,12 @@
 // queued in the current batch. UI thread only, except the task pools.
 
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "controller/batch_figures.h"
 #include "controller/img_task_mgr.h"
 #include "shell/error_list.h"
 #include "shell/file_list.h"
@@ -49,9 +49,10 @@ public:
     std::shared_ptr<CIAdapterData> GetAdapter() const { return m_list; }
     std::shared_ptr<CAdtrError> GetErrorList() const { return m_errors; }
     std::int64_t GetCount() const;
-    // Hundredths of a percent over the progress list; 0 when it is empty.
-    std::int32_t GetTotalProgress() const;
-    // Stops both pools without waiting and empties the file list.
+    // Hundredths of a percent over the batch's rows; 0 when it has none.
+    std::int32_t GetTotalProgress() const { return m_figures.Progress(); }
+    // Stops both pools without waiting and empties the file list; the list's
+    // observers hear of it, so no row stays selected for the next files.
     bool ClearAll();
     bool RemoveAt(std::int32_t index);
     bool Remove(const CIImage& record);
@@ -71,7 +72,9 @@ public:
     void SetParam(CImgParam* param);
     void SetCancelling(bool cancelling);
     bool IsBusy(int kind) const;
-    void ResetProgress() { m_progressList.clear(); }
+    void ResetProgress() { m_figures.Reset(); }
+    const CBatchFigures& Figures() const { return m_figures; }
+    CBatchFigures& Figures() { return m_figures; }
     // Queues the rows whose earlier, stopped task has left the pool since;
     // true while some still wait.
     bool RetryDeferred();
@@ -114,7 +117,7 @@ private:
     CImgTaskMgr m_taskMgr;
     std::shared_ptr<CIAdapterData> m_list;
     std::vector<std::wstring> m_pending;
-    std::list<ProgressCounter> m_progressList;
+    CBatchFigures m_figures;
     // Rows queued again while their stopped task was still leaving the pool.
     std::vector<std::shared_ptr<CIImage>> m_deferred;
     CImgParam* m_param = nullptr;
