@@ -112,6 +112,47 @@ std::int32_t CBLLImgModule::QueueAll()
     return queued;
 }
 
+void CBLLImgModule::BeginQueueAll()
+{
+    m_queueRest.clear();
+    m_queueNext = 0;
+    for (std::uint64_t i = 0; i < m_list->items.Size(); ++i) {
+        const std::shared_ptr<CIImage> row = m_list->items.At(i);
+        if (row->m_state.load() == IMG_STATE_CANCELLING)
+            continue;
+        // The counter reads the whole batch from the start.
+        m_figures.Queue(row->m_sourcePath, row->m_progress);
+        m_queueRest.push_back(row);
+    }
+}
+
+bool CBLLImgModule::QueueMore(std::chrono::milliseconds budget)
+{
+    const auto end = std::chrono::steady_clock::now() + budget;
+    while (IsQueueing()) {
+        const std::shared_ptr<CIImage> row = m_queueRest[m_queueNext++];
+        // Stopped with its own button meanwhile: it stays out, as in one go.
+        if (row->m_state.load() != IMG_STATE_CANCELLING && !QueueRow(row) &&
+            !m_taskMgr.HasConvert(row->m_sourcePath))
+            m_figures.Stop(row->m_sourcePath); // never queued: no result will come
+        if (std::chrono::steady_clock::now() >= end)
+            break;
+    }
+    if (IsQueueing())
+        return true;
+    m_queueRest.clear();
+    m_queueNext = 0;
+    return false;
+}
+
+void CBLLImgModule::DropQueueRest()
+{
+    for (; IsQueueing(); ++m_queueNext)
+        m_figures.Stop(m_queueRest[m_queueNext]->m_sourcePath);
+    m_queueRest.clear();
+    m_queueNext = 0;
+}
+
 bool CBLLImgModule::QueueItem(const std::shared_ptr<CIImage>& row)
 {
     // The row may have left the list while a dialog ran: look it up without

@@ -3,6 +3,7 @@
 // pending imports, the task manager and the progress counters of the rows
 // queued in the current batch. UI thread only, except the task pools.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -62,6 +63,16 @@ public:
     // ---- batches
     // Queues every row that is not cancelling; the number queued.
     std::int32_t QueueAll();
+    // The same in slices, so that the UI thread keeps answering: takes the
+    // rows (all counted in the batch's figures at once) ...
+    void BeginQueueAll();
+    // ... queues them in list order until `budget` has passed; true while
+    // some remain.
+    bool QueueMore(std::chrono::milliseconds budget);
+    // Forgets the rows not queued yet (a stop or a close); they are booked
+    // as stopped.
+    void DropQueueRest();
+    bool IsQueueing() const { return m_queueNext < m_queueRest.size(); }
     // Queues one row as a row button does; false when nothing was queued.
     bool QueueItem(const std::shared_ptr<CIImage>& row);
     // The row to cancelling and its task stopped.
@@ -120,5 +131,8 @@ private:
     CBatchFigures m_figures;
     // Rows queued again while their stopped task was still leaving the pool.
     std::vector<std::shared_ptr<CIImage>> m_deferred;
+    // The rows of a start-all still to be queued, from m_queueNext on.
+    std::vector<std::shared_ptr<CIImage>> m_queueRest;
+    std::size_t m_queueNext = 0;
     CImgParam* m_param = nullptr;
 };

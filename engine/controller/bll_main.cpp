@@ -221,7 +221,9 @@ void CBLLMain::AttachImageTooltip(HWND window)
 
 std::int32_t CBLLMain::RequestClose()
 {
-    // Rows still waiting for an old task to leave have no task to stop.
+    // Rows still waiting for an old task to leave, or for their slice of a
+    // start-all, have no task to stop.
+    StopQueueing();
     CancelDeferred();
     if (!m_module.IsBusy(BUSY_EITHER)) {
         m_module.TaskMgr().StopAll();

@@ -4,6 +4,7 @@
 // imports, task pools) and the figures of the running batch, builds the main
 // window and answers the pages, the list and the window's messages.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,6 +71,8 @@ public:
     void ImportFiles();
 
     CBLLImgModule& ImgModule() { return m_module; }
+    // How long one slice of a start-all may queue rows (tests shorten it).
+    void SetQueueSlice(std::chrono::milliseconds slice) { m_queueSlice = slice; }
     CImgParam& Param() { return m_param; }
     HWND GetMainHwnd() const;
     // The batch's rows and those that finished (converted or failed).
@@ -91,6 +94,11 @@ private:
     void CancelDeferred(const std::wstring& path = {});
     void ArmRequeueTimer();
     static void CALLBACK_RequeueTimer(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
+    // Queues the next slice of a start-all; the rest follows from the loop,
+    // after the desktop has had its turn.
+    void QueueSlice();
+    void StopQueueing();
+    static void CALLBACK_QueueTimer(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
 
     // The newest controller: the one the requeue timer reaches.
     static CBLLMain* s_current;
@@ -102,6 +110,7 @@ private:
     HWND m_imageTooltip = nullptr;
     CBatchStatistics m_statistics;
     CImgParam m_param;
+    std::chrono::milliseconds m_queueSlice{20};
     // Where the batch's last converted file went: the folder to open in the
     // beside-the-source mode.
     std::wstring m_lastOutputFolder;

@@ -17,6 +17,9 @@ namespace {
 // Retries rows queued while their stopped task was still leaving the pool.
 inline constexpr UINT_PTR TIMER_REQUEUE = 97;
 inline constexpr UINT REQUEUE_INTERVAL_MS = 50;
+// Queues the rest of a start-all, a slice at a time: 10,000 rows in one go
+// held the UI thread for well over 100 ms.
+inline constexpr UINT_PTR TIMER_QUEUE_MORE = 98;
 
 } // namespace
 
@@ -37,6 +40,7 @@ std::int32_t CBLLMain::StartOrStopAll()
         return 1;
     if (Has(BLL_FLAG_BATCH_RUNNING)) {
         PostMessageW(GetMainHwnd(), WM_SHOW_MODAL_MASK, 0, 0);
+        StopQueueing();
         CancelDeferred();
         // Waiting tasks report themselves cancelled from inside this call.
         m_module.StopAll();
@@ -51,9 +55,9 @@ std::int32_t CBLLMain::StartOrStopAll()
     ResetFigures();
     Add(BLL_FLAG_BATCH_RUNNING);
     m_module.SetMaxThreads(m_param.EffectiveThreadCount());
-    m_module.QueueAll();
-    ArmRequeueTimer();
-    if (m_module.IsBusy(BUSY_CONVERT) || m_module.HasDeferred()) {
+    m_module.BeginQueueAll();
+    QueueSlice();
+    if (m_module.IsBusy(BUSY_CONVERT) || m_module.HasDeferred() || m_module.IsQueueing()) {
         if (IImgPart* part = CurrentPart())
             part->UpdateStartButton(true);
     }
@@ -140,7 +144,7 @@ std::int32_t CBLLMain::OnBatchEnd()
     // free; the batch goes on.
     if (m_module.HasDeferred())
         m_module.RetryDeferred();
-    if (m_module.IsBusy(BUSY_EITHER) || m_module.HasDeferred())
+    if (m_module.IsBusy(BUSY_EITHER) || m_module.HasDeferred() || m_module.IsQueueing())
         return 1;
     CIAdapterData& list = *m_module.GetAdapter();
     if (Has(BLL_FLAG_BATCH_RUNNING) && list.cancelling)
@@ -182,6 +186,40 @@ void CBLLMain::CancelDeferred(const std::wstring& path)
         result.m_cancelled = 1;
         OnConvertResult(&result);
     }
+}
+
+void CBLLMain::QueueSlice()
+{
+    const HWND wnd = m_module.GetNotifyWnd();
+    const bool more = m_module.QueueMore(m_queueSlice);
+    ArmRequeueTimer();
+    if (wnd == nullptr)
+        return;
+    if (more)
+        SetTimer(wnd, TIMER_QUEUE_MORE, 0, &CBLLMain::CALLBACK_QueueTimer);
+    else
+        KillTimer(wnd, TIMER_QUEUE_MORE);
+}
+
+void CBLLMain::StopQueueing()
+{
+    m_module.DropQueueRest();
+    if (const HWND wnd = m_module.GetNotifyWnd())
+        KillTimer(wnd, TIMER_QUEUE_MORE);
+}
+
+void CBLLMain::CALLBACK_QueueTimer(HWND hwnd, UINT, UINT_PTR id, DWORD)
+{
+    CBLLMain* self = s_current;
+    if (self == nullptr || !self->m_module.IsQueueing()) {
+        KillTimer(hwnd, id);
+        return;
+    }
+    self->QueueSlice();
+    // The pool may have finished every queued task before the last slice:
+    // its batch end found the queueing unfinished and waited for this.
+    if (!self->m_module.IsQueueing() && !self->m_module.IsBusy(BUSY_EITHER))
+        PostMessageW(hwnd, WM_TASK_ALL_DONE, 0, 0);
 }
 
 void CBLLMain::ArmRequeueTimer()

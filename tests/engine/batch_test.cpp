@@ -450,6 +450,56 @@ TEST_F(BatchTest, ClearingAndAddingStartTheFiguresAfresh)
     });
 }
 
+// Queueing 10,000 rows at once held the UI thread for 148 ms. A start-all
+// queues a slice at a time (here one row each) and lets the loop turn in
+// between; the rows still go in list order, the counter reads the whole
+// batch from the start, and a stop drops what was not queued yet.
+TEST_F(BatchTest, AStartAllIsQueuedInSlicesInListOrder)
+{
+    auto rows = AddRows(5);
+    m_script->open = false;
+    Call([&] {
+        Ctrl().SetQueueSlice(std::chrono::milliseconds(0));
+        Ctrl().StartOrStopAll();
+        EXPECT_EQ(State(rows[0]), IMG_STATE_CONVERTING);
+        EXPECT_EQ(State(rows[4]), IMG_STATE_WAITING) << "queued by a later slice";
+        EXPECT_EQ(Ctrl().GetCountText(), L"0/5");
+        EXPECT_EQ(Page().startButton, std::vector<bool>{true});
+    });
+    ASSERT_TRUE(WaitFor([&] { return m_script->made.load() == 5; }));
+    {
+        std::lock_guard guard(m_script->lock);
+        std::vector<std::wstring> listOrder;
+        for (const auto& row : rows)
+            listOrder.push_back(row->m_sourcePath);
+        EXPECT_EQ(m_script->order, listOrder);
+    }
+    // Tasks that end before the last slice do not end the batch early.
+    m_script->Open();
+    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.successDialogs.load() == 1; }));
+    Call([&] { EXPECT_EQ(Ctrl().GetCountText(), L"5/5"); });
+}
+
+TEST_F(BatchTest, AStopWhileAStartAllIsQueuedDropsTheRest)
+{
+    auto rows = AddRows(5);
+    m_script->open = false;
+    Call([&] {
+        Ctrl().SetQueueSlice(std::chrono::milliseconds(0));
+        Ctrl().StartOrStopAll();
+        Ctrl().StartOrStopAll(); // stop, before the second slice
+    });
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+    Call([&] {
+        EXPECT_EQ(m_script->made.load(), 1) << "nothing was queued after the stop";
+        for (const auto& row : rows)
+            EXPECT_EQ(State(row), IMG_STATE_WAITING);
+        EXPECT_EQ(Ctrl().GetCountText(), L"0/5");
+    });
+    EXPECT_EQ(m_shell.successDialogs.load(), 0);
+    EXPECT_TRUE(m_shell.ErrorDialogs().empty());
+}
+
 TEST_F(BatchTest, CloseWhileIdleSavesAndEndsTheLoop)
 {
     m_engineUi.m_answers = {TIP_END_OK};

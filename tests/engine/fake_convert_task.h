@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "controller/img_task_mgr.h"
 #include "job/task_result.h"
@@ -30,6 +31,8 @@ struct FakeScript {
     std::atomic<int> running{0};
     std::atomic<int> maxRunning{0};
     std::atomic<int> made{0};
+    // The paths in the order their tasks were made.
+    std::vector<std::wstring> order;
 
     void Open()
     {
@@ -134,6 +137,10 @@ inline ConvertTaskMaker FakeMaker(std::shared_ptr<FakeScript> script)
 {
     return [script](const ConvertJob& job) -> std::shared_ptr<ITask> {
         ++script->made;
+        {
+            std::lock_guard guard(script->lock);
+            script->order.push_back(job.sourcePath);
+        }
         return std::make_shared<FakeConvertTask>(script, job);
     };
 }
