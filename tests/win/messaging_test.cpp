@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <glib.h>
-
 #include <atomic>
 #include <future>
 #include <thread>
@@ -246,38 +244,6 @@ TEST(Messaging, QuitEndsTheLoopWithItsCodeAfterEarlierPosts)
     PostMessageW(hwnd, WM_PING, 0, 0);
     EXPECT_EQ(win::RunMessageLoop(), 3);
     EXPECT_EQ(pings, 2);
-    DestroyWindow(hwnd);
-}
-
-// Work cut into slices, each posting the next, kept the loop from polling:
-// the desktop's events (another source of the same GLib loop) waited until
-// the stream ended. They get their turn while it runs.
-TEST(Messaging, AStreamOfPostedMessagesLetsTheLoopsOtherSourcesRun)
-{
-    bool otherRan = false;
-    const guint other = g_idle_add(
-        [](gpointer ran) -> gboolean {
-            *static_cast<bool*>(ran) = true;
-            return G_SOURCE_REMOVE;
-        },
-        &otherRan);
-    long posts = 0;
-    Handler handler = [&](HWND h, UINT msg, WPARAM, LPARAM) -> LRESULT {
-        if (msg != WM_PING)
-            return DefWindowProcW(h, msg, 0, 0);
-        // A bound, so that a starved source fails the test instead of hanging it.
-        if (!otherRan && ++posts < 50'000'000)
-            PostMessageW(h, WM_PING, 0, 0);
-        else
-            PostQuitMessage(0);
-        return 0;
-    };
-    HWND hwnd = MakeWindow(&handler);
-    PostMessageW(hwnd, WM_PING, 0, 0);
-    win::RunMessageLoop();
-    EXPECT_TRUE(otherRan) << "after " << posts << " posted messages";
-    if (!otherRan)
-        g_source_remove(other);
     DestroyWindow(hwnd);
 }
 

@@ -29,12 +29,6 @@ gboolean SourcePrepare(GSource* source, gint* timeout)
     Core& core = TheCore();
     std::lock_guard guard(core.lock);
     const std::uint64_t now = ClockNowMs();
-    // Ready messages would keep the sources of lower priority (the
-    // desktop's redraws) from their turn.
-    if (self->queue->othersTurn) {
-        *timeout = 0;
-        return FALSE;
-    }
     if (QueueReadyLocked(*self->queue, now)) {
         *timeout = 0;
         return TRUE;
@@ -48,7 +42,7 @@ gboolean SourceCheck(GSource* source)
     auto* self = reinterpret_cast<MessageSource*>(source);
     Core& core = TheCore();
     std::lock_guard guard(core.lock);
-    return !self->queue->othersTurn && QueueReadyLocked(*self->queue, ClockNowMs()) ? TRUE : FALSE;
+    return QueueReadyLocked(*self->queue, ClockNowMs()) ? TRUE : FALSE;
 }
 
 gboolean SourceDispatch(GSource*, GSourceFunc, gpointer)

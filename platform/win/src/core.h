@@ -57,10 +57,6 @@ struct ThreadQueue {
     HWND filterHwnd = nullptr;
     UINT filterMin = 0;
     UINT filterMax = 0;
-    // When GetMessageW last let the thread's GLib loop poll (real time, ms),
-    // and whether the loop turns for the other sources alone just now.
-    std::uint64_t lastLoopTurn = 0;
-    bool othersTurn = false;
 
     ~ThreadQueue();
 };

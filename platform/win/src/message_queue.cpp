@@ -1,5 +1,3 @@
-#include <chrono>
-
 #include "core.h"
 #include "win/message_loop.h"
 #include "win/messages.h"
@@ -11,18 +9,6 @@ using namespace win::detail;
 namespace {
 
 thread_local int t_servingSent = 0;
-
-// Posted messages and due timers are taken without polling the loop, so a
-// stream of them (work cut into slices, each posting the next) would keep
-// the desktop's input and redraws waiting: they get a turn at least this
-// often, in real time whatever the test clock says.
-constexpr std::uint64_t kLoopTurnMs = 10;
-
-std::uint64_t SteadyNowMs()
-{
-    using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 // Takes the next message for GetMessageW/PeekMessageW: posted messages first
 // (those for windows that are gone are dropped), then WM_QUIT, then due timers.
@@ -238,24 +224,13 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
     FilterScope scope(*queue, hwnd, filterMin, filterMax);
     for (;;) {
         ServeSentMessages(*queue);
-        if (SteadyNowMs() - queue->lastLoopTurn >= kLoopTurnMs) {
-            const bool outer = queue->othersTurn;
-            queue->othersTurn = true;
-            g_main_context_iteration(queue->context, FALSE);
-            queue->othersTurn = outer;
-            queue->lastLoopTurn = SteadyNowMs();
-            ServeSentMessages(*queue);
-        }
         {
             std::lock_guard guard(TheCore().lock);
             if (TakeMessageLocked(*queue, hwnd, filterMin, filterMax, true, msg))
                 return msg->message == WM_QUIT ? FALSE : TRUE;
         }
-        // Blocks until our message source or another GLib source is ready
-        // (also when this loop runs inside the others' turn of an outer one).
-        queue->othersTurn = false;
+        // Blocks until our message source or another GLib source is ready.
         g_main_context_iteration(queue->context, TRUE);
-        queue->lastLoopTurn = SteadyNowMs();
     }
 }
 
