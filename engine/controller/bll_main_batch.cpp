@@ -18,8 +18,11 @@ namespace {
 inline constexpr UINT_PTR TIMER_REQUEUE = 97;
 inline constexpr UINT REQUEUE_INTERVAL_MS = 50;
 // Queues the rest of a start-all, a slice at a time: 10,000 rows in one go
-// held the UI thread for well over 100 ms.
+// held the UI thread for well over 100 ms. The timer is never due at once,
+// so the loop polls (draws, reads input) before the next slice: a message
+// or a due timer would be taken without a poll.
 inline constexpr UINT_PTR TIMER_QUEUE_MORE = 98;
+inline constexpr UINT QUEUE_MORE_DELAY_MS = 1;
 
 } // namespace
 
@@ -196,7 +199,7 @@ void CBLLMain::QueueSlice()
     if (wnd == nullptr)
         return;
     if (more)
-        SetTimer(wnd, TIMER_QUEUE_MORE, 0, &CBLLMain::CALLBACK_QueueTimer);
+        SetTimer(wnd, TIMER_QUEUE_MORE, QUEUE_MORE_DELAY_MS, &CBLLMain::CALLBACK_QueueTimer);
     else
         KillTimer(wnd, TIMER_QUEUE_MORE);
 }
