@@ -18,8 +18,8 @@
 inline constexpr UINT WM_IMG_ANALYZE_RESULT = WM_USER + 201;
 
 // The analysis error code of a file the library cannot read (or an empty path).
-// A file that is gone, too large or of a content no format takes gets the
-// error list's code of that kind instead (ErrorListCodeOf).
+// A file that is gone or too large gets the error list's code of that kind
+// instead (ErrorListCodeOf).
 inline constexpr int ANALYSIS_UNREADABLE = 2;
 // The analysis error code of a path that is not a regular file (a named pipe,
 // a device, a socket): it is never opened.

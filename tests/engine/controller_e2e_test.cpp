@@ -220,6 +220,7 @@ TEST_F(ControllerE2E, EachKindOfFailureReadsInItsOwnWords)
         std::string bytes;
         int code;
         std::wstring text; // the group's header, as the list holds it
+        int importCode = -1; // when the analysis files it elsewhere
     };
     const std::string svgHead = "<svg xmlns='http://www.w3.org/2000/svg' ";
     const Case cases[] = {
@@ -232,6 +233,8 @@ TEST_F(ControllerE2E, EachKindOfFailureReadsInItsOwnWords)
          ERROR_CODE_SVG_TOO_BIG, L"导入的SVG格式不能超过90M"},
         {"content of no format the extension names", "notes.pgm", "plain words, no picture", ERROR_CODE_UNREADABLE,
          L"解析失败"},
+        {"content of another format than its name says", "grey.png", "P5\n8 8\n255\n" + std::string(64, '\x80'),
+         ERROR_CODE_NOT_INPUT, L"不兼容该文件格式", ERROR_CODE_UNREADABLE},
     };
     // Listed as the analysis would list them, then changed on disk.
     std::vector<std::shared_ptr<CIImage>> rows;
@@ -287,8 +290,13 @@ TEST_F(ControllerE2E, EachKindOfFailureReadsInItsOwnWords)
         if (!row.header)
             importCodes[row.code].push_back(row.text);
     for (const Case& c : cases) {
-        const auto& listed = importCodes[c.code];
-        EXPECT_NE(std::find(listed.begin(), listed.end(), m_files.W(c.name)), listed.end()) << c.kind;
+        const auto& listed = importCodes[c.importCode != -1 ? c.importCode : c.code];
+        std::string found;
+        for (const auto& [code, paths] : importCodes)
+            if (std::find(paths.begin(), paths.end(), m_files.W(c.name)) != paths.end())
+                found += " " + std::to_string(code);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), m_files.W(c.name)), listed.end())
+            << c.kind << ", listed under:" << (found.empty() ? " none" : found);
     }
 }
 
