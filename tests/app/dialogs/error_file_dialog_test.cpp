@@ -335,9 +335,10 @@ TEST_F(ErrorFileTest, RendersToPng)
             WritePng(dlg, "error_file_import_" + std::to_string(scale));
             Click(dlg, R::name::btn_ok);
         });
-        // More failures than the list shows: it scrolls.
+        // More failures than the list shows, of several kinds: it scrolls.
+        const int kinds[] = {ERROR_CODE_MISSING, ERROR_CODE_UNREADABLE, ERROR_CODE_TOO_LARGE, ERROR_CODE_CONVERT};
         for (int i = 1; i <= 9; ++i)
-            errors->AddError(ERROR_CODE_CONVERT, L"/home/user/Pictures/IMG_300" + std::to_wstring(i) + L".HEIC");
+            errors->AddError(kinds[i % 4], L"/home/user/Pictures/IMG_300" + std::to_wstring(i) + L".HEIC");
         errors->m_mode = ERROR_MODE_CONVERT;
         errors->m_successes = 18;
         errors->m_failures = 9;
