@@ -5,12 +5,19 @@
 // its result sent to the UI thread and the progress timer running, as the
 // main window would have it. Prints
 //   import=<s> listed=<n> [batch=<s> converted=<n> peak_kb=<kB>]
+// and with --stall the longest stretch the UI thread spent between two polls
+// of its loop (nothing drawn, no input read meanwhile) while the files were
+// added and while the batch was queued:
+//   add_gap_ms=<ms> queue_gap_ms=<ms>
 //
-//   engine_bench --workers W --out DIR [--import-only] file...
+//   engine_bench --workers W --out DIR [--import-only] [--stall] file...
 //
 // DIR receives the outputs (DIR/out) and the program data (DIR/data).
 
+#include <glib.h>
 #include <sys/resource.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -39,11 +46,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 inline constexpr UINT WM_BENCH_START = WM_APP + 1;
+// Starts the batch a while after the import, so that the loop has polled in
+// between and the two stretches are told apart.
+inline constexpr UINT_PTR TIMER_BENCH_BATCH = 77;
 
 struct Settings {
     int workers = 4;
     std::string out;
     bool importOnly = false;
+    bool stall = false;
     std::vector<std::wstring> files;
 };
 
@@ -51,6 +62,44 @@ double Seconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
 }
+
+// The longest time the UI thread's loop spent between returning from one
+// poll and entering the next, per phase: the stretch the desktop would wait
+// for a redraw or an input event. Wraps the poll of the thread's GLib context.
+class GapMeter {
+public:
+    enum Phase { None, Add, Queue, Count };
+
+    void Install()
+    {
+        s_meter = this;
+        m_poll = g_main_context_get_poll_func(g_main_context_default());
+        g_main_context_set_poll_func(g_main_context_default(), &GapMeter::Poll);
+    }
+    // The stretch under way when the phase changes belongs to the new phase.
+    void Enter(Phase phase) { m_phase = phase; }
+    double LongestMs(Phase phase) const { return m_longestMs[phase]; }
+
+private:
+    static gint Poll(GPollFD* fds, guint count, gint timeout)
+    {
+        GapMeter& self = *s_meter;
+        const Clock::time_point entered = Clock::now();
+        if (self.m_returned != Clock::time_point()) {
+            const double ms = std::chrono::duration<double, std::milli>(entered - self.m_returned).count();
+            self.m_longestMs[self.m_phase] = std::max(self.m_longestMs[self.m_phase], ms);
+        }
+        const gint ready = self.m_poll(fds, count, timeout);
+        self.m_returned = Clock::now();
+        return ready;
+    }
+
+    static inline GapMeter* s_meter = nullptr;
+    GPollFunc m_poll = nullptr;
+    Phase m_phase = None;
+    Clock::time_point m_returned;
+    double m_longestMs[Count] = {};
+};
 
 // A window whose messages go to one object.
 template <class Owner>
@@ -149,17 +198,26 @@ public:
                 *m_dialogDone = true;
             return 0;
         case WM_BENCH_START:
+            m_gaps.Enter(GapMeter::Add);
             m_importStart = Clock::now();
             m_ctrl->AddDropFiles(m_settings.files);
             return 0;
         case WM_IMG_IMPORT_FILES:
             m_ctrl->ImportFiles();
             m_importEnd = Clock::now();
-            StartBatch();
+            if (m_settings.stall && !m_settings.importOnly)
+                SetTimer(hwnd, TIMER_BENCH_BATCH, 200, nullptr);
+            else
+                StartBatch();
             return 0;
         case WM_TIMER:
             if (wParam == TIMER_IMG_REFRESH)
                 SendMessageW(hwnd, WM_IMG_REFRESH_PROGRESS, 0, 0);
+            if (wParam == TIMER_BENCH_BATCH) {
+                KillTimer(hwnd, TIMER_BENCH_BATCH);
+                m_gaps.Enter(GapMeter::Queue);
+                StartBatch();
+            }
             return 0;
         case WM_IMG_REFRESH_PROGRESS:
             m_ctrl->NotifyListChanged();
@@ -183,6 +241,8 @@ public:
     int Run()
     {
         SetAppShell(this);
+        if (m_settings.stall)
+            m_gaps.Install();
         CBLLMain controller;
         m_ctrl = &controller;
         controller.Run();
@@ -200,6 +260,9 @@ public:
             std::printf(" batch=%.3f converted=%d peak_kb=%ld", Seconds(m_batchStart, m_batchEnd), converted,
                         usage.ru_maxrss);
         }
+        if (m_settings.stall)
+            std::printf(" add_gap_ms=%.1f queue_gap_ms=%.1f", m_gaps.LongestMs(GapMeter::Add),
+                        m_gaps.LongestMs(GapMeter::Queue));
         std::printf("\n");
         return listed == m_settings.files.size() ? 0 : 1;
     }
@@ -227,6 +290,7 @@ private:
     {
         if (m_settings.importOnly || m_batchStart == Clock::time_point())
             return;
+        m_gaps.Enter(GapMeter::None);
         m_batchEnd = Clock::now();
         DestroyWindow(m_hwnd);
     }
@@ -235,6 +299,7 @@ private:
     CBLLMain* m_ctrl = nullptr;
     HWND m_hwnd = nullptr;
     bool* m_dialogDone = nullptr;
+    GapMeter m_gaps;
     Clock::time_point m_importStart, m_importEnd, m_batchStart, m_batchEnd;
 };
 
@@ -250,11 +315,13 @@ int main(int argc, char** argv)
             settings.out = argv[++i];
         else if (!std::strcmp(argv[i], "--import-only"))
             settings.importOnly = true;
+        else if (!std::strcmp(argv[i], "--stall"))
+            settings.stall = true;
         else
             settings.files.push_back(Utf8ToUnicode(std::filesystem::absolute(argv[i]).string()));
     }
     if (settings.files.empty() || settings.workers < 1 || settings.out.empty()) {
-        std::fprintf(stderr, "usage: engine_bench --workers W --out DIR [--import-only] file...\n");
+        std::fprintf(stderr, "usage: engine_bench --workers W --out DIR [--import-only] [--stall] file...\n");
         return 2;
     }
     std::filesystem::create_directories(settings.out + "/out");

@@ -25,6 +25,7 @@ CAdtrErrorAdapter* AdapterFor(CAdtrError& errors)
         copy->InsertRow(row);
     copy->m_mode = errors.m_mode;
     copy->m_successes = errors.m_successes;
+    copy->m_failures = errors.m_failures;
     return copy;
 }
 
@@ -45,9 +46,10 @@ std::wstring SDlgErrorFile::HeaderText(const CAdtrError& errors)
         return L"The selected file cannot be imported, please check the details and try again.";
     if (errors.GetCount() < 2)
         return L"Failed to export the file. Possible reason follows:";
-    // Count the failed files themselves: rows of an import left in the list
-    // (a dialog closed by the modal stack keeps them) are no failures.
-    const int failed = static_cast<int>(errors.GetEntries(ERROR_CODE_CONVERT).size());
+    // The batch counts its failed files itself: they fall under several
+    // codes, and rows of an import left in the list (a dialog closed by the
+    // modal stack keeps them) are no failures.
+    const int failed = errors.m_failures;
     wchar_t text[160];
     std::swprintf(text, sizeof text / sizeof text[0], L"Export Done! %d successful, %d failed, failure reason:",
                   errors.GetSuccessCount(), failed);

@@ -4,6 +4,8 @@
 #include "imaging/cmn_progress.h"
 #include "imaging/img_convert.h"
 #include "record/open_file_limit.h"
+#include "shell/error_codes.h"
+#include "shell/error_list.h"
 #include "text/format.h"
 #include "win/file.h"
 
@@ -23,7 +25,13 @@ int CImgAnalyzeTask::Analyse(CImgTaskResult* result)
     if (IImgConvert* image = CrceateImgConvert()) {
         ImgConvertInfo info{};
         image->ReadImageInfo(&info, path.c_str(), 0, 0);
-        if (info.failed == 0) {
+        if (info.failed != 0) {
+            // Gone, too large or of no format we take: each has its own words.
+            result->m_errorCode = image->GetErrorCode();
+            // 0 means readable here: content of another format is "cannot be read".
+            const int listCode = ErrorListCodeOf(result->m_errorCode, result->m_sourcePath);
+            code = listCode == ERROR_CODE_CONVERT || listCode == ERROR_CODE_NOT_INPUT ? ANALYSIS_UNREADABLE : listCode;
+        } else {
             code = 0;
             result->m_sizeText = FormatFileSize(info.fileSize);
             result->m_width = info.width;

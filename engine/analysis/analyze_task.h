@@ -18,6 +18,8 @@
 inline constexpr UINT WM_IMG_ANALYZE_RESULT = WM_USER + 201;
 
 // The analysis error code of a file the library cannot read (or an empty path).
+// A file that is gone or too large gets the error list's code of that kind
+// instead (ErrorListCodeOf).
 inline constexpr int ANALYSIS_UNREADABLE = 2;
 // The analysis error code of a path that is not a regular file (a named pipe,
 // a device, a socket): it is never opened.
@@ -27,7 +29,8 @@ class CImgAnalyzeTask {
 public:
     virtual ~CImgAnalyzeTask() = default;
     // 0 when the file is readable (the result gets its size and dimension
-    // texts), 6 when it is not a regular file, 2 when it cannot be read.
+    // texts), 6 when it is not a regular file, else the error list's code of
+    // the library's failure (2 for a file that cannot be read).
     virtual int Analyse(CImgTaskResult* result);
 
     HWND m_resultWnd = nullptr;

@@ -44,21 +44,12 @@ std::int64_t CBLLImgModule::GetCount() const
     return static_cast<std::int64_t>(m_list->items.Size());
 }
 
-std::int32_t CBLLImgModule::GetTotalProgress() const
-{
-    if (m_progressList.empty())
-        return 0;
-    std::int32_t sum = 0;
-    for (const auto& counter : m_progressList)
-        sum += counter->load();
-    return sum * 100 / static_cast<std::int32_t>(m_progressList.size());
-}
-
 bool CBLLImgModule::ClearAll()
 {
     m_taskMgr.StopAll();
     m_deferred.clear();
     m_list->items.Clear();
+    m_list->NotifyDataSetChanged();
     return true;
 }
 
@@ -89,7 +80,7 @@ bool CBLLImgModule::QueueRow(const std::shared_ptr<CIImage>& row)
 {
     if (m_taskMgr.QueueConvert(row)) {
         row->m_state.exchange(IMG_STATE_CONVERTING);
-        m_progressList.push_back(row->m_progress);
+        m_figures.Queue(row->m_sourcePath, row->m_progress);
         return true;
     }
     // The row's earlier task was stopped and has reported, but its worker has
@@ -98,7 +89,7 @@ bool CBLLImgModule::QueueRow(const std::shared_ptr<CIImage>& row)
     if (m_taskMgr.HasStoppedConvert(row->m_sourcePath)) {
         row->m_progress->store(0);
         row->m_state.exchange(IMG_STATE_CONVERTING);
-        m_progressList.push_back(row->m_progress);
+        m_figures.Queue(row->m_sourcePath, row->m_progress);
         if (std::find(m_deferred.begin(), m_deferred.end(), row) == m_deferred.end())
             m_deferred.push_back(row);
         return true;
@@ -119,6 +110,47 @@ std::int32_t CBLLImgModule::QueueAll()
             ++queued;
     }
     return queued;
+}
+
+void CBLLImgModule::BeginQueueAll()
+{
+    m_queueRest.clear();
+    m_queueNext = 0;
+    for (std::uint64_t i = 0; i < m_list->items.Size(); ++i) {
+        const std::shared_ptr<CIImage> row = m_list->items.At(i);
+        if (row->m_state.load() == IMG_STATE_CANCELLING)
+            continue;
+        // The counter reads the whole batch from the start.
+        m_figures.Queue(row->m_sourcePath, row->m_progress);
+        m_queueRest.push_back(row);
+    }
+}
+
+bool CBLLImgModule::QueueMore(std::chrono::milliseconds budget)
+{
+    const auto end = std::chrono::steady_clock::now() + budget;
+    while (IsQueueing()) {
+        const std::shared_ptr<CIImage> row = m_queueRest[m_queueNext++];
+        // Stopped with its own button meanwhile: it stays out, as in one go.
+        if (row->m_state.load() != IMG_STATE_CANCELLING && !QueueRow(row) &&
+            !m_taskMgr.HasConvert(row->m_sourcePath))
+            m_figures.Stop(row->m_sourcePath); // never queued: no result will come
+        if (std::chrono::steady_clock::now() >= end)
+            break;
+    }
+    if (IsQueueing())
+        return true;
+    m_queueRest.clear();
+    m_queueNext = 0;
+    return false;
+}
+
+void CBLLImgModule::DropQueueRest()
+{
+    for (; IsQueueing(); ++m_queueNext)
+        m_figures.Stop(m_queueRest[m_queueNext]->m_sourcePath);
+    m_queueRest.clear();
+    m_queueNext = 0;
 }
 
 bool CBLLImgModule::QueueItem(const std::shared_ptr<CIImage>& row)

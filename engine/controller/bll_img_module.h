@@ -3,13 +3,14 @@
 // pending imports, the task manager and the progress counters of the rows
 // queued in the current batch. UI thread only, except the task pools.
 
+#include <chrono>
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "controller/batch_figures.h"
 #include "controller/img_task_mgr.h"
 #include "shell/error_list.h"
 #include "shell/file_list.h"
@@ -49,9 +50,10 @@ public:
     std::shared_ptr<CIAdapterData> GetAdapter() const { return m_list; }
     std::shared_ptr<CAdtrError> GetErrorList() const { return m_errors; }
     std::int64_t GetCount() const;
-    // Hundredths of a percent over the progress list; 0 when it is empty.
-    std::int32_t GetTotalProgress() const;
-    // Stops both pools without waiting and empties the file list.
+    // Hundredths of a percent over the batch's rows; 0 when it has none.
+    std::int32_t GetTotalProgress() const { return m_figures.Progress(); }
+    // Stops both pools without waiting and empties the file list; the list's
+    // observers hear of it, so no row stays selected for the next files.
     bool ClearAll();
     bool RemoveAt(std::int32_t index);
     bool Remove(const CIImage& record);
@@ -61,6 +63,16 @@ public:
     // ---- batches
     // Queues every row that is not cancelling; the number queued.
     std::int32_t QueueAll();
+    // The same in slices, so that the UI thread keeps answering: takes the
+    // rows (all counted in the batch's figures at once) ...
+    void BeginQueueAll();
+    // ... queues them in list order until `budget` has passed; true while
+    // some remain.
+    bool QueueMore(std::chrono::milliseconds budget);
+    // Forgets the rows not queued yet (a stop or a close); they are booked
+    // as stopped.
+    void DropQueueRest();
+    bool IsQueueing() const { return m_queueNext < m_queueRest.size(); }
     // Queues one row as a row button does; false when nothing was queued.
     bool QueueItem(const std::shared_ptr<CIImage>& row);
     // The same for the row at `index`; false for an index outside the list.
@@ -73,7 +85,9 @@ public:
     void SetParam(CImgParam* param);
     void SetCancelling(bool cancelling);
     bool IsBusy(int kind) const;
-    void ResetProgress() { m_progressList.clear(); }
+    void ResetProgress() { m_figures.Reset(); }
+    const CBatchFigures& Figures() const { return m_figures; }
+    CBatchFigures& Figures() { return m_figures; }
     // Queues the rows whose earlier, stopped task has left the pool since;
     // true while some still wait.
     bool RetryDeferred();
@@ -116,8 +130,11 @@ private:
     CImgTaskMgr m_taskMgr;
     std::shared_ptr<CIAdapterData> m_list;
     std::vector<std::wstring> m_pending;
-    std::list<ProgressCounter> m_progressList;
+    CBatchFigures m_figures;
     // Rows queued again while their stopped task was still leaving the pool.
     std::vector<std::shared_ptr<CIImage>> m_deferred;
+    // The rows of a start-all still to be queued, from m_queueNext on.
+    std::vector<std::shared_ptr<CIImage>> m_queueRest;
+    std::size_t m_queueNext = 0;
     CImgParam* m_param = nullptr;
 };

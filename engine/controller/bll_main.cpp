@@ -111,8 +111,12 @@ std::int32_t CBLLMain::ShowPage(unsigned index)
         m_module.SetNotifyWnd(part->GetHostWnd());
     }
     SaveParams();
-    if (IImgPart* part = CurrentPart())
+    if (IImgPart* part = CurrentPart()) {
         part->UpdateUI();
+        // The page shows the fresh figures now, not the last batch's until
+        // its next refresh.
+        part->UpdateProgress();
+    }
     return 1;
 }
 
@@ -138,17 +142,15 @@ std::int32_t CBLLMain::SaveParams()
 
 std::int32_t CBLLMain::GetTotalProgress() const { return m_module.GetTotalProgress(); }
 
-std::wstring CBLLMain::GetCountText() const { return FormatWString(L"%d/%d", m_done, m_total); }
+std::wstring CBLLMain::GetCountText() const { return FormatWString(L"%d/%d", GetDone(), GetTotal()); }
 
 void CBLLMain::ResetFigures()
 {
+    if (Has(BLL_FLAG_ITEMS_QUEUED) || Has(BLL_FLAG_BATCH_RUNNING))
+        return;
     m_module.ResetProgress();
-    m_total = 0;
-    m_done = 0;
     m_statistics = {};
 }
-
-std::int32_t CBLLMain::RowCount() const { return static_cast<std::int32_t>(m_module.GetCount()); }
 
 bool CBLLMain::CheckBusy()
 {
@@ -219,7 +221,9 @@ void CBLLMain::AttachImageTooltip(HWND window)
 
 std::int32_t CBLLMain::RequestClose()
 {
-    // Rows still waiting for an old task to leave have no task to stop.
+    // Rows still waiting for an old task to leave, or for their slice of a
+    // start-all, have no task to stop.
+    StopQueueing();
     CancelDeferred();
     if (!m_module.IsBusy(BUSY_EITHER)) {
         m_module.TaskMgr().StopAll();

@@ -4,6 +4,7 @@
 // imports, task pools) and the figures of the running batch, builds the main
 // window and answers the pages, the list and the window's messages.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,25 +71,34 @@ public:
     void ImportFiles();
 
     CBLLImgModule& ImgModule() { return m_module; }
+    // How long one slice of a start-all may queue rows (tests shorten it).
+    void SetQueueSlice(std::chrono::milliseconds slice) { m_queueSlice = slice; }
     CImgParam& Param() { return m_param; }
     HWND GetMainHwnd() const;
-    std::int32_t GetTotal() const { return m_total; }
-    std::int32_t GetDone() const { return m_done; }
-    std::int32_t GetSuccesses() const { return m_successes; }
-    std::int32_t GetFailures() const { return m_failures; }
+    // The batch's rows and those that finished (converted or failed).
+    std::int32_t GetTotal() const { return m_module.Figures().Total(); }
+    std::int32_t GetDone() const { return m_module.Figures().Done(); }
+    std::int32_t GetSuccesses() const { return m_module.Figures().Converted(); }
+    std::int32_t GetFailures() const { return m_module.Figures().Failed(); }
     std::uint32_t GetFlags() const { return m_state; }
     const CBatchStatistics& GetStatistics() const { return m_statistics; }
 
 private:
     IImgPart* CurrentPart() const;
+    // The figures start again, unless rows are queued or a batch runs: a
+    // row started then belongs to that batch.
     void ResetFigures();
-    std::int32_t RowCount() const;
     // Checks the folders the rows will really be written into.
     bool CheckFolders(const std::vector<std::shared_ptr<CIImage>>& rows);
     // Books rows that waited for their old task as cancelled.
     void CancelDeferred(const std::wstring& path = {});
     void ArmRequeueTimer();
     static void CALLBACK_RequeueTimer(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
+    // Queues the next slice of a start-all; the rest follows from the loop,
+    // after the desktop has had its turn.
+    void QueueSlice();
+    void StopQueueing();
+    static void CALLBACK_QueueTimer(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
 
     // The newest controller: the one the requeue timer reaches.
     static CBLLMain* s_current;
@@ -97,13 +107,10 @@ private:
     CIConfigFile m_config;
     std::unique_ptr<IImgPartMgr> m_partMgr;
     IMainWnd* m_mainWnd = nullptr;
-    std::int32_t m_successes = 0;
-    std::int32_t m_failures = 0;
     HWND m_imageTooltip = nullptr;
-    std::int32_t m_total = 0;
-    std::int32_t m_done = 0;
     CBatchStatistics m_statistics;
     CImgParam m_param;
+    std::chrono::milliseconds m_queueSlice{20};
     // Where the batch's last converted file went: the folder to open in the
     // beside-the-source mode.
     std::wstring m_lastOutputFolder;

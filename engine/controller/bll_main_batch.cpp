@@ -1,12 +1,11 @@
 // Starting, stopping and finishing conversions.
 
-#include <algorithm>
-
 #include "controller/bll_main.h"
 #include "helpers/path_parts.h"
 #include "imaging/img_convert.h"
 #include "job/task_result.h"
 #include "output/check_output_dir.h"
+#include "shell/error_codes.h"
 #include "shell/shell_messages.h"
 #include "shell/usage_report.h"
 #include "ui/engine_ui.h"
@@ -18,6 +17,12 @@ namespace {
 // Retries rows queued while their stopped task was still leaving the pool.
 inline constexpr UINT_PTR TIMER_REQUEUE = 97;
 inline constexpr UINT REQUEUE_INTERVAL_MS = 50;
+// Queues the rest of a start-all, a slice at a time: 10,000 rows in one go
+// held the UI thread for well over 100 ms. The timer is never due at once,
+// so the loop polls (draws, reads input) before the next slice: a message
+// or a due timer would be taken without a poll.
+inline constexpr UINT_PTR TIMER_QUEUE_MORE = 98;
+inline constexpr UINT QUEUE_MORE_DELAY_MS = 1;
 
 } // namespace
 
@@ -38,6 +43,7 @@ std::int32_t CBLLMain::StartOrStopAll()
         return 1;
     if (Has(BLL_FLAG_BATCH_RUNNING)) {
         PostMessageW(GetMainHwnd(), WM_SHOW_MODAL_MASK, 0, 0);
+        StopQueueing();
         CancelDeferred();
         // Waiting tasks report themselves cancelled from inside this call.
         m_module.StopAll();
@@ -49,13 +55,12 @@ std::int32_t CBLLMain::StartOrStopAll()
             rows.push_back(list.items.At(i));
     if (!CheckFolders(rows))
         return 1;
-    if (!Has(BLL_FLAG_ITEMS_QUEUED))
-        ResetFigures();
+    ResetFigures();
     Add(BLL_FLAG_BATCH_RUNNING);
     m_module.SetMaxThreads(m_param.EffectiveThreadCount());
-    m_total = std::min(m_total + m_module.QueueAll(), RowCount());
-    ArmRequeueTimer();
-    if (m_module.IsBusy(BUSY_CONVERT) || m_module.HasDeferred()) {
+    m_module.BeginQueueAll();
+    QueueSlice();
+    if (m_module.IsBusy(BUSY_CONVERT) || m_module.HasDeferred() || m_module.IsQueueing()) {
         if (IImgPart* part = CurrentPart())
             part->UpdateStartButton(true);
     }
@@ -85,12 +90,11 @@ void CBLLMain::ProcessItem(const std::shared_ptr<CIImage>& row, std::int32_t sta
     }
     if (!CheckFolders({row}))
         return;
-    if (!Has(BLL_FLAG_ITEMS_QUEUED))
-        ResetFigures();
+    // A row started during a batch joins it: the batch's figures go on.
+    ResetFigures();
     m_module.SetMaxThreads(m_param.EffectiveThreadCount());
     if (!m_module.QueueItem(row))
         return;
-    m_total = std::min(m_total + 1, RowCount());
     Add(BLL_FLAG_ITEMS_QUEUED);
     ArmRequeueTimer();
 }
@@ -99,16 +103,16 @@ std::int32_t CBLLMain::OnConvertResult(const CImgTaskResult* result)
 {
     if (result == nullptr)
         return 0;
-    if (m_done < RowCount())
-        ++m_done;
     CIAdapterData& list = *m_module.GetAdapter();
     if (result->m_cancelled != 0) {
+        // Not done: nothing was made of it.
+        m_module.Figures().Stop(result->m_sourcePath);
         list.SetState(result->m_sourcePath, IMG_STATE_WAITING);
         return 1;
     }
     CountBatchFileExt(m_statistics, result->m_sourcePath);
     if (result->m_status == IMG_RESULT_CONVERTED) {
-        ++m_successes;
+        m_module.Figures().Finish(result->m_sourcePath, true);
         list.SetState(result->m_sourcePath, IMG_STATE_DONE);
         // Empty, or the word that a damaged source was converted as far as it read.
         if (auto row = list.Find(result->m_sourcePath))
@@ -118,13 +122,14 @@ std::int32_t CBLLMain::OnConvertResult(const CImgTaskResult* result)
         ReportConvertUsage(*result, m_param);
         return 1;
     }
-    ++m_failures;
+    // The error list names the file under the kind of its failure (listed
+    // at the batch's end, if it is still failed then); the library's own
+    // text stays on the file's row.
+    m_module.Figures().Finish(result->m_sourcePath, false,
+                              ErrorListCodeOf(result->m_errorCode, result->m_sourcePath));
     list.SetState(result->m_sourcePath, IMG_STATE_FAILED);
     if (auto row = list.Find(result->m_sourcePath))
         row->m_errorText = result->m_errorText;
-    // The row of the error list names the file; the library's text stays on
-    // the file's own row.
-    m_module.GetErrorList()->AddError(ERROR_CODE_CONVERT, result->m_sourcePath);
     return 1;
 }
 
@@ -142,27 +147,31 @@ std::int32_t CBLLMain::OnBatchEnd()
     // free; the batch goes on.
     if (m_module.HasDeferred())
         m_module.RetryDeferred();
-    if (m_module.IsBusy(BUSY_EITHER) || m_module.HasDeferred())
+    if (m_module.IsBusy(BUSY_EITHER) || m_module.HasDeferred() || m_module.IsQueueing())
         return 1;
     CIAdapterData& list = *m_module.GetAdapter();
     if (Has(BLL_FLAG_BATCH_RUNNING) && list.cancelling)
         PostMessageW(main, WM_HIDE_MODAL_MASK, 0, 0);
     list.cancelling = false;
+    // The flags are cleared before a dialog runs: a batch end that arrives
+    // inside the dialog's loop finds no batch and shows nothing again.
+    const bool ended = Has(BLL_FLAG_ITEMS_QUEUED) || Has(BLL_FLAG_BATCH_RUNNING);
     Remove(BLL_FLAG_ITEMS_QUEUED | BLL_FLAG_BATCH_RUNNING);
     if (IImgPart* part = CurrentPart())
         part->UpdateStartButton(false);
-    // The figures are taken before a dialog runs: a batch end that arrives
-    // inside the dialog's loop must not show the same outcome again.
-    const std::int32_t successes = m_successes;
-    const std::int32_t failures = m_failures;
-    m_successes = 0;
-    m_failures = 0;
-    if (failures > 0) {
+    const CBatchFigures& figures = m_module.Figures();
+    const auto failures = ended ? figures.Failures() : decltype(figures.Failures()){};
+    if (!failures.empty()) {
         CAdtrError& errors = *m_module.GetErrorList();
+        for (const auto& [code, path] : failures)
+            errors.AddError(code, path);
         errors.m_mode = ERROR_MODE_CONVERT;
-        errors.m_successes = successes;
+        errors.m_successes = figures.Converted();
+        errors.m_failures = static_cast<int>(failures.size());
         m_module.ShowErrorDialog();
-    } else if (successes > 0) {
+    } else if (ended && figures.Converted() > 0 && figures.Stopped() == 0) {
+        // Only a batch whose every file was converted is a success: a
+        // stopped file was not.
         if (AppShell().ShowSuccessDialog(EngineUi().GetTopWindow()) == SUCCESS_END_OK)
             OpenOutputDir(main);
     }
@@ -180,6 +189,40 @@ void CBLLMain::CancelDeferred(const std::wstring& path)
         result.m_cancelled = 1;
         OnConvertResult(&result);
     }
+}
+
+void CBLLMain::QueueSlice()
+{
+    const HWND wnd = m_module.GetNotifyWnd();
+    const bool more = m_module.QueueMore(m_queueSlice);
+    ArmRequeueTimer();
+    if (wnd == nullptr)
+        return;
+    if (more)
+        SetTimer(wnd, TIMER_QUEUE_MORE, QUEUE_MORE_DELAY_MS, &CBLLMain::CALLBACK_QueueTimer);
+    else
+        KillTimer(wnd, TIMER_QUEUE_MORE);
+}
+
+void CBLLMain::StopQueueing()
+{
+    m_module.DropQueueRest();
+    if (const HWND wnd = m_module.GetNotifyWnd())
+        KillTimer(wnd, TIMER_QUEUE_MORE);
+}
+
+void CBLLMain::CALLBACK_QueueTimer(HWND hwnd, UINT, UINT_PTR id, DWORD)
+{
+    CBLLMain* self = s_current;
+    if (self == nullptr || !self->m_module.IsQueueing()) {
+        KillTimer(hwnd, id);
+        return;
+    }
+    self->QueueSlice();
+    // The pool may have finished every queued task before the last slice:
+    // its batch end found the queueing unfinished and waited for this.
+    if (!self->m_module.IsQueueing() && !self->m_module.IsBusy(BUSY_EITHER))
+        PostMessageW(hwnd, WM_TASK_ALL_DONE, 0, 0);
 }
 
 void CBLLMain::ArmRequeueTimer()

@@ -1,6 +1,7 @@
 #pragma once
-// The folder walk behind adding a folder: every entry at any depth, in the
-// file system's order, depth first. Links to folders are followed, but no
+// The folder walk behind adding a folder: every entry at any depth, depth
+// first, each folder's entries by name as the desktop's file manager sorts
+// them (numbers inside names by value). Links to folders are followed, but no
 // folder is entered twice (by device and inode), so a link loop ends. Paths
 // are never cut, whatever their length.
 

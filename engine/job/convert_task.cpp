@@ -126,6 +126,8 @@ bool CImgConvertTask::Convert(CImgTaskResult* result)
             // A converted picture may still carry a word: its source was damaged.
             const char* text = ok ? image->GetWarningText() : image->GetErrorText();
             result->m_errorText = Utf8ToUnicode(text != nullptr ? text : "");
+            if (!ok)
+                result->m_errorCode = image->GetErrorCode();
         }
     }
 
@@ -154,6 +156,7 @@ bool CConvertTask::Run()
         } else {
             // Never write to a name this job did not create itself.
             result->m_errorText = L"Cannot create the output file " + m_outputPath;
+            result->m_errorCode = ImgErrorCode::CannotWrite;
             result->m_cancelled = IsCancelled() ? 1 : 0;
             SetProgress(100);
         }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "imaging/img_convert.h"
 #include "win/messages.h"
 
 // wParam: the result in a hand-over slot (take it with TakeTaskResult);
@@ -30,6 +31,8 @@ public:
     std::wstring m_sizeText;
     std::wstring m_dimensionText;
     std::wstring m_errorText;
+    // The imaging library's kind of failure (Ok when it did not fail there).
+    ImgErrorCode m_errorCode = ImgErrorCode::Ok;
 };
 
 // Sends a result to its window and waits until it is handled. The wParam of

@@ -11,6 +11,7 @@ CAdtrError::CAdtrError()
     m_codeTexts[ERROR_CODE_SVG_TOO_BIG] = TrText(L"导入的SVG格式不能超过90M");
     m_codeTexts[ERROR_CODE_CONVERT] = TrText(L"文件转换错误");
     m_codeTexts[ERROR_CODE_NOT_REGULAR] = TrText(L"不是普通文件（管道、设备或套接字）");
+    m_codeTexts[ERROR_CODE_MISSING] = TrText(L"文件不存在（已被移动或删除）");
 }
 
 void CAdtrError::AddError(int code, const std::wstring& text)

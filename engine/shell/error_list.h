@@ -15,6 +15,7 @@ inline constexpr int ERROR_CODE_TOO_LARGE = 3;   // "导入文件宽或高大于
 inline constexpr int ERROR_CODE_SVG_TOO_BIG = 4; // "导入的SVG格式不能超过90M"
 inline constexpr int ERROR_CODE_CONVERT = 5;     // "文件转换错误"
 inline constexpr int ERROR_CODE_NOT_REGULAR = 6; // "不是普通文件（管道、设备或套接字）"
+inline constexpr int ERROR_CODE_MISSING = 7;     // "文件不存在（已被移动或删除）"
 
 inline constexpr int ERROR_MODE_IMPORT = 0;
 inline constexpr int ERROR_MODE_CONVERT = 1;
@@ -52,6 +53,8 @@ public:
 
     int m_mode = ERROR_MODE_IMPORT;
     int m_successes = 0;
+    // The files the batch failed to convert, whatever their codes.
+    int m_failures = 0;
 
 private:
     std::map<int, std::wstring> m_codeTexts;

@@ -4,9 +4,9 @@
 // read, so the import's error dialog names both and the photos alone are
 // listed. The batch (PNG, half size, into a chosen folder, one file at a time,
 // all from the saved choices) starts from the page's button; one row is
-// stopped while it waits, the batch ends in the success dialog without it,
-// and the row's own button converts it again in a second batch of its own,
-// which ends in the success dialog too. The output folder then holds one
+// stopped while it waits, the batch converts the others and, a file not
+// being converted, shows no success dialog; the row's own button converts it
+// again, and then the batch ends in the success dialog. The output folder then holds one
 // half-size PNG per photo. Screenshots in the build folder:
 // app_batch_import_errors.png, app_batch_running.png,
 // app_batch_first_end.png, app_batch_success.png.
@@ -246,10 +246,8 @@ TEST_F(AppBatchEndToEndTest, ABatchWithAStoppedRowAndDamagedFilesEndsInTheDialog
         return (shot && IsBlue(shot->At(main.ProgressBarX(), main.RowCenterY(0) + 10))) || OtherWindow(windows.front());
     })) << "the batch showed no progress";
 
-    // The batch ends in the success dialog with every photo but the stopped one.
-    ASSERT_TRUE(testsupport::WaitFor([&] { return (dialog = OtherWindow(windows.front())).has_value(); }))
-        << "the batch did not end in a dialog";
-    Shoot("app_batch_first_end.png");
+    // The batch converts every photo but the stopped one, and since a file
+    // was not converted it ends without the success dialog.
     std::set<std::string> expected;
     for (int i = 1; i <= kPhotos; ++i) {
         char name[32];
@@ -258,18 +256,17 @@ TEST_F(AppBatchEndToEndTest, ABatchWithAStoppedRowAndDamagedFilesEndsInTheDialog
     }
     std::set<std::string> firstBatch = expected;
     firstBatch.erase("photo_07.png");
-    EXPECT_EQ(OutputNames(folder), firstBatch) << "the stopped row was converted, or another one was not";
-    const Box firstEnd = Geometry(*dialog);
-    ClickAt(firstEnd.right - 31, firstEnd.top + 27);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !OtherWindow(windows.front()); })) << "the dialog stayed";
+    ASSERT_TRUE(testsupport::WaitFor([&] { return OutputNames(folder) == firstBatch; }))
+        << "the stopped row was converted, or another one was not";
+    Shoot("app_batch_first_end.png");
 
-    // The stopped row's own button converts it again, on its own: a clean
-    // batch that ends in the success dialog.
+    // The stopped row's own button converts it again (joining the batch if
+    // it has not ended yet): now every file is converted, and the batch ends
+    // in the success dialog.
     ClickAt(main.ProcessButtonX(), main.RowCenterY(kStoppedRow));
     ASSERT_TRUE(testsupport::WaitFor([&] { return (dialog = OtherWindow(windows.front())).has_value(); }))
-        << "the second batch did not end in a dialog";
+        << "the batch did not end in a dialog";
     const Box success = Geometry(*dialog);
-    EXPECT_EQ(success.right - success.left, firstEnd.right - firstEnd.left) << "not the success dialog";
     ASSERT_TRUE(testsupport::WaitFor([&] {
         shot = Shoot("app_batch_success.png");
         return shot &&

@@ -1,6 +1,7 @@
 // Adding files: the path test, the choosers and their start folders, folder
 // scans, drops and the import through the real analysis.
 
+#include <clocale>
 #include <unistd.h>
 
 #include "controller_harness.h"
@@ -231,6 +232,48 @@ TEST(FolderScan, LinkLoopsEndAndEveryFileIsMetOnce)
     ScanFolderTree(dir.W("a"), [&](const std::wstring& path) { met.push_back(path); });
     std::sort(met.begin(), met.end());
     EXPECT_EQ(met, (std::vector<std::wstring>{dir.W("a/b/two.jpg"), dir.W("a/one.jpg")}));
+}
+
+// A folder's files come in the file manager's order, whatever order the
+// file system keeps them in (ext4 hands them out by hash): by name without
+// regard to case, digits by their value, each subfolder where its name falls.
+TEST(FolderScan, FilesComeByNameWithNumbersByValue)
+{
+    // The user's locale decides how letters fold, as it does for the file manager.
+    const std::string saved = std::setlocale(LC_COLLATE, nullptr);
+    ASSERT_NE(std::setlocale(LC_COLLATE, "de_DE.UTF-8"), nullptr) << "the test needs the de_DE.UTF-8 locale";
+    const struct {
+        const char* what;
+        std::vector<std::string> created; // in the order they are made
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"numbers by value",
+         {"img10.jpg", "img2.jpg", "img1.jpg", "img100.jpg", "img9.jpg"},
+         {"img1.jpg", "img2.jpg", "img9.jpg", "img10.jpg", "img100.jpg"}},
+        {"case does not split the names",
+         {"b.png", "B2.png", "a.png", "A1.png", "c.png"},
+         {"a.png", "A1.png", "b.png", "B2.png", "c.png"}},
+        {"a number after a longer prefix",
+         {"photo 12.heic", "photo 3.heic", "photo.heic", "photo 3a.heic"},
+         {"photo.heic", "photo 3.heic", "photo 3a.heic", "photo 12.heic"}},
+        {"subfolders where their names fall",
+         {"z.jpg", "d10/x.jpg", "d2/y.jpg", "d2/x.jpg", "a.jpg"},
+         {"a.jpg", "d2/x.jpg", "d2/y.jpg", "d10/x.jpg", "z.jpg"}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        for (const auto& name : c.created) {
+            fs::create_directories((dir.Path() / "top" / name).parent_path());
+            WriteFile(dir.Path() / "top" / name, "x");
+        }
+        std::vector<std::wstring> met;
+        ScanFolderTree(dir.W("top"), [&](const std::wstring& path) { met.push_back(path); });
+        std::vector<std::wstring> expected;
+        for (const auto& name : c.expected)
+            expected.push_back(dir.W("top/" + name));
+        EXPECT_EQ(met, expected) << c.what;
+    }
+    std::setlocale(LC_COLLATE, saved.c_str());
 }
 
 } // namespace

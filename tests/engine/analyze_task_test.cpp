@@ -6,6 +6,7 @@
 #include "engine_test_support.h"
 #include "helpers/app_helpers.h"
 #include "image_fixtures.h"
+#include "shell/error_list.h"
 #include "test_window.h"
 
 using namespace enginetest;
@@ -64,8 +65,10 @@ TEST(ImportAnalysis, MixedListGivesRecordsAndErrors)
     EXPECT_EQ(bridge.m_errors[0].path, dir.W("missing.jpg"));
     EXPECT_EQ(bridge.m_errors[1].path, dir.W("text.png"));
     EXPECT_EQ(bridge.m_errors[2].path, L"");
-    for (const CAnalyError& error : bridge.m_errors)
-        EXPECT_EQ(error.code, ANALYSIS_UNREADABLE);
+    // A file gone since it was chosen reads apart from one that cannot be read.
+    EXPECT_EQ(bridge.m_errors[0].code, ERROR_CODE_MISSING);
+    EXPECT_EQ(bridge.m_errors[1].code, ANALYSIS_UNREADABLE);
+    EXPECT_EQ(bridge.m_errors[2].code, ANALYSIS_UNREADABLE);
 
     std::wstring current;
     EXPECT_EQ(bridge.GetCurrent(current), 5);
@@ -116,7 +119,8 @@ TEST(ImportAnalysis, AnalyseFillsTheResult)
     EXPECT_EQ(result.m_status, IMG_RESULT_READABLE);
     EXPECT_EQ(result.m_dimensionText, L"64*32");
     result.m_sourcePath = dir.W("missing.pgm");
-    EXPECT_EQ(analyser.Analyse(&result), ANALYSIS_UNREADABLE);
+    EXPECT_EQ(analyser.Analyse(&result), ERROR_CODE_MISSING);
+    EXPECT_EQ(result.m_errorCode, ImgErrorCode::Missing);
     EXPECT_EQ(result.m_status, IMG_RESULT_UNREADABLE);
 }
 

@@ -270,8 +270,10 @@ TEST_F(BatchTest, StopTurnsWaitingRowsBackBeforeItReturnsAndTheEndHidesTheOverla
     EXPECT_TRUE(m_shell.ErrorDialogs().empty());
     Call([&] {
         EXPECT_FALSE(List().cancelling);
-        EXPECT_EQ(Ctrl().GetDone(), 10);
-        EXPECT_EQ(Ctrl().GetTotalProgress(), 10000); // cancelled rows leave 100
+        // Nothing was converted, and the figures say so (stopped tasks leave
+        // 100 in their rows' counters).
+        EXPECT_EQ(Ctrl().GetCountText(), L"0/10");
+        EXPECT_EQ(Ctrl().GetTotalProgress(), 0);
     });
     EXPECT_TRUE(m_usage.counted.empty()) << "cancelled rows are not counted";
 }
@@ -367,6 +369,157 @@ TEST_F(BatchTest, RowButtonStopsAConvertingRowAndItCanBeConvertedAgain)
     ASSERT_TRUE(WaitFor([&] { return State(rows[0]) == IMG_STATE_DONE && Idle(); }));
     EXPECT_EQ(m_script->made.load(), 2);
     EXPECT_EQ(m_shell.successDialogs.load(), 1);
+}
+
+// Retrying a row during a batch used to start the figures again, so the
+// counter read "5/2" and "215/2 100%". The row stays one row of the batch,
+// counted by its last outcome, and a failure mended by the retry is no
+// failure at the end.
+TEST_F(BatchTest, ARowRetriedDuringABatchStaysOneRowOfIt)
+{
+    auto rows = AddRows(3);
+    m_script->failing = {rows[0]->m_sourcePath};
+    m_script->held = {rows[1]->m_sourcePath, rows[2]->m_sourcePath};
+    Call([&] {
+        Ctrl().Param().m_threadCount = 3;
+        Ctrl().StartOrStopAll();
+    });
+    ASSERT_TRUE(WaitFor([&] { return State(rows[0]) == IMG_STATE_FAILED; }));
+    Call([&] {
+        EXPECT_EQ(Ctrl().GetCountText(), L"1/3");
+        {
+            std::lock_guard guard(m_script->lock);
+            m_script->failing.clear();
+        }
+        Ctrl().ProcessItem(rows[0], IMG_STATE_FAILED);
+        EXPECT_EQ(Ctrl().GetCountText(), L"0/3") << "queued again: not done, still one row";
+    });
+    ASSERT_TRUE(WaitFor([&] { return State(rows[0]) == IMG_STATE_DONE; }));
+    Call([&] {
+        EXPECT_EQ(Ctrl().GetCountText(), L"1/3");
+        EXPECT_EQ(Ctrl().GetTotalProgress() / 100, 33);
+    });
+    m_script->LetGo(rows[1]->m_sourcePath);
+    m_script->LetGo(rows[2]->m_sourcePath);
+    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.successDialogs.load() == 1; }));
+    Call([&] {
+        EXPECT_EQ(Ctrl().GetCountText(), L"3/3");
+        EXPECT_EQ(Ctrl().GetTotalProgress(), 10000);
+    });
+    EXPECT_TRUE(m_shell.ErrorDialogs().empty()) << "the only failure was converted on its retry";
+}
+
+// A stopped row used to count as done: the batch ended "6/6 100%" with the
+// success dialog although one file was never converted.
+TEST_F(BatchTest, AStoppedRowIsNotDoneAndItsBatchIsNoSuccess)
+{
+    auto rows = AddRows(6);
+    m_script->held = {rows[5]->m_sourcePath};
+    Call([&] {
+        Ctrl().Param().m_threadCount = 6;
+        Ctrl().StartOrStopAll();
+    });
+    ASSERT_TRUE(WaitFor([&] {
+        return std::count_if(rows.begin(), rows.end(), [&](const auto& r) { return State(r) == IMG_STATE_DONE; }) == 5;
+    }));
+    Call([&] {
+        EXPECT_EQ(Ctrl().GetCountText(), L"5/6");
+        Ctrl().ProcessItem(rows[5], IMG_STATE_CONVERTING); // its stop button
+    });
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+    Call([&] {
+        EXPECT_EQ(State(rows[5]), IMG_STATE_WAITING);
+        EXPECT_EQ(Ctrl().GetCountText(), L"5/6");
+        EXPECT_EQ(Ctrl().GetTotalProgress(), 500 * 100 / 6) << "the stopped row adds nothing";
+    });
+    EXPECT_EQ(m_shell.successDialogs.load(), 0) << "a file was not converted";
+    EXPECT_TRUE(m_shell.ErrorDialogs().empty());
+
+    // Started again on its own, it makes a batch of one that succeeds.
+    m_script->LetGo(rows[5]->m_sourcePath);
+    Call([&] { Ctrl().ProcessItem(rows[5], IMG_STATE_WAITING); });
+    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.successDialogs.load() == 1; }));
+    Call([&] { EXPECT_EQ(Ctrl().GetCountText(), L"1/1"); });
+}
+
+// After Clear List the last batch's "12/12 100%" stayed on the page of the
+// next files. Clearing and adding show empty figures at once, and the list
+// hears that its rows went.
+TEST_F(BatchTest, ClearingAndAddingStartTheFiguresAfresh)
+{
+    auto rows = AddRows(3);
+    Call([&] { Ctrl().StartOrStopAll(); });
+    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.successDialogs.load() == 1; }));
+    Call([&] { EXPECT_EQ(Ctrl().GetCountText(), L"3/3"); });
+    m_engineUi.m_answers = {TIP_END_OK};
+    Call([&] {
+        FakePart& home = m_shell.partMgr.load()->parts[0];
+        const int refreshes = home.updateProgress;
+        EXPECT_EQ(Ctrl().ClearFiles(), 1);
+        EXPECT_EQ(m_shell.partMgr.load()->current, 0u);
+        EXPECT_EQ(Ctrl().GetCountText(), L"0/0");
+        EXPECT_EQ(Ctrl().GetTotalProgress(), 0);
+        EXPECT_GT(home.updateProgress, refreshes) << "the page shows them without waiting for its timer";
+    });
+    AddRows(2);
+    Call([&] {
+        FakePart& list = m_shell.partMgr.load()->parts[1];
+        const int refreshes = list.updateProgress;
+        Ctrl().ImportFiles(); // nothing pending: only the page switch
+        EXPECT_EQ(m_shell.partMgr.load()->current, 1u);
+        EXPECT_EQ(Ctrl().GetCountText(), L"0/0");
+        EXPECT_GT(list.updateProgress, refreshes);
+    });
+}
+
+// Queueing 10,000 rows at once held the UI thread for 148 ms. A start-all
+// queues a slice at a time (here one row each) and lets the loop turn in
+// between; the rows still go in list order, the counter reads the whole
+// batch from the start, and a stop drops what was not queued yet.
+TEST_F(BatchTest, AStartAllIsQueuedInSlicesInListOrder)
+{
+    auto rows = AddRows(5);
+    m_script->open = false;
+    Call([&] {
+        Ctrl().SetQueueSlice(std::chrono::milliseconds(0));
+        Ctrl().StartOrStopAll();
+        EXPECT_EQ(State(rows[0]), IMG_STATE_CONVERTING);
+        EXPECT_EQ(State(rows[4]), IMG_STATE_WAITING) << "queued by a later slice";
+        EXPECT_EQ(Ctrl().GetCountText(), L"0/5");
+        EXPECT_EQ(Page().startButton, std::vector<bool>{true});
+    });
+    ASSERT_TRUE(WaitFor([&] { return m_script->made.load() == 5; }));
+    {
+        std::lock_guard guard(m_script->lock);
+        std::vector<std::wstring> listOrder;
+        for (const auto& row : rows)
+            listOrder.push_back(row->m_sourcePath);
+        EXPECT_EQ(m_script->order, listOrder);
+    }
+    // Tasks that end before the last slice do not end the batch early.
+    m_script->Open();
+    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.successDialogs.load() == 1; }));
+    Call([&] { EXPECT_EQ(Ctrl().GetCountText(), L"5/5"); });
+}
+
+TEST_F(BatchTest, AStopWhileAStartAllIsQueuedDropsTheRest)
+{
+    auto rows = AddRows(5);
+    m_script->open = false;
+    Call([&] {
+        Ctrl().SetQueueSlice(std::chrono::milliseconds(0));
+        Ctrl().StartOrStopAll();
+        Ctrl().StartOrStopAll(); // stop, before the second slice
+    });
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+    Call([&] {
+        EXPECT_EQ(m_script->made.load(), 1) << "nothing was queued after the stop";
+        for (const auto& row : rows)
+            EXPECT_EQ(State(row), IMG_STATE_WAITING);
+        EXPECT_EQ(Ctrl().GetCountText(), L"0/5");
+    });
+    EXPECT_EQ(m_shell.successDialogs.load(), 0);
+    EXPECT_TRUE(m_shell.ErrorDialogs().empty());
 }
 
 TEST_F(BatchTest, CloseWhileIdleSavesAndEndsTheLoop)

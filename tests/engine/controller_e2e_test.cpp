@@ -3,6 +3,7 @@
 // library on the real pools, a row is stopped and converted again, and the
 // batch ends show their dialogs. Closing during a batch ends cleanly.
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -123,7 +124,7 @@ TEST_F(ControllerE2E, FolderAndDropImportThenBatchWithStopRetryAndBothDialogs)
     EXPECT_EQ(failed.mode, ERROR_MODE_CONVERT);
     EXPECT_EQ(failed.successes, 30);
     ASSERT_EQ(failed.rows.size(), 2u);
-    EXPECT_EQ(failed.rows[1].code, ERROR_CODE_CONVERT);
+    EXPECT_EQ(failed.rows[1].code, ERROR_CODE_MISSING) << "the file was deleted, not damaged";
     EXPECT_EQ(failed.rows[1].text, m_files.W("other/gone.pgm"));
     EXPECT_EQ(m_shell.successDialogs.load(), 0);
     EXPECT_EQ(Outputs().size(), 30u);
@@ -208,6 +209,97 @@ TEST_F(ControllerE2E, APipeWithAPictureNameIsAnErrorRowAndTheRestConverts)
     EXPECT_EQ(ReadFacts(m_files.Path() / "out/link.png").width, 30);
 }
 
+// Failures of different kinds used to read alike ("Conversion Error"): the
+// error list now groups each file under the words of its kind, at the batch's
+// end and when files are added.
+TEST_F(ControllerE2E, EachKindOfFailureReadsInItsOwnWords)
+{
+    struct Case {
+        const char* kind;
+        const char* name;
+        std::string bytes;
+        int code;
+        std::wstring text; // the group's header, as the list holds it
+        int importCode = -1; // when the analysis files it elsewhere
+    };
+    const std::string svgHead = "<svg xmlns='http://www.w3.org/2000/svg' ";
+    const Case cases[] = {
+        {"deleted after it was added", "gone.pgm", "", ERROR_CODE_MISSING, L"文件不存在（已被移动或删除）"},
+        {"corrupt", "broken.jpg", std::string("\xFF\xD8\xFF\xE0 not a jpeg at all", 22), ERROR_CODE_UNREADABLE,
+         L"解析失败"},
+        {"too large a picture", "huge.pgm", "P5\n65001 1\n255\n" + std::string(65001, '\x80'), ERROR_CODE_TOO_LARGE,
+         L"导入文件宽或高大于7000像素"},
+        {"too large an SVG document", "huge.svg", svgHead + "width='100000' height='100000'/>",
+         ERROR_CODE_SVG_TOO_BIG, L"导入的SVG格式不能超过90M"},
+        {"content of no format the extension names", "notes.pgm", "plain words, no picture", ERROR_CODE_UNREADABLE,
+         L"解析失败"},
+        {"content of another format than its name says", "grey.png", "P5\n8 8\n255\n" + std::string(64, '\x80'),
+         ERROR_CODE_NOT_INPUT, L"不兼容该文件格式", ERROR_CODE_UNREADABLE},
+    };
+    // Listed as the analysis would list them, then changed on disk.
+    std::vector<std::shared_ptr<CIImage>> rows;
+    for (const Case& c : cases) {
+        WritePgm(m_files.Path() / c.name, 8, 8);
+        rows.push_back(std::make_shared<CIImage>(m_files.W(c.name)));
+        if (c.bytes.empty())
+            fs::remove(m_files.Path() / c.name);
+        else
+            WriteFile(m_files.Path() / c.name, c.bytes);
+    }
+    UsePng(2);
+    Call([&] {
+        for (const auto& row : rows)
+            List().items.Insert(row->m_sourcePath, row);
+        Ctrl().StartOrStopAll();
+    });
+    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.ErrorDialogs().size() == 1; }));
+    const auto batch = m_shell.ErrorDialogs()[0];
+    EXPECT_EQ(batch.mode, ERROR_MODE_CONVERT);
+    std::map<int, std::vector<std::wstring>> byCode;
+    std::map<int, std::wstring> headers;
+    for (const auto& row : batch.rows) {
+        if (row.header)
+            headers[row.code] = row.text;
+        else
+            byCode[row.code].push_back(row.text);
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const auto& listed = byCode[c.code];
+        std::wstring reason;
+        Call([&] { reason = rows[i]->m_errorText; });
+        EXPECT_NE(std::find(listed.begin(), listed.end(), m_files.W(c.name)), listed.end())
+            << c.kind << ": " << UnicodeToUtf8(reason);
+        EXPECT_EQ(headers[c.code], c.text) << c.kind;
+    }
+    EXPECT_TRUE(byCode[ERROR_CODE_CONVERT].empty()) << "every failure here has a kind of its own";
+
+    // Added again, the analysis says the same of the files still there.
+    Call([&] {
+        List().items.Clear();
+        std::vector<std::wstring> paths;
+        for (const Case& c : cases)
+            paths.push_back(m_files.W(c.name));
+        Ctrl().AddDropFiles(paths);
+    });
+    ASSERT_TRUE(WaitFor([&] { return m_shell.main->imports.load() == 1 && m_shell.ErrorDialogs().size() == 2; }));
+    const auto import = m_shell.ErrorDialogs()[1];
+    EXPECT_EQ(import.mode, ERROR_MODE_IMPORT);
+    std::map<int, std::vector<std::wstring>> importCodes;
+    for (const auto& row : import.rows)
+        if (!row.header)
+            importCodes[row.code].push_back(row.text);
+    for (const Case& c : cases) {
+        const auto& listed = importCodes[c.importCode != -1 ? c.importCode : c.code];
+        std::string found;
+        for (const auto& [code, paths] : importCodes)
+            if (std::find(paths.begin(), paths.end(), m_files.W(c.name)) != paths.end())
+                found += " " + std::to_string(code);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), m_files.W(c.name)), listed.end())
+            << c.kind << ", listed under:" << (found.empty() ? " none" : found);
+    }
+}
+
 // A listed file that became a named pipe before its turn: its conversion
 // used to wait for a writer, so the batch never ended.
 TEST_F(ControllerE2E, AListedFileReplacedByAPipeFailsWithTheReasonAndTheRestConverts)
@@ -230,7 +322,7 @@ TEST_F(ControllerE2E, AListedFileReplacedByAPipeFailsWithTheReasonAndTheRestConv
     Call([&] { EXPECT_EQ(swapped->m_errorText, L"photo.pgm is not a regular file (a named pipe)"); });
     const auto failed = m_shell.ErrorDialogs()[0];
     ASSERT_EQ(failed.rows.size(), 2u);
-    EXPECT_EQ(failed.rows[1].code, ERROR_CODE_CONVERT);
+    EXPECT_EQ(failed.rows[1].code, ERROR_CODE_UNREADABLE);
     EXPECT_EQ(failed.rows[1].text, m_files.W("photo.pgm"));
     EXPECT_EQ(kept->m_state.load(), IMG_STATE_DONE);
     EXPECT_EQ(Outputs(), std::vector<fs::path>{m_files.Path() / "out/a.png"});

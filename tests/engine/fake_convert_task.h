@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "controller/img_task_mgr.h"
 #include "job/task_result.h"
@@ -22,17 +23,27 @@ struct FakeScript {
     std::condition_variable cv;
     bool open = true;
     std::set<std::wstring> failing;
+    // Paths whose task waits, gate open or not, until let go (or stopped).
+    std::set<std::wstring> held;
     // Paths whose task, after reporting, stays in the pool until released.
     std::set<std::wstring> holdAfterReport;
     bool released = false;
     std::atomic<int> running{0};
     std::atomic<int> maxRunning{0};
     std::atomic<int> made{0};
+    // The paths in the order their tasks were made.
+    std::vector<std::wstring> order;
 
     void Open()
     {
         std::lock_guard guard(lock);
         open = true;
+        cv.notify_all();
+    }
+    void LetGo(const std::wstring& path)
+    {
+        std::lock_guard guard(lock);
+        held.erase(path);
         cv.notify_all();
     }
     void Release()
@@ -70,7 +81,9 @@ public:
         }
         {
             std::unique_lock guard(m_script->lock);
-            m_script->cv.wait_for(guard, std::chrono::seconds(20), [this] { return m_script->open || m_cancel.load(); });
+            m_script->cv.wait_for(guard, std::chrono::seconds(20), [this] {
+                return (m_script->open && m_script->held.count(m_job.sourcePath) == 0) || m_cancel.load();
+            });
         }
         --m_script->running;
         m_job.progress->store(100);
@@ -101,7 +114,11 @@ private:
         auto result = std::make_unique<CImgTaskResult>();
         result->m_sourcePath = m_job.sourcePath;
         result->m_cancelled = cancelled ? 1 : 0;
-        const bool fails = m_script->failing.count(m_job.sourcePath) != 0;
+        bool fails = false;
+        {
+            std::lock_guard guard(m_script->lock);
+            fails = m_script->failing.count(m_job.sourcePath) != 0;
+        }
         result->m_status = fails ? IMG_RESULT_FAILED : IMG_RESULT_CONVERTED;
         if (fails)
             result->m_errorText = L"cannot convert";
@@ -120,6 +137,10 @@ inline ConvertTaskMaker FakeMaker(std::shared_ptr<FakeScript> script)
 {
     return [script](const ConvertJob& job) -> std::shared_ptr<ITask> {
         ++script->made;
+        {
+            std::lock_guard guard(script->lock);
+            script->order.push_back(job.sourcePath);
+        }
         return std::make_shared<FakeConvertTask>(script, job);
     };
 }

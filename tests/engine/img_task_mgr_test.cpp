@@ -10,6 +10,7 @@
 #include "engine_test_support.h"
 #include "image_fixtures.h"
 #include "job/convert_task.h"
+#include "shell/error_list.h"
 #include "test_window.h"
 #include "wait.h"
 
@@ -47,7 +48,7 @@ TEST(ImgTaskMgr, QueueAnalyzeChecksEachPathOnceAtATime)
         EXPECT_TRUE(mgr.QueueAnalyze(dir.W("missing.pgm")));
         ASSERT_TRUE(testsupport::PumpUntil([&] { return results.seen.size() == 2 && !mgr.IsBusy(); }));
         EXPECT_EQ(results.seen[0], std::make_pair(dir.W("a.pgm"), LPARAM{0}));
-        EXPECT_EQ(results.seen[1], std::make_pair(dir.W("missing.pgm"), LPARAM{ANALYSIS_UNREADABLE}));
+        EXPECT_EQ(results.seen[1], std::make_pair(dir.W("missing.pgm"), LPARAM{ERROR_CODE_MISSING}));
         EXPECT_FALSE(mgr.IsConvertBusy()) << "nothing went to the conversion pool";
 
         // Once its check has left the pool the path may be checked again.

@@ -21,6 +21,8 @@ const char* PlainReason(ErrorCode code) {
         return "cannot be written";
     case ErrorCode::InvalidArgument:
         return "cannot be processed";
+    case ErrorCode::Missing:
+        return "does not exist";
     }
     return "cannot be processed";
 }

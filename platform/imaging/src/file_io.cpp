@@ -29,6 +29,10 @@ Error NotRegular(mode_t mode, const std::string& path) {
 }
 
 Error OpenFailure(const std::string& path) {
+    // A file removed since it was chosen is told apart from one that is there
+    // but cannot be read.
+    if (errno == ENOENT)
+        return Error(ErrorCode::Missing, "does not exist (it was moved or deleted)", path);
     return Error(ErrorCode::Unreadable, std::string("cannot be opened (") + std::strerror(errno) + ")", path);
 }
 

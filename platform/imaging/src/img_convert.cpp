@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "codec_loader.h"
+#include "exif.h"
 #include "file_io.h"
 #include "heif_reader.h"
 #include "jpeg_planes.h"
@@ -355,6 +356,10 @@ Error CImgConvert::NeedImage()
     } else {
         return Error(ErrorCode::InvalidArgument, "has not been read");
     }
+    // The decoder has turned the picture upright. Left undefined, the
+    // writers would store orientation 0 (no such value) in the EXIF block.
+    for (Image* frame = m_picture.image.get(); frame; frame = frame->next)
+        frame->orientation = TopLeftOrientation;
     AttachProfile(m_picture.image.get(), "exif", m_picture.exif);
     AttachProfile(m_picture.image.get(), "icc", m_picture.icc);
     return {};
@@ -464,7 +469,11 @@ Error CImgConvert::Encode(std::vector<unsigned char>& out)
     settings.quality = output.quality == Quality::Lossy ? m_quality : 0;
     settings.dpi = m_dpi;
     settings.allFrames = image->next && output.frames == Frames::All;
-    return writer(image, settings, m_relay, out);
+    if (Error error = writer(image, settings, m_relay, out))
+        return error;
+    if (settings.coder.rfind("PNG", 0) == 0)
+        MoveExifBeforePngData(out);
+    return {};
 }
 
 Error CImgConvert::Write(const std::string& target)

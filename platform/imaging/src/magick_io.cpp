@@ -51,6 +51,9 @@ bool ClaimedSize(const unsigned char* data, size_t size, const std::string& code
     ImageInfoHolder info;
     ExceptionHolder exception;
     NameCoder(info.info, coder);
+    // One scene: several coders then stop at its header, before they ask
+    // for the pixels the limits refuse.
+    info.info->number_scenes = 1;
     ImagePtr image(PingBlob(info.info, data, size, exception.info));
     if (image && image->columns && image->rows) {
         width = image->columns;

@@ -71,8 +71,9 @@ Error ReadMpcPair(const std::string& source, const std::vector<unsigned char>& h
     if (header.size() < sizeof kSignature - 1 || std::memcmp(header.data(), kSignature, sizeof kSignature - 1) != 0)
         return Error(ErrorCode::Unreadable, "is not an MPC file");
     std::vector<unsigned char> cache;
+    // The file chosen is there but incomplete without its pixel file.
     if (Error error = ReadWholeFile(MpcCachePath(source), cache))
-        return Error(error.Code(),
+        return Error(error.Code() == ErrorCode::Missing ? ErrorCode::Unreadable : error.Code(),
                      "cannot be read: its pixel file \"" + FileNameOf(MpcCachePath(source)) + "\" " + error.Reason());
     std::string path;
     int fds[2];

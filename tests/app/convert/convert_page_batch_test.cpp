@@ -183,3 +183,31 @@ TEST_F(ConvertPageTest, ADropIsRefusedWhileABatchRunsAndTextIsIgnored)
     EXPECT_TRUE(ctrl->ImgModule().GetPending().empty());
     EXPECT_EQ(engineUi.tips.size(), 1u);
 }
+
+// The row last clicked in a cleared list stayed highlighted on the row of
+// the same index among the next files.
+TEST_F(ConvertPageTest, NoRowStaysSelectedAfterTheListIsCleared)
+{
+    auto* list = Find<SOUI::SMCListViewEx>(R::name::list_convert_view);
+    ASSERT_NE(list, nullptr);
+    auto& items = ctrl->ImgModule().GetAdapter()->items;
+    auto fill = [&](const std::string& prefix) {
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = prefix + std::to_string(i) + ".jpg";
+            data.Put(name, "x");
+            items.Insert(data.W(name), std::make_shared<CIImage>(data.W(name)));
+        }
+        ctrl->NotifyListChanged();
+        Paint();
+    };
+    fill("old");
+    list->SetSel(2); // as a click on the third row makes it
+    ASSERT_EQ(list->GetSel(), 2);
+    ASSERT_TRUE(list->GetAdapter()->IsSelected(2));
+
+    ctrl->ImgModule().ClearAll();
+    fill("new");
+    EXPECT_EQ(list->GetSel(), -1);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_FALSE(list->GetAdapter()->IsSelected(row)) << row;
+}

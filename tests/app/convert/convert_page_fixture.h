@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "adapters/list_adapters.h"
 #include "app_resources.h"
 #include "controller/bll_main.h"
 #include "env_override.h"
@@ -84,6 +85,8 @@ class ChooserShell : public IAppShell {
 public:
     std::wstring folder;
     int chooserRuns = 0;
+    // The program's own list adapter, so that the page's list view shows it.
+    std::shared_ptr<CIAdapterData> CreateFileList() override { return CreateFileListAdapter(); }
     IMainWnd* CreateMainWnd(const std::wstring&) override { return nullptr; }
     std::unique_ptr<IImgPartMgr> CreatePartMgr(IMainWnd&, CImgParam*) override { return nullptr; }
     int RunMessageLoop(IMainWnd&) override { return 0; }

@@ -169,31 +169,43 @@ TEST_F(ErrorFileTest, TheLineAboveTheListFollowsTheMode)
         const char* what;
         int mode;
         int successes;
+        int failures; // as the batch counted them
         std::vector<int> codes;
         std::wstring expected;
     };
     const std::wstring import = L"The selected file cannot be imported, please check the details and try again.";
     const Case cases[] = {
-        {"import, two reasons", ERROR_MODE_IMPORT, 0, {0, 2, 2}, import},
-        {"import, one file", ERROR_MODE_IMPORT, 5, {1}, import},
+        {"import, two reasons", ERROR_MODE_IMPORT, 0, 0, {0, 2, 2}, import},
+        {"import, one file", ERROR_MODE_IMPORT, 5, 0, {1}, import},
         {"batch with nothing listed",
          ERROR_MODE_CONVERT,
+         0,
          0,
          {},
          L"Failed to export the file. Possible reason follows:"},
         {"batch, 3 done, 2 failed",
          ERROR_MODE_CONVERT,
          3,
+         2,
          {5, 5},
          L"Export Done! 3 successful, 2 failed, failure reason:"},
         {"batch, all failed",
          ERROR_MODE_CONVERT,
          0,
+         4,
          {5, 5, 5, 5},
          L"Export Done! 0 successful, 4 failed, failure reason:"},
+        // A batch's failures fall under the codes of their kinds.
+        {"batch, failures of four kinds",
+         ERROR_MODE_CONVERT,
+         2,
+         4,
+         {2, 3, 5, 7},
+         L"Export Done! 2 successful, 4 failed, failure reason:"},
         // Rows an earlier import left behind are no failures of the batch.
         {"batch after a kept import",
          ERROR_MODE_CONVERT,
+         1,
          1,
          {0, 0, 5},
          L"Export Done! 1 successful, 1 failed, failure reason:"},
@@ -204,6 +216,7 @@ TEST_F(ErrorFileTest, TheLineAboveTheListFollowsTheMode)
             errors->AddError(c.codes[i], L"/p/" + std::to_wstring(i));
         errors->m_mode = c.mode;
         errors->m_successes = c.successes;
+        errors->m_failures = c.failures;
         EXPECT_EQ(SDlgErrorFile::HeaderText(*errors), c.expected) << c.what;
     }
 
@@ -212,6 +225,7 @@ TEST_F(ErrorFileTest, TheLineAboveTheListFollowsTheMode)
     errors->AddError(ERROR_CODE_CONVERT, L"/p/a.heic");
     errors->m_mode = ERROR_MODE_CONVERT;
     errors->m_successes = 2;
+    errors->m_failures = 1;
     SDlgErrorFile dlg(*errors, owner->m_hWnd);
     std::wstring shown;
     Run(dlg, [&](HWND) { shown = dlg.FindChildByName(R::name::txt_failnum)->GetWindowText(false); });
@@ -321,11 +335,13 @@ TEST_F(ErrorFileTest, RendersToPng)
             WritePng(dlg, "error_file_import_" + std::to_string(scale));
             Click(dlg, R::name::btn_ok);
         });
-        // More failures than the list shows: it scrolls.
+        // More failures than the list shows, of several kinds: it scrolls.
+        const int kinds[] = {ERROR_CODE_MISSING, ERROR_CODE_UNREADABLE, ERROR_CODE_TOO_LARGE, ERROR_CODE_CONVERT};
         for (int i = 1; i <= 9; ++i)
-            errors->AddError(ERROR_CODE_CONVERT, L"/home/user/Pictures/IMG_300" + std::to_wstring(i) + L".HEIC");
+            errors->AddError(kinds[i % 4], L"/home/user/Pictures/IMG_300" + std::to_wstring(i) + L".HEIC");
         errors->m_mode = ERROR_MODE_CONVERT;
         errors->m_successes = 18;
+        errors->m_failures = 9;
         SDlgErrorFile batch(*errors, owner->m_hWnd);
         Run(batch, [&](HWND) { WritePng(batch, "error_file_batch_" + std::to_string(scale)); });
     }

@@ -58,6 +58,9 @@ protected:
             WriteFile(At(name), garbage);
         WriteFile(At("layers.jpg"), MakePicture("PSD", 8, 8));
         WriteFile(At("huge.png"), MakePngClaiming(100000, 100000));
+        // Whole, but a pixel wider than the sides MagickCore may make.
+        const std::string wide = "P5\n65001 1\n255\n" + std::string(65001, '\x80');
+        WriteFile(At("wide.pgm"), Bytes(wide.begin(), wide.end()));
         Bytes pix = MakePix(8, 8);
         WriteFile(At("short.pix"), Bytes(pix.begin(), pix.begin() + 12));
         pix[9] = 16;  // neither 8 nor 24 bits
@@ -90,8 +93,8 @@ void Check(const Case& c) {
 
 TEST_F(Failures, ReadingNamesTheSourceAndSaysWhatKindOfFailureItIs) {
     const Case cases[] = {
-        {"missing", [] { return ToOut("missing.png"); }, Code::Unreadable,
-         "missing.png cannot be opened (No such file or directory)"},
+        {"missing", [] { return ToOut("missing.png"); }, Code::Missing,
+         "missing.png does not exist (it was moved or deleted)"},
         {"folder", [] { return ToOut("album.png"); }, Code::Unreadable, "album.png is not a regular file"},
         {"empty", [] { return ToOut("empty.png"); }, Code::Unreadable, "empty.png is empty"},
         {"damaged", [] { return ToOut("broken.jpg"); }, Code::Unreadable, "broken.jpg cannot be read as JPEG: ", true},
@@ -108,7 +111,7 @@ TEST_F(Failures, ReadingNamesTheSourceAndSaysWhatKindOfFailureItIs) {
          true},
         {"fake mpc", [] { return ToOut("fake.mpc"); }, Code::Unreadable, "fake.mpc is not an MPC file"},
         {"mpc alone", [] { return ToOut("lone.mpc"); }, Code::Unreadable,
-         "lone.mpc cannot be read: its pixel file \"lone.cache\" cannot be opened (No such file or directory)"},
+         "lone.mpc cannot be read: its pixel file \"lone.cache\" does not exist (it was moved or deleted)"},
         {"not utf-8", [] { return ToOut("photo\xff.jpg"); }, Code::Unreadable,
          "photo\xff.jpg has a name that is not valid UTF-8 and cannot be opened safely"},
         {"unknown extension", [] { return ToOut("notes.txt"); }, Code::Unsupported,
@@ -122,6 +125,8 @@ TEST_F(Failures, ReadingNamesTheSourceAndSaysWhatKindOfFailureItIs) {
         // A few bytes whose header asks for more than the decoder may make.
         {"beyond the limits", [] { return ToOut("huge.png"); }, Code::TooLarge,
          "huge.png is 100000 x 100000 pixels; the largest that can be converted is 65000 x 65000"},
+        {"beyond the limits, found while reading", [] { return ToOut("wide.pgm"); }, Code::TooLarge,
+         "wide.pgm is 65001 x 1 pixels; the largest that can be converted is 65000 x 65000"},
     };
     for (const Case& c : cases)
         Check(c);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "support.h"
@@ -172,6 +173,83 @@ TEST(Orientation, EveryTurnAndMirrorOfAHeicComesOutUpright) {
             const Rgb corner = PixelAt(out, "", c.right ? width - 3 : 2, c.bottom ? height - 3 : 2);
             EXPECT_GT(corner.r, 200) << format;
             EXPECT_LT(corner.g, 80) << format;
+        }
+    }
+}
+
+// The chunk types of a PNG file in order, and the data of its eXIf chunk.
+struct PngChunks {
+    std::vector<std::string> types;
+    Bytes exif;
+};
+PngChunks ReadPngChunks(const Bytes& png) {
+    PngChunks chunks;
+    auto be32 = [&](size_t at) {
+        return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
+    };
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length = be32(at);
+        const std::string type(png.begin() + long(at) + 4, png.begin() + long(at) + 8);
+        if (at + 12 + length > png.size())
+            break;
+        chunks.types.push_back(type);
+        if (type == "eXIf")
+            chunks.exif.assign(png.begin() + long(at) + 8, png.begin() + long(at) + 8 + length);
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+// The orientation value an EXIF block (TIFF data) stores; -1 without the tag.
+int TiffOrientation(const Bytes& tiff) {
+    if (tiff.size() < 8)
+        return -1;
+    const bool little = tiff[0] == 'I';
+    auto get16 = [&](size_t at) {
+        return little ? unsigned(tiff[at] | tiff[at + 1] << 8) : unsigned(tiff[at] << 8 | tiff[at + 1]);
+    };
+    auto get32 = [&](size_t at) {
+        return little ? get16(at) | get16(at + 2) << 16 : get16(at) << 16 | get16(at + 2);
+    };
+    const size_t ifd = get32(4);
+    if (ifd + 2 > tiff.size())
+        return -1;
+    for (size_t i = 0, count = get16(ifd); i < count && ifd + 2 + i * 12 + 12 <= tiff.size(); ++i)
+        if (get16(ifd + 2 + i * 12) == 0x0112)
+            return int(get16(ifd + 2 + i * 12 + 8));
+    return -1;
+}
+
+// A PNG made from a turned photo said orientation 0 (no such value) in an
+// eXIf chunk after the picture data, where readers that stop at the data
+// never see it. Each source orientation must give an upright picture whose
+// EXIF says 1, before the first IDAT.
+TEST(Orientation, PngFromATurnedPhotoSaysUprightBeforeThePictureData) {
+    const std::string folder = NewFolder("png-exif");
+    struct Case {
+        std::string source;
+        Bytes bytes;
+    };
+    std::vector<Case> cases;
+    for (int orientation = 2; orientation <= 8; ++orientation)
+        cases.push_back({"o" + std::to_string(orientation) + ".heic", MakeHeif("HEVC", 64, 32, 8, orientation)});
+    cases.push_back({"camera6.jpg", MakePicture("JPEG", 64, 32, false, "6")});
+    cases.push_back({"camera1.jpg", MakePicture("JPEG", 64, 32, false, "1")});
+    for (const Case& c : cases) {
+        for (const std::string format : {"PNG", "PNG24", "PNG48"}) {
+            SCOPED_TRACE(c.source + " to " + format);
+            WriteFile(folder + "/" + c.source, c.bytes);
+            const std::string target = folder + "/" + c.source + "." + format;
+            const Outcome outcome = Convert(folder + "/" + c.source, target, As(format));
+            ASSERT_TRUE(outcome.ok) << outcome.error;
+            const PngChunks chunks = ReadPngChunks(ReadFile(target));
+            const auto exif = std::find(chunks.types.begin(), chunks.types.end(), "eXIf");
+            const auto data = std::find(chunks.types.begin(), chunks.types.end(), "IDAT");
+            ASSERT_NE(exif, chunks.types.end()) << "the EXIF block is kept";
+            ASSERT_NE(data, chunks.types.end());
+            EXPECT_LT(exif - chunks.types.begin(), data - chunks.types.begin());
+            EXPECT_EQ(std::count(chunks.types.begin(), chunks.types.end(), "eXIf"), 1);
+            EXPECT_EQ(TiffOrientation(chunks.exif), 1);
         }
     }
 }

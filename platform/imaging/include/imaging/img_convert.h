@@ -38,6 +38,7 @@ enum class ImgErrorCode : int32_t {
     TooLarge,         // the picture or file exceeds what the library handles
     CannotWrite,      // the output cannot be created, written or encoded
     InvalidArgument,  // a setting out of range or an operation out of order
+    Missing,          // the source does not exist (any more)
 };
 
 // Operations in the slot order the engine calls them; true is success.
