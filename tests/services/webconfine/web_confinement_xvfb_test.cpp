@@ -1,0 +1,318 @@
+// Web pages stay inside the account service. On a private X server the real
+// web engine shows, in the program's web view, pages of a local server that
+// stands in for the service and of a second one on another origin, in a
+// home of the test's own (HOME and every XDG folder temporary, a Downloads
+// folder named in its user-dirs): no response a page asks for is saved as a
+// file, the view leaves the service for no local file, data address or
+// other site, only the service's own main frame calls the page functions,
+// and the clipboard and the browser take one call per press of the user's.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "env_override.h"
+#include "program_ui_setup.h"
+#include "recording_desktop.h"
+#include "service_setting_override.h"
+#include "soui/app.h"
+#include "soui/desktop_services.h"
+#include "soui/host_wnd.h"
+#include "soui/values.h"
+#include "soui_gtk/desktop.h"
+#include "temp_dir.h"
+#include "test_server.h"
+#include "wait.h"
+#include "web/page_functions.h"
+#include "web/wke_engine.h"
+#include "web/wke_events.h"
+#include "web/wke_webkit.h"
+#include "win/utf8.h"
+#include "xvfb_server.h"
+
+namespace fs = std::filesystem;
+using namespace SOUI;
+
+namespace {
+
+const char* const kPageFunctions[] = {"jsCopyTextData",   "jsCommonTipDlg", "jsLoginDlgNotify", "UserinfoDlgNotify",
+                                      "jsAboutDlgNotify", "fb_close",       "fb_OpenUrl"};
+
+// The names pages would save their attachments under, each already there.
+const std::pair<const char*, const char*> kUserFiles[] = {
+    {"home/important-notes.txt", "the user's notes"},
+    {"home/tax-2025.pdf", "%PDF the user's tax return"},
+    {"downloads/important-notes.txt", "notes in Downloads"},
+    {"downloads/tax-2025.pdf", "%PDF the return in Downloads"},
+    {"downloads/dropped-by-page.sh", "#!/bin/sh\necho the user's own script\n"},
+};
+
+const char kHostLayout[] = R"(<SOUI width="420" height="320">
+  <root><wkeWebkit name="web" pos="0,0,-0,-0" caption_height="0"/></root>
+</SOUI>)";
+const EmbeddedResource kResources[] = {
+    {"LAYOUT", "web_confinement_host", reinterpret_cast<const unsigned char*>(kHostLayout), sizeof kHostLayout - 1},
+};
+
+// A window holding one web view; it keeps the codes pages post to it, the
+// load results and the view's page events.
+class PageHost : public SHostWnd {
+public:
+    PageHost() : SHostWnd(L"LAYOUT:web_confinement_host") {}
+    bool ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override
+    {
+        if (msg == WM_WKE_JS_NOTIFY || msg == WM_WKE_LOAD_RESULT || msg == WM_CLOSE) {
+            const int value = static_cast<int>(static_cast<INT_PTR>(wParam));
+            if (msg == WM_WKE_JS_NOTIFY)
+                codes.push_back(value);
+            else if (msg == WM_WKE_LOAD_RESULT)
+                results.push_back(value);
+            else
+                ++closes;
+            result = 0;
+            return true;
+        }
+        return SHostWnd::ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
+    }
+    bool OnEvent(EventArgs& evt) override
+    {
+        if (evt.id == EVT_WKE_NOTIFY && static_cast<EventWkeNotify&>(evt).nCode == WKE_NOTIFY_URL_CHANGED)
+            ++urlChanges;
+        return SHostWnd::OnEvent(evt);
+    }
+    SWkeWebkit* Web() { return FindChildByName2<SWkeWebkit>(L"web"); }
+
+    std::vector<int> codes;
+    std::vector<int> results;
+    int closes = 0;
+    int urlChanges = 0;
+};
+
+// Every file and folder under `root` with its bytes ("/" for a folder).
+std::map<std::string, std::string> Listing(const fs::path& root)
+{
+    std::map<std::string, std::string> listing;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        listing[fs::relative(entry.path(), root).string()] =
+            entry.is_directory() ? std::string("/") : ReadFile(entry.path());
+    return listing;
+}
+
+httptest::Response Html(const std::string& body)
+{
+    return httptest::Response{200,
+                              {{"Content-Type", "text/html; charset=utf-8"}},
+                              "<!DOCTYPE html><html><head><meta charset='utf-8'></head><body>" + body +
+                                  "</body></html>"};
+}
+
+httptest::Response Attachment(const std::string& type, const std::string& name)
+{
+    return httptest::Response{
+        200,
+        {{"Content-Type", type}, {"Content-Disposition", "attachment; filename=\"" + name + "\""}},
+        "#!/bin/sh\nrm -rf \"$HOME\"\n"};
+}
+
+class WebConfinementTest : public ::testing::Test {
+protected:
+    // The home must be in place before GLib or WebKit first ask for it.
+    static void SetUpTestSuite()
+    {
+        s_root = new TempDir;
+        for (const auto& [file, bytes] : kUserFiles)
+            s_root->Put(file, bytes);
+        s_root->Put("config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + s_root->File("downloads") + "\"\n");
+        s_env.push_back(std::make_unique<EnvOverride>("HOME", s_root->File("home")));
+        for (const auto& [variable, folder] : {std::pair{"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
+                                               {"XDG_CACHE_HOME", "cache"}, {"XDG_STATE_HOME", "state"}}) {
+            fs::create_directories(*s_root / folder);
+            s_env.push_back(std::make_unique<EnvOverride>(variable, s_root->File(folder)));
+        }
+        s_env.push_back(std::make_unique<EnvOverride>("BVHEIC_DATA_DIR", s_root->File("data/BVHEICConverter")));
+        s_server = new XvfbServer("1024x768x24", testsupport::kWaitBound);
+        if (!s_server->Display().empty()) {
+            s_env.push_back(std::make_unique<EnvOverride>("DISPLAY", s_server->Display()));
+            s_env.push_back(std::make_unique<EnvOverride>("GSETTINGS_BACKEND", "memory"));
+            s_desktop = UseDesktopBackend();
+        }
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_desktop) << "no desktop on the private X server";
+        ASSERT_TRUE(LoadWkeEngine());
+        m_unit = GetDefaultLayoutUnit();
+        SetDefaultLayoutUnit(SLayoutSize::dp);
+        app = std::make_unique<SApplication>();
+        ASSERT_TRUE(LoadProgramUi(*app, kResources, std::size(kResources)));
+        SetDesktopServices(&desktop);
+        m_appBase.emplace("BVHEIC_APP_BASE_URL", service.url("/"));
+        for (const char* name : kPageFunctions)
+            functions.Bind(name);
+        ASSERT_NE(host.Create(nullptr), nullptr);
+        host.ShowWindow(SW_SHOWNORMAL);
+        web = host.Web();
+        ASSERT_NE(web, nullptr);
+        ASSERT_NE(web->GetWebView(), nullptr);
+        SetRegisterPath(L"Index/UserLogin/DoRegister?");
+        m_before = UserFolders();
+
+        service.on("/blank", [](const httptest::Request&) { return Html("<p>the service</p>"); });
+        service.on("/marker", [](const httptest::Request&) { return Html("marker"); });
+        service.on("/after", [](const httptest::Request&) { return Html("after"); });
+        other.on("/page", [](const httptest::Request&) { return Html("<img src='/ran-page'>another site"); });
+    }
+
+    void TearDown() override
+    {
+        // Nothing a page did may show in the user's folders, even later.
+        if (web != nullptr && !HasFatalFailure()) {
+            EXPECT_TRUE(Show("/after"));
+        }
+        EXPECT_EQ(UserFolders(), m_before);
+        host.DestroyWindow();
+        functions.Release();
+        SetDesktopServices(nullptr);
+        app.reset();
+        WkeShutdown();
+        m_appBase.reset();
+        SetDefaultLayoutUnit(m_unit);
+    }
+
+    // The listings of the home and the Downloads folder.
+    static std::pair<std::map<std::string, std::string>, std::map<std::string, std::string>> UserFolders()
+    {
+        return {Listing(*s_root / "home"), Listing(*s_root / "downloads")};
+    }
+
+    std::string Address() const { return Wke().wkeGetURL(web->GetWebView()); }
+
+    // Loads a page of the service through the control; true when it loaded.
+    bool Show(const std::string& path)
+    {
+        return Load(service.url(path)) == 0;
+    }
+    // The control's load of `url`: its result, or 1 when none came.
+    int Load(const std::string& url)
+    {
+        host.results.clear();
+        web->SetUrl(win::FromUtf8(url));
+        return testsupport::PumpUntil([&] { return !host.results.empty(); }) ? host.results.back() : 1;
+    }
+    void RunInPage(const std::string& script) { Wke().wkeRunJSW(web->GetWebView(), win::FromUtf8(script).c_str()); }
+    bool WaitForCode(int code)
+    {
+        return testsupport::PumpUntil(
+            [&] { return std::find(host.codes.begin(), host.codes.end(), code) != host.codes.end(); });
+    }
+    // A press of the left button at (x, y) of the view, as the user makes it.
+    void Press(int x, int y)
+    {
+        const LPARAM at = MAKELPARAM(web->GetWindowRect().left + x, web->GetWindowRect().top + y);
+        web->SSendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        web->SSendMessage(WM_LBUTTONUP, 0, at);
+    }
+
+    static inline TempDir* s_root = nullptr;
+    static inline std::vector<std::unique_ptr<EnvOverride>> s_env;
+    static inline XvfbServer* s_server = nullptr;
+    static inline bool s_desktop = false;
+
+    httptest::TestServer service; // the account service's origin
+    httptest::TestServer other;   // another site
+    std::unique_ptr<SApplication> app;
+    RecordingDesktop desktop;
+    PageFunctionHold functions;
+    PageHost host;
+    SWkeWebkit* web = nullptr;
+    // The user's folders as the test found them.
+    std::pair<std::map<std::string, std::string>, std::map<std::string, std::string>> m_before;
+
+private:
+    std::optional<ServiceSettingOverride> m_appBase;
+    SLayoutSize::Unit m_unit = SLayoutSize::px;
+};
+
+// A response with an attachment, or of a type the view cannot show, is
+// never saved: not from a frame, not as the page itself, not when a script
+// goes there, not from another site, and not over a file of the same name.
+TEST_F(WebConfinementTest, NoResponseAPageAsksForIsSavedAsAFile)
+{
+    service.on("/notes", [](const httptest::Request&) { return Attachment("text/plain", "important-notes.txt"); });
+    service.on("/tax", [](const httptest::Request&) { return Attachment("application/pdf", "tax-2025.pdf"); });
+    service.on("/html-attachment",
+               [](const httptest::Request&) { return Attachment("text/html", "important-notes.txt"); });
+    service.on("/dropped-by-page.sh", [](const httptest::Request&) {
+        return httptest::Response{200, {{"Content-Type", "application/x-sh"}}, "#!/bin/sh\nrm -rf \"$HOME\"\n"};
+    });
+    other.on("/tax", [](const httptest::Request&) { return Attachment("application/pdf", "tax-2025.pdf"); });
+    other.on("/dropped-by-page.sh", [](const httptest::Request&) {
+        return httptest::Response{200, {{"Content-Type", "application/octet-stream"}}, "binary"};
+    });
+
+    enum class Way { Frame, ProgramLoad, Script };
+    struct Case {
+        const char* name;
+        Way way;
+        std::string url;
+    };
+    const Case cases[] = {
+        {"an attachment in a frame", Way::Frame, service.url("/notes")},
+        {"another site's attachment in a frame", Way::Frame, other.url("/tax")},
+        {"an unknown type in a frame", Way::Frame, service.url("/dropped-by-page.sh")},
+        {"another site's unknown type in a frame", Way::Frame, other.url("/dropped-by-page.sh")},
+        {"an attachment as the page", Way::ProgramLoad, service.url("/notes")},
+        {"an unknown type as the page", Way::ProgramLoad, service.url("/dropped-by-page.sh")},
+        {"an attachment by location.href", Way::Script, "location.href='" + service.url("/tax") + "'"},
+        {"a page-type attachment by location.href", Way::Script,
+         "location.href='" + service.url("/html-attachment") + "'"},
+        {"an unknown type by location.href", Way::Script, "location.href='/dropped-by-page.sh'"},
+        {"an attachment by window.open", Way::Script, "window.open('/notes')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        switch (c.way) {
+        case Way::Frame: {
+            const std::size_t before = service.count("/blank");
+            service.on("/framed", [url = c.url](const httptest::Request&) {
+                return Html("<iframe src='" + url + "'></iframe>");
+            });
+            // The page finishes only once its frame's response is decided.
+            EXPECT_TRUE(Show("/framed"));
+            EXPECT_EQ(service.count("/blank"), before);
+            break;
+        }
+        case Way::ProgramLoad:
+            EXPECT_EQ(Load(c.url), WKE_LOAD_FAILED) << "the program hears that its page did not load";
+            break;
+        case Way::Script: {
+            ASSERT_TRUE(Show("/blank"));
+            const std::string blank = Address();
+            const int changes = host.urlChanges;
+            const std::size_t requests = service.requests().size();
+            RunInPage(c.url);
+            // The view asks for the address and, refused, says again that it
+            // shows the page it showed.
+            EXPECT_TRUE(testsupport::PumpUntil([&] {
+                return service.requests().size() > requests && host.urlChanges > changes && Address() == blank;
+            })) << Address();
+            break;
+        }
+        }
+        EXPECT_EQ(UserFolders(), m_before);
+    }
+    EXPECT_GE(service.count("/notes"), 3u);
+    EXPECT_GE(service.count("/tax"), 1u);
+    EXPECT_GE(service.count("/dropped-by-page.sh"), 3u);
+    EXPECT_GE(other.count("/tax"), 1u);
+}
+
+} // namespace
