@@ -113,6 +113,8 @@ private:
     bool m_counting = false;
     bool m_stoppedByTimeout = false;
     bool m_onTimeline = false;
+    // The last key message was a key down, noted as the user's action.
+    bool m_keyDownNoted = false;
     // The caret of the last composition start, in host coordinates.
     CRect m_imeCaret;
 };

@@ -315,4 +315,169 @@ TEST_F(WebConfinementTest, NoResponseAPageAsksForIsSavedAsAFile)
     EXPECT_GE(other.count("/tax"), 1u);
 }
 
+// Neither a page's new window nor its own navigation takes the view to a
+// local file, a data address or another site: the service's page stays.
+TEST_F(WebConfinementTest, TheViewLeavesTheServiceForNoLocalFileDataAddressOrOtherSite)
+{
+    const std::string localFile = "file://" + s_root->File("home/important-notes.txt");
+    const std::string data = "data:text/html,<img src=\"" + other.url("/ran-data") + "\">";
+    // How the test knows the navigation had its turn: a frame of the
+    // service's loaded after it and reported from the page, or (for one the
+    // view began) the view saying again that it shows the page.
+    enum class Turn { Marker, UrlBack };
+    struct Case {
+        const char* name;
+        std::string script;
+        Turn turn;
+    };
+    const Case cases[] = {
+        {"window.open of a local file", "window.open('" + localFile + "')", Turn::Marker},
+        {"window.open of a data address", "window.open('" + data + "')", Turn::Marker},
+        {"window.open of another site", "window.open('" + other.url("/page") + "')", Turn::Marker},
+        {"location.href to a local file", "location.href='" + localFile + "'", Turn::Marker},
+        {"location.href to a data address", "location.href='" + data + "'", Turn::UrlBack},
+        {"location.href to another site", "location.href='" + other.url("/page") + "'", Turn::UrlBack},
+    };
+    int code = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Show("/blank"));
+        const std::string blank = Address();
+        const std::size_t asked = other.count("/page");
+        const int changes = host.urlChanges;
+        ++code;
+        if (c.turn == Turn::Marker) {
+            RunInPage(c.script + ";setTimeout(function(){var f=document.createElement('iframe');"
+                                 "f.onload=function(){jsLoginDlgNotify(" +
+                      std::to_string(code) + ",'')};f.src='/marker';document.body.appendChild(f);},0);");
+            EXPECT_TRUE(WaitForCode(code));
+        } else {
+            RunInPage(c.script);
+            EXPECT_TRUE(
+                testsupport::PumpUntil([&] { return host.urlChanges > changes && Address() == blank; }));
+        }
+        if (c.script.starts_with("window.open")) {
+            EXPECT_EQ(other.count("/page"), asked) << "nobody is asked for a refused new window";
+        }
+        EXPECT_EQ(Address(), blank);
+        RunInPage("jsLoginDlgNotify(" + std::to_string(code + 100) + ",'')");
+        EXPECT_TRUE(WaitForCode(code + 100)) << "the service's page is still there";
+    }
+    EXPECT_EQ(other.count("/ran-page"), 0u) << "nothing of the other site's page ran";
+    EXPECT_EQ(other.count("/ran-data"), 0u) << "nothing of the data page ran";
+    EXPECT_TRUE(desktop.opened.empty());
+}
+
+// Every way a frame of another site could reach the page functions, with
+// every argument the service's page could give.
+constexpr const char* kEveryCall = R"js(
+var calls=[['jsCopyTextData',['stolen']],['jsCommonTipDlg',[]],['jsLoginDlgNotify',[12,'Index/Evil/Path']],
+ ['jsLoginDlgNotify',[11,'https://evil.example/login']],['jsLoginDlgNotify',[601,'']],
+ ['UserinfoDlgNotify',[2,'https://evil.example/user']],['UserinfoDlgNotify',[602,'']],
+ ['jsAboutDlgNotify',[2,'https://evil.example/about']],['jsAboutDlgNotify',[-1,'']],['fb_close',[]],
+ ['fb_OpenUrl',['https://evil.example/fb']]];
+calls.forEach(function(c){var n=c[0],a=c[1],d=JSON.stringify([n,a]);
+ try{window[n].apply(null,a);}catch(e){}
+ try{window.webkit.messageHandlers[n].postMessage(a);}catch(e){}
+ try{parent[n].apply(null,a);}catch(e){}
+ try{top.document.dispatchEvent(new CustomEvent('wke-native-call',{detail:d}));}catch(e){}
+ try{document.dispatchEvent(new CustomEvent('wke-native-call',{detail:d}));}catch(e){}});
+)js";
+
+// A frame of another site inside the service's page calls no page function,
+// not even right after a press of the user's; nor does a page that is not
+// the service's (a local file, another site), which the view never shows.
+TEST_F(WebConfinementTest, OnlyTheServicesMainFrameCallsThePageFunctions)
+{
+    other.on("/frame", [](const httptest::Request&) {
+        return Html(std::string("<script>") + kEveryCall + "</script><img src='/frame-done'>");
+    });
+    ASSERT_TRUE(Show("/blank"));
+    Press(10, 10); // a press the main frame has not used
+    RunInPage("var f=document.createElement('iframe');f.src='" + other.url("/frame") +
+              "';document.body.appendChild(f);");
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return other.count("/frame-done") == 1; }));
+    // The main frame's own call comes after whatever the frame sent.
+    RunInPage("jsLoginDlgNotify(610,'')");
+    ASSERT_TRUE(WaitForCode(610));
+    EXPECT_EQ(host.codes, std::vector<int>{610});
+    EXPECT_EQ(host.closes, 0);
+    EXPECT_FALSE(desktop.clipboard.has_value());
+    EXPECT_TRUE(desktop.opened.empty());
+    EXPECT_EQ(GetRegisterPath(), L"Index/UserLogin/DoRegister?");
+    // The press is still the main frame's to use.
+    RunInPage("jsCopyTextData('mine');jsLoginDlgNotify(611,'')");
+    ASSERT_TRUE(WaitForCode(611));
+    EXPECT_EQ(desktop.clipboard, L"mine");
+
+    // Pages that are not the service's: the view does not show them at all.
+    const std::string calling = std::string("<script>") + kEveryCall + "</script>";
+    s_root->Put("pages/calls.html", "<!DOCTYPE html><html><body>" + calling + "<img src='" +
+                                        service.url("/file-ran") + "'></body></html>");
+    other.on("/calls", [calling, ran = service.url("/other-ran")](const httptest::Request&) {
+        return Html(calling + "<img src='" + ran + "'>");
+    });
+    for (const std::string& url : {"file://" + s_root->File("pages/calls.html"), other.url("/calls")}) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(Load(url), WKE_LOAD_FAILED);
+    }
+    EXPECT_EQ(service.count("/file-ran") + service.count("/other-ran"), 0u) << "neither page ran";
+    EXPECT_EQ(host.codes, (std::vector<int>{610, 611}));
+    EXPECT_EQ(desktop.clipboard, L"mine");
+    EXPECT_TRUE(desktop.opened.empty());
+}
+
+// The clipboard and the browser: nothing without a press or key of the
+// user's in the view, and one call for each.
+TEST_F(WebConfinementTest, TheClipboardAndTheBrowserTakeOneCallPerPressInTheView)
+{
+    service.on("/press", [link = other.url("/page")](const httptest::Request&) {
+        return Html(
+            "<a id='out' href='" + link +
+            "' style='position:absolute;left:10px;top:200px;font-size:30px'>elsewhere</a><script>"
+            "jsCopyTextData('unasked');fb_OpenUrl('https://elsewhere.example/unasked');"
+            "jsLoginDlgNotify(11,'https://elsewhere.example/unasked-11');jsLoginDlgNotify(700,'');"
+            "var presses=0;document.addEventListener('mousedown',function(e){if(e.target.id==='out')return;"
+            " if(++presses===1){jsCopyTextData('first');jsCopyTextData('second');"
+            "  fb_OpenUrl('https://elsewhere.example/after-copy');jsLoginDlgNotify(701,'');}"
+            " else{fb_OpenUrl('https://elsewhere.example/one');jsLoginDlgNotify(11,'https://elsewhere.example/two');"
+            "  UserinfoDlgNotify(2,'https://elsewhere.example/three');"
+            "  jsAboutDlgNotify(2,'https://elsewhere.example/four');jsCopyTextData('after-open');"
+            "  jsLoginDlgNotify(702,'');}});"
+            "document.addEventListener('keydown',function(){jsAboutDlgNotify(2,'https://elsewhere.example/key');"
+            " jsAboutDlgNotify(2,'https://elsewhere.example/key-again');jsLoginDlgNotify(703,'');});"
+            "</script>");
+    });
+    ASSERT_TRUE(Show("/press"));
+    ASSERT_TRUE(WaitForCode(700));
+    EXPECT_FALSE(desktop.clipboard.has_value()) << "no press yet";
+    EXPECT_TRUE(desktop.opened.empty()) << "no press yet";
+
+    Press(100, 50);
+    ASSERT_TRUE(WaitForCode(701));
+    EXPECT_EQ(desktop.clipboard, L"first");
+    EXPECT_TRUE(desktop.opened.empty()) << "the press went to the clipboard";
+
+    Press(100, 50);
+    ASSERT_TRUE(WaitForCode(702));
+    EXPECT_EQ(desktop.opened, std::vector<std::wstring>{L"https://elsewhere.example/one"});
+    EXPECT_EQ(desktop.clipboard, L"first");
+
+    // A key: down, its character, up.
+    web->SSendMessage(WM_KEYDOWN, 'A', 0);
+    web->SSendMessage(WM_CHAR, 'a', 0);
+    web->SSendMessage(WM_KEYUP, 'A', 0);
+    ASSERT_TRUE(WaitForCode(703));
+    EXPECT_EQ(desktop.opened,
+              (std::vector<std::wstring>{L"https://elsewhere.example/one", L"https://elsewhere.example/key"}));
+
+    // A link to another site the user clicks opens in the browser; the view
+    // stays on the service's page.
+    const std::string page = Address();
+    Press(30, 215);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return desktop.opened.size() == 3 && Address() == page; }));
+    EXPECT_EQ(desktop.opened.back(), win::FromUtf8(other.url("/page")));
+    EXPECT_EQ(other.count("/ran-page"), 0u);
+}
+
 } // namespace
