@@ -20,6 +20,7 @@
 
 #include "must_run.h"
 #include "temp_dir.h"
+#include "test_home.h"
 #include "test_server.h"
 #include "wait.h"
 #include "web/wke_engine.h"
@@ -145,6 +146,7 @@ class WebEngineTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        s_home = new TestHome; // where GLib and WebKit keep anything of their own
         s_server = new XvfbServer("640x480x24", testsupport::kWaitBound);
         if (s_server->Display().empty())
             return;
@@ -153,6 +155,12 @@ protected:
         WkeEnableHighDPISupport();
         // Bound before any view exists ("record") and after ("late", in a test).
         Wke().wkeJsBindFunction("record", reinterpret_cast<void*>(&RecordWithParam), const_cast<char*>("record"), 1);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_home;
+        s_home = nullptr;
     }
 
     void SetUp() override
@@ -201,6 +209,7 @@ protected:
         return RunUntil([&] { return Calls().size() >= count; });
     }
 
+    static inline TestHome* s_home = nullptr;
     static inline XvfbServer* s_server = nullptr;
     static inline bool s_loaded = false;
     httptest::TestServer m_http;

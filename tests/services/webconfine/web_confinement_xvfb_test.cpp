@@ -28,6 +28,7 @@
 #include "soui/values.h"
 #include "soui_gtk/desktop.h"
 #include "temp_dir.h"
+#include "test_home.h"
 #include "test_server.h"
 #include "wait.h"
 #include "web/page_functions.h"
@@ -126,23 +127,21 @@ protected:
     // The home must be in place before GLib or WebKit first ask for it.
     static void SetUpTestSuite()
     {
-        s_root = new TempDir;
+        s_home = new TestHome;
         for (const auto& [file, bytes] : kUserFiles)
-            s_root->Put(file, bytes);
-        s_root->Put("config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + s_root->File("downloads") + "\"\n");
-        s_env.push_back(std::make_unique<EnvOverride>("HOME", s_root->File("home")));
-        for (const auto& [variable, folder] : {std::pair{"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
-                                               {"XDG_CACHE_HOME", "cache"}, {"XDG_STATE_HOME", "state"}}) {
-            fs::create_directories(*s_root / folder);
-            s_env.push_back(std::make_unique<EnvOverride>(variable, s_root->File(folder)));
-        }
-        s_env.push_back(std::make_unique<EnvOverride>("BVHEIC_DATA_DIR", s_root->File("data/BVHEICConverter")));
+            s_home->Root().Put(file, bytes);
         s_server = new XvfbServer("1024x768x24", testsupport::kWaitBound);
         if (!s_server->Display().empty()) {
             s_env.push_back(std::make_unique<EnvOverride>("DISPLAY", s_server->Display()));
             s_env.push_back(std::make_unique<EnvOverride>("GSETTINGS_BACKEND", "memory"));
             s_desktop = UseDesktopBackend();
         }
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_home;
+        s_home = nullptr;
     }
 
     void SetUp() override
@@ -190,7 +189,7 @@ protected:
     // The listings of the home and the Downloads folder.
     static std::pair<std::map<std::string, std::string>, std::map<std::string, std::string>> UserFolders()
     {
-        return {Listing(*s_root / "home"), Listing(*s_root / "downloads")};
+        return {Listing(s_home->Home()), Listing(s_home->Downloads())};
     }
 
     std::string Address() const { return Wke().wkeGetURL(web->GetWebView()); }
@@ -221,7 +220,7 @@ protected:
         web->SSendMessage(WM_LBUTTONUP, 0, at);
     }
 
-    static inline TempDir* s_root = nullptr;
+    static inline TestHome* s_home = nullptr;
     static inline std::vector<std::unique_ptr<EnvOverride>> s_env;
     static inline XvfbServer* s_server = nullptr;
     static inline bool s_desktop = false;
@@ -319,7 +318,7 @@ TEST_F(WebConfinementTest, NoResponseAPageAsksForIsSavedAsAFile)
 // local file, a data address or another site: the service's page stays.
 TEST_F(WebConfinementTest, TheViewLeavesTheServiceForNoLocalFileDataAddressOrOtherSite)
 {
-    const std::string localFile = "file://" + s_root->File("home/important-notes.txt");
+    const std::string localFile = "file://" + s_home->Root().File("home/important-notes.txt");
     const std::string data = "data:text/html,<img src=\"" + other.url("/ran-data") + "\">";
     // How the test knows the navigation had its turn: a frame of the
     // service's loaded after it and reported from the page, or (for one the
@@ -412,12 +411,12 @@ TEST_F(WebConfinementTest, OnlyTheServicesMainFrameCallsThePageFunctions)
 
     // Pages that are not the service's: the view does not show them at all.
     const std::string calling = std::string("<script>") + kEveryCall + "</script>";
-    s_root->Put("pages/calls.html", "<!DOCTYPE html><html><body>" + calling + "<img src='" +
+    s_home->Root().Put("pages/calls.html", "<!DOCTYPE html><html><body>" + calling + "<img src='" +
                                         service.url("/file-ran") + "'></body></html>");
     other.on("/calls", [calling, ran = service.url("/other-ran")](const httptest::Request&) {
         return Html(calling + "<img src='" + ran + "'>");
     });
-    for (const std::string& url : {"file://" + s_root->File("pages/calls.html"), other.url("/calls")}) {
+    for (const std::string& url : {"file://" + s_home->Root().File("pages/calls.html"), other.url("/calls")}) {
         SCOPED_TRACE(url);
         EXPECT_EQ(Load(url), WKE_LOAD_FAILED);
     }
