@@ -11,6 +11,7 @@
 #include "text/case.h"
 #include "text/convert.h"
 #include "text/format.h"
+#include "url/url_private_parts.h"
 #include "usage/ext_counts.h"
 #include "win/utf8.h"
 
@@ -29,20 +30,6 @@ CCodeData ProcessRecord()
     return record;
 }
 
-// The address up to its query or fragment, without "user:password@".
-std::wstring UrlWithoutPrivateParts(const std::wstring& url)
-{
-    std::wstring text = url.substr(0, url.find_first_of(L"?#"));
-    const std::size_t scheme = text.find(L"://");
-    if (scheme == std::wstring::npos)
-        return text;
-    const std::size_t host = scheme + 3;
-    const std::size_t end = std::min(text.find(L'/', host), text.size());
-    const std::size_t at = text.rfind(L'@', end);
-    if (at != std::wstring::npos && at >= host && at < end)
-        text.erase(host, at + 1 - host);
-    return text;
-}
 
 } // namespace
 

@@ -69,6 +69,8 @@ bool SDlgWke::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         return true;
     case WM_DESTROY:
         // The controls go with the window; the dialog object may live on.
+        // Its page functions go too, unless another dialog still has them.
+        m_functions.Release();
         m_wndRoot = m_caption = m_loading = m_error = m_title = nullptr;
         m_web = nullptr;
         m_initialised = false;
@@ -114,8 +116,8 @@ void SDlgWke::OnInitDialog()
 
 void SDlgWke::BindPage(int kind)
 {
-    BindPageFunction("jsCopyTextData");
-    BindPageFunction("jsCommonTipDlg");
+    m_functions.Bind("jsCopyTextData");
+    m_functions.Bind("jsCommonTipDlg");
     m_pageKind = kind;
     m_lastResult = WKE_LOAD_FAILED;
     m_hasResult = false;
@@ -144,7 +146,7 @@ void SDlgWke::BindPage(int kind)
         }
         for (const char* name : page->functions)
             if (name != nullptr)
-                BindPageFunction(name);
+                m_functions.Bind(name);
     }
 
     if (m_web != nullptr)

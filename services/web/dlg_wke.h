@@ -11,12 +11,15 @@
 //   -2        end with -2             -3   end with -3
 //   12, 14    show the registration (8) or login (7) page in this dialog
 // The dialog ends once: a code arriving after it ended (a page's, Esc, a
-// button) changes nothing. The window's controls are forgotten with it.
+// button) changes nothing. The window's controls are forgotten with it, and
+// the page functions it bound are unbound unless another open dialog has
+// them too.
 
 #include <string>
 
 #include "modules/wke_api.h"
 #include "uikit/dlg_base.h"
+#include "web/page_functions.h"
 
 namespace SOUI {
 class SWkeWebkit;
@@ -74,6 +77,7 @@ private:
     bool m_initialised = false;
     bool m_loadingShown = false;
     std::wstring m_url;
+    PageFunctionHold m_functions;
 
     SOUI::SWindow* m_wndRoot = nullptr;
     SOUI::SWindow* m_caption = nullptr;

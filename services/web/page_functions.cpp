@@ -6,11 +6,14 @@
 #include "soui/desktop_services.h"
 #include "web/dlg_wke.h"
 #include "web/open_web_address.h"
+#include "web/page_address.h"
 #include "web/wke_args.h"
 #include "web/wke_engine.h"
 #include "web/wke_webkit.h"
+#include "win/debug_output.h"
 #include "win/message_loop.h"
 #include "win/timer.h"
+#include "win/utf8.h"
 
 using SOUI::SWkeWebkit;
 
@@ -25,12 +28,24 @@ std::wstring& RegisterPath()
     return path;
 }
 
+struct UserAction {
+    std::uint64_t at = 0;
+    bool used = false;
+};
+
 // When the user last pressed a button or key in each view, by the view's
-// handle (handles are never reused).
-std::map<SOUI::SWND, std::uint64_t>& UserActions()
+// handle (handles are never reused), and whether a call used it.
+std::map<SOUI::SWND, UserAction>& UserActions()
 {
-    static std::map<SOUI::SWND, std::uint64_t> actions;
+    static std::map<SOUI::SWND, UserAction> actions;
     return actions;
+}
+
+// How many holders each bound page function has.
+std::map<std::string, int>& Holders()
+{
+    static std::map<std::string, int> holders;
+    return holders;
 }
 
 void PostToHost(SWkeWebkit* view, int code)
@@ -47,6 +62,25 @@ SDlgWke* DialogAround(SWkeWebkit* view)
 
 // --- reading a call's arguments through the engine ---
 
+// Whether the calling page is the account service's own; a call from any
+// other is refused, and noted once per view and function.
+bool FromServicePage(jsExecState es, const char* function)
+{
+    const WkeApi& api = Wke();
+    const wkeWebView view = api.jsGetWebView != nullptr ? api.jsGetWebView(es) : nullptr;
+    const std::wstring address = WkeViewAddress(view);
+    if (view != nullptr && IsServiceAddress(address))
+        return true;
+    // The engine never reuses a view's handle.
+    static std::set<std::pair<wkeWebView, std::string>> noted;
+    if (noted.emplace(view, function).second) {
+        const std::wstring line = L"page function " + win::FromUtf8(function) +
+                                  L" refused: not the service's page: " + AddressForLog(address) + L"\n";
+        OutputDebugStringW(line.c_str());
+    }
+    return false;
+}
+
 SWkeWebkit* CallingView(jsExecState es)
 {
     const WkeApi& api = Wke();
@@ -55,43 +89,50 @@ SWkeWebkit* CallingView(jsExecState es)
 
 jsValue JsCopyTextData(jsExecState es)
 {
-    page_functions::CopyTextData(CallingView(es), WkeTextArg(es, 0));
+    if (FromServicePage(es, "jsCopyTextData"))
+        page_functions::CopyTextData(CallingView(es), WkeTextArg(es, 0));
     return WkeUndefined();
 }
 
 jsValue JsCommonTipDlg(jsExecState es)
 {
-    page_functions::CommonTipDlg(CallingView(es));
+    if (FromServicePage(es, "jsCommonTipDlg"))
+        page_functions::CommonTipDlg(CallingView(es));
     return WkeUndefined();
 }
 
 jsValue JsLoginDlgNotify(jsExecState es)
 {
-    page_functions::LoginDlgNotify(CallingView(es), WkeIntArg(es, 0), WkeTextArg(es, 1));
+    if (FromServicePage(es, "jsLoginDlgNotify"))
+        page_functions::LoginDlgNotify(CallingView(es), WkeIntArg(es, 0), WkeTextArg(es, 1));
     return WkeUndefined();
 }
 
 jsValue JsUserinfoDlgNotify(jsExecState es)
 {
-    page_functions::UserinfoDlgNotify(CallingView(es), WkeIntArg(es, 0), WkeTextArg(es, 1));
+    if (FromServicePage(es, "UserinfoDlgNotify"))
+        page_functions::UserinfoDlgNotify(CallingView(es), WkeIntArg(es, 0), WkeTextArg(es, 1));
     return WkeUndefined();
 }
 
 jsValue JsAboutDlgNotify(jsExecState es)
 {
-    page_functions::AboutDlgNotify(CallingView(es), WkeIntArg(es, 0), WkeTextArg(es, 1));
+    if (FromServicePage(es, "jsAboutDlgNotify"))
+        page_functions::AboutDlgNotify(CallingView(es), WkeIntArg(es, 0), WkeTextArg(es, 1));
     return WkeUndefined();
 }
 
 jsValue JsFbClose(jsExecState es)
 {
-    page_functions::FbClose(CallingView(es));
+    if (FromServicePage(es, "fb_close"))
+        page_functions::FbClose(CallingView(es));
     return WkeUndefined();
 }
 
 jsValue JsFbOpenUrl(jsExecState es)
 {
-    page_functions::FbOpenUrl(WkeTextArg(es, 0));
+    if (FromServicePage(es, "fb_OpenUrl"))
+        page_functions::FbOpenUrl(CallingView(es), WkeTextArg(es, 0));
     return WkeUndefined();
 }
 
@@ -131,6 +172,29 @@ bool BindPageFunction(const char* name)
     return false;
 }
 
+bool PageFunctionHold::Bind(const char* name)
+{
+    if (!BindPageFunction(name))
+        return false;
+    if (m_names.insert(name).second)
+        ++Holders()[name];
+    return true;
+}
+
+void PageFunctionHold::Release()
+{
+    const WkeApi& api = Wke();
+    for (const std::string& name : m_names) {
+        auto it = Holders().find(name);
+        if (it == Holders().end() || --it->second > 0)
+            continue;
+        Holders().erase(it);
+        if (api.jsBindFunction != nullptr)
+            api.jsBindFunction(name.c_str(), nullptr, 0);
+    }
+    m_names.clear();
+}
+
 std::wstring GetRegisterPath() { return RegisterPath(); }
 
 void SetRegisterPath(const std::wstring& path) { RegisterPath() = path; }
@@ -160,8 +224,8 @@ void NotePageUserAction(const SOUI::SWindow* view)
         return;
     const std::uint64_t now = GetTickCount64();
     auto& actions = UserActions();
-    std::erase_if(actions, [now](const auto& entry) { return now - entry.second > PAGE_USER_ACTION_MS; });
-    actions[view->GetSwnd()] = now;
+    std::erase_if(actions, [now](const auto& entry) { return now - entry.second.at > PAGE_USER_ACTION_MS; });
+    actions[view->GetSwnd()] = UserAction{now, false};
 }
 
 bool HadRecentPageUserAction(const SOUI::SWindow* view)
@@ -170,7 +234,15 @@ bool HadRecentPageUserAction(const SOUI::SWindow* view)
         return false;
     const auto& actions = UserActions();
     auto it = actions.find(view->GetSwnd());
-    return it != actions.end() && GetTickCount64() - it->second <= PAGE_USER_ACTION_MS;
+    return it != actions.end() && !it->second.used && GetTickCount64() - it->second.at <= PAGE_USER_ACTION_MS;
+}
+
+bool ConsumePageUserAction(const SOUI::SWindow* view)
+{
+    if (!HadRecentPageUserAction(view))
+        return false;
+    UserActions()[view->GetSwnd()].used = true;
+    return true;
 }
 
 namespace page_functions {
@@ -178,9 +250,17 @@ namespace page_functions {
 void CopyTextData(SWkeWebkit* view, const std::wstring& text)
 {
     // A page must not fill the clipboard behind the user's back.
-    if (!HadRecentPageUserAction(view))
+    if (!ConsumePageUserAction(view))
         return;
     SOUI::DesktopServices().SetClipboardText(text);
+}
+
+void OpenForPage(SWkeWebkit* view, const std::wstring& address)
+{
+    // Nor open the browser: one press, one address.
+    if (view == nullptr || !IsWebAddress(address) || !ConsumePageUserAction(view))
+        return;
+    OpenWebAddress(address);
 }
 
 void CommonTipDlg(SWkeWebkit* view)
@@ -194,7 +274,7 @@ void LoginDlgNotify(SWkeWebkit* view, int code, const std::wstring& text)
     if (view == nullptr)
         return;
     if (code == 11) {
-        OpenWebAddress(text);
+        OpenForPage(view, text);
         return;
     }
     // Only a path of the service's own form becomes the registration page.
@@ -208,7 +288,7 @@ void UserinfoDlgNotify(SWkeWebkit* view, int code, const std::wstring& text)
     if (view == nullptr)
         return;
     if (code == 2)
-        OpenWebAddress(text);
+        OpenForPage(view, text);
     else
         PostToHost(view, code);
 }
@@ -220,7 +300,7 @@ void AboutDlgNotify(SWkeWebkit* view, int code, const std::wstring& text)
     if (code == -1)
         PostToHost(view, -1);
     else if (code == 2)
-        OpenWebAddress(text);
+        OpenForPage(view, text);
 }
 
 void FbClose(SWkeWebkit* view)
@@ -229,6 +309,6 @@ void FbClose(SWkeWebkit* view)
         PostMessageW(dlg->m_hWnd, WM_WKE_JS_NOTIFY, static_cast<WPARAM>(static_cast<INT_PTR>(-1)), 0);
 }
 
-void FbOpenUrl(const std::wstring& text) { OpenWebAddress(text); }
+void FbOpenUrl(SWkeWebkit* view, const std::wstring& text) { OpenForPage(view, text); }
 
 } // namespace page_functions

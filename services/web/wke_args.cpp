@@ -1,6 +1,7 @@
 #include "web/wke_args.h"
 
 #include "web/wke_engine.h"
+#include "win/utf8.h"
 
 // An absent or undefined argument reads as an empty text, never "undefined".
 std::wstring WkeTextArg(jsExecState es, int index)
@@ -29,4 +30,18 @@ jsValue WkeUndefined()
 {
     const WkeApi& api = Wke();
     return api.jsUndefined != nullptr ? api.jsUndefined() : 0;
+}
+
+std::wstring WkeText(wkeString text)
+{
+    const WkeApi& api = Wke();
+    const wchar_t* value = api.wkeToStringW != nullptr ? api.wkeToStringW(text) : nullptr;
+    return value != nullptr ? value : L"";
+}
+
+std::wstring WkeViewAddress(wkeWebView view)
+{
+    const WkeApi& api = Wke();
+    const char* address = api.wkeGetURL != nullptr && view != nullptr ? api.wkeGetURL(view) : nullptr;
+    return address != nullptr ? win::FromUtf8(address) : L"";
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Reading a page function's call through the engine: its arguments and the
-// answer every native function gives. Each works without the engine.
+// answer every native function gives; and the engine's texts and addresses. Each works without the engine.
 
 #include <string>
 
@@ -12,3 +12,7 @@ std::wstring WkeTextArg(jsExecState es, int index);
 int WkeIntArg(jsExecState es, int index);
 // The engine's undefined value (0 without the engine).
 jsValue WkeUndefined();
+// A text the engine hands to a callback (empty without one).
+std::wstring WkeText(wkeString text);
+// The address of the view's main frame (empty without one).
+std::wstring WkeViewAddress(wkeWebView view);

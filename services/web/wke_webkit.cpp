@@ -9,6 +9,10 @@
 #include "path/program_folders.h"
 #include "soui/backend.h"
 #include "time/time_random.h"
+#include "web/open_web_address.h"
+#include "web/page_address.h"
+#include "web/page_functions.h"
+#include "web/wke_args.h"
 #include "web/wke_call.h"
 #include "web/wke_engine.h"
 #include "web/wke_storage.h"
@@ -37,10 +41,6 @@ bool IsLocalFileAddress(const std::wstring& url)
             return false;
     return true;
 }
-
-// The address as the debug output shows it: without its query, which may
-// carry a user's tokens.
-std::wstring AddressForLog(const std::wstring& url) { return url.substr(0, url.find(L'?')); }
 
 SWkeWebkit* ControlOf(void* param) { return static_cast<SWkeWebkit*>(param); }
 
@@ -203,6 +203,7 @@ bool SWkeWebkit::CreateView()
     CallWke(wke.wkeOnLoadUrlBegin, m_view, reinterpret_cast<wkeCallback>(&OnEngineLoadUrlBegin), this);
     CallWke(wke.wkeOnLoadUrlEnd, m_view, reinterpret_cast<wkeCallback>(&OnEngineLoadUrlEnd), this);
     CallWke(wke.wkeOnURLChanged, m_view, reinterpret_cast<wkeCallback>(&OnEngineUrlChanged), this);
+    CallWke(wke.wkeOnNavigation, m_view, reinterpret_cast<wkeCallback>(&OnEngineNavigation), this);
     // Cookies and local storage live in the user's own folder, each in its
     // own file; without that folder the engine keeps them for the session.
     if (PrepareWkeStorage()) {
@@ -313,6 +314,21 @@ bool SWkeWebkit::OnEngineLoadUrlBegin(wkeWebView, void* param)
 void SWkeWebkit::OnEngineLoadUrlEnd(wkeWebView, void* param) { ControlOf(param)->Notify(WKE_NOTIFY_LOAD_URL_END); }
 
 void SWkeWebkit::OnEngineUrlChanged(wkeWebView, void* param) { ControlOf(param)->Notify(WKE_NOTIFY_URL_CHANGED); }
+
+// The page shows only the account service's own pages. A link to anywhere
+// else that the user clicked opens in the desktop's browser instead, as a
+// page function would open it (one press, one address).
+bool SWkeWebkit::OnEngineNavigation(wkeWebView, void* param, wkeNavigationType type, wkeString url)
+{
+    const std::wstring address = WkeText(url);
+    if (IsServiceAddress(address))
+        return true;
+    const std::wstring line = L"wkeWebkit: not the service's page, not shown: " + AddressForLog(address) + L"\n";
+    OutputDebugStringW(line.c_str());
+    if (type == WKE_NAVIGATION_TYPE_LINKCLICK)
+        page_functions::OpenForPage(ControlOf(param), address);
+    return false;
+}
 
 unsigned int WkeArgbFromColor(COLORREF color)
 {

@@ -8,6 +8,10 @@
 // "url_changeLoad" (non-zero: setting the same "url" again loads nothing),
 // "corner" (the radius of the rounded corners, also set as "round") and
 // "caption_height" (a press in that top band drags the host window).
+//
+// Its page is only ever one of the account service's own (page_address.h):
+// the engine asks before the page's main frame shows anything else, and
+// the control refuses it.
 
 #include <cstdint>
 #include <string>
@@ -103,6 +107,7 @@ private:
     static bool OnEngineLoadUrlBegin(wkeWebView view, void* param);
     static void OnEngineLoadUrlEnd(wkeWebView view, void* param);
     static void OnEngineUrlChanged(wkeWebView view, void* param);
+    static bool OnEngineNavigation(wkeWebView view, void* param, wkeNavigationType type, wkeString url);
 
     wkeWebView m_view = nullptr;
     CSize m_hiddenLayoutSize;
@@ -116,6 +121,8 @@ private:
     bool m_counting = false;
     bool m_stoppedByTimeout = false;
     bool m_onTimeline = false;
+    // The last key message was a key down, noted as the user's action.
+    bool m_keyDownNoted = false;
     // The caret of the last composition start, in host coordinates.
     CRect m_imeCaret;
 };

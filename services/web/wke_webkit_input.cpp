@@ -122,9 +122,10 @@ bool SWkeWebkit::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
             CallWke(Wke().wkeMouseEvent, m_view, WM_MOUSELEAVE, 0, 0, 0u);
         } else if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR) {
             // A key in the page is the user's action for the page functions
-            // that need one (the clipboard).
-            if (msg != WM_KEYUP)
+            // that need one; the character a key down brings is the same key.
+            if (msg == WM_KEYDOWN || (msg == WM_CHAR && !m_keyDownNoted))
                 NotePageUserAction(this);
+            m_keyDownNoted = msg == WM_KEYDOWN;
             if (OnKeyMessage(msg, wParam, lParam))
                 return true;
         } else if (msg == kWmImeStartComposition) {

@@ -1,8 +1,9 @@
 // The real web engine (libnode.so beside the test program, loaded and bound
 // as the program does) on a private X server, against pages from a local
 // HTTP server: loads and their callbacks, native functions called by page
-// scripts, scripts run in the page, the drawn pixels, forwarded input, and
-// the cookie file.
+// scripts (and no longer once unbound), scripts run in the page, the drawn
+// pixels, forwarded input, the cookie file, and the navigation callback that
+// decides what the main frame shows.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <glib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -18,6 +20,7 @@
 
 #include "must_run.h"
 #include "temp_dir.h"
+#include "test_home.h"
 #include "test_server.h"
 #include "wait.h"
 #include "web/wke_engine.h"
@@ -143,6 +146,7 @@ class WebEngineTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        s_home = new TestHome; // where GLib and WebKit keep anything of their own
         s_server = new XvfbServer("640x480x24", testsupport::kWaitBound);
         if (s_server->Display().empty())
             return;
@@ -151,6 +155,12 @@ protected:
         WkeEnableHighDPISupport();
         // Bound before any view exists ("record") and after ("late", in a test).
         Wke().wkeJsBindFunction("record", reinterpret_cast<void*>(&RecordWithParam), const_cast<char*>("record"), 1);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_home;
+        s_home = nullptr;
     }
 
     void SetUp() override
@@ -199,6 +209,7 @@ protected:
         return RunUntil([&] { return Calls().size() >= count; });
     }
 
+    static inline TestHome* s_home = nullptr;
     static inline XvfbServer* s_server = nullptr;
     static inline bool s_loaded = false;
     httptest::TestServer m_http;
@@ -482,6 +493,78 @@ TEST_F(WebEngineTest, CookiesAreKeptInAnOwnerOnlyFile)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(temp.File("user/store").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(WebEngineTest, AnUnboundNameReachesNoPageAndADestroyedViewTakesNoCalls)
+{
+    Wke().jsBindFunction("passing", reinterpret_cast<void*>(&RecordPlain), 1);
+    m_http.on("/call", [](const httptest::Request&) {
+        return Html("<body><script>try{passing(1)}catch(e){}record(2)</script></body>");
+    });
+    Events events;
+    wkeWebView view = MakeView(events);
+    ASSERT_TRUE(Load(view, events, m_http.url("/call")));
+    ASSERT_TRUE(WaitForCalls(2));
+    EXPECT_EQ(Calls()[0].function, "plain");
+
+    // Unbound, the name is gone from the next page and from the one shown.
+    Wke().jsBindFunction("passing", nullptr, 0);
+    Calls().clear();
+    ASSERT_TRUE(Load(view, events, m_http.url("/call")));
+    Wke().wkeRunJSW(view, L"try{passing(3)}catch(e){}record(4)");
+    ASSERT_TRUE(WaitForCalls(2));
+    for (const NativeCall& call : Calls())
+        EXPECT_EQ(call.function, "record");
+
+    // A destroyed view's handle takes no more calls.
+    Wke().wkeDestroyWebView(view);
+    m_views.erase(std::find(m_views.begin(), m_views.end(), view));
+    Events later;
+    wkeWebView second = MakeView(later);
+    ASSERT_TRUE(Load(second, later, m_http.url("/call"))) << "the destroyed view's record is let go meanwhile";
+    const int finishes = events.finishes;
+    Wke().wkeOnLoadingFinish(view, reinterpret_cast<void*>(&OnFinish), &events);
+    Wke().wkeLoadURLW(view, Wide(m_http.url("/call")).c_str());
+    EXPECT_STREQ(Wke().wkeGetURL(view), "");
+    ASSERT_TRUE(Load(second, later, m_http.url("/call")));
+    EXPECT_EQ(events.finishes, finishes);
+}
+
+TEST_F(WebEngineTest, TheNavigationCallbackDecidesWhatTheMainFrameShowsAndNoLocalFileLoads)
+{
+    struct Asked {
+        std::vector<std::pair<std::wstring, wkeNavigationType>> addresses;
+        std::string allowedPath;
+    };
+    Asked asked;
+    const auto decide = [](wkeWebView, void* param, wkeNavigationType type, wkeString url) -> bool {
+        auto* a = static_cast<Asked*>(param);
+        const std::wstring address = Wke().wkeToStringW(url);
+        a->addresses.emplace_back(address, type);
+        return address.find(Wide(a->allowedPath)) != std::wstring::npos;
+    };
+    m_http.on("/allowed", [](const httptest::Request&) { return Html("<body>allowed</body>"); });
+    m_http.on("/refused", [](const httptest::Request&) { return Html("<body><img src='/refused-ran'></body>"); });
+    Events events;
+    wkeWebView view = MakeView(events);
+    asked.allowedPath = "/allowed";
+    Wke().wkeOnNavigation(view, reinterpret_cast<void*>(+decide), &asked);
+    ASSERT_TRUE(Load(view, events, m_http.url("/allowed")));
+    EXPECT_TRUE(events.succeededAtFinish);
+    EXPECT_EQ(Wke().wkeGetURL(view), m_http.url("/allowed"));
+    ASSERT_EQ(asked.addresses.size(), 1u);
+    EXPECT_EQ(asked.addresses[0].first, Wide(m_http.url("/allowed")));
+    EXPECT_EQ(asked.addresses[0].second, WKE_NAVIGATION_TYPE_OTHER);
+
+    // The program's own load of a refused address fails; so does a local file.
+    for (const std::string& url : {m_http.url("/refused"), std::string("file:///etc/hostname")}) {
+        SCOPED_TRACE(url);
+        const int fails = events.fails;
+        ASSERT_TRUE(Load(view, events, url));
+        EXPECT_EQ(events.fails, fails + 1);
+    }
+    EXPECT_EQ(m_http.count("/refused-ran"), 0u);
+    EXPECT_EQ(asked.addresses.size(), 2u) << "a local file is refused before the program is asked";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The about page as a user sees it: the web page dialog of kind "about" on a
-// real desktop (a private X server), drawn by the real web engine from a
-// page the account bridge's address leads to, here a local HTTP server.
+// The account pages as a user sees them: the web page dialog of the kinds
+// "login", "user centre" and "about" on a real desktop (a private X server),
+// drawn by the real web engine from a page the account bridge's address
+// leads to, here a local HTTP server standing in for the account service.
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,11 @@
 #include "controls/register_service_controls.h"
 #include "program_ui_setup.h"
 #include "screenshot.h"
+#include "service_setting_override.h"
 #include "soui/app.h"
 #include "soui/values.h"
 #include "soui_gtk/desktop.h"
+#include "test_home.h"
 #include "test_server.h"
 #include "uikit/dlg_base_wnd.h"
 #include "uikit/register_controls.h"
@@ -35,23 +38,35 @@
 
 namespace {
 
-constexpr int kAboutKind = 5;
-
-constexpr const char* kAboutPage = R"html(<!doctype html><html><head><meta charset="utf-8"><style>
-html,body{margin:0;width:750px;height:470px;background:#f2c14e;font-family:sans-serif;color:#1f2329}
-</style></head><body><h1 style="margin:40px">About Brivano HEIC to JPG Converter</h1>
-<p style="margin:40px">Version 3.6.5</p></body></html>)html";
+// A page of the service at its kind's size.
+std::string ServicePage(int width, int height, const std::string& title)
+{
+    return R"html(<!doctype html><html><head><meta charset="utf-8"><style>
+html,body{margin:0;width:)html" +
+           std::to_string(width) + "px;height:" + std::to_string(height) +
+           R"html(px;background:#f2c14e;font-family:sans-serif;color:#1f2329}
+</style></head><body><h1 style="margin:40px">)html" +
+           title + R"html(</h1><p style="margin:40px">Version 3.6.5</p></body></html>)html";
+}
 
 class AboutPageTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // The web view keeps its cookies in the program-data folder: the test's own.
+        s_home = new TestHome;
         s_server = new XvfbServer("1280x800x24", testsupport::kWaitBound);
         if (!s_server->Display().empty()) {
             setenv("DISPLAY", s_server->Display().c_str(), 1);
             setenv("GSETTINGS_BACKEND", "memory", 1);
             s_desktop = SOUI::UseDesktopBackend();
         }
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_home;
+        s_home = nullptr;
     }
 
     void SetUp() override
@@ -70,6 +85,7 @@ protected:
         SOUI::SetDefaultLayoutUnit(m_unit);
     }
 
+    static inline TestHome* s_home = nullptr;
     static inline XvfbServer* s_server = nullptr;
     static inline bool s_desktop = false;
     std::unique_ptr<SOUI::SApplication> app;
@@ -124,39 +140,56 @@ gboolean CheckAbout(gpointer data)
     return G_SOURCE_CONTINUE;
 }
 
-TEST_F(AboutPageTest, TheAboutPageFromTheAccountAddressIsDrawnInTheDialogAtItsSize)
+TEST_F(AboutPageTest, EachAccountPageFromTheServiceIsDrawnInTheDialogAtItsSize)
 {
     httptest::TestServer web;
-    web.on("/Index/UserLogin/About", [](const httptest::Request&) {
-        httptest::Response response;
-        response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
-        response.body = kAboutPage;
-        return response;
-    });
-    AccountInitTexts texts;
-    texts.settings.appBaseUrl = win::FromUtf8(web.url("/"));
-    CBLLAccountMgr::GetInstance()->Init(texts);
+    // The service's own origin: the only one the web view shows.
+    ServiceSettingOverride appBase{"BVHEIC_APP_BASE_URL", web.url("/")};
+    struct Case {
+        int kind;
+        std::string path;
+        std::string page;
+        std::string screenshot;
+    };
+    const Case cases[] = {
+        {1, "/Index/UserLogin/DoMergeLogin", ServicePage(400, 480, "Sign in"), "login_page.png"},
+        {4, "/Index/UserLogin/UserCenterNew", ServicePage(460, 560, "Your account"), "user_center_page.png"},
+        {5, "/Index/UserLogin/About", ServicePage(750, 470, "About Brivano HEIC to JPG Converter"),
+         "about_page.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        web.on(c.path, [page = c.page](const httptest::Request&) {
+            httptest::Response response;
+            response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+            response.body = page;
+            return response;
+        });
+        AccountInitTexts texts;
+        texts.settings.appBaseUrl = win::FromUtf8(web.url("/"));
+        CBLLAccountMgr::GetInstance()->Init(texts);
 
-    SDlgWke dialog;
-    dialog.SetPageKind(kAboutKind);
-    AboutCheck check;
-    check.dialog = &dialog;
-    check.deadline = g_get_monotonic_time() + std::chrono::microseconds(testsupport::kWaitBound).count();
-    check.screenshot = std::string(ABOUT_TEST_OUTPUT_DIR) + "/about_page.png";
-    const guint source = g_timeout_add(500, CheckAbout, &check);
-    // The main window the dialog opens over, as the title bar's dialogs do.
-    SOUI::SDlgBaseWnd owner(L"");
-    ASSERT_NE(owner.Create(nullptr, 0, 0, 1000, 660), nullptr);
-    owner.ShowWindow(SW_SHOWNORMAL);
-    const INT_PTR code = dialog.DoModal(owner.m_hWnd);
-    if (!check.done)
-        g_source_remove(source);
+        SDlgWke dialog;
+        dialog.SetPageKind(c.kind);
+        AboutCheck check;
+        check.dialog = &dialog;
+        check.deadline = g_get_monotonic_time() + std::chrono::microseconds(testsupport::kWaitBound).count();
+        check.screenshot = std::string(ABOUT_TEST_OUTPUT_DIR) + "/" + c.screenshot;
+        const guint source = g_timeout_add(500, CheckAbout, &check);
+        // The main window the dialog opens over, as the title bar's dialogs do.
+        SOUI::SDlgBaseWnd owner(L"");
+        ASSERT_NE(owner.Create(nullptr, 0, 0, 1000, 660), nullptr);
+        owner.ShowWindow(SW_SHOWNORMAL);
+        const INT_PTR code = dialog.DoModal(owner.m_hWnd);
+        if (!check.done)
+            g_source_remove(source);
 
-    EXPECT_TRUE(check.sawPage) << "the about page was not drawn in the dialog";
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(web.count("/Index/UserLogin/About"), 1u);
-    owner.DestroyWindow();
-    CBLLAccountMgr::DestroyInstance();
+        EXPECT_TRUE(check.sawPage) << "the page was not drawn in the dialog";
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(web.count(c.path), 1u);
+        owner.DestroyWindow();
+        CBLLAccountMgr::DestroyInstance();
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // registration page, failed loads, the error panel's links, and how the
 // loading and error panels look.
 
+#include <algorithm>
 #include <filesystem>
 #include <tuple>
 
@@ -65,20 +66,63 @@ TEST_F(WkeDialogTest, EachKindLoadsItsPageAndNamesItsFunctions)
     }
 }
 
-TEST_F(WkeDialogTest, EachKindBindsItsPageFunctionsWithTheEngine)
+TEST_F(WkeDialogTest, EachKindBindsItsPageFunctionsWithTheEngineWhileItIsOpen)
 {
     for (int kind : {1, 4, 5, 7, 8, 9, 10, 3}) {
         engine.ClearCalls();
-        SDlgWke dlg;
-        Run(dlg, kind, [](HWND) {});
+        std::vector<std::string> names = {"jsCopyTextData", "jsCommonTipDlg"};
+        for (const std::string& name : FunctionsOf(kind))
+            names.push_back(name);
+        std::vector<std::string> whileOpen;
+        std::vector<std::string> boundWhileOpen;
+        {
+            SDlgWke dlg;
+            Run(dlg, kind, [&](HWND) {
+                whileOpen = engine.CallsOf("jsBindFunction");
+                for (const std::string& name : names)
+                    if (engine.IsBound(name))
+                        boundWhileOpen.push_back(name);
+            });
+        }
         std::vector<std::string> expected = {"jsCopyTextData 1", "jsCommonTipDlg 1"};
         for (const std::string& name : FunctionsOf(kind))
             expected.push_back(name + (name == "fb_close" ? " 0" : name == "fb_OpenUrl" ? " 1" : " 2"));
-        EXPECT_EQ(engine.CallsOf("jsBindFunction"), expected) << kind;
+        EXPECT_EQ(whileOpen, expected) << kind;
+        EXPECT_EQ(boundWhileOpen, names) << kind;
+
+        // Once the dialog is gone no page can call them.
+        const std::vector<std::string> calls = engine.CallsOf("jsBindFunction");
+        ASSERT_GE(calls.size(), expected.size()) << kind;
+        std::vector<std::string> unbound(calls.begin() + static_cast<std::ptrdiff_t>(expected.size()), calls.end());
+        std::vector<std::string> expectedUnbound;
+        for (const std::string& name : names)
+            expectedUnbound.push_back(name + " null");
+        std::sort(unbound.begin(), unbound.end());
+        std::sort(expectedUnbound.begin(), expectedUnbound.end());
+        EXPECT_EQ(unbound, expectedUnbound) << kind;
+        for (const std::string& name : names)
+            EXPECT_FALSE(engine.IsBound(name)) << kind << " " << name;
     }
-    for (const char* name : {"jsCopyTextData", "jsCommonTipDlg", "jsLoginDlgNotify", "UserinfoDlgNotify",
-                             "jsAboutDlgNotify", "fb_close", "fb_OpenUrl"})
-        EXPECT_TRUE(engine.IsBound(name)) << name;
+}
+
+TEST_F(WkeDialogTest, AFunctionTwoDialogsBoundStaysUntilTheLastLetsGo)
+{
+    {
+        PageFunctionHold login;
+        login.Bind("jsCopyTextData");
+        login.Bind("jsLoginDlgNotify");
+        {
+            PageFunctionHold about;
+            about.Bind("jsCopyTextData");
+            about.Bind("jsAboutDlgNotify");
+        }
+        EXPECT_TRUE(engine.IsBound("jsCopyTextData")) << "the login dialog still has it";
+        EXPECT_TRUE(engine.IsBound("jsLoginDlgNotify"));
+        EXPECT_FALSE(engine.IsBound("jsAboutDlgNotify"));
+        EXPECT_FALSE(login.Bind("no such function"));
+    }
+    EXPECT_FALSE(engine.IsBound("jsCopyTextData"));
+    EXPECT_FALSE(engine.IsBound("jsLoginDlgNotify"));
 }
 
 TEST_F(WkeDialogTest, TheRegistrationPageIsBuiltFromThePathAndAnEscapedThemeName)

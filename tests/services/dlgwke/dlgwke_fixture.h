@@ -21,6 +21,7 @@
 #include "fake_wke.h"
 #include "program_ui_setup.h"
 #include "recording_desktop.h"
+#include "service_setting_override.h"
 #include "soui/app.h"
 #include "soui/headless_backend.h"
 #include "soui/values.h"
@@ -208,6 +209,8 @@ protected:
 
     std::unique_ptr<SOUI::SApplication> app;
     SOUI::SHeadlessBackend* backend = nullptr;
+    // The account service's pages are where the account bridge's are.
+    ServiceSettingOverride serviceBase{"BVHEIC_APP_BASE_URL", win::ToUtf8(kPagesBase)};
     RecordingDesktop desktop;
     VipStandIn account;
     FakeWke engine;

@@ -2,6 +2,8 @@
 // which registration paths it may name, and what they do for a page outside
 // the web page dialog or without a control.
 
+#include <optional>
+
 #include "dlgwke_fixture.h"
 
 using namespace SOUI;
@@ -74,9 +76,15 @@ TEST_F(PageFunctionsTest, ThePageWritesTheClipboardOnlyRightAfterAUserActionInIt
     page_functions::CopyTextData(web, L"too late");
     EXPECT_EQ(desktop.clipboard, L"order 4711");
 
+    // One press, one write.
+    NotePageUserAction(web);
+    page_functions::CopyTextData(web, L"first");
+    page_functions::CopyTextData(web, L"second");
+    EXPECT_EQ(desktop.clipboard, L"first");
+
     NotePageUserAction(web);
     page_functions::CopyTextData(nullptr, L"no control");
-    EXPECT_EQ(desktop.clipboard, L"order 4711");
+    EXPECT_EQ(desktop.clipboard, L"first");
     EXPECT_FALSE(HadRecentPageUserAction(nullptr));
 }
 
@@ -126,20 +134,38 @@ TEST_F(PageFunctionsTest, PagesOpenOnlyWebAddresses)
         L"file:///etc/passwd", L"javascript:alert(1)", L"ftp://host/x", L"/usr/bin/xterm", L"--help", L"", L"http://",
         L"https://host/a b",
     };
+    NotePageUserAction(web);
     for (const std::wstring& address : refused) {
         page_functions::LoginDlgNotify(web, 11, address);
         page_functions::UserinfoDlgNotify(web, 2, address);
         page_functions::AboutDlgNotify(web, 2, address);
-        page_functions::FbOpenUrl(address);
+        page_functions::FbOpenUrl(web, address);
     }
     EXPECT_TRUE(desktop.opened.empty()) << win::ToUtf8(desktop.opened.front());
+    EXPECT_TRUE(HadRecentPageUserAction(web)) << "a refused address uses no press";
 
-    page_functions::LoginDlgNotify(web, 11, L"https://pages.test/agreement");
-    page_functions::UserinfoDlgNotify(web, 2, L"HTTP://pages.test/vip");
-    page_functions::AboutDlgNotify(web, 2, L"http://pages.test/about");
-    page_functions::FbOpenUrl(L"https://pages.test/faq");
-    EXPECT_EQ(desktop.opened, (std::vector<std::wstring>{L"https://pages.test/agreement", L"HTTP://pages.test/vip",
-                                                         L"http://pages.test/about", L"https://pages.test/faq"}));
+    // Each way of opening takes one press of the user's in the view.
+    using Open = std::function<void(const std::wstring&)>;
+    const std::vector<std::pair<Open, std::wstring>> opens = {
+        {[&](const std::wstring& a) { page_functions::LoginDlgNotify(web, 11, a); }, L"https://pages.test/agreement"},
+        {[&](const std::wstring& a) { page_functions::UserinfoDlgNotify(web, 2, a); }, L"HTTP://pages.test/vip"},
+        {[&](const std::wstring& a) { page_functions::AboutDlgNotify(web, 2, a); }, L"http://pages.test/about"},
+        {[&](const std::wstring& a) { page_functions::FbOpenUrl(web, a); }, L"https://pages.test/faq"},
+    };
+    std::vector<std::wstring> expected;
+    for (const auto& [open, address] : opens) {
+        SCOPED_TRACE(win::ToUtf8(address));
+        desktop.opened.clear();
+        backend->Advance(PAGE_USER_ACTION_MS + 1);
+        open(address);
+        EXPECT_TRUE(desktop.opened.empty()) << "no press";
+        NotePageUserAction(web);
+        open(address);
+        open(address + L"/again");
+        EXPECT_EQ(desktop.opened, std::vector<std::wstring>{address}) << "one press, one address";
+    }
+    page_functions::FbOpenUrl(nullptr, L"https://pages.test/faq");
+    EXPECT_EQ(desktop.opened.size(), 1u) << "no control, no press";
     backend->Pump();
     EXPECT_TRUE(host.received.empty()) << "opening an address posts nothing";
 }
@@ -177,19 +203,19 @@ TEST_F(PageFunctionsTest, WithoutAControlNothingHappens)
     EXPECT_TRUE(host.received.empty());
 }
 
-TEST_F(PageFunctionsTest, ThroughTheEngineAPageNoControlShowsCanOnlyOpenWebAddresses)
+TEST_F(PageFunctionsTest, ThroughTheEngineAPageNoControlShowsDoesNothing)
 {
     SDlgWke dlg;
-    Run(dlg, 10, [](HWND) {}); // binds every function of the feedback page
     const wkeWebView stray = Wke().wkeCreateWebView();
     ASSERT_NE(stray, nullptr);
     ASSERT_EQ(SWkeWebkit::FromView(stray), nullptr);
-
-    EXPECT_TRUE(engine.Call(stray, "fb_OpenUrl", {L"file:///etc/passwd"}));
-    EXPECT_TRUE(engine.Call(stray, "fb_OpenUrl", {}));
-    EXPECT_TRUE(desktop.opened.empty());
-    EXPECT_TRUE(engine.Call(stray, "fb_OpenUrl", {L"https://pages.test/faq"}));
-    EXPECT_EQ(desktop.opened, std::vector<std::wstring>{L"https://pages.test/faq"});
+    Wke().wkeLoadURLW(stray, kPagesBase); // the service's own page
+    Run(dlg, 10, [&](HWND) {
+        // The feedback page's functions are bound while the dialog is open.
+        EXPECT_TRUE(engine.Call(stray, "fb_OpenUrl", {L"https://pages.test/faq"}));
+        EXPECT_TRUE(engine.Call(stray, "fb_OpenUrl", {}));
+    });
+    EXPECT_TRUE(desktop.opened.empty()) << "no control, no press of the user's";
 
     // The rest need the control and its window.
     SDlgWke login;
@@ -201,10 +227,60 @@ TEST_F(PageFunctionsTest, ThroughTheEngineAPageNoControlShowsCanOnlyOpenWebAddre
         EXPECT_TRUE(engine.Call(stray, "jsCommonTipDlg"));
         backend->Pump();
     });
-    EXPECT_EQ(desktop.opened.size(), 1u);
+    EXPECT_TRUE(desktop.opened.empty());
     EXPECT_FALSE(desktop.clipboard.has_value());
     EXPECT_EQ(GetRegisterPath(), L"Index/UserLogin/DoRegister?");
     Wke().wkeDestroyWebView(stray);
+}
+
+TEST_F(PageFunctionsTest, ThroughTheEngineOnlyTheServicesOwnPageCallsAndLeavesTheViewOnlyByTheUsersClick)
+{
+    SDlgWke dlg;
+    std::vector<std::wstring> openedBySamePage, openedByLinks;
+    std::optional<std::wstring> clipboardFromElsewhere;
+    std::vector<int> navigations;
+    Run(dlg, 1, [&](HWND) {
+        RecordingWebkit* web = Web(dlg);
+        const wkeWebView view = web->GetWebView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(Wke().wkeGetURL(view), win::ToUtf8(dlg.GetUrl())) << "the login page of pages.test";
+
+        // The service's page: one press opens one address.
+        NotePageUserAction(web);
+        engine.Call(view, "jsLoginDlgNotify", {L"11", L"https://elsewhere.test/a"});
+        engine.Call(view, "jsLoginDlgNotify", {L"11", L"https://elsewhere.test/b"});
+        openedBySamePage = desktop.opened;
+        desktop.opened.clear();
+
+        // The main frame stays on the service's pages; a link the user
+        // clicked opens in the browser instead, once per press.
+        navigations.push_back(engine.Navigate(view, L"https://pages.test:443/Index/Other?x=1"));
+        navigations.push_back(engine.Navigate(view, L"http://pages.test/"));          // another scheme
+        navigations.push_back(engine.Navigate(view, L"https://pages.test:8443/"));    // another port
+        navigations.push_back(engine.Navigate(view, L"https://evil.test/"));
+        navigations.push_back(engine.Navigate(view, L"https://pages.test.evil.test/"));
+        navigations.push_back(engine.Navigate(view, L"https://pages.test@evil.test/"));
+        navigations.push_back(engine.Navigate(view, L"data:text/html,<b>x</b>"));
+        navigations.push_back(engine.Navigate(view, L"file:///etc/passwd", true));
+        navigations.push_back(engine.Navigate(view, L"https://elsewhere.test/clicked", true));
+        NotePageUserAction(web);
+        navigations.push_back(engine.Navigate(view, L"https://elsewhere.test/clicked", true));
+        navigations.push_back(engine.Navigate(view, L"https://elsewhere.test/again", true));
+        openedByLinks = desktop.opened;
+
+        // A page of another site (were the view ever to show one) calls
+        // nothing, also right after a press.
+        Wke().wkeLoadURLW(view, L"https://evil.test/login");
+        NotePageUserAction(web);
+        engine.Call(view, "jsCopyTextData", {L"stolen"});
+        engine.Call(view, "jsLoginDlgNotify", {L"12", L"Index/Evil/Path"});
+        clipboardFromElsewhere = desktop.clipboard;
+    });
+    EXPECT_EQ(openedBySamePage, std::vector<std::wstring>{L"https://elsewhere.test/a"});
+    EXPECT_EQ(navigations, (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(openedByLinks, std::vector<std::wstring>{L"https://elsewhere.test/clicked"});
+    EXPECT_FALSE(clipboardFromElsewhere.has_value());
+    EXPECT_EQ(GetRegisterPath(), L"Index/UserLogin/DoRegister?");
 }
 
 TEST_F(PageFunctionsTest, InsideTheDialogTheTipAndFeedbackCloseIt)

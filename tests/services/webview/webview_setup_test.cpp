@@ -56,6 +56,7 @@ TEST_F(WebViewTest, CreationSetsUpTheViewInOrder)
                                             "wkeOnLoadUrlBegin",
                                             "wkeOnLoadUrlEnd",
                                             "wkeOnURLChanged",
+                                            "wkeOnNavigation",
                                             "wkeSetCookieJarFullPath",
                                             "wkeSetLocalStorageFullPath",
                                             "wkeSetViewSettings",

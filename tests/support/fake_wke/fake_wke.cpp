@@ -52,6 +52,11 @@ long long FakeWke::Fire(wkeWebView view, const std::string& kind) const
     return m_module != nullptr ? m_FakeWkeFire(view, kind.c_str()) : -1;
 }
 
+int FakeWke::Navigate(wkeWebView view, const std::wstring& url, bool userClicked) const
+{
+    return m_module != nullptr ? m_FakeWkeNavigate(view, url.c_str(), userClicked) : -1;
+}
+
 void FakeWke::SetContentSize(wkeWebView view, int width, int height) const
 {
     if (m_module != nullptr)

@@ -12,6 +12,7 @@
 //   wkeSetViewSettings #1 size=0 bg=0xFF102030
 //   wkeRunJSW #1 adStatus('ok')     jsBindFunction jsCopyTextData 1
 //   wkeSetHandle #1 window|null     wkeDestroyWebView #1
+// A view's address (wkeGetURL) is the last one loaded or navigated to.
 
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ public:
     // view), "paint", "begin" (1 when it answers true), "end", "url"; -1
     // without such a callback.
     long long Fire(wkeWebView view, const std::string& kind) const;
+
+    // The main frame of `view` is about to show `url` (the navigation
+    // callback's question): 1 when the program allows it (the view's address
+    // is then `url`), 0 when it refuses, -1 without a callback.
+    int Navigate(wkeWebView view, const std::wstring& url, bool userClicked = false) const;
 
     void SetContentSize(wkeWebView view, int width, int height) const;
     // Every pixel wkeGetViewDC answers (premultiplied ARGB).

@@ -35,6 +35,7 @@ struct View {
     int cursor = 0;
     wkeRect caret{};
     bool handled = true;
+    std::string url; // the last address loaded
 };
 
 struct Bound {
@@ -218,7 +219,23 @@ FAKE_EXPORT void wkeOnURLChanged(wkeWebView view, wkeCallback fn, void* param)
     SetCallback(view, "url", fn, param, "wkeOnURLChanged");
 }
 
-FAKE_EXPORT void wkeLoadURLW(wkeWebView view, const wchar_t* url) { Log("wkeLoadURLW " + Tag(view) + " " + Text(url)); }
+FAKE_EXPORT void wkeOnNavigation(wkeWebView view, wkeCallback fn, void* param)
+{
+    SetCallback(view, "navigation", fn, param, "wkeOnNavigation");
+}
+
+FAKE_EXPORT void wkeLoadURLW(wkeWebView view, const wchar_t* url)
+{
+    Log("wkeLoadURLW " + Tag(view) + " " + Text(url));
+    if (View* v = Find(view))
+        v->url = Text(url);
+}
+
+FAKE_EXPORT const char* wkeGetURL(wkeWebView view)
+{
+    View* v = Find(view);
+    return v != nullptr ? v->url.c_str() : "";
+}
 FAKE_EXPORT void wkeStopLoading(wkeWebView view) { Log("wkeStopLoading " + Tag(view)); }
 
 FAKE_EXPORT bool wkeIsLoadingSucceeded(wkeWebView view)
@@ -320,8 +337,14 @@ FAKE_EXPORT void wkeSetDebugConfig(wkeWebView view, const char* name, const char
     Log("wkeSetDebugConfig " + Tag(view) + " " + (name != nullptr ? name : "") + " " + (value != nullptr ? value : ""));
 }
 
+// A null function unbinds the name ("jsBindFunction <name> null").
 FAKE_EXPORT void jsBindFunction(const char* name, void* fn, unsigned int argc)
 {
+    if (fn == nullptr) {
+        Log(std::string("jsBindFunction ") + name + " null");
+        State().bound.erase(name);
+        return;
+    }
     Log(std::string("jsBindFunction ") + name + " " + std::to_string(argc));
     State().bound[name] = Bound{reinterpret_cast<jsNativeFunction>(fn), nullptr, nullptr};
 }
@@ -415,6 +438,23 @@ FAKE_EXPORT long long FakeWkeFire(wkeWebView view, const char* event)
         return reinterpret_cast<wkeLoadUrlBeginCallback>(it->second.fn)(view, it->second.param) ? 1 : 0;
     CallViewCallback(v, event);
     return 0;
+}
+
+FAKE_EXPORT int FakeWkeNavigate(wkeWebView view, const wchar_t* url, bool userClicked)
+{
+    View* v = Find(view);
+    if (v == nullptr)
+        return -1;
+    auto it = v->callbacks.find("navigation");
+    if (it == v->callbacks.end() || it->second.fn == nullptr)
+        return -1;
+    std::wstring address = url != nullptr ? url : L"";
+    const auto type = userClicked ? WKE_NAVIGATION_TYPE_LINKCLICK : WKE_NAVIGATION_TYPE_OTHER;
+    const bool allowed =
+        reinterpret_cast<wkeNavigationCallback>(it->second.fn)(view, it->second.param, type, address.data());
+    if (allowed)
+        v->url = Text(address.c_str());
+    return allowed ? 1 : 0;
 }
 
 FAKE_EXPORT void FakeWkeSetContentSize(wkeWebView view, int width, int height)

@@ -44,9 +44,26 @@ using wkeViewCallback = void (*)(wkeWebView, void* param);
 using wkeCreateViewCallback = wkeWebView (*)(wkeWebView, void* param);
 using wkeLoadUrlBeginCallback = bool (*)(wkeWebView, void* param);
 
+// What led to a navigation: a link the user clicked, or anything else.
+enum wkeNavigationType {
+    WKE_NAVIGATION_TYPE_LINKCLICK = 0,
+    WKE_NAVIGATION_TYPE_OTHER = 5,
+};
+// wkeOnNavigation takes a wkeNavigationCallback. It is asked before the
+// main frame shows a document (with the address it came from, after any
+// redirect) and before a page's new window loads anything; false refuses
+// it, and nothing of it is shown. The address (wkeToStringW) lives for the
+// call. A view without the callback loads every address but local files.
+// No view ever downloads: what a view cannot show is not loaded.
+// wkeGetURL answers the main frame's address (UTF-8; empty before the
+// first), valid until the next call into the engine.
+using wkeNavigationCallback = bool (*)(wkeWebView, void* param, wkeNavigationType, wkeString url);
+
 // Native functions a page script can call by name (bound for every view of
 // the process): jsBindFunction takes a jsNativeFunction, wkeJsBindFunction a
-// wkeJsNativeFunction with its parameter. Arguments are read with jsArg
+// wkeJsNativeFunction with its parameter; a null function unbinds the name.
+// Only the script of a view's main frame can call them, never a frame
+// inside it. Arguments are read with jsArg
 // during the call; an absent argument reads as undefined (0 as an int, an
 // empty text as a string). Both return jsUndefined().
 using jsNativeFunction = jsValue (*)(jsExecState);
@@ -81,9 +98,11 @@ using wkeJsNativeFunction = jsValue (*)(jsExecState, void* param);
     X(void, wkeOnLoadUrlBegin, (wkeWebView, wkeCallback, void*))                                                       \
     X(void, wkeOnLoadUrlEnd, (wkeWebView, wkeCallback, void*))                                                         \
     X(void, wkeOnURLChanged, (wkeWebView, wkeCallback, void*))                                                         \
+    X(void, wkeOnNavigation, (wkeWebView, wkeCallback, void*))                                                         \
     X(void, wkeLoadURLW, (wkeWebView, const wchar_t*))                                                                 \
     X(void, wkeStopLoading, (wkeWebView))                                                                              \
     X(bool, wkeIsLoadingSucceeded, (wkeWebView))                                                                       \
+    X(const char*, wkeGetURL, (wkeWebView))                                                                            \
     X(const wchar_t*, wkeToStringW, (wkeString))                                                                       \
     X(void*, wkeGetViewDC, (wkeWebView))                                                                               \
     X(void, wkeResize, (wkeWebView, int, int))                                                                         \

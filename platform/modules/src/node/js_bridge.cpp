@@ -1,7 +1,10 @@
-// A bound name becomes, in every frame of every view, a page function that
-// posts its arguments (as an array) to a script message handler of the same
-// name; the handler calls the native function with an execution state that
-// lives for that call.
+// A bound name becomes, in the main frame of every view, a page function
+// that hands its call to the engine's own script world, which posts the
+// arguments (as an array) to a script message handler of the same name;
+// the handler calls the native function with an execution state that lives
+// for that call. The handlers exist only in that world, and its script only
+// in the main frame: a frame inside the page (another site's above all)
+// reaches neither.
 
 #include "js_bridge.h"
 
@@ -77,27 +80,78 @@ void OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
         reinterpret_cast<jsNativeFunction>(binding.function)(&state);
 }
 
+// The engine's script world, and the event by which the page's functions
+// reach it: the page's document carries the call to the world's listener
+// as JSON text (only text crosses between worlds).
+constexpr const char* kBridgeWorld = "wke-bridge";
+constexpr const char* kCallEvent = "wke-native-call";
+
+std::string RelaySource()
+{
+    return std::string("(function(){var handlers=window.webkit.messageHandlers;"
+                       "document.addEventListener('") +
+           kCallEvent +
+           "',function(e){if(typeof e.detail!=='string')return;var m;"
+           "try{m=JSON.parse(e.detail);}catch(x){return;}"
+           "if(!Array.isArray(m)||typeof m[0]!=='string'||!Array.isArray(m[1]))return;"
+           "var h=handlers[m[0]];if(h&&typeof h.postMessage==='function')h.postMessage(m[1]);},true);})();";
+}
+
+WebKitUserScript* MainFrameScript(const std::string& source, const char* world)
+{
+    return world == nullptr ? webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)
+                            : webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                                               nullptr, nullptr);
+}
+
 void AddBinding(wkeWebView view, const std::string& name)
 {
-    if (!webkit_user_content_manager_register_script_message_handler(view->content, name.c_str()))
+    if (view->boundHandlers.count(name) != 0 ||
+        !webkit_user_content_manager_register_script_message_handler_in_world(view->content, name.c_str(),
+                                                                              kBridgeWorld))
         return; // already there
     const std::string signal = "script-message-received::" + name;
-    g_signal_connect_data(
+    view->boundHandlers[name] = g_signal_connect_data(
         view->content, signal.c_str(), G_CALLBACK(OnMessage), new HandlerData{view->id, name},
         [](gpointer data, GClosure*) { delete static_cast<HandlerData*>(data); }, GConnectFlags(0));
     const std::string literal = JsStringLiteral(name);
-    const std::string source = "window[" + literal + "]=function(...a){window.webkit.messageHandlers[" + literal +
-                               "].postMessage(a.map(function(v){return v===undefined?null:v;}));};";
-    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    const std::string source = "window[" + literal + "]=function(...a){document.dispatchEvent(new CustomEvent('" +
+                               kCallEvent + "',{detail:JSON.stringify([" + literal +
+                               ",a.map(function(v){return v===undefined?null:v;})])}));};";
+    WebKitUserScript* script = MainFrameScript(source, nullptr);
     webkit_user_content_manager_add_script(view->content, script);
-    webkit_user_script_unref(script);
+    view->boundScripts[name] = script;
 }
 
+void RemoveBinding(wkeWebView view, const std::string& name)
+{
+    auto script = view->boundScripts.find(name);
+    if (script != view->boundScripts.end()) {
+        webkit_user_content_manager_remove_script(view->content, script->second);
+        webkit_user_script_unref(script->second);
+        view->boundScripts.erase(script);
+    }
+    auto handler = view->boundHandlers.find(name);
+    if (handler != view->boundHandlers.end()) {
+        g_signal_handler_disconnect(view->content, handler->second);
+        webkit_user_content_manager_unregister_script_message_handler_in_world(view->content, name.c_str(),
+                                                                               kBridgeWorld);
+        view->boundHandlers.erase(handler);
+    }
+}
+
+// A null function unbinds the name from every view.
 void Bind(const char* name, Binding binding)
 {
     if (name == nullptr || *name == 0)
         return;
+    if (binding.function == nullptr) {
+        if (Bindings().erase(name) != 0)
+            ForEachView([&](wkeWebView view) { RemoveBinding(view, name); });
+        return;
+    }
     const bool isNew = Bindings().count(name) == 0;
     Bindings()[name] = binding;
     if (isNew)
@@ -108,8 +162,19 @@ void Bind(const char* name, Binding binding)
 
 void AddBindingsTo(wkeWebView view)
 {
+    WebKitUserScript* relay = MainFrameScript(RelaySource(), kBridgeWorld);
+    webkit_user_content_manager_add_script(view->content, relay);
+    webkit_user_script_unref(relay);
     for (const auto& [name, binding] : Bindings())
         AddBinding(view, name);
+}
+
+void ForgetBindings(wkeWebView view)
+{
+    for (auto& [name, script] : view->boundScripts)
+        webkit_user_script_unref(script);
+    view->boundScripts.clear();
+    view->boundHandlers.clear();
 }
 
 void ClearBindings() { Bindings().clear(); }

@@ -1,5 +1,6 @@
 #pragma once
-// Native functions callable by name from every view's page scripts.
+// Native functions callable by name from the script of every view's main
+// frame.
 
 #include "view.h"
 
@@ -7,6 +8,8 @@ namespace node {
 
 // Gives a new view every name bound so far.
 void AddBindingsTo(wkeWebView view);
+// Lets go of the view's bound scripts (before its content manager goes).
+void ForgetBindings(wkeWebView view);
 // Forgets every bound name (at shutdown).
 void ClearBindings();
 

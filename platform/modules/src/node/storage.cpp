@@ -7,6 +7,8 @@
 #include <map>
 #include <utility>
 
+#include "policy.h"
+
 namespace node {
 namespace {
 
@@ -39,8 +41,11 @@ void PrepareCookieFile(const std::string& path)
 
 WebKitWebContext* MakeContext(const std::string& cookiePath, const std::string& storagePath)
 {
-    if (cookiePath.empty() && storagePath.empty())
-        return webkit_web_context_new_ephemeral();
+    if (cookiePath.empty() && storagePath.empty()) {
+        WebKitWebContext* context = webkit_web_context_new_ephemeral();
+        ConfineContext(context, "");
+        return context;
+    }
     const std::string dataFolder = (storagePath.empty() ? cookiePath : storagePath) + ".d";
     MakeFolders(dataFolder);
     const std::string cacheFolder = dataFolder + "/cache";
@@ -54,6 +59,8 @@ WebKitWebContext* MakeContext(const std::string& cookiePath, const std::string& 
     }
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
+    // The user's data folder, where the cookie file is.
+    ConfineContext(context, FolderOf(cookiePath.empty() ? storagePath : cookiePath));
     return context;
 }
 

@@ -12,7 +12,9 @@ namespace node {
 // The context for these files (either may be empty); made on first use and
 // kept until the process ends. The cookie file is a SQLite database created
 // 0600 in a folder created 0700; local storage goes to the folder
-// "<storage path>.d" beside the given file.
+// "<storage path>.d" beside the given file. Its downloads are cancelled and
+// its web processes sandboxed, with the cookie file's folder the one they may
+// write (policy.h).
 WebKitWebContext* ContextFor(const std::string& cookiePath, const std::string& storagePath);
 
 } // namespace node

@@ -3,9 +3,11 @@
 #include "view.h"
 
 #include <map>
+#include <vector>
 
 #include "exports.h"
 #include "js_bridge.h"
+#include "policy.h"
 #include "storage.h"
 #include "win/utf8.h"
 
@@ -16,6 +18,14 @@ std::map<std::uint64_t, wkeWebView>& Views()
 {
     static std::map<std::uint64_t, wkeWebView> views;
     return views;
+}
+
+// Records of destroyed views are kept (without their windows): a handle the
+// program still holds never names a view made later at the same address.
+std::vector<wkeWebView>& Retired()
+{
+    static std::vector<wkeWebView> retired;
+    return retired;
 }
 
 std::uint64_t NextId()
@@ -102,10 +112,13 @@ void Release(wkeWebView view)
         webkit_web_view_stop_loading(view->web);
     gtk_widget_destroy(view->window);
     g_object_unref(view->window);
+    ForgetBindings(view);
     g_object_unref(view->content);
     if (view->pixelsCopy != nullptr)
         cairo_surface_destroy(view->pixelsCopy);
-    delete view;
+    // Only the bare record stays.
+    *view = wkeWebViewImpl{};
+    Retired().push_back(view);
 }
 
 // At shutdown no callback is running: the views go at once.
@@ -245,13 +258,36 @@ NODE_EXPORT void wkeOnURLChanged(wkeWebView view, wkeCallback fn, void* param)
         SetCallback(view->onUrlChanged, fn, param);
 }
 
+NODE_EXPORT void wkeOnNavigation(wkeWebView view, wkeCallback fn, void* param)
+{
+    if (IsLiveView(view))
+        SetCallback(view->onNavigation, fn, param);
+}
+
 // An empty address loads nothing and reports nothing: the view keeps what
 // it shows.
 NODE_EXPORT void wkeLoadURLW(wkeWebView view, const wchar_t* url)
 {
     if (!IsLiveView(view) || url == nullptr || *url == 0)
         return;
-    webkit_web_view_load_uri(EnsureWeb(view), win::ToUtf8(url).c_str());
+    const std::string address = win::ToUtf8(url);
+    WebKitWebView* web = EnsureWeb(view);
+    // No view shows a local file; the program hears of it as a failed load.
+    if (IsLocalFileAddress(address)) {
+        ReportRefusedLoad(view);
+        return;
+    }
+    view->programLoadPending = true;
+    webkit_web_view_load_uri(web, address.c_str());
+}
+
+NODE_EXPORT const char* wkeGetURL(wkeWebView view)
+{
+    if (!IsLiveView(view) || view->web == nullptr)
+        return "";
+    const char* uri = webkit_web_view_get_uri(view->web);
+    view->urlAnswer = uri != nullptr ? uri : "";
+    return view->urlAnswer.c_str();
 }
 
 NODE_EXPORT void wkeStopLoading(wkeWebView view)
@@ -288,6 +324,8 @@ NODE_EXPORT void wkeSetDebugConfig(wkeWebView view, const char* name, const char
         webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view->web), TRUE);
 }
 
-// The engine hands out no strings of its own: every callback here passes
-// only the view.
-NODE_EXPORT const wchar_t* wkeToStringW(wkeString) { return L""; }
+// The engine's strings (the navigation callback's address) are wide texts.
+NODE_EXPORT const wchar_t* wkeToStringW(wkeString text)
+{
+    return text != nullptr ? static_cast<const wchar_t*>(text) : L"";
+}

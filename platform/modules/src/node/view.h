@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "modules/wke_api.h"
@@ -35,7 +36,12 @@ struct wkeWebViewImpl {
     int height = 100;
 
     ViewCallback onLoadUrlFail, onLoadingFinish, onCreateView, onPaintUpdated, onLoadUrlBegin, onLoadUrlEnd,
-        onUrlChanged;
+        onUrlChanged, onNavigation;
+
+    // The page functions bound in this view: the main frame's script that
+    // defines each, and its message handler's signal connection.
+    std::map<std::string, WebKitUserScript*> boundScripts;
+    std::map<std::string, gulong> boundHandlers;
 
     // The current load.
     unsigned loadGeneration = 0;
@@ -43,6 +49,18 @@ struct wkeWebViewImpl {
     bool loadSucceeded = false;
     bool stopRequested = false;
     bool replacedByNewLoad = false;
+    // A document was shown; a navigation away from it that the policy
+    // refuses leaves it shown and reports nothing.
+    bool committedOnce = false;
+    bool refusedNavigation = false;
+    bool succeededBeforeLoad = false;
+    // The current load is one the program asked for (wkeLoadURLW).
+    bool programLoadPending = false;
+    bool programLoad = false;
+    // How each address the frames were last sent to was reached (a link the
+    // user clicked or not), until the main frame's next document.
+    std::map<std::string, bool> userClickedAddresses;
+    std::string urlAnswer; // wkeGetURL's answer
     int contentsWidth = 0;
     int contentsHeight = 0;
 
@@ -69,6 +87,9 @@ void ForEachView(const std::function<void(wkeWebView)>& visit);
 WebKitWebView* EnsureWeb(wkeWebView view);
 // Connects the WebKit view's signals to the view's callbacks (view_signals.cpp).
 void ConnectViewSignals(wkeWebView view);
+// Reports a load the engine refused before it began as failed, once the
+// loop is idle (view_signals.cpp).
+void ReportRefusedLoad(wkeWebView view);
 // Takes a view out of the live set and off WebKit's signals; Release then
 // frees its windows and record.
 void Detach(wkeWebView view);

@@ -3,7 +3,9 @@
 // still live.
 
 #include <memory>
+#include <utility>
 
+#include "policy.h"
 #include "view.h"
 
 namespace node {
@@ -72,9 +74,15 @@ void OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointer data)
     switch (event) {
     case WEBKIT_LOAD_STARTED:
         ++view->loadGeneration;
+        view->succeededBeforeLoad = view->loadSucceeded;
         view->loadFailed = false;
         view->loadSucceeded = false;
         view->replacedByNewLoad = false;
+        view->refusedNavigation = false;
+        view->programLoad = std::exchange(view->programLoadPending, false);
+        break;
+    case WEBKIT_LOAD_COMMITTED:
+        view->committedOnce = true;
         break;
     case WEBKIT_LOAD_FINISHED: {
         view->stopRequested = false;
@@ -104,6 +112,13 @@ void OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointer data)
 gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data)
 {
     auto* view = static_cast<wkeWebView>(data);
+    // A page's navigation that the policy refused leaves the page shown as
+    // it was: nothing is reported. The program's own loads always report.
+    if (view->refusedNavigation && view->committedOnce && !view->programLoad) {
+        view->replacedByNewLoad = true;
+        view->loadSucceeded = view->succeededBeforeLoad;
+        return TRUE;
+    }
     // A load that another load replaced is not a failure: the new one reports.
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) && !view->stopRequested) {
         view->replacedByNewLoad = true;
@@ -148,12 +163,15 @@ void OnUriChanged(GObject*, GParamSpec*, gpointer data)
     Fire(view, view->onUrlChanged);
 }
 
-// A page asks for a new window: the navigation goes to the view the
-// create-view callback answers, else (new windows off) to this view.
+// A page asks for a new window: an address the navigation callback allows
+// goes to the view the create-view callback answers, else (new windows off)
+// to this view; any other loads nowhere.
 GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data)
 {
     auto* view = static_cast<wkeWebView>(data);
     const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri.empty() || !AllowsNavigation(view, uri, IsUserClick(action)) || !IsLiveView(view))
+        return nullptr;
     wkeWebView target = view->newWindowEnabled ? nullptr : view;
     if (view->onCreateView.fn != nullptr)
         target = reinterpret_cast<wkeCreateViewCallback>(view->onCreateView.fn)(view, view->onCreateView.param);
@@ -192,6 +210,22 @@ void ConnectViewSignals(wkeWebView view)
     g_signal_connect(view->web, "create", G_CALLBACK(OnCreate), view);
     g_signal_connect(view->web, "mouse-target-changed", G_CALLBACK(OnMouseTarget), view);
     g_signal_connect(view->window, "damage-event", G_CALLBACK(OnDamage), view);
+    ConnectViewPolicy(view);
+}
+
+void ReportRefusedLoad(wkeWebView view)
+{
+    g_idle_add(
+        [](gpointer id) {
+            if (wkeWebView live = FindView(GPOINTER_TO_SIZE(id))) {
+                ++live->loadGeneration; // a pending size answer no longer counts
+                FailLoad(live);
+                if (IsLiveView(live))
+                    Fire(live, live->onLoadingFinish);
+            }
+            return G_SOURCE_REMOVE;
+        },
+        GSIZE_TO_POINTER(view->id));
 }
 
 } // namespace node
