@@ -5,7 +5,8 @@
 // (WM_TRANSIENT_FOR, _NET_WM_STATE_MODAL) and stays above it when the main
 // window is raised and clicked; after each is closed with the mouse, the
 // title bar's menu still takes the mouse. At 100 % and 200 % the shadow
-// margins around the main window and a dialog are see-through, not white.
+// margins around the main window and a dialog are see-through, not white;
+// maximised, the main window fills the screen with square corners.
 // Screenshots in the build folder: app_dialog_<name>.png, app_scale_<n>.png.
 
 #include <gtest/gtest.h>
@@ -111,6 +112,26 @@ unsigned long MainWindow()
     testsupport::WaitFor([&] { return !(named = WindowsNamed(kDisplayName)).empty(); });
     return named.empty() ? 0 : named.front();
 }
+
+// The program installed into a sandbox of its own and started, with its
+// main window; `prepare` writes into the sandbox before the start.
+struct StartedApp {
+    explicit StartedApp(const std::function<void(const AppSandbox&)>& prepare = {})
+    {
+        install = root.Install();
+        if (install.status != 0)
+            return;
+        if (prepare)
+            prepare(root);
+        process = std::make_unique<ChildProcess>(std::vector<std::string>{root.Program()}, true);
+        if (process->Started())
+            main = MainWindow();
+    }
+    AppSandbox root;
+    ToolResult install;
+    std::unique_ptr<ChildProcess> process;
+    unsigned long main = 0;
+};
 
 // The dialog of the main window: a named window of the program's class
 // that belongs to it (the menu belongs to it too, but has no name).
@@ -251,22 +272,21 @@ void ExpectMenuTakesTheMouse(unsigned long main, const Box& mainBox, const std::
 
 TEST_F(DialogsEndToEndTest, EveryModalDialogBelongsToTheMainWindowAndStaysAboveIt)
 {
-    AppSandbox root;
-    const ToolResult install = root.Install();
-    ASSERT_EQ(install.status, 0) << install.output;
-    const fs::path output = root / "converted";
-    fs::create_directories(output);
-    WriteSavedChoices(root / "data", output, "JPG", 100);
-    const fs::path sources = root / "photos";
-    fs::create_directories(sources);
-    const std::string photo = PhotoBytes();
-    std::ofstream(sources / "first.heic", std::ios::binary) << photo;
-    std::ofstream(sources / "second.heic", std::ios::binary) << photo;
-    std::ofstream(sources / "damaged.heic", std::ios::binary) << photo.substr(0, 300);
-
-    ChildProcess app({root.Program()}, true);
-    ASSERT_TRUE(app.Started());
-    const unsigned long main = MainWindow();
+    fs::path output;
+    fs::path sources;
+    StartedApp started([&](const AppSandbox& root) {
+        output = root / "converted";
+        fs::create_directories(output);
+        WriteSavedChoices(root / "data", output, "JPG", 100);
+        sources = root / "photos";
+        fs::create_directories(sources);
+        const std::string photo = PhotoBytes();
+        std::ofstream(sources / "first.heic", std::ios::binary) << photo;
+        std::ofstream(sources / "second.heic", std::ios::binary) << photo;
+        std::ofstream(sources / "damaged.heic", std::ios::binary) << photo.substr(0, 300);
+    });
+    ASSERT_EQ(started.install.status, 0) << started.install.output;
+    const unsigned long main = started.main;
     ASSERT_NE(main, 0u) << "the main window did not appear";
     // (The window manager places the window once it is mapped: its place
     // is read until the window is drawn there.)
@@ -354,7 +374,7 @@ TEST_F(DialogsEndToEndTest, EveryModalDialogBelongsToTheMainWindowAndStaysAboveI
     ASSERT_NE(question, 0u) << "no exit question";
     ExpectOwnedAndAbove(question, main, mainBox, "exit_question");
     ClickStrongButton(Geometry(question), "app_dialog_exit_question_close.png");
-    EXPECT_EQ(app.Wait(testsupport::kWaitBound).value_or(-1), 0) << "a confirmed exit is a normal end";
+    EXPECT_EQ(started.process->Wait(testsupport::kWaitBound).value_or(-1), 0) << "a confirmed exit is a normal end";
 }
 
 // At 100 % and 200 %, with no compositor, the shadow margins of the main
@@ -365,12 +385,9 @@ TEST_F(DialogsEndToEndTest, ShadowMarginsAreSeeThroughAtEveryScale)
     for (const int scale : {1, 2}) {
         SCOPED_TRACE("scale " + std::to_string(scale));
         EnvOverride gdkScale("GDK_SCALE", std::to_string(scale));
-        AppSandbox root;
-        const ToolResult install = root.Install();
-        ASSERT_EQ(install.status, 0) << install.output;
-        ChildProcess app({root.Program()}, true);
-        ASSERT_TRUE(app.Started());
-        const unsigned long main = MainWindow();
+        StartedApp started;
+        ASSERT_EQ(started.install.status, 0) << started.install.output;
+        const unsigned long main = started.main;
         ASSERT_NE(main, 0u);
         // The window takes its size for the monitor's scale once shown, and
         // its place from the window manager.
@@ -426,8 +443,49 @@ TEST_F(DialogsEndToEndTest, ShadowMarginsAreSeeThroughAtEveryScale)
         })) << "the dialog's margin is opaque: " << shot->At(dialogBox.left + 1, dialogBox.top + 1);
         Xdotool({"key", "Escape"});
         EXPECT_TRUE(WaitNoDialog(main));
-        app.Stop();
+        started.process->Stop();
     }
+}
+
+// Maximised, the main window fills the screen (the work area: no panel
+// here) edge to edge, square, its caption reaching the corner; restored, the
+// shadow margin and the rounded card come back.
+TEST_F(DialogsEndToEndTest, AMaximisedWindowFillsTheWorkAreaWithSquareCorners)
+{
+    StartedApp started;
+    ASSERT_EQ(started.install.status, 0) << started.install.output;
+    const unsigned long main = started.main;
+    ASSERT_NE(main, 0u);
+    Box normal;
+    std::optional<Screenshot> shot;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        normal = Geometry(main);
+        shot = Shoot("app_normal.png");
+        return shot && shot->At(normal.CenterX(), normal.top + 20) != kRoot;
+    }));
+    ASSERT_EQ(shot->At(normal.left + 1, normal.top + 1), kRoot) << "the restored window has no see-through margin";
+
+    // The maximise button, left of the close button.
+    ClickAt(normal.left + kCloseButtonX - 40, normal.top + kTitleButtonY);
+    Box maximised;
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        maximised = Geometry(main);
+        shot = Shoot("app_maximised.png");
+        return maximised.left == 0 && maximised.top == 0 && maximised.right == shot->Width() &&
+               maximised.bottom == shot->Height() && shot->At(0, 0) == Rgb{255, 255, 255} &&
+               shot->At(shot->Width() - 1, shot->Height() - 1) != kRoot;
+    })) << "maximised to " << maximised.left << "," << maximised.top << " " << maximised.right << "x"
+        << maximised.bottom << ", corner " << shot->At(0, 0);
+
+    // The restore button sits where the maximise button was.
+    ClickAt(maximised.right - (1014 - kCloseButtonX - kMargin) - 40, kTitleButtonY - kMargin);
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        const Box now = Geometry(main);
+        shot = Shoot("app_restored.png");
+        return now.right - now.left == normal.right - normal.left && shot->At(now.left + 1, now.top + 1) == kRoot &&
+               shot->At(now.CenterX(), now.top + 20) != kRoot;
+    })) << "the restored window did not get its margin back";
+    started.process->Stop();
 }
 
 } // namespace
