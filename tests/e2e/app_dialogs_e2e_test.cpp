@@ -378,8 +378,8 @@ TEST_F(DialogsEndToEndTest, EveryModalDialogBelongsToTheMainWindowAndStaysAboveI
 }
 
 // At 100 % and 200 %, with no compositor, the shadow margins of the main
-// window and of a dialog are cut away: the root shows through at their outer
-// corners, while the middle of their top edge is drawn.
+// window, the menu and a dialog are cut away: what lies below shows through
+// at their outer corners, while the middle of their top edge is drawn.
 TEST_F(DialogsEndToEndTest, ShadowMarginsAreSeeThroughAtEveryScale)
 {
     for (const int scale : {1, 2}) {
@@ -424,11 +424,16 @@ TEST_F(DialogsEndToEndTest, ShadowMarginsAreSeeThroughAtEveryScale)
             return menu != 0;
         }));
         const Box menuBox = Geometry(menu);
+        const Screenshot home = *shot;
         EXPECT_TRUE(testsupport::WaitFor([&] {
             shot = Shoot(name + "_menu.png");
             return shot && shot->CountDark(Box{menuBox.left + 4, menuBox.top + 4, menuBox.right - 4,
                                                menuBox.top + (menuBox.bottom - menuBox.top) / 3}) > 0;
         }));
+        // The menu has the drop-down lists' look: a rounded panel in a soft
+        // shadow, the page showing through around it (no square frame).
+        for (const auto& [x, y] : corners(menuBox))
+            EXPECT_EQ(shot->At(x, y), home.At(x, y)) << "the menu's corner at " << x << "," << y << " is drawn";
         ClickAt(menuBox.CenterX(), menuBox.top + (menuBox.bottom - menuBox.top) / 6);
         const unsigned long dialog = WaitDialog(main);
         ASSERT_NE(dialog, 0u);
