@@ -138,3 +138,16 @@ bool SDlgErrorFile::OnEvent(EventArgs& evt)
     }
     return SDlgBase::OnEvent(evt);
 }
+
+// Return presses OK, as in every dialog of the desktop, while OK can be pressed.
+bool SDlgErrorFile::OnKeyUnhandled(UINT vk)
+{
+    if (vk == VK_RETURN) {
+        SWindow* ok = FindChildByName(R::name::btn_ok);
+        if (ok != nullptr && ok->IsVisible(true) && !ok->IsDisabled(true)) {
+            ok->FireCommand();
+            return true;
+        }
+    }
+    return SDlgBase::OnKeyUnhandled(vk);
+}

@@ -1,7 +1,7 @@
 #pragma once
 // SDlgErrorFile: the files an import rejected or a batch failed to convert,
-// grouped by reason, above a line that says what happened. Closing it (OK,
-// the close button or Esc) empties the error list; its support button opens
+// grouped by reason, above a line that says what happened. Closing it (OK
+// or Return, the close button or Esc) empties the error list; its support button opens
 // the contact page of the main window's bottom bar and leaves it open.
 
 #include <string>
@@ -24,6 +24,7 @@ public:
 
 protected:
     bool OnEvent(SOUI::EventArgs& evt) override;
+    bool OnKeyUnhandled(UINT vk) override;
 
 private:
     void OnInitDialog();

@@ -133,10 +133,16 @@ private:
         }
 
         Step("controller");
-        if (m_options.runController)
-            return m_options.runController();
-        InstallAppShell();
-        return CBLLMain::GetInstance()->Run();
+        int code = 0;
+        if (m_options.runController) {
+            code = m_options.runController();
+        } else {
+            InstallAppShell();
+            code = CBLLMain::GetInstance()->Run();
+        }
+        // The toolkit's loop ends with 1 once the main window is gone, as on
+        // the desktop it imitates; a Linux launcher reads that as a failure.
+        return code == SOUI::kMainWindowClosedExitCode ? EXIT_CODE_NORMAL : code;
     }
 
     bool RegisterCrashCatch()

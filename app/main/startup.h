@@ -20,7 +20,9 @@ inline constexpr const wchar_t* kHostClassName = PRODUCT_WINDOW_CLASS;
 inline constexpr const wchar_t* kInstanceMutexName = L"MUTEX_BVHEICConverter";
 inline constexpr unsigned kFindRunningWindowMs = 3000;
 
-// Exit codes besides the main loop's own (1 when the main window closed).
+// Exit codes. A normal end (the main window closed) is 0, the Linux form of
+// the main loop's own 1.
+inline constexpr int EXIT_CODE_NORMAL = 0;
 inline constexpr int EXIT_CODE_ENDED_EARLY = 0; // second start, no mutex, failed installation check
 // The crash-catching module could not be bound: the box says which step
 // failed and the program ends with this code, so scripts see the failure.

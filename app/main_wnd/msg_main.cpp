@@ -20,6 +20,12 @@ namespace {
 inline constexpr UINT REFRESH_INTERVAL_MS = 400;
 // The preferences item of the title bar's menu.
 inline constexpr UINT ID_MENU_SETTINGS = 7;
+// The root's look in the main layout: a card in a soft shadow with a margin
+// for it, and, maximised, a plain square that fills the work area.
+inline constexpr const wchar_t* kShadowSkin = L"skin_main_shadow";
+inline constexpr const wchar_t* kShadowMargin = L"10,10,10,10";
+inline constexpr const wchar_t* kMaximizedSkin = L"skin_main_maximized";
+inline constexpr const wchar_t* kMaximizedMargin = L"0,0,0,0";
 
 } // namespace
 
@@ -125,6 +131,14 @@ void SMsgMain::OnSize(WPARAM type)
 {
     if (!m_initialised)
         return;
+    if (type == SIZE_MAXIMIZED || type == SIZE_RESTORED) {
+        const bool maximized = type == SIZE_MAXIMIZED;
+        SOUI::SWindow* root = GetRoot();
+        root->SetAttribute(L"skin", maximized ? kMaximizedSkin : kShadowSkin, false);
+        root->SetAttribute(L"margin", maximized ? kMaximizedMargin : kShadowMargin, false);
+        root->RequestRelayout();
+        root->Invalidate();
+    }
     SOUI::SWindow* maxButton = FindChildByName(R::name::btn_max);
     SOUI::SWindow* restoreButton = FindChildByName(R::name::btn_restore);
     if (maxButton == nullptr || restoreButton == nullptr)

@@ -42,21 +42,6 @@ constexpr size_t kHeight = 1200;
 // enough down the queue that it has not started when the click arrives.
 constexpr int kStoppedRow = 6;
 
-// The program's saved choices for the conversion page (UTF-16LE with its
-// byte-order mark): PNG at 50 % into `folder`, one file at a time.
-void WriteSavedChoices(const fs::path& dataDir, const fs::path& folder)
-{
-    const std::string text = "[IMGPARAM]\r\nouttype=2\r\ndir=" + folder.string() +
-                             "\r\nformat=PNG\r\nresolution=50\r\nquality=100\r\ndpi=-1\r\nthread=1\r\n";
-    std::string bytes = "\xFF\xFE";
-    for (const char c : text) {
-        bytes += c;
-        bytes += '\0';
-    }
-    fs::create_directories(dataDir / "module-image");
-    std::ofstream(dataDir / "module-image" / "config_img.ini", std::ios::binary) << bytes;
-}
-
 void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // A photo-like picture: smooth gradients, so the grid encodes quickly.
@@ -176,7 +161,7 @@ TEST_F(AppBatchEndToEndTest, ABatchWithAStoppedRowAndDamagedFilesEndsInTheDialog
     ASSERT_EQ(install.status, 0) << install.output;
     const fs::path output = root / "converted";
     fs::create_directories(output);
-    WriteSavedChoices(root / "data", output);
+    WriteSavedChoices(root / "data", output, "PNG", 50);
 
     // The sources: twenty photos (one picture under twenty names), a file of
     // noise named as a photo and a photo cut off inside its header.

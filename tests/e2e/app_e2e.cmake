@@ -17,20 +17,23 @@ target_compile_definitions(app_e2e_tests PRIVATE APP_BUILD_DIR="${CMAKE_BINARY_D
                                                  APP_E2E_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}"
                                                  DRAG_SOURCE_PATH="$<TARGET_FILE:drag_source>")
 
+# Tests that drive a whole session of the installed program (batches on a
+# loaded machine, a window manager's round trips) get a longer bound than
+# add_unit_test gives.
+function(add_long_app_e2e_test name source)
+  add_executable(${name} ${source} installed_app.cpp screenshot.cpp x_windows.cpp)
+  target_link_libraries(${name} PRIVATE PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS uri_drag_source heif_grid
+                        test_support GTest::gtest GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(TARGET BVHEICConverter)
+    add_dependencies(${name} BVHEICConverter)
+  endif()
+  target_compile_definitions(${name} PRIVATE APP_BUILD_DIR="${CMAKE_BINARY_DIR}"
+                                             APP_E2E_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+endfunction()
 # A conversion batch in the installed program: files dropped from another
 # X client, converted, one row stopped and converted again, the dialogs.
-pkg_check_modules(APP_BATCH_E2E_DEPS REQUIRED IMPORTED_TARGET x11)
-# Twenty photos converted one at a time on a loaded machine take a while:
-# this test gets a longer bound than add_unit_test gives.
-add_executable(app_batch_e2e_tests app_batch_e2e_test.cpp installed_app.cpp screenshot.cpp x_windows.cpp)
-target_link_libraries(app_batch_e2e_tests PRIVATE PkgConfig::APP_BATCH_E2E_DEPS PkgConfig::E2E_DEPS uri_drag_source
-                      test_support GTest::gtest GTest::gtest_main Threads::Threads)
-gtest_discover_tests(app_batch_e2e_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
-if(TARGET BVHEICConverter)
-  add_dependencies(app_batch_e2e_tests BVHEICConverter)
-endif()
-target_compile_definitions(app_batch_e2e_tests PRIVATE APP_BUILD_DIR="${CMAKE_BINARY_DIR}"
-                                                       APP_E2E_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+add_long_app_e2e_test(app_batch_e2e_tests app_batch_e2e_test.cpp)
 
 # The installed program's frame: title and bottom bars, the menu, the
 # settings dialog opened from it, the login page from a local server.
@@ -42,3 +45,7 @@ if(TARGET BVHEICConverter)
 endif()
 target_compile_definitions(app_frame_e2e_tests PRIVATE APP_BUILD_DIR="${CMAKE_BINARY_DIR}"
                                                        APP_E2E_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+
+# The modal dialogs under a window manager: owned by the main window, kept
+# above it, closed with the mouse; see-through shadow margins at 100 % and 200 %.
+add_long_app_e2e_test(app_dialogs_e2e_tests app_dialogs_e2e_test.cpp)

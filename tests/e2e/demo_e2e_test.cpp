@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -92,9 +93,10 @@ protected:
         return path.string();
     }
 
-    // Takes screenshots into `path` until the pixel at (x, y) has `colour`;
-    // the last one.
-    static Screenshot ShotShowing(const std::string& path, int x, int y, const Rgb& colour)
+    // Takes screenshots into `path` until one shows what `drawn` looks for
+    // (the program draws in its own time, later on a loaded machine); the
+    // last one.
+    static Screenshot ShotWhere(const std::string& path, const std::function<bool(const Screenshot&)>& drawn)
     {
         Screenshot last;
         testsupport::WaitFor([&] {
@@ -106,9 +108,16 @@ protected:
                 return true;
             }
             last = *shot;
-            return last.At(x, y) == colour;
+            return drawn(last);
         });
         return last;
+    }
+
+    // Takes screenshots into `path` until the pixel at (x, y) has `colour`;
+    // the last one.
+    static Screenshot ShotShowing(const std::string& path, int x, int y, const Rgb& colour)
+    {
+        return ShotWhere(path, [&](const Screenshot& shot) { return shot.At(x, y) == colour; });
     }
 
     static inline XvfbServer* server = nullptr;
@@ -136,7 +145,12 @@ TEST_F(DemoEndToEndTest, MouseKeyboardAndDropReachTheWindowAndShowOnScreen)
     const Box edit = demo.Place("edit");
     const Box list = demo.Place("drops");
     const std::string firstShot = std::string(E2E_OUTPUT_DIR) + "/e2e_steps.png";
-    Screenshot shot = ShotShowing(firstShot, kLeft + 4, kTop + 4, kCaption);
+    // The first whole frame: caption, background, swatch and button drawn.
+    Screenshot shot = ShotWhere(firstShot, [&](const Screenshot& s) {
+        return s.At(kLeft + 4, kTop + 4) == kCaption && s.At(kLeft + 475, kTop + 35) == kCaption &&
+               s.At(kLeft + 479, kTop + 319) == kWindowBack && s.At(swatch.CenterX(), swatch.CenterY()) == kSwatchOff &&
+               s.At(button.left + 3, button.top + 3) == kButton;
+    });
     ASSERT_EQ(shot.Width(), 1024);
     ASSERT_EQ(shot.Height(), 768);
     // The window covers exactly its rectangle: caption at the top-left,
@@ -176,19 +190,26 @@ TEST_F(DemoEndToEndTest, MouseKeyboardAndDropReachTheWindowAndShowOnScreen)
     EXPECT_EQ(demo.WaitFor("drop ", 20s), "drop " + odd);
     EXPECT_EQ(demo.WaitFor("drop ", 20s), "drop " + plain);
 
-    // What a person would see now, kept for looking at.
+    // What a person would see now, kept for looking at: the events above
+    // came before the frames that show them, so the screen is read until the
+    // swatch, the text and both list rows are drawn.
     const std::string kept = std::string(E2E_OUTPUT_DIR) + "/e2e_screenshot.png";
-    shot = ShotShowing(kept, swatch.CenterX(), swatch.CenterY(), kSwatchOn);
+    // Two rows of 22 pixels hold text, the rest of the list is empty.
+    const int row = 22;
+    const Box typedText{edit.left + 2, edit.top + 2, edit.right - 2, edit.bottom - 2};
+    const Box firstRow{list.left + 2, list.top + 2, list.right - 12, list.top + row};
+    const Box secondRow{list.left + 2, list.top + row, list.right - 12, list.top + 2 * row};
+    shot = ShotWhere(kept, [&](const Screenshot& s) {
+        return s.At(swatch.CenterX(), swatch.CenterY()) == kSwatchOn && s.CountDark(typedText) > 20 &&
+               s.CountDark(firstRow) > 20 && s.CountDark(secondRow) > 20;
+    });
     std::cout << "screenshot: " << kept << std::endl;
     EXPECT_EQ(shot.At(swatch.CenterX(), swatch.CenterY()), kSwatchOn) << "the command did not repaint the swatch";
     EXPECT_EQ(shot.At(swatch.left + 1, swatch.top + 1), kSwatchOn);
     EXPECT_EQ(shot.At(kLeft + 4, kTop + 4), kCaption);
-    EXPECT_GT(shot.CountDark({edit.left + 2, edit.top + 2, edit.right - 2, edit.bottom - 2}), 20)
-        << "no typed text drawn";
-    // Two rows of 22 pixels hold text, the rest of the list is empty.
-    const int row = 22;
-    EXPECT_GT(shot.CountDark({list.left + 2, list.top + 2, list.right - 12, list.top + row}), 20);
-    EXPECT_GT(shot.CountDark({list.left + 2, list.top + row, list.right - 12, list.top + 2 * row}), 20);
+    EXPECT_GT(shot.CountDark(typedText), 20) << "no typed text drawn";
+    EXPECT_GT(shot.CountDark(firstRow), 20);
+    EXPECT_GT(shot.CountDark(secondRow), 20);
     EXPECT_EQ(shot.CountDark({list.left + 2, list.top + 2 * row + 1, list.right - 12, list.bottom - 2}), 0);
 
     // A second click, on another spot of the button, swaps the colour back.
@@ -210,7 +231,11 @@ TEST_F(DemoEndToEndTest, MouseKeyboardAndDropReachTheWindowAndShowOnScreen)
         std::this_thread::sleep_for(20ms);
     }
     ASSERT_EQ(Xdotool({"mouseup", "1"}).status, 0);
-    shot = ShotShowing(firstShot, kLeft + dx + 4, kTop + dy + 4, kCaption);
+    // The window drawn at its new place and the old place given back to the root.
+    shot = ShotWhere(firstShot, [&](const Screenshot& s) {
+        return s.At(kLeft + dx + 4, kTop + dy + 4) == kCaption && s.At(kLeft + dx + 479, kTop + dy + 319) == kWindowBack &&
+               s.At(kLeft + 4, kTop + 4) == kRoot;
+    });
     EXPECT_EQ(shot.At(kLeft + dx + 4, kTop + dy + 4), kCaption) << "the caption drag did not move the window";
     EXPECT_EQ(shot.At(kLeft + dx - 1, kTop + dy - 1), kRoot);
     EXPECT_EQ(shot.At(kLeft + dx + 479, kTop + dy + 319), kWindowBack);

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -38,6 +40,19 @@ AppSandbox::AppSandbox()
 ToolResult AppSandbox::Install() const
 {
     return RunTool({"cmake", "--install", APP_BUILD_DIR, "--prefix", Prefix().string(), "--component", "program"}, 60s);
+}
+
+void WriteSavedChoices(const fs::path& dataDir, const fs::path& folder, const std::string& format, int resolution)
+{
+    const std::string text = "[IMGPARAM]\r\nouttype=2\r\ndir=" + folder.string() + "\r\nformat=" + format +
+                             "\r\nresolution=" + std::to_string(resolution) + "\r\nquality=100\r\ndpi=-1\r\nthread=1\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (const char c : text) {
+        bytes += c;
+        bytes += '\0';
+    }
+    fs::create_directories(dataDir / "module-image");
+    std::ofstream(dataDir / "module-image" / "config_img.ini", std::ios::binary) << bytes;
 }
 
 std::optional<Screenshot> Shoot(const std::string& name)

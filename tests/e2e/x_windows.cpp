@@ -3,6 +3,12 @@
 #include <cstdlib>
 #include <sstream>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "x_property.h"
+
 using namespace std::chrono_literals;
 
 ToolResult Xdotool(std::vector<std::string> args)
@@ -61,3 +67,92 @@ Box Geometry(unsigned long window)
 }
 
 void ClickAt(int x, int y) { Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}); }
+
+namespace {
+
+// One connection for the properties the tests read.
+Display* XDisplay()
+{
+    static Display* dpy = XOpenDisplay(nullptr);
+    return dpy;
+}
+
+// The top-level child of the root that holds `window` (a window manager
+// reparents windows into frames of its own).
+Window TopLevelOf(Display* dpy, Window window)
+{
+    Window current = window;
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(dpy, current, &root, &parent, &children, &count) == 0)
+            return None;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root || parent == None)
+            return current;
+        current = parent;
+    }
+}
+
+} // namespace
+
+unsigned long TransientFor(unsigned long window)
+{
+    Display* dpy = XDisplay();
+    Window owner = None;
+    if (dpy == nullptr || XGetTransientForHint(dpy, window, &owner) == 0)
+        return 0;
+    return owner;
+}
+
+std::vector<std::string> NetWmStates(unsigned long window)
+{
+    std::vector<std::string> names;
+    Display* dpy = XDisplay();
+    if (dpy == nullptr)
+        return names;
+    for (const unsigned long atom : testsupport::XProperty(dpy, window, "_NET_WM_STATE", XA_ATOM))
+        if (char* name = XGetAtomName(dpy, atom)) {
+            names.emplace_back(name);
+            XFree(name);
+        }
+    return names;
+}
+
+bool StackedAbove(unsigned long upper, unsigned long lower)
+{
+    Display* dpy = XDisplay();
+    if (dpy == nullptr)
+        return false;
+    const Window u = TopLevelOf(dpy, upper);
+    const Window l = TopLevelOf(dpy, lower);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count) == 0)
+        return false;
+    // Bottom first.
+    int upperAt = -1;
+    int lowerAt = -1;
+    for (unsigned i = 0; i < count; ++i) {
+        if (children[i] == u)
+            upperAt = static_cast<int>(i);
+        if (children[i] == l)
+            lowerAt = static_cast<int>(i);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+}
+
+unsigned long OwnedWindowOfClass(const std::string& cls, unsigned long owner)
+{
+    for (const unsigned long id : WindowsOfClass(cls))
+        if (id != owner && TransientFor(id) == owner)
+            return id;
+    return 0;
+}

@@ -20,3 +20,12 @@ std::vector<unsigned long> VisibleWindows();
 Box Geometry(unsigned long window);
 // A left click at a screen point.
 void ClickAt(int x, int y);
+// The window a dialog belongs to (its WM_TRANSIENT_FOR), 0 for none.
+unsigned long TransientFor(unsigned long window);
+// The names of the window's _NET_WM_STATE atoms ("_NET_WM_STATE_MODAL" ...).
+std::vector<std::string> NetWmStates(unsigned long window);
+// Whether `upper` is stacked above `lower` on the screen (the window
+// manager's frames counted as their windows).
+bool StackedAbove(unsigned long upper, unsigned long lower);
+// The first visible window of `cls` that belongs to `owner`, 0 when none.
+unsigned long OwnedWindowOfClass(const std::string& cls, unsigned long owner);

@@ -65,8 +65,9 @@ bool DropFilesAt(const std::vector<std::string>& paths, int x, int y, std::strin
         g_free(uri);
     }
 
-    // The source sits in the screen's top-left corner, away from the target.
-    GtkWidget* source = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    // The source sits in the screen's top-left corner, away from the target;
+    // a pop-up, so that a window manager neither moves nor frames it.
+    GtkWidget* source = gtk_window_new(GTK_WINDOW_POPUP);
     gtk_window_set_default_size(GTK_WINDOW(source), 60, 60);
     gtk_window_move(GTK_WINDOW(source), 0, 0);
     static const GtkTargetEntry kUriList = {const_cast<gchar*>("text/uri-list"), 0, 0};

@@ -20,6 +20,8 @@ inline constexpr DWORD NWF_TRANSLUCENT = 0x04; // per-pixel alpha
 inline constexpr DWORD NWF_TOPMOST = 0x08;
 inline constexpr DWORD NWF_NOACTIVATE = 0x10;
 inline constexpr DWORD NWF_RESIZABLE = 0x20;
+// A modal dialog: the desktop keeps it above the window it belongs to.
+inline constexpr DWORD NWF_MODAL = 0x40;
 
 struct NativeWndParams {
     HWND owner = nullptr;

@@ -2,6 +2,9 @@
 // The windows of a shown SMenuEx: one pop-up host per open menu level, its
 // whole client area taken by a panel that draws the level's items.
 
+#include <map>
+#include <string>
+
 #include "soui/host_wnd.h"
 #include "soui/menu_ex.h"
 
@@ -15,6 +18,9 @@ struct SMenuLabel {
     wchar_t key = 0;  // the key letter in lower case, 0 when none
 };
 SMenuLabel ParseMenuLabel(const std::wstring& text);
+// The attributes of a menu element after those of its "class" styles, keys
+// in lower case.
+std::map<std::wstring, std::wstring> StyledAttributes(pugi::xml_node node);
 // The shown text alone; the key letter goes to `mnemonic` (0 when none).
 std::wstring StripMnemonic(const std::wstring& text, wchar_t* mnemonic = nullptr);
 // Draws the label on one line in the target's text colour, its key letter

@@ -11,7 +11,7 @@ INT_PTR SHostDialog::DoModal(HWND owner)
     m_code = 0;
     if (owner != nullptr && !IsWindow(owner))
         owner = nullptr;
-    if (CreateEx(owner, 0, 0, 0, 0, 0) == nullptr)
+    if (CreateEx(owner, NWF_MODAL, 0, 0, 0, 0) == nullptr)
         return 0;
     const bool ownerWasEnabled = owner != nullptr && Backend().IsWindowEnabled(owner);
     if (ownerWasEnabled)

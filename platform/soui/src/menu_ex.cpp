@@ -4,6 +4,7 @@
 #include <map>
 
 #include "soui/app.h"
+#include "soui/menu_ex_wnd.h"
 
 namespace SOUI {
 
@@ -14,20 +15,6 @@ void LogMenuError(const std::wstring& where, const std::wstring& what)
     OutputDebugStringW((L"soui: menu " + where + L": " + what + L"\n").c_str());
 }
 
-// The attributes of an element after those of its "class" styles, keys in lower case.
-std::map<std::wstring, std::wstring> StyledAttributes(pugi::xml_node node)
-{
-    std::map<std::wstring, std::wstring> attrs;
-    const auto take = [&attrs](pugi::xml_node from) {
-        for (pugi::xml_attribute a = from.first_attribute(); a; a = a.next_attribute())
-            attrs[ToLower(S_U82W(a.name()))] = SObject::ResolveValue(S_U82W(a.value()));
-    };
-    if (pugi::xml_attribute cls = node.attribute("class"))
-        for (const auto& name : SplitText(S_U82W(cls.value()), L','))
-            take(SApplication::getSingleton().GetUiDef().GetStyle(Trim(name)));
-    take(node);
-    return attrs;
-}
 
 UINT ParseAlign(const std::wstring& value)
 {
@@ -110,6 +97,20 @@ SMenuItemData* FindIn(std::vector<SMenuItemData>& items, int id)
 }
 
 } // namespace
+
+std::map<std::wstring, std::wstring> StyledAttributes(pugi::xml_node node)
+{
+    std::map<std::wstring, std::wstring> attrs;
+    const auto take = [&attrs](pugi::xml_node from) {
+        for (pugi::xml_attribute a = from.first_attribute(); a; a = a.next_attribute())
+            attrs[ToLower(S_U82W(a.name()))] = SObject::ResolveValue(S_U82W(a.value()));
+    };
+    if (pugi::xml_attribute cls = node.attribute("class"))
+        for (const auto& name : SplitText(S_U82W(cls.value()), L','))
+            take(SApplication::getSingleton().GetUiDef().GetStyle(Trim(name)));
+    take(node);
+    return attrs;
+}
 
 SMenuEx::SMenuEx() = default;
 

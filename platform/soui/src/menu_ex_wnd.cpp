@@ -60,6 +60,8 @@ HRESULT SMenuExPanel::SetAttribute(const std::wstring& name, const std::wstring&
         {L"minWidth", [](P& p, V v, bool) { return SetSize(p.m_minWidth, v); }},
         {L"textOffset", [](P& p, V v, bool) { return SetSize(p.m_textOffset, v); }},
         {L"subMenuOffset", [](P& p, V v, bool) { return SetSize(p.m_subMenuOffset, v); }},
+        // The window's own (see SMenuExWnd), not the panel's.
+        {L"translucent", [](P&, V, bool) { return S_FALSE; }},
         // Kept for help lookups; the kit has no help system.
         {L"contextHelpId", [](P& p, V v, bool) { return SetIntAttr(p.m_contextHelpId, v, S_FALSE); }},
         {L"iconSkin", [](P& p, V v, bool) { return SetSkinName(p.m_iconSkin, v); }},
@@ -162,6 +164,12 @@ SMenuExWnd::SMenuExWnd(pugi::xml_node style, const std::vector<SMenuItemData>& i
     node.append_attribute("pos") = "0,0,-0,-0";
     m_panel->InitFromXml(node);
     m_menuSize = m_panel->MeasureMenu();
+    // "translucent" on the root or its class makes the pop-up see-through
+    // outside what its skin draws (a rounded panel in a soft shadow), as
+    // drop-down lists are.
+    const auto attrs = StyledAttributes(style);
+    if (const auto it = attrs.find(L"translucent"); it != attrs.end())
+        m_translucent = ParseBool(it->second);
 }
 
 SMenuExWnd::~SMenuExWnd()

@@ -245,6 +245,7 @@ TEST_F(ErrorFileTest, ClosingEmptiesTheListButTheContactButtonAndTheModalStackDo
         {"OK", [](ErrorFileTest& t, SDlgErrorFile& d) { t.Click(d, R::name::btn_ok); }, 1, true, 0},
         {"close button", [](ErrorFileTest& t, SDlgErrorFile& d) { t.Click(d, R::name::btn_close); }, 8, true, 0},
         {"Esc", [](ErrorFileTest& t, SDlgErrorFile&) { t.backend->InjectKey(VK_ESCAPE); }, 8, true, 0},
+        {"Return", [](ErrorFileTest& t, SDlgErrorFile&) { t.backend->InjectKey(VK_RETURN); }, 1, true, 0},
         {"Esc with a path selected",
          [](ErrorFileTest& t, SDlgErrorFile& d) {
              t.backend->InjectClick(d.m_hWnd, CentreOf(d, 1, TextOf(d, 1)));

@@ -93,7 +93,7 @@ protected:
     RecordingDesktop desktop;
 };
 
-TEST_F(StartupTest, NormalCloseReturnsOneAfterEveryStepAndShutsDownInOrder)
+TEST_F(StartupTest, NormalCloseReturnsZeroAfterEveryStepAndShutsDownInOrder)
 {
     bool accountDuringRun = false;
     bool appDuringRun = false;
@@ -103,8 +103,8 @@ TEST_F(StartupTest, NormalCloseReturnsOneAfterEveryStepAndShutsDownInOrder)
         appDuringRun = SOUI::SApplication::getSingletonPtr() != nullptr;
         return RunAndCloseMainWindow();
     };
-    EXPECT_EQ(RunProgram(options), 1);
-    EXPECT_EQ(StartupSteps(), Concat({kStartUp, kShutDown, {"exit:1"}}));
+    EXPECT_EQ(RunProgram(options), 0) << "a normal end, as Linux launchers read it";
+    EXPECT_EQ(StartupSteps(), Concat({kStartUp, kShutDown, {"exit:0"}}));
     EXPECT_TRUE(accountDuringRun);
     EXPECT_TRUE(appDuringRun);
     EXPECT_FALSE(CBLLAccountMgr::Exists()) << "the account bridge is gone after shutdown";

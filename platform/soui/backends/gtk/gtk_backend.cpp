@@ -1,7 +1,9 @@
 #include "soui_gtk/gtk_backend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "soui/desktop_services.h"
 #include "soui/native_notify.h"
@@ -151,8 +153,10 @@ void SGtkBackend::OnNativeCreated(HWND hwnd, const NativeWndParams& params)
     }
     gtk_window_set_resizable(w, (params.flags & NWF_RESIZABLE) ? TRUE : FALSE);
     SetGtkWindowMinSize(w, MinSizeToGtk(params.minSize, n->Factor()));
-    if (const Native* owner = Find(params.owner))
-        gtk_window_set_transient_for(w, GTK_WINDOW(owner->window));
+    if (const Native* parent = TransientParent(params.owner))
+        gtk_window_set_transient_for(w, GTK_WINDOW(parent->window));
+    if (params.flags & NWF_MODAL)
+        gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_DIALOG);
     SizeGtkWindow(*n, n->rect.Size());
     gtk_window_move(w, ToGtk(n->rect.left, n->Factor()), ToGtk(n->rect.top, n->Factor()));
     gtk_widget_add_events(n->window, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
@@ -201,14 +205,28 @@ void SGtkBackend::SizeGtkWindow(Native& n, CSize size)
     gtk_window_resize(GTK_WINDOW(n.window), cx, cy);
 }
 
+// The window a window manager keeps `owner`'s window with: the owner, or,
+// for an owner that never takes the focus (the dimming layer under a dialog,
+// which may not even be shown), the first of its owners that does.
+SGtkBackend::Native* SGtkBackend::TransientParent(HWND owner) const
+{
+    Native* n = Find(owner);
+    while (n != nullptr && (n->params.flags & NWF_NOACTIVATE) && n->params.owner != nullptr)
+        n = Find(n->params.owner);
+    return n;
+}
+
 // Owned windows stay above their owner. Without a window manager, or for
-// pop-ups that no window manager handles, nobody else keeps them there.
+// pop-ups that no window manager handles, nobody else keeps them there. A
+// hidden owned window (a layer its owner paints) still has its own owned
+// windows raised.
 void SGtkBackend::RaiseOwned(HWND owner)
 {
     for (const auto& [hwnd, n] : m_windows) {
-        if (hwnd == owner || n->params.owner != owner || !n->visible || !gtk_widget_get_realized(n->window))
+        if (hwnd == owner || n->params.owner != owner)
             continue;
-        gdk_window_raise(gtk_widget_get_window(n->window));
+        if (n->visible && gtk_widget_get_realized(n->window))
+            gdk_window_raise(gtk_widget_get_window(n->window));
         RaiseOwned(hwnd);
     }
 }
@@ -366,33 +384,42 @@ void SGtkBackend::BeginMoveDrag(HWND hwnd)
 // Without a compositor a translucent window's see-through parts would show
 // black: the window is cut to the parts of its frame that are not nearly
 // transparent (its card and the inner edge of its shadow), on full frames and
-// new sizes.
+// new sizes. The shape is counted in GTK's pixels, one for each square of
+// `factor` x `factor` frame pixels: a square stays when any of its pixels does.
 void SGtkBackend::ShapeToFrame(Native& n)
 {
-    if (!(n.params.flags & NWF_TRANSLUCENT) || CanBlendWindows() || n.Factor() != 1 || !n.frame ||
-        n.frame->Surface() == nullptr)
+    if (!(n.params.flags & NWF_TRANSLUCENT) || CanBlendWindows() || !n.frame || n.frame->Surface() == nullptr)
         return;
     cairo_surface_t* surface = n.frame->Surface();
     cairo_surface_flush(surface);
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
     n.shapedSize = CSize(width, height);
+    const int f = n.Factor();
+    const int cols = (width + f - 1) / f;
     // The inner part of a soft shadow stays (drawn over white it reads as a
     // light edge); its faint outer part goes.
     constexpr unsigned kMinAlpha = 24;
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     cairo_region_t* region = cairo_region_create();
-    for (int y = 0; data != nullptr && y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < width;) {
-            while (x < width && (row[x] >> 24) < kMinAlpha)
+    std::vector<bool> kept(static_cast<size_t>(cols));
+    for (int top = 0; data != nullptr && top < height; top += f) {
+        std::fill(kept.begin(), kept.end(), false);
+        for (int y = top; y < std::min(height, top + f); ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+            for (int x = 0; x < width; ++x)
+                if ((row[x] >> 24) >= kMinAlpha)
+                    kept[static_cast<size_t>(x / f)] = true;
+        }
+        for (int x = 0; x < cols;) {
+            while (x < cols && !kept[static_cast<size_t>(x)])
                 ++x;
             const int start = x;
-            while (x < width && (row[x] >> 24) >= kMinAlpha)
+            while (x < cols && kept[static_cast<size_t>(x)])
                 ++x;
             if (x > start) {
-                const cairo_rectangle_int_t run{start, y, x - start, 1};
+                const cairo_rectangle_int_t run{start, top / f, x - start, 1};
                 cairo_region_union_rectangle(region, &run);
             }
         }
@@ -493,7 +520,15 @@ void SGtkBackend::ApplyCursor(const Native& n)
         gdk_window_set_cursor(gw, GtkCursorFor(gdk_window_get_display(gw), n.cursor));
 }
 
-void SGtkBackend::OnRealize(GtkWidget*, gpointer data) { ApplyCursor(*static_cast<Native*>(data)); }
+void SGtkBackend::OnRealize(GtkWidget* widget, gpointer data)
+{
+    const auto* n = static_cast<Native*>(data);
+    ApplyCursor(*n);
+    // Only the hint: GTK's own modality would also grab the input of the
+    // application's other windows, which the toolkit disables itself.
+    if (n->params.flags & NWF_MODAL)
+        gdk_window_set_modal_hint(gtk_widget_get_window(widget), TRUE);
+}
 
 void SGtkBackend::DeliverDrop(HWND hwnd, const std::string& uriList)
 {

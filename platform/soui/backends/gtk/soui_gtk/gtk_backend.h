@@ -64,6 +64,7 @@ private:
     std::vector<HWND> NativeWindows() const override;
     void SizeGtkWindow(Native& n, CSize size);
     void ShapeToFrame(Native& n);
+    Native* TransientParent(HWND owner) const;
     void RaiseOwned(HWND owner);
     void PostMouse(Native& n, UINT msg, double x, double y, WPARAM keys);
     void OnConfigure(Native& n, const GdkEventConfigure* e);
