@@ -20,10 +20,10 @@ target_compile_definitions(app_e2e_tests PRIVATE APP_BUILD_DIR="${CMAKE_BINARY_D
 pkg_check_modules(APP_BATCH_E2E_DEPS REQUIRED IMPORTED_TARGET x11)
 # Twenty photos converted one at a time on a loaded machine take a while:
 # this test gets a longer bound than add_unit_test gives.
-add_executable(app_batch_e2e_tests app_batch_e2e_test.cpp installed_app.cpp screenshot.cpp x_windows.cpp)
-target_link_libraries(app_batch_e2e_tests PRIVATE PkgConfig::APP_BATCH_E2E_DEPS PkgConfig::E2E_DEPS uri_drag_source
-                      test_support GTest::gtest GTest::gtest_main Threads::Threads)
-gtest_discover_tests(app_batch_e2e_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+add_unit_test(app_batch_e2e_tests
+  SOURCES app_batch_e2e_test.cpp installed_app.cpp screenshot.cpp x_windows.cpp
+  LIBS PkgConfig::APP_BATCH_E2E_DEPS PkgConfig::E2E_DEPS uri_drag_source
+  TIMEOUT 300)
 if(TARGET BVHEICConverter)
   add_dependencies(app_batch_e2e_tests BVHEICConverter)
 endif()

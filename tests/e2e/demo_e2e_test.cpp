@@ -7,8 +7,10 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -92,9 +94,9 @@ protected:
         return path.string();
     }
 
-    // Takes screenshots into `path` until the pixel at (x, y) has `colour`;
-    // the last one.
-    static Screenshot ShotShowing(const std::string& path, int x, int y, const Rgb& colour)
+    // Takes screenshots into `path` until one `shows` what the test waits
+    // for (the window paints after it reports); the last one.
+    static Screenshot ShotShowing(const std::string& path, const std::function<bool(const Screenshot&)>& shows)
     {
         Screenshot last;
         testsupport::WaitFor([&] {
@@ -106,9 +108,14 @@ protected:
                 return true;
             }
             last = *shot;
-            return last.At(x, y) == colour;
+            return shows(last);
         });
         return last;
+    }
+    // ... until the pixel at (x, y) has `colour`.
+    static Screenshot ShotShowing(const std::string& path, int x, int y, const Rgb& colour)
+    {
+        return ShotShowing(path, [&](const Screenshot& shot) { return shot.At(x, y) == colour; });
     }
 
     static inline XvfbServer* server = nullptr;
@@ -178,17 +185,22 @@ TEST_F(DemoEndToEndTest, MouseKeyboardAndDropReachTheWindowAndShowOnScreen)
 
     // What a person would see now, kept for looking at.
     const std::string kept = std::string(E2E_OUTPUT_DIR) + "/e2e_screenshot.png";
-    shot = ShotShowing(kept, swatch.CenterX(), swatch.CenterY(), kSwatchOn);
+    const int row = 22; // two rows of 22 pixels hold text, the rest of the list is empty
+    const auto rowDark = [&](const Screenshot& s, int index) {
+        return s.CountDark(
+            {list.left + 2, list.top + std::max(2, index * row), list.right - 12, list.top + (index + 1) * row});
+    };
+    shot = ShotShowing(kept, [&](const Screenshot& s) {
+        return s.At(swatch.CenterX(), swatch.CenterY()) == kSwatchOn && rowDark(s, 0) > 20 && rowDark(s, 1) > 20;
+    });
     std::cout << "screenshot: " << kept << std::endl;
     EXPECT_EQ(shot.At(swatch.CenterX(), swatch.CenterY()), kSwatchOn) << "the command did not repaint the swatch";
     EXPECT_EQ(shot.At(swatch.left + 1, swatch.top + 1), kSwatchOn);
     EXPECT_EQ(shot.At(kLeft + 4, kTop + 4), kCaption);
     EXPECT_GT(shot.CountDark({edit.left + 2, edit.top + 2, edit.right - 2, edit.bottom - 2}), 20)
         << "no typed text drawn";
-    // Two rows of 22 pixels hold text, the rest of the list is empty.
-    const int row = 22;
-    EXPECT_GT(shot.CountDark({list.left + 2, list.top + 2, list.right - 12, list.top + row}), 20);
-    EXPECT_GT(shot.CountDark({list.left + 2, list.top + row, list.right - 12, list.top + 2 * row}), 20);
+    EXPECT_GT(rowDark(shot, 0), 20);
+    EXPECT_GT(rowDark(shot, 1), 20);
     EXPECT_EQ(shot.CountDark({list.left + 2, list.top + 2 * row + 1, list.right - 12, list.bottom - 2}), 0);
 
     // A second click, on another spot of the button, swaps the colour back.
