@@ -19,12 +19,12 @@ target_compile_definitions(app_e2e_tests PRIVATE APP_BUILD_DIR="${CMAKE_BINARY_D
 
 # Tests that drive a whole session of the installed program (batches on a
 # loaded machine, a window manager's round trips) get a longer bound than
-# add_unit_test gives.
+# add_unit_test gives by default.
 function(add_long_app_e2e_test name source)
-  add_executable(${name} ${source} installed_app.cpp screenshot.cpp x_windows.cpp)
-  target_link_libraries(${name} PRIVATE PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS uri_drag_source heif_grid
-                        test_support GTest::gtest GTest::gtest_main Threads::Threads)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  add_unit_test(${name}
+    SOURCES ${source} installed_app.cpp screenshot.cpp x_windows.cpp
+    LIBS PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS uri_drag_source heif_grid
+    TIMEOUT 300)
   if(TARGET BVHEICConverter)
     add_dependencies(${name} BVHEICConverter)
   endif()

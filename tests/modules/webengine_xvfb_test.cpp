@@ -20,7 +20,7 @@
 
 #include "must_run.h"
 #include "temp_dir.h"
-#include "test_home.h"
+#include "home_with_downloads.h"
 #include "test_server.h"
 #include "wait.h"
 #include "web/wke_engine.h"
@@ -177,6 +177,11 @@ protected:
             Wke().wkeDestroyWebView(view);
     }
 
+    // The events of a view live as long as the view: the engine may still
+    // report on it until TearDown destroys it.
+    Events& NewEvents() { return *m_events.emplace_back(std::make_unique<Events>()); }
+
+    // `events` comes from NewEvents().
     wkeWebView MakeView(Events& events, int width = 320, int height = 240)
     {
         wkeWebView view = Wke().wkeCreateWebView();
@@ -213,6 +218,7 @@ protected:
     static inline XvfbServer* s_server = nullptr;
     static inline bool s_loaded = false;
     httptest::TestServer m_http;
+    std::vector<std::unique_ptr<Events>> m_events; // outlives m_views' destruction in TearDown
     std::vector<wkeWebView> m_views;
 };
 
@@ -221,7 +227,7 @@ TEST_F(WebEngineTest, APageLoadsAndItsSizeIsKnownWhenTheFinishIsReported)
     m_http.on("/page", [](const httptest::Request&) {
         return Html("<body style='margin:0'><div style='width:640px;height:900px'>page</div></body>");
     });
-    Events events;
+    Events& events = NewEvents();
     wkeWebView view = MakeView(events);
     ASSERT_TRUE(Load(view, events, m_http.url("/page")));
     EXPECT_EQ(events.finishes, 1);
@@ -255,7 +261,7 @@ TEST_F(WebEngineTest, ErrorAnswersAndUnreachableServersReportAFailedLoad)
     const std::vector<std::string> urls = {m_http.url("/missing"), closed.url("/page")};
     for (const std::string& url : urls) {
         SCOPED_TRACE(url);
-        Events events;
+        Events& events = NewEvents();
         wkeWebView view = MakeView(events);
         ASSERT_TRUE(Load(view, events, url));
         EXPECT_EQ(events.fails, 1);
@@ -269,7 +275,7 @@ TEST_F(WebEngineTest, ErrorAnswersAndUnreachableServersReportAFailedLoad)
         response.stallAfter = 10;
         return response;
     });
-    Events events;
+    Events& events = NewEvents();
     wkeWebView view = MakeView(events);
     Wke().wkeLoadURLW(view, Wide(m_http.url("/stalled")).c_str());
     ASSERT_TRUE(RunUntil([&] { return m_http.count("/stalled") == 1; }));
@@ -300,7 +306,7 @@ TEST_F(WebEngineTest, AViewDestroyedInItsOwnCallbackHearsNothingMore)
         Wke().wkeLoadURLW(view, Wide(c.url).c_str());
         ASSERT_TRUE(RunUntil([&] { return events.finishes + events.fails == 1; }));
         // A later load of another view proves the loop went on without it.
-        Events other;
+        Events& other = NewEvents();
         wkeWebView second = MakeView(other);
         ASSERT_TRUE(Load(second, other, m_http.url("/page")));
         EXPECT_EQ(events.finishes + events.fails, 1) << "nothing after the destroying callback";
@@ -316,7 +322,7 @@ TEST_F(WebEngineTest, PageScriptsCallNativeFunctionsWithTheirArgumentsAndView)
                     "record('12', undefined, null);"
                     "</script></body>");
     });
-    Events events;
+    Events& events = NewEvents();
     wkeWebView view = MakeView(events);
     ASSERT_TRUE(Load(view, events, m_http.url("/page")));
     ASSERT_TRUE(WaitForCalls(3));
@@ -354,7 +360,7 @@ TEST_F(WebEngineTest, TheViewsPixelsShowThePageAndANewWindowOpensInTheSameView)
         return Html("<body style='margin:0;background:#3366cc;color:white;font:24px sans-serif'>"
                     "<p style='margin:40px'>Pixels from the page</p></body>");
     });
-    Events events;
+    Events& events = NewEvents();
     wkeWebView view = MakeView(events, 300, 200);
     ASSERT_TRUE(Load(view, events, m_http.url("/blue")));
     const wkeViewPixels* pixels = nullptr;
@@ -409,7 +415,7 @@ TEST_F(WebEngineTest, ClicksAndTypedKeysReachThePage)
                     "<script>onscroll=function(){record(4, String(scrollY))}</script>"
                     "</body>");
     });
-    Events events;
+    Events& events = NewEvents();
     wkeWebView view = MakeView(events);
     ASSERT_TRUE(Load(view, events, m_http.url("/form")));
     Wke().wkeSetFocus(view);
@@ -479,7 +485,7 @@ TEST_F(WebEngineTest, CookiesAreKeptInAnOwnerOnlyFile)
         return Html("<body>set</body>", {{"Set-Cookie", "visit=1; Max-Age=3600; Path=/"}});
     });
     m_http.on("/check", [](const httptest::Request&) { return Html("<body>check</body>"); });
-    Events events;
+    Events& events = NewEvents();
     wkeWebView view = MakeView(events);
     Wke().wkeSetCookieJarFullPath(view, Wide(cookieFile).c_str());
     Wke().wkeSetLocalStorageFullPath(view, Wide(cookieFile).c_str());

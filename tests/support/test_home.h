@@ -1,45 +1,23 @@
 #pragma once
-// A home of the test's own for the life of the object: HOME, the XDG data,
-// config, cache and state folders and the program-data folder
-// (BVHEIC_DATA_DIR) all in one temporary folder, and a Downloads folder its
-// user-dirs name. Made before GLib or WebKit first ask where the home is
-// (they keep the first answer), so at the start of a test program's suite.
+// Every test program runs in a home of its own (test_home.cpp, linked into
+// each one): before any other code of the program runs, a fresh folder under
+// the system's temporary folder holds HOME, the XDG base folders, the runtime
+// folder and the program-data folder, so that nothing a test does (nor what
+// GTK, WebKit, fontconfig or openbox do for it) lands in the user's real home.
+// The folder goes when the program exits.
+//
+//   <root>/home           HOME
+//   <root>/home/.config   XDG_CONFIG_HOME     (and .local/share, .cache, .local/state)
+//   <root>/runtime        XDG_RUNTIME_DIR     (owner only)
+//   <root>/data           BVHEIC_DATA_DIR
+//
+// The user-folder variables (XDG_DESKTOP_DIR, ...) are removed, so the
+// desktop and the other user folders are those under the fresh HOME.
 
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
+namespace testsupport {
 
-#include "env_override.h"
-#include "temp_dir.h"
+// Holds <root>. A program started by a test inherits it and so keeps the
+// folders its parent gave it, also those a test set for it on purpose.
+inline constexpr const char* kTestHomeVariable = "BVHEIC_TEST_HOME";
 
-class TestHome {
-public:
-    TestHome()
-    {
-        m_root.Put("config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + m_root.File("downloads") + "\"\n");
-        for (const char* folder : {"home", "downloads", "data", "cache", "state"})
-            std::filesystem::create_directories(m_root / folder);
-        Set("HOME", "home");
-        Set("XDG_CONFIG_HOME", "config");
-        Set("XDG_DATA_HOME", "data");
-        Set("XDG_CACHE_HOME", "cache");
-        Set("XDG_STATE_HOME", "state");
-        Set("BVHEIC_DATA_DIR", "data/BVHEICConverter");
-    }
-    TestHome(const TestHome&) = delete;
-    TestHome& operator=(const TestHome&) = delete;
-
-    const TempDir& Root() const { return m_root; }
-    std::filesystem::path Home() const { return m_root / "home"; }
-    std::filesystem::path Downloads() const { return m_root / "downloads"; }
-
-private:
-    void Set(const char* variable, const std::string& folder)
-    {
-        m_env.push_back(std::make_unique<EnvOverride>(variable, m_root.File(folder)));
-    }
-
-    TempDir m_root;
-    std::vector<std::unique_ptr<EnvOverride>> m_env;
-};
+} // namespace testsupport

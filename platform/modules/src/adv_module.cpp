@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "kept_for_process.h"
 #include "modules/adv_module.h"
 #include "modules/adv_test_hooks.h"
 
@@ -47,7 +48,7 @@ private:
 
 CCallLog& Log()
 {
-    static auto* log = new CCallLog;
+    static auto* log = KeptForProcess(new CCallLog);
     return *log;
 }
 

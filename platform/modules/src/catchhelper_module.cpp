@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "kept_for_process.h"
 #include "modules/crash_module.h"
 
 namespace {
@@ -217,7 +218,7 @@ private:
 CDumpCatchMgr& Mgr()
 {
     // Never destroyed: a crash during exit still finds its observers.
-    static auto* mgr = new CDumpCatchMgr;
+    static auto* mgr = KeptForProcess(new CDumpCatchMgr);
     return *mgr;
 }
 

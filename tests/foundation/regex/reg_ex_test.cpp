@@ -90,7 +90,8 @@ TEST(RegEx, FetchAndFetchGroupOnNarrowText)
     EXPECT_EQ(regex.fetchGroup("Content-Disposition:.+?filename=([^\\s]+)", header), "report.pdf");
     EXPECT_EQ(regex.fetchGroup("filename=\\S+", header), "");   // no capture group
     EXPECT_EQ(regex.fetchGroup("(nothing)", header), "");
-    // The expression ends at its first NUL.
-    EXPECT_EQ(regex.fetchGroup(std::string("(re)port\0junk(", 16), header), "re");
+    // The expression ends at its first NUL (the literal's length includes the text after it).
+    using namespace std::string_literals;
+    EXPECT_EQ(regex.fetchGroup("(re)port\0junk("s, header), "re");
     EXPECT_STREQ(regex.getErr(), L"");
 }

@@ -22,7 +22,7 @@
 #include "soui/app.h"
 #include "soui/values.h"
 #include "soui_gtk/desktop.h"
-#include "test_home.h"
+#include "home_with_downloads.h"
 #include "test_server.h"
 #include "uikit/dlg_base_wnd.h"
 #include "uikit/register_controls.h"

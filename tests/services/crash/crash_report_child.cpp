@@ -47,7 +47,8 @@ void WriteToBadAddress()
     *reinterpret_cast<volatile int*>(address) = 1;
 }
 
-int DivideByZero()
+// The sanitizer build must not catch the division first: the test wants the signal.
+__attribute__((no_sanitize("integer-divide-by-zero"))) int DivideByZero()
 {
     // Both read at run time: a constant dividend lets the compiler avoid the division.
     volatile int dividend = 7;

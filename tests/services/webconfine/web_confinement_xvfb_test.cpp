@@ -28,7 +28,7 @@
 #include "soui/values.h"
 #include "soui_gtk/desktop.h"
 #include "temp_dir.h"
-#include "test_home.h"
+#include "home_with_downloads.h"
 #include "test_server.h"
 #include "wait.h"
 #include "web/page_functions.h"

@@ -1,11 +1,16 @@
 // A helper module for the module loader's tests: one export that hands out an
 // interface, one that hands out none, and a plain function.
 
-namespace {
-
+// The interface as the test declares it: a type of the program, not of this
+// module alone, so that both sides name the same type.
 struct ICounter {
     virtual int Next() = 0;
+
+protected:
+    ~ICounter() = default;
 };
+
+namespace {
 
 struct Counter : ICounter {
     int Next() override { return ++value; }

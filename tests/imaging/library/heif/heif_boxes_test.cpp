@@ -21,7 +21,7 @@ std::string Be(uint64_t value, int bytes)
 {
     std::string out;
     for (int i = bytes - 1; i >= 0; --i)
-        out += char(value >> (8 * i) & 0xff);
+        out += i < 8 ? char(value >> (8 * i) & 0xff) : '\0'; // wider than 64 bits: leading zeros
     return out;
 }
 
