@@ -83,10 +83,11 @@ bool CBLLImgModule::QueueRow(const std::shared_ptr<CIImage>& row)
         m_figures.Queue(row->m_sourcePath, row->m_progress);
         return true;
     }
-    // The row's earlier task was stopped and has reported, but its worker has
-    // not left it yet: queue the row as soon as it has, instead of dropping
-    // the request.
-    if (m_taskMgr.HasStoppedConvert(row->m_sourcePath)) {
+    // The row's earlier task was stopped, or has reported its result (the row
+    // is no longer converting), but its worker has not left it yet: queue the
+    // row as soon as it has, instead of dropping the request.
+    const bool reported = row->m_state.load() != IMG_STATE_CONVERTING && m_taskMgr.HasConvert(row->m_sourcePath);
+    if (reported || m_taskMgr.HasStoppedConvert(row->m_sourcePath)) {
         row->m_progress->store(0);
         row->m_state.exchange(IMG_STATE_CONVERTING);
         m_figures.Queue(row->m_sourcePath, row->m_progress);

@@ -371,6 +371,29 @@ TEST_F(BatchTest, RowButtonStopsAConvertingRowAndItCanBeConvertedAgain)
     EXPECT_EQ(m_shell.successDialogs.load(), 1);
 }
 
+// A failed row converted again before its old task has left the pool used
+// to be refused without a word: the row stayed failed and nothing ran.
+TEST_F(BatchTest, AFailedRowConvertedAgainWhileItsTaskIsLeavingRunsAgain)
+{
+    auto rows = AddRows(1);
+    m_script->failing = {rows[0]->m_sourcePath};
+    m_script->holdAfterReport = {rows[0]->m_sourcePath};
+    Call([&] { Ctrl().ProcessItem(rows[0], IMG_STATE_WAITING); });
+    ASSERT_TRUE(WaitFor([&] { return State(rows[0]) == IMG_STATE_FAILED; }));
+    Call([&] {
+        EXPECT_TRUE(Ctrl().ImgModule().TaskMgr().HasConvert(rows[0]->m_sourcePath));
+        {
+            std::lock_guard guard(m_script->lock);
+            m_script->failing.clear();
+        }
+        Ctrl().ProcessItem(rows[0], IMG_STATE_FAILED); // again, while the old task is leaving
+        EXPECT_EQ(State(rows[0]), IMG_STATE_CONVERTING);
+    });
+    m_script->Release();
+    ASSERT_TRUE(WaitFor([&] { return State(rows[0]) == IMG_STATE_DONE && Idle(); }));
+    EXPECT_EQ(m_script->made.load(), 2);
+}
+
 // Retrying a row during a batch used to start the figures again, so the
 // counter read "5/2" and "215/2 100%". The row stays one row of the batch,
 // counted by its last outcome, and a failure mended by the retry is no
