@@ -20,8 +20,9 @@ uint32_t Get32(const unsigned char* at)
 }
 
 // libemf2svg trusts the sizes and offsets inside the metafile: every record
-// must lie within the file, and the header's description and pixel format
-// within the header.
+// must lie within the file, the header's description and pixel format
+// within the header, and the records must end with EMR_EOF (without it the
+// library reads on past the end of the buffer).
 bool RecordsFit(const unsigned char* data, size_t size)
 {
     const uint32_t headerSize = Get32(data + 4);
@@ -49,7 +50,7 @@ bool RecordsFit(const unsigned char* data, size_t size)
             return true; // what follows is not drawn
         at += recordSize;
     }
-    return true;
+    return false;
 }
 
 } // namespace
@@ -60,7 +61,7 @@ Error EmfToSvg(const unsigned char* data, size_t size, std::string& svg)
     if (size < 88 || data[0] != 1 || data[1] || data[2] || data[3] || std::memcmp(data + 40, " EMF", 4) != 0)
         return Error(ErrorCode::Unreadable, "is not an EMF metafile");
     if (!RecordsFit(data, size))
-        return Error(ErrorCode::Unreadable, "is a damaged EMF metafile (a record reaches past the end)");
+        return Error(ErrorCode::Unreadable, "is a damaged EMF metafile (a record reaches past the end, or its end record is missing)");
     std::vector<char> copy(data, data + size);
     generatorOptions options{};
     options.nameSpace = const_cast<char*>("svg");

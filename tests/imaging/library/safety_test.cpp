@@ -395,6 +395,8 @@ TEST(Content, FilesThatClaimMoreThanTheyHoldFailWithAText)
     const Case cases[] = {
         {"emf/description-past-header", "emf", "is a damaged EMF metafile"},
         {"emf/description-offset-without-count", "emf", "is a damaged EMF metafile"},
+        // No EMR_EOF: libemf2svg read on past the buffer and crashed now and then.
+        {"emf/no-end-record", "emf", "its end record is missing"},
         {"livp/claims-348mb", "livp", "holds no readable still picture"},
         {"pix/huge-claim-ten-bytes", "pix", "it ends early"},
     };
