@@ -20,7 +20,6 @@
 
 #include "must_run.h"
 #include "temp_dir.h"
-#include "home_with_downloads.h"
 #include "test_server.h"
 #include "wait.h"
 #include "web/wke_engine.h"
@@ -146,7 +145,6 @@ class WebEngineTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_home = new TestHome; // where GLib and WebKit keep anything of their own
         s_server = new XvfbServer("640x480x24", testsupport::kWaitBound);
         if (s_server->Display().empty())
             return;
@@ -155,12 +153,6 @@ protected:
         WkeEnableHighDPISupport();
         // Bound before any view exists ("record") and after ("late", in a test).
         Wke().wkeJsBindFunction("record", reinterpret_cast<void*>(&RecordWithParam), const_cast<char*>("record"), 1);
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete s_home;
-        s_home = nullptr;
     }
 
     void SetUp() override
@@ -214,7 +206,6 @@ protected:
         return RunUntil([&] { return Calls().size() >= count; });
     }
 
-    static inline TestHome* s_home = nullptr;
     static inline XvfbServer* s_server = nullptr;
     static inline bool s_loaded = false;
     httptest::TestServer m_http;

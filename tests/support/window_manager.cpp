@@ -19,17 +19,12 @@ bool ScreenManaged(Display* dpy)
 
 WindowManager::WindowManager(const std::string& display)
 {
-    // One connection for the whole wait: a server whose last client leaves
-    // resets, and turns away whoever connects meanwhile.
     Display* dpy = XOpenDisplay(display.c_str());
     if (dpy == nullptr)
         return;
-    const std::string home = m_home.Path().string();
+    // Its settings and caches go to the test program's own home.
     m_process = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"env", "DISPLAY=" + display, "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
-                                 "XDG_CACHE_HOME=" + home + "/cache", "XDG_DATA_HOME=" + home + "/data", "openbox",
-                                 "--sm-disable"},
-        /*quiet=*/true);
+        std::vector<std::string>{"env", "DISPLAY=" + display, "openbox", "--sm-disable"}, /*quiet=*/true);
     m_running = m_process->Started() && testsupport::WaitFor([&] {
                     return ScreenManaged(dpy) || m_process->Wait(std::chrono::milliseconds(0)).has_value();
                 }) && ScreenManaged(dpy);

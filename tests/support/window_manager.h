@@ -1,14 +1,12 @@
 #pragma once
 // A window manager (openbox) on the test's X server, so that what a desktop
 // does with windows (stacking owned dialogs above their window, maximising
-// to the work area) happens as on a real desktop. Its settings and caches
-// live in a folder of its own, removed with it.
+// to the work area) happens as on a real desktop.
 
 #include <memory>
 #include <string>
 
 #include "child_process.h"
-#include "temp_dir.h"
 
 class WindowManager {
 public:
@@ -18,7 +16,6 @@ public:
     bool Running() const { return m_running; }
 
 private:
-    TempDir m_home;
     std::unique_ptr<ChildProcess> m_process;
     bool m_running = false;
 };

@@ -22,7 +22,6 @@
 #include "soui/app.h"
 #include "soui/values.h"
 #include "soui_gtk/desktop.h"
-#include "home_with_downloads.h"
 #include "test_server.h"
 #include "uikit/dlg_base_wnd.h"
 #include "uikit/register_controls.h"
@@ -53,20 +52,12 @@ class AboutPageTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // The web view keeps its cookies in the program-data folder: the test's own.
-        s_home = new TestHome;
         s_server = new XvfbServer("1280x800x24", testsupport::kWaitBound);
         if (!s_server->Display().empty()) {
             setenv("DISPLAY", s_server->Display().c_str(), 1);
             setenv("GSETTINGS_BACKEND", "memory", 1);
             s_desktop = SOUI::UseDesktopBackend();
         }
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete s_home;
-        s_home = nullptr;
     }
 
     void SetUp() override
@@ -85,7 +76,6 @@ protected:
         SOUI::SetDefaultLayoutUnit(m_unit);
     }
 
-    static inline TestHome* s_home = nullptr;
     static inline XvfbServer* s_server = nullptr;
     static inline bool s_desktop = false;
     std::unique_ptr<SOUI::SApplication> app;
