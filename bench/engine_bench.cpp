@@ -3,8 +3,8 @@
 // UI thread), then a batch converts them to JPG (quality 100) on the
 // controller's pool, each file with its record, its reserved output name,
 // its result sent to the UI thread and the progress timer running, as the
-// main window would have it. Prints
-//   import=<s> listed=<n> [batch=<s> converted=<n> peak_kb=<kB>]
+// main window would have it. Prints (cpu: the whole process, user + system)
+//   import=<s> listed=<n> [batch=<s> converted=<n> peak_kb=<kB>] cpu=<s>
 // and with --stall the longest stretch the UI thread spent between two polls
 // of its loop (nothing drawn, no input read meanwhile) while the files were
 // added and while the batch was queued:
@@ -15,7 +15,6 @@
 // DIR receives the outputs (DIR/out) and the program data (DIR/data).
 
 #include <glib.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 
@@ -40,6 +39,7 @@
 #include "task/task_pool.h"
 #include "text/convert.h"
 #include "win/winapi.h"
+#include "process_usage.h"
 
 namespace {
 
@@ -250,16 +250,16 @@ public:
         const auto listed = controller.ImgModule().GetAdapter()->items.Size();
         std::printf("import=%.3f listed=%llu", Seconds(m_importStart, m_importEnd),
                     static_cast<unsigned long long>(listed));
+        const bench::ProcessUsage usage = bench::OwnUsage();
         if (!m_settings.importOnly) {
-            rusage usage{};
-            getrusage(RUSAGE_SELF, &usage);
             const ImageList& rows = controller.ImgModule().GetAdapter()->items;
             int converted = 0;
             for (std::uint64_t i = 0; i < rows.Size(); ++i)
                 converted += rows.At(i)->m_state.load() == IMG_STATE_DONE;
             std::printf(" batch=%.3f converted=%d peak_kb=%ld", Seconds(m_batchStart, m_batchEnd), converted,
-                        usage.ru_maxrss);
+                        usage.peakKb);
         }
+        std::printf(" cpu=%.3f", usage.cpuSeconds);
         if (m_settings.stall)
             std::printf(" add_gap_ms=%.1f queue_gap_ms=%.1f", m_gaps.LongestMs(GapMeter::Add),
                         m_gaps.LongestMs(GapMeter::Queue));

@@ -1,21 +1,34 @@
 // A 200 % enlargement of a 48-megapixel photo (8000 x 6000 to 16000 x
 // 12000) written as JPG, through the library: it must work despite the
-// system's policy limits. Prints the time and the peak memory.
+// system's policy limits. Prints the wall and CPU time of the conversion
+// and the peak memory, under the load rule of every benchmark (load_rule.h).
 //
-//   large_resize DIR
+//   large_resize [--loaded] DIR
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include <magick/MagickCore.h>
 
 #include "imaging/img_convert.h"
+#include "load_rule.h"
+#include "process_usage.h"
 
 int main(int argc, char** argv) {
-    const std::string dir = argc > 1 ? argv[1] : ".";
+    std::string dir = ".";
+    bool loadedAllowed = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--loaded"))
+            loadedAllowed = true;
+        else
+            dir = argv[i];
+    }
+    const bench::LoadVerdict load = bench::CheckLoadAtStart(loadedAllowed);
+    if (load == bench::LoadVerdict::Refused)
+        return 1;
     OnInitMagick(".", dir.c_str(), "");
     const size_t w = 8000, h = 6000;
     const std::string source = dir + "/photo48.jpg", target = dir + "/photo48-200.jpg";
@@ -48,6 +61,7 @@ int main(int argc, char** argv) {
         DestroyExceptionInfo(exception);
     }
     const auto start = std::chrono::steady_clock::now();
+    const double cpuBefore = bench::OwnUsage().cpuSeconds;
     IImgConvert* object = CrceateImgConvert();
     bool ok = object->ReadImage(source.c_str());
     if (ok) {
@@ -60,9 +74,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "failed: %s\n", object->GetErrorText());
     ReleaseImgConvert(object);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("large_resize ok=%d wall=%.1f peak_mb=%ld\n", ok ? 1 : 0, seconds, usage.ru_maxrss / 1024);
+    const bench::ProcessUsage usage = bench::OwnUsage();
+    std::printf("large_resize ok=%d wall=%.1fs cpu=%.1fs peak=%ld MB%s\n", ok ? 1 : 0, seconds,
+                usage.cpuSeconds - cpuBefore, usage.peakKb / 1024, bench::LoadMark(load));
+    bench::PrintLoadAtEnd();
     std::remove(source.c_str());
     std::remove(target.c_str());
     return ok ? 0 : 1;

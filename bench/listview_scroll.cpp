@@ -2,16 +2,21 @@
 // headless: each frame moves the list and paints the whole window, as a
 // user dragging the scroll bar would see it.
 //
-//   listview_scroll [rows] [seconds per run] [picture.png]
+//   listview_scroll [--loaded] [rows] [seconds per run] [picture.png]
 //
 // Two runs: a smooth scroll (a third of a row per frame, so most rows keep
-// their panels) and page jumps (every row on the page is bound again).
+// their panels) and page jumps (every row on the page is bound again). Each
+// prints its frames per second and the CPU time of a frame, under the load
+// rule of every benchmark (load_rule.h).
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "load_rule.h"
+#include "process_usage.h"
 #include "soui/app.h"
 #include "soui/headless_backend.h"
 #include "soui/host_wnd.h"
@@ -52,11 +57,17 @@ private:
     int m_count;
 };
 
-// Scrolls by `step` pixels a frame (wrapping to the top) for `seconds`; frames per second.
-double Run(SHostWnd& host, SMCListViewEx& list, int step, double seconds)
+struct Speed {
+    double framesPerSecond;
+    double cpuMsPerFrame;
+};
+
+// Scrolls by `step` pixels a frame (wrapping to the top) for `seconds`.
+Speed Run(SHostWnd& host, SMCListViewEx& list, int step, double seconds)
 {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
+    const double cpuBefore = bench::OwnUsage().cpuSeconds;
     long frames = 0;
     double elapsed = 0;
     while (elapsed < seconds) {
@@ -66,15 +77,26 @@ double Run(SHostWnd& host, SMCListViewEx& list, int step, double seconds)
         ++frames;
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     }
-    return frames / elapsed;
+    return {frames / elapsed, (bench::OwnUsage().cpuSeconds - cpuBefore) * 1000 / double(frames)};
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 10000;
-    const double seconds = argc > 2 ? std::atof(argv[2]) : 3.0;
+    bool loadedAllowed = false;
+    std::vector<const char*> args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--loaded")
+            loadedAllowed = true;
+        else
+            args.push_back(argv[i]);
+    }
+    const int rows = args.size() > 0 ? std::atoi(args[0]) : 10000;
+    const double seconds = args.size() > 1 ? std::atof(args[1]) : 3.0;
+    const bench::LoadVerdict load = bench::CheckLoadAtStart(loadedAllowed);
+    if (load == bench::LoadVerdict::Refused)
+        return 1;
     SApplication app;
     std::size_t count = 0;
     const EmbeddedResource* table = BenchListResources(&count);
@@ -97,16 +119,20 @@ int main(int argc, char** argv)
         return 1;
     adapter->Release();
     host.UpdateWindow();
-    if (argc > 3 && !HeadlessBackend().WritePng(host.m_hWnd, argv[3]))
-        std::fprintf(stderr, "listview_scroll: cannot write %s\n", argv[3]);
+    if (args.size() > 2 && !HeadlessBackend().WritePng(host.m_hWnd, args[2]))
+        std::fprintf(stderr, "listview_scroll: cannot write %s\n", args[2]);
 
     const int rowHeight = list->GetItemLocator()->GetItemHeight(0);
     const int page = list->GetListRect().Height();
-    const double smooth = Run(host, *list, rowHeight / 3, seconds);
-    const double jumps = Run(host, *list, page, seconds);
+    const Speed smooth = Run(host, *list, rowHeight / 3, seconds);
+    const Speed jumps = Run(host, *list, page, seconds);
+    const char* mark = bench::LoadMark(load);
     std::printf("rows %d, window 1000x640, %d rows a page\n", rows, list->GetVisibleRowCount());
-    std::printf("smooth scroll (%d px a frame): %.0f frames/s\n", rowHeight / 3, smooth);
-    std::printf("page jumps (%d px a frame):    %.0f frames/s\n", page, jumps);
+    std::printf("smooth scroll (%d px a frame): %.0f frames/s, cpu %.2f ms a frame%s\n", rowHeight / 3,
+                smooth.framesPerSecond, smooth.cpuMsPerFrame, mark);
+    std::printf("page jumps (%d px a frame):    %.0f frames/s, cpu %.2f ms a frame%s\n", page, jumps.framesPerSecond,
+                jumps.cpuMsPerFrame, mark);
     host.DestroyWindow();
+    bench::PrintLoadAtEnd();
     return 0;
 }

@@ -81,12 +81,11 @@ struct Tile {
     std::string data;
 };
 
-// libheif writes the tile as a file of one picture (no cropping, as the
+// libheif writes each tile as a file of one picture (no cropping, as the
 // tile's sides are multiples of 8); its 'hvcC' property and its 'mdat',
 // which holds nothing else, are what the grid needs.
-Tile EncodeTile(const std::vector<unsigned char>& rgb, unsigned width, unsigned height, int quality)
+Tile TileOf(const std::string& file)
 {
-    const std::string file = WriteHeifPicture(rgb.data(), width, height, quality);
     const Box meta = Find(file, 0, file.size(), "meta");
     const Box iinf = Find(file, meta.payload + 4, meta.end, "iinf");
     const bool oneItem = iinf.payload + 6 <= iinf.end && file[iinf.payload] == 0 && file[iinf.payload + 4] == 0 &&
@@ -102,10 +101,11 @@ Tile EncodeTile(const std::vector<unsigned char>& rgb, unsigned width, unsigned 
 
 // The tile at column `col`, row `row`; beyond the picture's right and bottom
 // edges it repeats the edge pixels, as a camera pads its last tiles.
-std::vector<unsigned char> CutTile(const unsigned char* rgb, size_t width, size_t height, size_t col, size_t row,
-                                   unsigned tileWidth, unsigned tileHeight)
+template <class Sample>
+std::vector<Sample> CutTile(const Sample* rgb, size_t width, size_t height, size_t col, size_t row, unsigned tileWidth,
+                            unsigned tileHeight)
 {
-    std::vector<unsigned char> tile(size_t(tileWidth) * tileHeight * 3);
+    std::vector<Sample> tile(size_t(tileWidth) * tileHeight * 3);
     for (size_t y = 0; y < tileHeight; ++y) {
         const size_t sy = std::min(row * tileHeight + y, height - 1);
         for (size_t x = 0; x < tileWidth; ++x) {
@@ -302,25 +302,15 @@ std::string Meta(const Layout& layout, size_t width, size_t height, const HeifGr
     return b.Bytes();
 }
 
-} // namespace
-
-std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality)
+// Encodes `image` as a file of one picture at libheif's lossy `quality`.
+std::string EncodePicture(const heif_image* image, int quality)
 {
     std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
     heif_encoder* rawEncoder = nullptr;
     Check(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder), "no HEVC encoder");
     std::unique_ptr<heif_encoder, void (*)(heif_encoder*)> encoder(rawEncoder, heif_encoder_release);
     Check(heif_encoder_set_lossy_quality(encoder.get(), quality), "quality");
-    heif_image* rawImage = nullptr;
-    Check(heif_image_create(int(width), int(height), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &rawImage),
-          "picture");
-    std::unique_ptr<heif_image, void (*)(const heif_image*)> image(rawImage, heif_image_release);
-    Check(heif_image_add_plane(image.get(), heif_channel_interleaved, int(width), int(height), 8), "plane");
-    int stride = 0;
-    uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
-    for (size_t y = 0; y < height; ++y)
-        std::copy_n(rgb + y * width * 3, size_t(width) * 3, plane + size_t(y) * stride);
-    Check(heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, nullptr), "encoding");
+    Check(heif_context_encode_image(context.get(), image, encoder.get(), nullptr, nullptr), "encoding");
     std::string file;
     struct Sink {
         static heif_error Write(heif_context*, const void* data, size_t size, void* target)
@@ -334,7 +324,24 @@ std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t heig
     return file;
 }
 
-std::string WriteHeifGrid(const unsigned char* rgb, size_t width, size_t height, const HeifGridOptions& options)
+using Image = std::unique_ptr<heif_image, void (*)(const heif_image*)>;
+
+// An RGB picture of one interleaved plane of `bitDepth` bits; `stride` is
+// set to the plane's bytes per row.
+Image InterleavedPicture(size_t width, size_t height, heif_chroma chroma, int bitDepth, uint8_t*& plane, int& stride)
+{
+    heif_image* raw = nullptr;
+    Check(heif_image_create(int(width), int(height), heif_colorspace_RGB, chroma, &raw), "picture");
+    Image image(raw, heif_image_release);
+    Check(heif_image_add_plane(image.get(), heif_channel_interleaved, int(width), int(height), bitDepth), "plane");
+    plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+    return image;
+}
+
+// The grid of `rgb` (interleaved, rows `width * 3` samples apart), each
+// tile coded by `encode` from its samples into a file of one picture.
+template <class Sample, class Encode>
+std::string WriteGrid(const Sample* rgb, size_t width, size_t height, const HeifGridOptions& options, Encode encode)
 {
     if (!rgb || width == 0 || height == 0 || options.tileWidth < 16 || options.tileHeight < 16 ||
         options.tileWidth % 8 || options.tileHeight % 8)
@@ -356,8 +363,8 @@ std::string WriteHeifGrid(const unsigned char* rgb, size_t width, size_t height,
     std::vector<size_t> configOfTile;
     for (size_t row = 0; row < layout.rows; ++row)
         for (size_t col = 0; col < layout.columns; ++col) {
-            tiles.push_back(EncodeTile(CutTile(rgb, width, height, col, row, options.tileWidth, options.tileHeight),
-                                       options.tileWidth, options.tileHeight, options.quality));
+            tiles.push_back(
+                TileOf(encode(CutTile(rgb, width, height, col, row, options.tileWidth, options.tileHeight))));
             const auto same = std::find(configs.begin(), configs.end(), tiles.back().hvcC);
             configOfTile.push_back(size_t(same - configs.begin()));
             if (same == configs.end())
@@ -392,6 +399,50 @@ std::string WriteHeifGrid(const unsigned char* rgb, size_t width, size_t height,
         file += tile.data;
     file += exif;
     return file;
+}
+
+} // namespace
+
+std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality)
+{
+    uint8_t* plane = nullptr;
+    int stride = 0;
+    const Image image = InterleavedPicture(width, height, heif_chroma_interleaved_RGB, 8, plane, stride);
+    for (size_t y = 0; y < height; ++y)
+        std::copy_n(rgb + y * width * 3, size_t(width) * 3, plane + size_t(y) * stride);
+    return EncodePicture(image.get(), quality);
+}
+
+std::string WriteHeifPicture(const uint16_t* rgb, size_t width, size_t height, int bitDepth, int quality)
+{
+    if (bitDepth != 10 && bitDepth != 12)
+        throw std::runtime_error("deep pictures are coded at 10 or 12 bits");
+    uint8_t* plane = nullptr;
+    int stride = 0;
+    const Image image = InterleavedPicture(width, height, heif_chroma_interleaved_RRGGBB_BE, bitDepth, plane, stride);
+    const uint16_t top = uint16_t((1 << bitDepth) - 1);
+    for (size_t y = 0; y < height; ++y)
+        for (size_t i = 0; i < width * 3; ++i) {
+            const uint16_t v = std::min(rgb[y * width * 3 + i], top);
+            plane[size_t(y) * stride + 2 * i] = uint8_t(v >> 8);
+            plane[size_t(y) * stride + 2 * i + 1] = uint8_t(v & 0xFF);
+        }
+    return EncodePicture(image.get(), quality);
+}
+
+std::string WriteHeifGrid(const unsigned char* rgb, size_t width, size_t height, const HeifGridOptions& options)
+{
+    return WriteGrid(rgb, width, height, options, [&](const std::vector<unsigned char>& tile) {
+        return WriteHeifPicture(tile.data(), options.tileWidth, options.tileHeight, options.quality);
+    });
+}
+
+std::string WriteHeifGrid(const uint16_t* rgb, size_t width, size_t height, int bitDepth,
+                          const HeifGridOptions& options)
+{
+    return WriteGrid(rgb, width, height, options, [&](const std::vector<uint16_t>& tile) {
+        return WriteHeifPicture(tile.data(), options.tileWidth, options.tileHeight, bitDepth, options.quality);
+    });
 }
 
 std::string SrgbProfile()

@@ -3,10 +3,11 @@
 // tile a small HEVC picture (8-bit 4:2:0, encoded through libheif), under a
 // 'grid' item whose output size crops the padding of the last row and column,
 // with an EXIF block and, when asked, a colour profile and the rotation as a
-// property. The libheif we build with cannot write grids, so the container is
+// property. Tiles are 8-bit, or 10-bit as phones store their HDR photos. The libheif we build with cannot write grids, so the container is
 // written here.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace testsupport {
@@ -27,9 +28,16 @@ struct HeifGridOptions {
 // are out of range or the encoder fails.
 std::string WriteHeifGrid(const unsigned char* rgb, size_t width, size_t height, const HeifGridOptions& options = {});
 
+// The same from interleaved RGB samples of `bitDepth` bits (10 or 12, each
+// in 0 .. 2^bitDepth - 1), coded at that depth.
+std::string WriteHeifGrid(const uint16_t* rgb, size_t width, size_t height, int bitDepth,
+                          const HeifGridOptions& options = {});
+
 // A file of one coded picture (no grid) of 8-bit interleaved RGB pixels, at
 // libheif's lossy `quality`. Throws std::runtime_error when encoding fails.
 std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality = 50);
+// The same from samples of `bitDepth` bits (10 or 12), coded at that depth.
+std::string WriteHeifPicture(const uint16_t* rgb, size_t width, size_t height, int bitDepth, int quality = 50);
 
 // An sRGB colour profile, for pictures whose pixels must compare unchanged.
 std::string SrgbProfile();
