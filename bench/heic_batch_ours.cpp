@@ -46,7 +46,7 @@ bool ConvertOne(const std::string& source, const std::string& target, const Outp
     if (ok) {
         object->PrepareAfterRead();
         const ImgConvertInfo* info = object->GetImageInfo();
-        ok = object->SetOutputFormat(output.format.c_str()) &&
+        ok = info != nullptr && object->SetOutputFormat(output.format.c_str()) &&
              (output.scale == 100 ||
               object->ResizeImage(std::max(1u, info->width * output.scale / 100),
                                   std::max(1u, info->height * output.scale / 100))) &&
