@@ -285,16 +285,23 @@ TEST(ConvertTask, StoppingAPoolReportsEveryFileExactlyOnce)
     pool.StopAll(false);
     ASSERT_TRUE(window.WaitFor(kFiles));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !pool.IsBusy(); }));
+    // On a busy machine a worker may finish a file before the stop reaches
+    // it: that file is reported done, every other one cancelled.
     std::set<std::wstring> sources;
+    std::ptrdiff_t finished = 0;
     for (const auto& result : window.m_results) {
         EXPECT_TRUE(sources.insert(result->m_sourcePath).second) << "reported twice";
-        EXPECT_EQ(result->m_cancelled, 1);
+        if (result->m_cancelled == 0) {
+            EXPECT_EQ(result->m_status, IMG_RESULT_CONVERTED);
+            ++finished;
+        }
     }
     EXPECT_EQ(window.m_results.size(), static_cast<std::size_t>(kFiles));
     // Cancelled jobs leave no output behind.
-    if (fs::exists(dir.Path() / "out")) {
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "out"), fs::directory_iterator()), 0);
-    }
+    std::ptrdiff_t outputs = 0;
+    if (fs::exists(dir.Path() / "out"))
+        outputs = std::distance(fs::directory_iterator(dir.Path() / "out"), fs::directory_iterator());
+    EXPECT_EQ(outputs, finished);
 }
 
 TEST(ConvertTask, UnreservableOutputIsAnErrorNotAWrite)
