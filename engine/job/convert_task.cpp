@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "helpers/path_parts.h"
-#include "helpers/product.h"
+#include "base/product.h"
 #include "imaging/cmn_progress.h"
 #include "imaging/img_convert.h"
 #include "imaging/progress_stages.h"

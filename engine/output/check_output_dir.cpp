@@ -7,7 +7,7 @@
 #include <set>
 
 #include "helpers/path_parts.h"
-#include "helpers/product.h"
+#include "base/product.h"
 #include "output/output_paths.h"
 #include "params/img_param.h"
 #include "sys/drive_list.h"

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "helpers/path_parts.h"
-#include "helpers/product.h"
+#include "base/product.h"
 #include "text/convert.h"
 #include "text/format.h"
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "output/file_system.h"
+#include "path/file_system.h"
 
 // Creates every missing folder along the path; true when it exists afterwards.
 bool EnsureFolderPath(const std::wstring& folder);

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <filesystem>
 
-#include "helpers/start_program.h"
+#include "sys/start_program.h"
 #include "text/convert.h"
 
 namespace {
