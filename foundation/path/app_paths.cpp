@@ -5,6 +5,7 @@
 
 #include "path/path_separator.h"
 #include "path/file_system.h"
+#include "path/file_tests.h"
 #include "sys/special_folder.h"
 #include "text/convert.h"
 #include "text/format.h"
@@ -22,7 +23,7 @@ bool CBLLAppSelfCheck::Check()
 bool IsDataDirPresent()
 {
     const std::wstring dir = GetAppDataDir();
-    return !dir.empty() && IsFolder(dir);
+    return !dir.empty() && IsDirectory(dir);
 }
 
 bool IsConfigIniPresent()
@@ -130,7 +131,7 @@ std::wstring GetDesktopDir()
 std::wstring GetDefaultOutputDir()
 {
     const std::wstring desktop = GetDesktopDir();
-    if (!desktop.empty() && IsFolder(desktop))
+    if (!desktop.empty() && IsDirectory(desktop))
         return desktop;
     return Bare(CSysSpecialFolder::GetProfilePath());
 }

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "path/file_system.h"
+#include "path/file_tests.h"
+#include "path/folder_tree.h"
 #include "path/path_separator.h"
 #include "sys/drive_list.h"
 #include "sys/file_version.h"
@@ -57,18 +60,11 @@ bool IsValidFileName(const std::wstring& /*folder*/, const std::wstring& name)
 
 bool ClearFolderFiles(const std::wstring& folder)
 {
-    std::error_code error;
-    const fs::path dir = Native(folder);
-    if (!fs::is_directory(dir, error)) {
-        fs::create_directory(dir, error);
+    if (!IsDirectory(folder)) {
+        MakeFolder(folder);
         return true;
     }
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
-        std::error_code entryError;
-        // A link is removed itself; what it points to is never followed.
-        if (!entry.is_directory(entryError) || entry.is_symlink(entryError))
-            fs::remove(entry.path(), entryError);
-    }
+    RemoveFilesIn(folder, L"");
     return true;
 }
 
@@ -78,11 +74,7 @@ bool ShellDeletePath(std::wstring path)
         path.pop_back();
     if (path.empty() || path == std::wstring(1, kPathSeparator))
         return false;
-    const std::string narrow = UnicodeToUtf8(path);
-    struct stat st {};
-    if (lstat(narrow.c_str(), &st) != 0)
-        return false;
-    return (S_ISDIR(st.st_mode) ? rmdir(narrow.c_str()) : unlink(narrow.c_str())) == 0;
+    return RemoveNonFolderEntry(path) || RemoveEmptyFolder(path);
 }
 
 bool GetFileVersion(const std::wstring& path, std::uint32_t& major, std::uint32_t& minor, std::uint32_t& build,

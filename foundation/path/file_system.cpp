@@ -14,11 +14,22 @@ bool PathExists(const std::wstring& path)
     return !path.empty() && lstat(UnicodeToUtf8(path).c_str(), &st) == 0;
 }
 
-bool IsFolder(const std::wstring& path)
+FileIdentity FolderIdentityOf(const std::wstring& path)
 {
     struct stat st{};
-    return !path.empty() && stat(UnicodeToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (path.empty() || stat(UnicodeToUtf8(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return {};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true};
 }
+
+bool RemoveNonFolderEntry(const std::wstring& path)
+{
+    const std::string native = UnicodeToUtf8(path);
+    struct stat st{};
+    return !path.empty() && lstat(native.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && unlink(native.c_str()) == 0;
+}
+
+bool RemoveEmptyFolder(const std::wstring& path) { return !path.empty() && rmdir(UnicodeToUtf8(path).c_str()) == 0; }
 
 CreateResult CreateNewFile(const std::wstring& path, FileIdentity* identity)
 {

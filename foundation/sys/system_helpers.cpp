@@ -10,8 +10,8 @@
 #include <mutex>
 
 #include "base/product.h"
-#include "sys/start_program.h"
 #include "sys/single_exe.h"
+#include "sys/start_program.h"
 #include "sys/top_windows.h"
 
 namespace {
