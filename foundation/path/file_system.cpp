@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "text/convert.h"
+#include "win/file.h"
 
 bool PathExists(const std::wstring& path)
 {
@@ -16,10 +17,9 @@ bool PathExists(const std::wstring& path)
 
 FileIdentity FolderIdentityOf(const std::wstring& path)
 {
-    struct stat st{};
-    if (path.empty() || stat(UnicodeToUtf8(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return {};
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true};
+    FileIdentity identity;
+    identity.valid = win::FolderIdentity(UnicodeToUtf8(path), &identity.device, &identity.inode);
+    return identity;
 }
 
 bool RemoveNonFolderEntry(const std::wstring& path)

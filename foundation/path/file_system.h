@@ -16,7 +16,7 @@ struct FileIdentity {
 };
 
 // Who the folder at the path is, links followed; not valid when the path is
-// empty or names no folder. The one test of "is a folder" (IsDirectory).
+// empty or names no folder (the platform's FolderIdentity); IsDirectory asks it.
 FileIdentity FolderIdentityOf(const std::wstring& path);
 // Removes what the path names unless it is a folder: a file, or a link itself
 // (never what it points to). False when nothing was removed.
