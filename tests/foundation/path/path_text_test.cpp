@@ -194,7 +194,9 @@ TEST(PathText, PathAppendName)
         {L"/Photos/IMG_1.heic", 2, L"/Photos/_smallIMG_1_small.heic"},
         {L"/Photos/IMG_1.heic//", 1, L"/Photos/IMG_1_small.heic"},
         {L"/照片/图.heic", 1, L"/照片/图_small.heic"},
-        {L"/Photos/.jpg", 1, L"/Photos/_small.jpg"},
+        {L"/Photos/.jpg", 1, L"/Photos/.jpg_small"}, // a hidden name has no extension
+        {L"/Photos/.IMG_1.heic", 1, L"/Photos/.IMG_1_small.heic"},
+        {L"/my.photos/IMG", 1, L"/my.photos/IMG_small"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(PathAppendName(c.path, L"_small", c.type, out)) << c.path;
