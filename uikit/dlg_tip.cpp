@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/tip_end.h"
 #include "soui/controls/basic_controls.h"
 #include "soui/controls/image_controls.h"
 #include "soui/scroll_view.h"
 #include "sys/single_exe.h"
-#include "ui/engine_ui.h"
 #include "uikit/dpi_handler.h"
 #include "uikit/text_fit.h"
 #include "uikit/text_measure.h"

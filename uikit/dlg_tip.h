@@ -2,7 +2,7 @@
 // SDlgTipChina: the program's message and confirmation box. A title, an
 // optional image, lines of text in a scrollable area, up to two buttons (OK
 // and Cancel) and a close button. Built on the stack, configured, shown with
-// DoModal or DoModalTop; the end code (TIP_END_* of the engine's interface)
+// DoModal or DoModalTop; the end code (TIP_END_* of base/tip_end.h)
 // says how it closed: 1 OK, 2 Cancel or the system's close, 8 the close
 // button, 100 the modal stack.
 

@@ -1,6 +1,6 @@
 #include "uikit/drag_drop_tree.h"
 
-#include "helpers/window_helpers.h"
+#include "uikit/window_tree_helpers.h"
 
 namespace SOUI {
 

@@ -1,5 +1,6 @@
 #include "uikit/text_fit.h"
 
+#include "path/path_text.h"
 #include "uikit/text_measure.h"
 
 namespace SOUI {
@@ -29,7 +30,7 @@ std::wstring FitFileName(const std::wstring& name, int width, const TextMeasure&
 {
     if (measure(name) <= width)
         return name;
-    const size_t dot = name.rfind(L'.');
+    const size_t dot = FindExtensionDot(name);
     if (dot == std::wstring::npos)
         return FitTextEnd(name, width, measure);
     return FitTitleBeforeTail(name.substr(0, dot), name.substr(dot), width, measure);

@@ -8,7 +8,7 @@
 #include "controls/register_service_controls.h"
 #include "crash/catch_helper_dll.h"
 #include "crash/dump_catch_upload.h"
-#include "helpers/app_paths.h"
+#include "path/app_paths.h"
 #include "main/wiring.h"
 #include "path/program_folders.h"
 #include "record/open_file_limit.h"

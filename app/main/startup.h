@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "helpers/product.h"
+#include "base/product.h"
 
 // The product's display name: the main window's title, which a second start
 // looks for, and the title of the installation-check dialog.

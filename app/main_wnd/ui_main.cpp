@@ -2,7 +2,7 @@
 
 #include "bottom/part_bottom_ovs.h"
 #include "caption/part_caption_ovs.h"
-#include "helpers/window_helpers.h"
+#include "uikit/window_tree_helpers.h"
 #include "main_wnd/dlg_modal.h"
 #include "res/names.h"
 #include "res/resource_names.h"

@@ -4,7 +4,7 @@
 
 #include "adapters/row_tooltip.h"
 #include "controller/bll_main.h"
-#include "helpers/app_paths.h"
+#include "path/app_paths.h"
 #include "imaging/img_convert.h"
 #include "job/task_result.h"
 #include "pages/drop_target.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "helpers/app_paths.h"
+#include "path/app_paths.h"
 #include "shell/app_shell.h"
 #include "tables/format_table.h"
 

@@ -1,10 +1,10 @@
 #include "controller/bll_main.h"
 
 #include "helpers/app_helpers.h"
-#include "helpers/app_paths.h"
+#include "path/app_paths.h"
 #include "job/convert_task.h"
 #include "output/check_output_dir.h"
-#include "output/file_system.h"
+#include "path/file_system.h"
 #include "output/output_paths.h"
 #include "shell/shell_messages.h"
 #include "text/format.h"

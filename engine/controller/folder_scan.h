@@ -8,9 +8,6 @@
 #include <functional>
 #include <string>
 
-// True when the path names a folder (a link to a folder counts).
-bool IsDirectoryPath(const std::wstring& path);
-
 // Calls `onFile` with the full path of every entry that is not a folder.
 // A folder that cannot be read is passed over.
 void ScanFolderTree(const std::wstring& folder, const std::function<void(const std::wstring&)>& onFile);

@@ -9,6 +9,7 @@
 #include "controller/folder_scan.h"
 #include "helpers/path_parts.h"
 #include "params/img_param.h"
+#include "path/file_tests.h"
 #include "shell/app_shell.h"
 #include "shell/shell_messages.h"
 #include "text/case.h"
@@ -98,7 +99,7 @@ std::vector<std::pair<std::wstring, std::wstring>> CBLLImgModule::GetFileTypes()
 
 std::wstring CBLLImgModule::StartFolder() const
 {
-    return m_param != nullptr && IsDirectoryPath(m_param->m_inputDir) ? m_param->m_inputDir : std::wstring();
+    return m_param != nullptr && IsDirectory(m_param->m_inputDir) ? m_param->m_inputDir : std::wstring();
 }
 
 void CBLLImgModule::BrowseFiles(std::vector<std::wstring>& out)
@@ -143,7 +144,7 @@ bool CBLLImgModule::AddDropFiles(const std::vector<std::wstring>& paths)
     for (const auto& path : paths) {
         if (path.empty())
             break;
-        if (IsDirectoryPath(path))
+        if (IsDirectory(path))
             ScanFolder(path, counts);
         else
             counts.Count(AddPath(path));
@@ -217,7 +218,7 @@ std::int32_t CBLLImgModule::ChooseOutDir()
     request.owner = m_notifyWnd;
     request.options = FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST;
     const std::wstring current = m_param->GetOutDir(false);
-    if (IsDirectoryPath(current))
+    if (IsDirectory(current))
         request.startFolder = WithoutTrailingSep(current);
     const ChooserResult result = AppShell().ShowFileChooser(request);
     if (result.end != ChooserEnd::Chosen || result.paths.empty() || result.paths.front().empty())

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <ctime>
-#include <filesystem>
 
+#include "path/file_tests.h"
 #include "text/convert.h"
 #include "text/format.h"
 #include "ui/engine_ui.h"
@@ -108,8 +108,7 @@ std::string TextToOemText(const std::wstring& text)
 
 void OpenFolderInShell(HWND owner, const std::wstring& folder)
 {
-    std::error_code error;
-    if (std::filesystem::is_directory(UnicodeToUtf8(folder), error)) {
+    if (IsDirectory(folder)) {
         EngineUi().OpenFolder(owner, folder);
         return;
     }

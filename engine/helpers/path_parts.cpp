@@ -1,5 +1,7 @@
 #include "helpers/path_parts.h"
 
+#include "path/path_text.h"
+
 std::wstring GetFolderOfPath(const std::wstring& path)
 {
     const std::size_t sep = path.rfind(ENGINE_PATH_SEP);
@@ -11,16 +13,13 @@ std::wstring GetFileTitle(const std::wstring& path)
     const std::size_t sep = path.rfind(ENGINE_PATH_SEP);
     if (sep == std::wstring::npos)
         return {};
-    std::wstring name = path.substr(sep + 1);
-    const std::size_t dot = name.rfind(L'.');
-    if (dot != std::wstring::npos)
-        name.resize(dot);
-    return name;
+    const std::size_t dot = FindExtensionDot(path);
+    return path.substr(sep + 1, dot == std::wstring::npos ? dot : dot - sep - 1);
 }
 
 std::wstring GetFileExt(const std::wstring& path)
 {
-    const std::size_t dot = path.rfind(L'.');
+    const std::size_t dot = FindExtensionDot(path);
     return dot == std::wstring::npos ? std::wstring() : path.substr(dot + 1);
 }
 
@@ -28,8 +27,8 @@ std::wstring GetPathTitle(const std::wstring& path)
 {
     const std::size_t sep = path.rfind(ENGINE_PATH_SEP);
     const std::size_t start = sep == std::wstring::npos ? 0 : sep + 1;
-    const std::size_t dot = path.rfind(L'.');
-    const std::size_t end = (dot == std::wstring::npos || dot < start) ? path.size() : dot;
+    const std::size_t dot = FindExtensionDot(path);
+    const std::size_t end = dot == std::wstring::npos ? path.size() : dot;
     return path.substr(start, end - start);
 }
 

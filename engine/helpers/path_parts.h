@@ -11,12 +11,13 @@ inline constexpr wchar_t ENGINE_PATH_SEP = kPathSeparator;
 
 // Up to and including the last separator; the whole text when there is none.
 std::wstring GetFolderOfPath(const std::wstring& path);
-// The name after the last separator, cut before its last '.'; empty when the
-// path holds no separator.
+// The name after the last separator without its extension (FindExtensionDot
+// of path/path_text.h); empty when the path holds no separator.
 std::wstring GetFileTitle(const std::wstring& path);
-// After the last '.' of the whole path, case kept; empty when there is none.
+// The extension of the file name without its dot (FindExtensionDot), case
+// kept; empty when there is none.
 std::wstring GetFileExt(const std::wstring& path);
-// Between the last separator (or the start) and the last '.' after it.
+// The name after the last separator (or from the start) without its extension.
 std::wstring GetPathTitle(const std::wstring& path);
 
 // The text with one separator appended unless it already ends in one.

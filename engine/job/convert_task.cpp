@@ -1,16 +1,14 @@
 #include "job/convert_task.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <vector>
 
+#include "base/product.h"
 #include "helpers/path_parts.h"
-#include "helpers/product.h"
 #include "imaging/cmn_progress.h"
 #include "imaging/img_convert.h"
 #include "imaging/progress_stages.h"
 #include "output/output_paths.h"
+#include "path/file_tests.h"
 #include "path/folder_tree.h"
 #include "text/case.h"
 #include "text/convert.h"
@@ -200,7 +198,7 @@ void CConvertTask::BuildOutputPath()
 {
     const std::wstring wanted = MakeOutputPath(m_sourcePath, m_param);
     const std::wstring wantedFolder = GetFolderOfPath(wanted);
-    if (!IsFolder(wantedFolder))
+    if (!IsDirectory(wantedFolder))
         EnsureFolderPath(wantedFolder);
     const ReservedName name = ReserveUniqueFilePath(wanted);
     m_outputPath = name.path;
@@ -209,16 +207,6 @@ void CConvertTask::BuildOutputPath()
 
 void ClearMagickTempFiles(const std::wstring& folder)
 {
-    std::vector<std::wstring> names;
-    if (!ListFolder(folder, names))
-        return;
-    for (const std::wstring& name : names) {
-        if (name.rfind(L"magick-", 0) != 0)
-            continue;
-        // A link goes itself; what it points to is never touched.
-        const std::string path = UnicodeToUtf8(JoinFolder(folder, name));
-        struct stat st {};
-        if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-            unlink(path.c_str());
-    }
+    // Links go themselves; what they point to is never touched.
+    RemoveFilesIn(folder, L"magick-");
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "job/task_result.h"
-#include "output/file_system.h"
+#include "path/file_system.h"
 #include "params/img_param.h"
 #include "record/image_record.h"
 #include "task/task.h"

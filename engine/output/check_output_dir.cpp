@@ -1,15 +1,14 @@
 #include "output/check_output_dir.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <set>
 
+#include "base/product.h"
 #include "helpers/path_parts.h"
-#include "helpers/product.h"
 #include "output/output_paths.h"
 #include "params/img_param.h"
+#include "path/file_system.h"
+#include "path/file_tests.h"
 #include "sys/drive_list.h"
 #include "text/convert.h"
 #include "ui/engine_ui.h"
@@ -24,7 +23,7 @@ struct DriveSpace {
 
 bool CanWriteInto(const std::wstring& folder)
 {
-    return IsFolder(folder) && access(UnicodeToUtf8(folder).c_str(), W_OK | X_OK) == 0;
+    return MayWriteInFolder(folder);
 }
 
 // A drive root as the user sees a folder: without the trailing separator.
@@ -53,7 +52,7 @@ std::wstring RecommendDrive(const std::wstring& fallback)
         }
         if (EnsureFolderPath(drive.root)) {
             // Only the empty folder just made is removed, never a tree.
-            rmdir(UnicodeToUtf8(drive.root).c_str());
+            RemoveEmptyFolder(drive.root);
             return drive.root;
         }
     }

@@ -1,11 +1,12 @@
 #include "output/output_paths.h"
 
-#include <sys/stat.h>
-
 #include <climits>
 
+#include "base/product.h"
 #include "helpers/path_parts.h"
-#include "helpers/product.h"
+#include "path/file_tests.h"
+#include "path/folder_tree.h"
+#include "path/path_text.h"
 #include "text/convert.h"
 #include "text/format.h"
 
@@ -17,11 +18,6 @@ std::mutex& FolderLock()
 {
     static std::mutex lock;
     return lock;
-}
-
-bool MakeFolder(const std::wstring& path)
-{
-    return mkdir(UnicodeToUtf8(path).c_str(), 0777) == 0;
 }
 
 // Walks the candidates that `name(n)` builds for n = 0, 1, ... and reserves the
@@ -58,16 +54,7 @@ bool EnsureFolderPath(const std::wstring& folder)
     if (folder.empty())
         return false;
     std::lock_guard guard(FolderLock());
-    for (std::size_t k = 1; k <= folder.size(); ++k) {
-        if (folder[k - 1] != ENGINE_PATH_SEP)
-            continue;
-        const std::wstring prefix = folder.substr(0, k);
-        if (!PathExists(prefix))
-            MakeFolder(prefix);
-    }
-    if (!PathExists(folder))
-        MakeFolder(folder);
-    return PathExists(folder);
+    return MakeFolders(folder);
 }
 
 std::wstring GetOutputSubfolder(const std::wstring& folder)
@@ -79,7 +66,7 @@ void CreateFolderIfMissing(std::wstring folder)
 {
     if (!folder.empty() && folder.back() == ENGINE_PATH_SEP)
         folder.pop_back();
-    if (!IsFolder(folder))
+    if (!IsDirectory(folder))
         MakeFolder(folder);
 }
 
@@ -112,9 +99,7 @@ ReservedName ReserveFreeFilePath(const std::wstring& path)
     const std::size_t sep = path.rfind(ENGINE_PATH_SEP);
     const std::wstring folder = sep == std::wstring::npos ? path : path.substr(0, sep);
     const std::size_t nameStart = sep == std::wstring::npos ? 0 : sep + 1;
-    std::size_t dot = path.rfind(L'.');
-    if (dot != std::wstring::npos && dot < nameStart)
-        dot = std::wstring::npos;
+    const std::size_t dot = FindExtensionDot(path);
     const std::wstring ext = dot == std::wstring::npos ? std::wstring() : path.substr(dot + 1);
     const std::wstring title = path.substr(nameStart, (dot == std::wstring::npos ? path.size() : dot) - nameStart);
     std::lock_guard guard(GetFreePathLock());

@@ -8,9 +8,10 @@
 #include <mutex>
 #include <string>
 
-#include "output/file_system.h"
+#include "path/file_system.h"
 
-// Creates every missing folder along the path; true when it exists afterwards.
+// Creates every missing folder along the path (MakeFolders), one caller at a
+// time; true when the path is a folder afterwards.
 bool EnsureFolderPath(const std::wstring& folder);
 // folder + separator (unless present) + the product's subfolder + separator.
 std::wstring GetOutputSubfolder(const std::wstring& folder);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <thread>
 
-#include "helpers/app_paths.h"
+#include "base/product.h"
 #include "helpers/path_parts.h"
-#include "helpers/product.h"
+#include "path/app_paths.h"
 #include "ui/engine_ui.h"
 
 CImgParam::CImgParam()

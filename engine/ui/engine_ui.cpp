@@ -1,9 +1,9 @@
 #include "ui/engine_ui.h"
 
 #include <atomic>
-#include <filesystem>
 
-#include "helpers/start_program.h"
+#include "path/path_text.h"
+#include "sys/start_program.h"
 #include "text/convert.h"
 
 namespace {
@@ -33,10 +33,9 @@ std::wstring TrText(const std::wstring& source) { return EngineUi().Translate(so
 
 bool LaunchFileManager(const std::wstring& folder)
 {
-    std::error_code error;
     // An absolute path never begins with '-', so it cannot be read as an option.
-    const std::filesystem::path absolute = std::filesystem::absolute(UnicodeToUtf8(folder), error);
-    if (error || absolute.empty())
+    std::wstring absolute;
+    if (!GetFullPath(folder.c_str(), absolute))
         return false;
-    return StartProgram({"xdg-open", absolute.string()});
+    return StartProgram({"xdg-open", UnicodeToUtf8(absolute)});
 }

@@ -9,13 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/tip_end.h"
 #include "win/types.h"
 
-// End codes of the tip dialog.
-inline constexpr int TIP_END_OK = 1;
-inline constexpr int TIP_END_CANCEL = 2;
-inline constexpr int TIP_END_CLOSE = 8;
-inline constexpr int TIP_END_STACK = 100;
 
 // One run of the tip dialog: the texts as shown (already translated; paths
 // are never translated). An empty button text hides that button.

@@ -1,7 +1,9 @@
 #include "path/file_tests.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "path/file_system.h"
 #include "text/convert.h"
 #include "win/file.h"
 
@@ -18,10 +20,11 @@ bool OpensExclusively(const std::wstring& path, DWORD access)
 
 } // namespace
 
-bool IsDirectory(const std::wstring& path)
+bool IsDirectory(const std::wstring& path) { return FolderIdentityOf(path).valid; }
+
+bool MayWriteInFolder(const std::wstring& path)
 {
-    struct stat st {};
-    return !path.empty() && ::stat(UnicodeToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return IsDirectory(path) && ::access(UnicodeToUtf8(path).c_str(), W_OK | X_OK) == 0;
 }
 
 bool FileOrFolderExists(const std::wstring& path)

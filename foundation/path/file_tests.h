@@ -3,7 +3,11 @@
 
 #include <string>
 
+// The path names a folder, or a link to one (FolderIdentityOf).
 bool IsDirectory(const std::wstring& path);
+// A folder whose rights let this process create entries in it (nothing is
+// written to find out).
+bool MayWriteInFolder(const std::wstring& path);
 // Something exists under the path.
 bool FileOrFolderExists(const std::wstring& path);
 // A regular file: not a folder, and not a device, FIFO or socket (reading

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "path/file_system.h"
 #include "path/file_tests.h"
 #include "path/path_separator.h"
 #include "path/path_text.h"
@@ -14,20 +15,29 @@
 #include "win/errors.h"
 #include "win/shell.h"
 
-namespace {
+bool MakeFolder(const std::wstring& path) { return !path.empty() && ::mkdir(UnicodeToUtf8(path).c_str(), 0777) == 0; }
 
-bool MakeFolder(const std::wstring& path) { return ::mkdir(UnicodeToUtf8(path).c_str(), 0777) == 0; }
-
-int CreateWithShell(const std::wstring& path)
+bool MakeFolders(const std::wstring& path)
 {
-    const int result = SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
-    const bool accepted = result == static_cast<int>(ERROR_SUCCESS) || result == static_cast<int>(ERROR_FILE_EXISTS) ||
-                          result == static_cast<int>(ERROR_ALREADY_EXISTS);
-    // A file in the way is no folder.
-    return accepted && IsDirectory(path) ? 0 : -1;
+    if (path.empty())
+        return false;
+    // Whatever the shell call answers, only a folder at the path counts.
+    SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
+    return IsDirectory(path);
 }
 
-} // namespace
+void RemoveFilesIn(const std::wstring& folder, const std::wstring& prefix)
+{
+    std::vector<std::wstring> names;
+    if (!ListFolder(folder, names))
+        return;
+    std::wstring base = folder;
+    AddSlash(base);
+    for (const std::wstring& name : names) {
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            RemoveNonFolderEntry(base + name);
+    }
+}
 
 bool ListFolder(const std::wstring& folder, std::vector<std::wstring>& names)
 {
@@ -46,22 +56,7 @@ int CreateFolderTree(const wchar_t* path)
 {
     if (path == nullptr)
         return 22;
-    if (IsDirectory(path))
-        return 0;
-    std::wstring copy = path;
-    while (!copy.empty() && copy.back() == kPathSeparator)
-        copy.pop_back();
-    // From the first folder below the root: the root itself is never made.
-    for (std::size_t i = 1; i < copy.size(); ++i) {
-        if (copy[i] != kPathSeparator)
-            continue;
-        const std::wstring partial = copy.substr(0, i);
-        if (!FileOrFolderExists(partial) && !MakeFolder(partial))
-            return -1;
-    }
-    if (MakeFolder(copy))
-        return 0;
-    return IsDirectory(copy) ? 0 : -1;
+    return MakeFolders(path) ? 0 : -1;
 }
 
 int CreateFolderTreeA(const char* path)
@@ -80,12 +75,10 @@ int CreateParentFolder(const wchar_t* path)
     std::wstring drive, folder, title, ext, lastFolder, folderPath;
     if (!SplitPathEx(path, drive, folder, title, ext, lastFolder, folderPath))
         return -1;
-    if (IsDirectory(folderPath))
-        return 0;
-    return CreateWithShell(folderPath);
+    return MakeFolders(folderPath) ? 0 : -1;
 }
 
-int CreateFolderShell(const std::wstring& path) { return CreateWithShell(path); }
+int CreateFolderShell(const std::wstring& path) { return MakeFolders(path) ? 0 : -1; }
 
 std::uint32_t EmptyFolder(const wchar_t* folder, std::uint32_t removeSubfolders)
 {

@@ -5,6 +5,19 @@
 #include <string>
 #include <vector>
 
+// Creates that one folder (its parent must exist); true when this call made it.
+bool MakeFolder(const std::wstring& path);
+// Creates every missing folder along the path, through the platform's shell
+// call; true when the path is a folder afterwards (links to folders count).
+// A file in the way, or a folder that cannot be made, gives false. The one
+// way the program makes folder trees.
+bool MakeFolders(const std::wstring& path);
+
+// Removes every entry directly in the folder whose name starts with `prefix`
+// ("" for all) and that is no folder; links go themselves, what they point
+// to stays. Subfolders are not entered.
+void RemoveFilesIn(const std::wstring& folder, const std::wstring& prefix);
+
 // 0 when the folder exists afterwards, -1 on failure, 22 without a path.
 // Every missing folder along the path is created.
 int CreateFolderTree(const wchar_t* path);

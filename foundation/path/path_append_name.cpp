@@ -3,6 +3,7 @@
 #include <boost/filesystem.hpp>
 
 #include "path/path_separator.h"
+#include "path/path_text.h"
 #include "text/convert.h"
 #include "text/format.h"
 
@@ -19,7 +20,11 @@ bool PathAppendName(std::wstring path, const wchar_t* name, std::uint32_t type, 
         // Fixed at the first call, like the process's initial working folder.
         static const bfs::path initial = bfs::initial_path();
         const bfs::path full = bfs::absolute(bfs::path(UnicodeToUtf8(path)), initial);
-        const std::wstring stem = Utf8ToUnicode(full.stem().string());
+        // Stem and extension by the program's one rule (a hidden name has no extension).
+        const std::wstring fileName = Utf8ToUnicode(full.filename().string());
+        const std::size_t dot = FindExtensionDot(fileName);
+        const std::wstring stem = fileName.substr(0, dot);
+        const std::wstring ext = dot == std::wstring::npos ? std::wstring() : fileName.substr(dot);
         std::wstring newStem;
         switch (type) {
         case 0:
@@ -35,8 +40,7 @@ bool PathAppendName(std::wstring path, const wchar_t* name, std::uint32_t type, 
             out = prefix + FormatWString(L"未知路径操作类型,%d", static_cast<int>(type));
             return false;
         }
-        bfs::path result = full.parent_path() / bfs::path(UnicodeToUtf8(newStem));
-        result += full.extension();
+        const bfs::path result = full.parent_path() / bfs::path(UnicodeToUtf8(newStem + ext));
         out = Utf8ToUnicode(result.generic_string());
         return true;
     } catch (const std::exception& e) {

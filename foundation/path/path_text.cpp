@@ -131,11 +131,11 @@ bool SplitPathEx(const wchar_t* path, std::wstring& drive, std::wstring& folder,
         AddBackslash(full);
 
     const std::size_t slash = full.rfind(kPathSeparator);
-    const std::wstring name = slash == std::wstring::npos ? full : full.substr(slash + 1);
-    const std::wstring dir = slash == std::wstring::npos ? std::wstring() : full.substr(0, slash + 1);
-    const std::size_t dot = name.rfind(L'.');
-    const std::wstring splitTitle = dot == std::wstring::npos ? name : name.substr(0, dot);
-    const std::wstring splitExt = dot == std::wstring::npos ? std::wstring() : name.substr(dot);
+    const std::size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
+    const std::wstring dir = full.substr(0, nameStart);
+    const std::size_t dot = FindExtensionDot(full);
+    const std::wstring splitTitle = full.substr(nameStart, dot == std::wstring::npos ? dot : dot - nameStart);
+    const std::wstring splitExt = dot == std::wstring::npos ? std::wstring() : full.substr(dot);
     if (splitTitle.size() > kMaxNamePart || splitExt.size() > kMaxNamePart || dir.size() > kMaxPath)
         return false;
 
@@ -170,15 +170,22 @@ std::wstring GetPathFileName(const std::wstring& path)
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
+std::size_t FindExtensionDot(const std::wstring& path)
+{
+    const std::size_t sep = path.rfind(kPathSeparator);
+    const std::size_t nameStart = sep == std::wstring::npos ? 0 : sep + 1;
+    const std::size_t dot = path.rfind(L'.');
+    // Not after the name's first character: a folder's dot, or a hidden name's.
+    if (dot == std::wstring::npos || dot <= nameStart)
+        return std::wstring::npos;
+    if (path.compare(nameStart, std::wstring::npos, L"..") == 0)
+        return std::wstring::npos;
+    return dot;
+}
+
 std::wstring GetPathExtension(const std::wstring& path)
 {
-    std::size_t dot = std::wstring::npos;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == L'.')
-            dot = i;
-        else if (path[i] == kPathSeparator || path[i] == L' ')
-            dot = std::wstring::npos;
-    }
+    const std::size_t dot = FindExtensionDot(path);
     return dot == std::wstring::npos ? std::wstring() : path.substr(dot);
 }
 

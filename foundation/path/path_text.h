@@ -2,6 +2,7 @@
 // Separators, comparison and splitting of native paths held as wide text.
 // Folder paths that these functions return end in one separator.
 
+#include <cstddef>
 #include <string>
 
 // Paths already use the system's only separator, so these leave the path as
@@ -41,8 +42,14 @@ bool SplitPathEx(const wchar_t* path, std::wstring& drive, std::wstring& folder,
 
 // The last component; a trailing separator stays ("/a/dir/" gives "dir/").
 std::wstring GetPathFileName(const std::wstring& path);
-// The extension with its dot: from the last '.' after the last separator and
-// the last blank; empty when there is none.
+// Where the extension of the path's last name begins: the position of the
+// name's last '.', or npos when it has none. The one rule for extensions, the
+// one std::filesystem follows: a '.' in a folder's name is no extension
+// ("/my.photos/IMG"), nor is the dot a hidden file's name begins with
+// (".bashrc"), nor are "." and ".."; a name ending in '.' has an empty one.
+// Case is kept, and only '/' separates names.
+std::size_t FindExtensionDot(const std::wstring& path);
+// The extension with its dot (FindExtensionDot); empty when there is none.
 std::wstring GetPathExtension(const std::wstring& path);
 // The folder path and title of SplitPathEx, then `tail`; empty when the split fails.
 std::wstring ReplaceFileExtension(const std::wstring& path, const std::wstring& tail);

@@ -1,8 +1,8 @@
 #include "sys/versions.h"
 
-#include <sys/stat.h>
 
 #include "path/file_tests.h"
+#include "path/folder_tree.h"
 #include "path/path_separator.h"
 #include "path/path_text.h"
 #include "sys/file_version.h"
@@ -20,19 +20,7 @@ std::wstring GetParentDir(const std::wstring& path)
     return parent;
 }
 
-bool CreateDirectories(const std::wstring& path)
-{
-    for (std::size_t i = 1; i < path.size(); ++i) {
-        if (path[i] != kPathSeparator)
-            continue;
-        const std::wstring partial = path.substr(0, i + 1);
-        if (!FileOrFolderExists(partial))
-            ::mkdir(UnicodeToUtf8(partial).c_str(), 0777);
-    }
-    if (!FileOrFolderExists(path))
-        ::mkdir(UnicodeToUtf8(path).c_str(), 0777);
-    return FileOrFolderExists(path);
-}
+bool CreateDirectories(const std::wstring& path) { return MakeFolders(path); }
 
 VersionRecord QueryFileVersion(const std::wstring& path)
 {

@@ -9,7 +9,8 @@
 // The path without its last component (no trailing separator); the root,
 // or an empty path, unchanged. Empty for a path over the length limit.
 std::wstring GetParentDir(const std::wstring& path);
-// Creates every missing folder along the path; true when it exists afterwards.
+// Creates every missing folder along the path (MakeFolders); true when the
+// path is a folder afterwards.
 bool CreateDirectories(const std::wstring& path);
 // A launcher: a desktop entry at `shortcut` (made executable, so that file
 // managers trust it) that starts `target` with `arguments` (split as a shell

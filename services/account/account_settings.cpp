@@ -1,7 +1,7 @@
 #include "account/account_settings.h"
 
 #include "config/service_settings.h"
-#include "helpers/app_paths.h"
+#include "path/app_paths.h"
 
 AccountInitTexts GetProductAccountTexts()
 {

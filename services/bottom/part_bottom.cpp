@@ -2,8 +2,8 @@
 
 #include "account/account_mgr.h"
 #include "account/product_page.h"
+#include "base/product.h"
 #include "config/service_settings.h"
-#include "helpers/product.h"
 #include "shell/part_copy_data.h"
 #include "soui/controls/basic_controls.h"
 #include "ui/engine_ui.h"

@@ -1,15 +1,8 @@
 #include "usage/ext_counts.h"
 
-std::wstring GetPathExt(const std::wstring& path)
-{
-    const std::size_t dot = path.rfind(L'.');
-    if (dot == std::wstring::npos)
-        return {};
-    const std::size_t separator = path.find_last_of(L"/\\");
-    if (separator != std::wstring::npos && separator > dot)
-        return {};
-    return path.substr(dot + 1);
-}
+#include "helpers/path_parts.h"
+
+std::wstring GetPathExt(const std::wstring& path) { return GetFileExt(path); }
 
 std::int32_t CountFileExt(CBatchStatistics& counts, const std::wstring& path)
 {

@@ -8,9 +8,9 @@
 
 #include "shell/batch_statistics.h"
 
-// The text after the last '.' of the file name, case kept; empty when there
-// is none, when the path ends in '.', or when the last '.' belongs to a
-// folder ("/a.b/photo"). Both '/' and '\' separate folders.
+// The file name's extension as GetFileExt gives it: case kept; empty when
+// there is none, when the path ends in '.', for a hidden name such as
+// ".bashrc" and when the last '.' belongs to a folder ("/a.b/photo").
 std::wstring GetPathExt(const std::wstring& path);
 
 // Adds one to the path's extension (when it has one) and to the total;

@@ -2,7 +2,7 @@
 
 #include "account/account_mgr.h"
 #include "account/account_page_query.h"
-#include "helpers/product.h"
+#include "base/product.h"
 #include "soui/events.h"
 #include "soui/window_fade.h"
 #include "uikit/dpi_handler.h"

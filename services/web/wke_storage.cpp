@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <system_error>
-
+#include "path/folder_tree.h"
 #include "path/program_folders.h"
 #include "win/utf8.h"
 
@@ -48,12 +46,9 @@ bool PrepareWkeStorage()
     const std::wstring dir = WkeStorageDir();
     if (dir.empty())
         return false;
-    const std::filesystem::path folder(win::ToUtf8(dir));
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (!std::filesystem::is_directory(folder, ec))
+    if (!MakeFolders(dir))
         return false;
-    ::chmod(folder.c_str(), 0700);
+    ::chmod(win::ToUtf8(dir).c_str(), 0700);
     PrepareFile(WkeCookieJarPath());
     PrepareFile(WkeLocalStoragePath());
     return true;

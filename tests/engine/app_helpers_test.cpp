@@ -19,7 +19,9 @@ TEST(PathParts, Table)
         {L"/a/b.c.jpg", L"/a/", L"b.c", L"jpg", L"b.c"},
         {L"/a/noext", L"/a/", L"noext", L"", L"noext"},
         {L"b.jpg", L"b.jpg", L"", L"jpg", L"b"},
-        {L"/my.photos/IMG", L"/my.photos/", L"IMG", L"photos/IMG", L"IMG"},
+        {L"/my.photos/IMG", L"/my.photos/", L"IMG", L"", L"IMG"}, // a folder's dot is no extension
+        {L"/home/u/.bashrc", L"/home/u/", L".bashrc", L"", L".bashrc"},
+        {L"/a/photo.", L"/a/", L"photo", L"", L"photo"},
         {L"/a/B.HEIC", L"/a/", L"B", L"HEIC", L"B"},
         {L"/a/back\\slash.png", L"/a/", L"back\\slash", L"png", L"back\\slash"},
         {L"/a/", L"/a/", L"", L"", L""},

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "engine_test_support.h"
-#include "helpers/app_paths.h"
+#include "path/app_paths.h"
 #include "params/img_param.h"
 
 using namespace enginetest;

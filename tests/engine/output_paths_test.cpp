@@ -22,6 +22,9 @@ TEST(EnsureFolderPath, CreatesEveryLevel)
     // A file in the way is left alone and the result says the folder is missing.
     WriteFile(dir.Path() / "file", "keep");
     EXPECT_FALSE(EnsureFolderPath(dir.W("file/sub")));
+    // A file at the path itself is no folder either: the conversion must not
+    // go on to write into it.
+    EXPECT_FALSE(EnsureFolderPath(dir.W("file")));
     EXPECT_EQ(ReadFile(dir.Path() / "file"), "keep");
 }
 

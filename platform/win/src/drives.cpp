@@ -12,6 +12,7 @@
 
 #include "win/drives.h"
 #include "win/errors.h"
+#include "win/file.h"
 #include "win/utf8.h"
 
 namespace {
@@ -122,8 +123,7 @@ std::vector<Mount> ReadMountTable()
         const std::string type = entry.mnt_type;
         if (IsPseudo(type) || UnderSystemFolder(dir))
             continue;
-        struct stat st {};
-        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        if (!win::FolderIdentity(dir))
             continue; // a file bind-mounted over another is no drive
         Mount mount;
         mount.drive.root = win::FromUtf8(dir == "/" ? dir : dir + "/");

@@ -257,6 +257,18 @@ DWORD GetFileAttributesW(LPCWSTR path)
     return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
 }
 
+bool win::FolderIdentity(const std::string& path, std::uint64_t* device, std::uint64_t* inode)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if (device != nullptr)
+        *device = static_cast<std::uint64_t>(st.st_dev);
+    if (inode != nullptr)
+        *inode = static_cast<std::uint64_t>(st.st_ino);
+    return true;
+}
+
 int win::OpenRegularFile(const std::string& path)
 {
     struct stat st {};

@@ -1,11 +1,11 @@
 #include "registry_seed.h"
 
-#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include <cstdio>
 #include <fstream>
 
+#include "win/file.h"
 #include "win/special_folders.h"
 #include "win/utf8.h"
 
@@ -65,8 +65,7 @@ std::vector<SeedValue> RegistrySeed()
 std::string RegistryFile()
 {
     const std::string folder = ToUtf8(win::ProgramDataFolder());
-    struct stat st {};
-    if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (!FolderIdentity(folder))
         return {};
     return folder + "/registry.dat";
 }

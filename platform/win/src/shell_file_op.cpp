@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "win/errors.h"
+#include "win/file.h"
 #include "win/shell.h"
 #include "win/utf8.h"
 
@@ -39,13 +40,14 @@ bool IsRootUtf8(const std::string& path)
     const fs::path lexical = fs::path(path).lexically_normal();
     if (lexical == "/" || lexical.relative_path().empty())
         return lexical.is_absolute();
-    struct stat self {};
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
     struct stat parent {};
-    if (::stat(path.c_str(), &self) != 0 || !S_ISDIR(self.st_mode))
+    if (!win::FolderIdentity(path, &device, &inode))
         return false;
     if (::stat((path + "/..").c_str(), &parent) != 0)
         return false;
-    return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
+    return device != static_cast<std::uint64_t>(parent.st_dev) || inode == static_cast<std::uint64_t>(parent.st_ino);
 }
 
 // Refuses what no shell operation may touch.
@@ -110,7 +112,7 @@ int CopyOrMove(const std::string& source, const std::string& target, bool move, 
     const fs::path src(source);
     const bool srcIsFolder = fs::is_directory(fs::symlink_status(src, ec));
     fs::path dest(target);
-    if (fs::is_directory(dest, ec))
+    if (win::FolderIdentity(dest.string()))
         dest /= src.lexically_normal().filename();
     if (renameOnCollision && Exists(dest))
         dest = FreeName(dest, srcIsFolder);
@@ -180,11 +182,10 @@ int SHCreateDirectoryExW(HWND, LPCWSTR path, const void*)
     const std::string name = win::ToUtf8(path);
     if (name.empty())
         return static_cast<int>(ERROR_BAD_PATHNAME);
-    std::error_code ec;
-    const auto status = fs::status(name, ec);
-    if (fs::is_directory(status))
+    if (win::FolderIdentity(name))
         return static_cast<int>(ERROR_ALREADY_EXISTS);
-    if (fs::exists(status))
+    std::error_code ec;
+    if (fs::exists(fs::status(name, ec)))
         return static_cast<int>(ERROR_FILE_EXISTS);
     fs::create_directories(name, ec);
     if (ec)

@@ -4,6 +4,7 @@
 // the same file does not allow fails with ERROR_SHARING_VIOLATION. Other
 // processes are not seen. Paths are native; wide text becomes UTF-8.
 
+#include <cstdint>
 #include <string>
 
 #include "win/errors.h"
@@ -53,6 +54,11 @@ DWORD GetFileSize(HANDLE file, DWORD* high);
 DWORD GetFileAttributesW(LPCWSTR path);
 
 namespace win {
+
+// True when the path names a folder, links followed; the folder's device and
+// inode are then stored where asked. The one folder test of the program: the
+// path layer above asks it too.
+bool FolderIdentity(const std::string& path, std::uint64_t* device = nullptr, std::uint64_t* inode = nullptr);
 
 // Opens a regular file (links followed) read-only and close-on-exec, for
 // blocking reads; -1 with errno set otherwise. Anything else is refused

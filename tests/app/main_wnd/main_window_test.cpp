@@ -7,7 +7,7 @@
 #include "app_window_fixture.h"
 #include "bottom/part_bottom_ovs.h"
 #include "caption/part_caption_ovs.h"
-#include "helpers/window_helpers.h"
+#include "uikit/window_tree_helpers.h"
 #include "main_wnd/dlg_modal.h"
 #include "pages/img_part.h"
 #include "res/names.h"

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <functional>
+
 #include "path/folder_tree.h"
 #include "path/path_piece.h"
+#include "sys/versions.h"
 #include "env_override.h"
 #include "temp_dir.h"
 
@@ -38,6 +43,88 @@ TEST(FolderTree, CreateFolderTree)
     EXPECT_EQ(CreateFolderShell(tmp.W("s/t")), 0);
     EXPECT_EQ(CreateFolderShell(tmp.W("s/t")), 0);
     EXPECT_EQ(CreateFolderShell(tmp.W("file")), -1); // a file in the way is no folder
+}
+
+// The one way folders are made, and every name that makes folders under it:
+// each must give the same answer on the same tree.
+TEST(FolderTree, MakeFoldersTable)
+{
+    struct Maker {
+        const char* name;
+        std::function<bool(const std::wstring&)> make;
+    } makers[] = {
+        {"MakeFolders", [](const std::wstring& p) { return MakeFolders(p); }},
+        {"CreateFolderTree", [](const std::wstring& p) { return CreateFolderTree(p.c_str()) == 0; }},
+        {"CreateFolderShell", [](const std::wstring& p) { return CreateFolderShell(p) == 0; }},
+        {"CreateDirectories", [](const std::wstring& p) { return CreateDirectories(p); }},
+    };
+    // Root may write into a read-only folder; the system's own folders refuse everyone.
+    const bool readOnlyHolds = ::geteuid() != 0;
+    struct Case {
+        std::string relative;
+        bool made;
+        const char* why;
+    } cases[] = {
+        {"", true, "an existing folder"},
+        {"a/b/c", true, "every missing level"},
+        {"d/e//", true, "trailing separators"},
+        {"my.photos/.hidden/x.y.", true, "dots, hidden and trailing-dot names"},
+        {"back\\slash/x", true, "a backslash is a name's character"},
+        {"link/new/deeper", true, "through a link to a folder"},
+        {"file", false, "a file where the folder should be"},
+        {"file/sub", false, "a file where a parent should be"},
+        {"dangling/sub", false, "a link to nothing"},
+        {"read-only/new", !readOnlyHolds, "permission denied"},
+    };
+    for (const Maker& maker : makers) {
+        TempDir tmp;
+        tmp.Put("file", "kept");
+        fs::create_directory(tmp / "target");
+        fs::create_directory_symlink(tmp / "target", tmp / "link");
+        fs::create_symlink(tmp / "missing", tmp / "dangling");
+        fs::create_directory(tmp / "read-only");
+        fs::permissions(tmp / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+        for (const Case& c : cases) {
+            const std::wstring path = tmp.W(c.relative);
+            EXPECT_EQ(maker.make(path), c.made) << maker.name << ": " << c.why;
+            EXPECT_EQ(fs::is_directory(tmp / c.relative), c.made) << maker.name << ": " << c.why;
+        }
+        EXPECT_TRUE(fs::is_directory(tmp / "target/new/deeper")) << maker.name;
+        EXPECT_EQ(tmp.Get("file"), "kept") << maker.name;
+        EXPECT_FALSE(fs::exists(tmp / "missing")) << maker.name;
+        EXPECT_FALSE(maker.make(L"")) << maker.name;
+        EXPECT_TRUE(maker.make(L"/")) << maker.name;
+        // Refused to everyone, root too.
+        EXPECT_FALSE(maker.make(L"/sys/bvheic-test/x")) << maker.name;
+    }
+
+    // One level only: the parent must be there.
+    TempDir tmp;
+    EXPECT_TRUE(MakeFolder(tmp.W("one")));
+    EXPECT_FALSE(MakeFolder(tmp.W("one")));
+    EXPECT_FALSE(MakeFolder(tmp.W("two/three")));
+    EXPECT_FALSE(fs::exists(tmp / "two"));
+}
+
+// Only entries that are no folders go, with the prefix asked for; links go
+// themselves and what they point to stays.
+TEST(FolderTree, RemoveFilesInKeepsFoldersAndLinkTargets)
+{
+    TempDir tmp;
+    tmp.Put("outside", "kept");
+    tmp.Put("dir/magick-a", "x");
+    tmp.Put("dir/other", "x");
+    tmp.Put("dir/magick-folder/inside", "x");
+    fs::create_symlink(tmp / "outside", tmp / "dir/magick-link");
+    RemoveFilesIn(tmp.W("dir/"), L"magick-");
+    EXPECT_FALSE(fs::exists(tmp / "dir/magick-a"));
+    EXPECT_FALSE(fs::is_symlink(tmp / "dir/magick-link"));
+    EXPECT_TRUE(fs::exists(tmp / "dir/other"));
+    EXPECT_TRUE(fs::exists(tmp / "dir/magick-folder/inside"));
+    EXPECT_EQ(tmp.Get("outside"), "kept");
+    RemoveFilesIn(tmp.W("dir"), L"");
+    EXPECT_FALSE(fs::exists(tmp / "dir/other"));
+    EXPECT_TRUE(fs::exists(tmp / "dir/magick-folder/inside"));
 }
 
 TEST(FolderTree, EmptyAndDeleteNeverLeaveTheTree)

@@ -93,7 +93,7 @@ TEST(PathText, SplitPathEx)
         {photos, L"/", photosRel, L"", L"", L"Photos", photos + L"/"},
         {L"/x.jpg", L"/", L"", L"x", L".jpg", L"", L"/"},
         {L"/photos/2023/a.b.jpg", L"/", L"photos/2023/", L"a.b", L".jpg", L"2023", L"/photos/2023/"},
-        {L"/p/.jpg", L"/", L"p/", L"", L".jpg", L"p", L"/p/"},
+        {L"/p/.jpg", L"/", L"p/", L".jpg", L"", L"p", L"/p/"}, // a hidden name, no extension
         {L"/p/q/../name", L"/", L"p/", L"name", L"", L"p", L"/p/"},
         {L"/p/a b/x.y z", L"/", L"p/a b/", L"x", L".y z", L"a b", L"/p/a b/"},
     };
@@ -116,20 +116,54 @@ TEST(PathText, SplitPathEx)
     EXPECT_EQ(ReplaceFileExtension(L"/p/a.heic", L"_1.jpg"), L"/p/a_1.jpg");
 }
 
-TEST(PathText, NamesExtensionsAndFolders)
+// Every extension the program reads comes from this one rule; callers that
+// disagreed once named "/my.photos/IMG" a "photos/IMG" file and ".bashrc" a
+// "bashrc" file.
+TEST(PathText, OneExtensionRule)
+{
+    struct Case {
+        std::wstring path, ext; // GetPathExtension: with its dot
+    } cases[] = {
+        {L"/a/b.txt", L".txt"},
+        {L"/a/t.tar.gz", L".gz"},                // only the last dot
+        {L"/a/B.HEIC", L".HEIC"},                // case kept
+        {L"/a/noext", L""},
+        {L"noext", L""},
+        {L"photo.jpg", L".jpg"},                 // no folder at all
+        {L"/my.photos/IMG", L""},                // a dot in a folder's name
+        {L"/my.photos/IMG.jpg", L".jpg"},
+        {L"/x.y/", L""},                         // a folder path: no name
+        {L"/home/u/.bashrc", L""},               // a hidden file's leading dot
+        {L".bashrc", L""},
+        {L"/home/u/.photo.HEIC", L".HEIC"},      // a hidden file with an extension
+        {L"/a/photo.", L"."},                    // a trailing dot: an empty extension
+        {L"/a/photo..", L"."},
+        {L"/a/.", L""},
+        {L"/a/..", L""},
+        {L"/a/b c.x y", L".x y"},                // blanks are part of names
+        {L"/a/back\\slash.png", L".png"},        // a backslash is a name's character,
+        {L"/a.b\\photo", L".b\\photo"},          // not a separator
+        {L"", L""},
+        {L"/", L""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetPathExtension(c.path), c.ext) << c.path;
+        const std::size_t dot = FindExtensionDot(c.path);
+        EXPECT_EQ(dot == std::wstring::npos ? std::wstring() : c.path.substr(dot), c.ext) << c.path;
+    }
+}
+
+TEST(PathText, NamesAndFolders)
 {
     TempDir tmp;
     struct Case {
-        std::wstring path, name, ext;
+        std::wstring path, name;
     } cases[] = {
-        {L"/a/b.txt", L"b.txt", L".txt"}, {L"/a/dir/", L"dir/", L""},   {L"a.b c", L"a.b c", L""},
-        {L"/x.y/z", L"z", L""},           {L"", L"", L""},             {L"/", L"/", L""},
-        {L"/a/.hidden", L".hidden", L".hidden"}, {L"/a/t.tar.gz", L"t.tar.gz", L".gz"},
+        {L"/a/b.txt", L"b.txt"}, {L"/a/dir/", L"dir/"}, {L"a.b c", L"a.b c"},      {L"/x.y/z", L"z"},
+        {L"", L""},              {L"/", L"/"},          {L"/a/.hidden", L".hidden"}, {L"/a/t.tar.gz", L"t.tar.gz"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
         EXPECT_EQ(GetPathFileName(c.path), c.name) << c.path;
-        EXPECT_EQ(GetPathExtension(c.path), c.ext) << c.path;
-    }
 
     struct FolderCase {
         std::wstring path, folder;
@@ -160,7 +194,9 @@ TEST(PathText, PathAppendName)
         {L"/Photos/IMG_1.heic", 2, L"/Photos/_smallIMG_1_small.heic"},
         {L"/Photos/IMG_1.heic//", 1, L"/Photos/IMG_1_small.heic"},
         {L"/照片/图.heic", 1, L"/照片/图_small.heic"},
-        {L"/Photos/.jpg", 1, L"/Photos/_small.jpg"},
+        {L"/Photos/.jpg", 1, L"/Photos/.jpg_small"}, // a hidden name has no extension
+        {L"/Photos/.IMG_1.heic", 1, L"/Photos/.IMG_1_small.heic"},
+        {L"/my.photos/IMG", 1, L"/my.photos/IMG_small"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(PathAppendName(c.path, L"_small", c.type, out)) << c.path;

@@ -11,7 +11,7 @@
 #include "account/account_mgr.h"
 #include "account/account_page_query.h"
 #include "config/service_settings.h"
-#include "helpers/app_paths.h"
+#include "path/app_paths.h"
 #include "vip_stand_in.h"
 #include "win/utf8.h"
 

@@ -12,15 +12,16 @@ TEST(PathExt, TextAfterTheLastDotOfTheFileName)
         {L"", L""},
         {L"/home/u/photo", L""},
         {L"/home/u/file.HEIC", L"HEIC"}, // case kept
-        {L"/home/u/.hidden", L"hidden"},
+        {L"/home/u/.hidden", L""}, // a hidden name has no extension
         {L"/home/u/file.", L""},
         {L"/home/u/t.tar.gz", L"gz"},
         {L"photo.jpg", L"jpg"},
         // A dot in a folder name is no extension.
         {L"/a.b/photo", L""},
         {L"/a.b/", L""},
-        {L"/a.b\\photo", L""},
-        {L"/a/b.c\\", L""},
+        // A backslash is part of a name.
+        {L"/a.b\\photo", L"b\\photo"},
+        {L"/a/b.c\\", L"c\\"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetPathExt(c.path), c.ext) << c.path;

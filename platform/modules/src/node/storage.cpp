@@ -1,6 +1,7 @@
 #include "storage.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,13 +14,7 @@ namespace node {
 namespace {
 
 // Creates each missing folder of `path` (itself included) owner-only.
-void MakeFolders(const std::string& path)
-{
-    for (std::size_t at = 1; at <= path.size(); ++at) {
-        if (at == path.size() || path[at] == '/')
-            (void)::mkdir(path.substr(0, at).c_str(), 0700);
-    }
-}
+void MakeFolders(const std::string& path) { (void)g_mkdir_with_parents(path.c_str(), 0700); }
 
 std::string FolderOf(const std::string& file)
 {

@@ -1,4 +1,4 @@
-#include "output/file_system.h"
+#include "path/file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "text/convert.h"
+#include "win/file.h"
 
 bool PathExists(const std::wstring& path)
 {
@@ -14,11 +15,21 @@ bool PathExists(const std::wstring& path)
     return !path.empty() && lstat(UnicodeToUtf8(path).c_str(), &st) == 0;
 }
 
-bool IsFolder(const std::wstring& path)
+FileIdentity FolderIdentityOf(const std::wstring& path)
 {
-    struct stat st{};
-    return !path.empty() && stat(UnicodeToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    FileIdentity identity;
+    identity.valid = win::FolderIdentity(UnicodeToUtf8(path), &identity.device, &identity.inode);
+    return identity;
 }
+
+bool RemoveNonFolderEntry(const std::wstring& path)
+{
+    const std::string native = UnicodeToUtf8(path);
+    struct stat st{};
+    return !path.empty() && lstat(native.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && unlink(native.c_str()) == 0;
+}
+
+bool RemoveEmptyFolder(const std::wstring& path) { return !path.empty() && rmdir(UnicodeToUtf8(path).c_str()) == 0; }
 
 CreateResult CreateNewFile(const std::wstring& path, FileIdentity* identity)
 {

@@ -19,12 +19,6 @@ bool IsValidFileName(const std::wstring& folder, const std::wstring& name);
 bool ClearFolderFiles(const std::wstring& folder);
 // Deletes one file, or one empty folder; never a tree, never "/" or "".
 bool ShellDeletePath(std::wstring path);
-// Writes the bytes of the program's own resource "type:name" (as the
-// application object holds them) into the target file. The target is only
-// ever replaced whole: the bytes go to a temporary file beside it that is
-// renamed over it, so a failure leaves it as it was. False, with nothing
-// written, when there is no application object or no such resource.
-bool ExtractResourceToFile(const std::wstring& type, const std::wstring& name, const std::wstring& target);
 // True when the file is one of the program's own binaries, which carry its
 // version record; the four numbers are then its version. False, the numbers
 // untouched, for any other file.

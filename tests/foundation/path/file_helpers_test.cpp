@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "engine_test_support.h"
-#include "fake_drives.h"
-#include "helpers/file_helpers.h"
-#include "soui/app.h"
+#include <filesystem>
 
-using namespace enginetest;
+#include "fake_drives.h"
+#include "path/file_helpers.h"
+#include "temp_dir.h"
+#include "text/convert.h"
+
+namespace fs = std::filesystem;
 using wintest::FakeDrives;
 
 TEST(FileHelpers, SizeOfFilesIncludingSparseOnesAbove4GiB)
@@ -61,7 +63,7 @@ TEST(FileHelpers, ClearFolderFilesKeepsSubfoldersAndLinkTargets)
 {
     TempDir dir;
     const fs::path folder = dir.Path() / "f";
-    EXPECT_TRUE(ClearFolderFiles(W(folder)));
+    EXPECT_TRUE(ClearFolderFiles(WidePath(folder)));
     EXPECT_TRUE(fs::is_directory(folder));
     WriteFile(folder / "a.tmp", "a");
     fs::create_directory(folder / "sub");
@@ -69,7 +71,7 @@ TEST(FileHelpers, ClearFolderFilesKeepsSubfoldersAndLinkTargets)
     WriteFile(dir.Path() / "outside", "keep");
     fs::create_symlink(dir.Path() / "outside", folder / "link");
     fs::create_directory_symlink(dir.Path(), folder / "dirlink");
-    EXPECT_TRUE(ClearFolderFiles(W(folder) + L"/"));
+    EXPECT_TRUE(ClearFolderFiles(WidePath(folder) + L"/"));
     EXPECT_FALSE(fs::exists(folder / "a.tmp"));
     EXPECT_FALSE(fs::is_symlink(folder / "link"));
     EXPECT_FALSE(fs::is_symlink(folder / "dirlink"));
@@ -98,7 +100,7 @@ TEST(FileHelpers, ExeDir)
     const std::wstring exeDir = GetExeDir();
     EXPECT_FALSE(exeDir.empty());
     EXPECT_NE(exeDir.back(), L'/');
-    EXPECT_TRUE(fs::exists(UnicodeToUtf8(exeDir) + "/engine_tests"));
+    EXPECT_TRUE(fs::exists(UnicodeToUtf8(exeDir) + "/foundation_path_tests"));
 }
 
 // Free space is what the user may fill: the blocks the file system keeps
@@ -113,50 +115,6 @@ TEST(FileHelpers, FreeSpaceIsWhatTheUserMayUse)
     FakeDrives drives({{dir.W() + L"/", DRIVE_FIXED, 5u << 20, 10u << 20, 6u << 20}});
     EXPECT_EQ(GetDiskFreeBytes(dir.W("photos/a.jpg")), 5u << 20);
     EXPECT_EQ(GetDiskFreeBytes(L"/on/no/drive"), 0u);
-}
-
-TEST(FileHelpers, ExtractResourceToFileReplacesTheTargetWholeOrNotAtAll)
-{
-    TempDir dir;
-    static const unsigned char kBytes[] = {'P', 'N', 'G', 0, 1, 2, 3};
-    const SOUI::EmbeddedResource table[] = {{"DATA", "blob", kBytes, sizeof kBytes}};
-    const std::string bytes(reinterpret_cast<const char*>(kBytes), sizeof kBytes);
-    dir.Put("kept", "old contents, longer than the resource");
-
-    EXPECT_FALSE(ExtractResourceToFile(L"DATA", L"blob", dir.W("kept"))) << "no application object";
-    {
-        SOUI::SApplication app;
-        app.AddEmbeddedResources(table, 1);
-        EXPECT_TRUE(ExtractResourceToFile(L"DATA", L"blob", dir.W("new")));
-        EXPECT_EQ(dir.Get("new"), bytes);
-        EXPECT_TRUE(ExtractResourceToFile(L"data", L"BLOB", dir.W("kept"))) << "names compare without case";
-        EXPECT_EQ(dir.Get("kept"), bytes);
-
-        dir.Put("kept", "old");
-        fs::create_directory(dir.Path() / "folder");
-        struct Failure {
-            const wchar_t* type;
-            const wchar_t* name;
-            std::string target;
-        };
-        const Failure failures[] = {
-            {L"DATA", L"missing", "kept"},     // no such resource
-            {L"DATA", L"blob", "no-folder/x"}, // the folder is not there
-            {L"DATA", L"blob", "folder"},      // a folder cannot be replaced by a file
-            {L"", L"blob", "kept"},
-        };
-        for (const Failure& f : failures)
-            EXPECT_FALSE(ExtractResourceToFile(f.type, f.name, dir.W(f.target))) << f.target;
-        EXPECT_EQ(dir.Get("kept"), "old");
-        EXPECT_TRUE(fs::is_directory(dir.Path() / "folder"));
-        EXPECT_FALSE(fs::exists(dir.Path() / "no-folder"));
-    }
-    // Nothing but the files above: no temporary file stayed behind.
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir.Path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"folder", "kept", "new"}));
 }
 
 TEST(FileHelpers, FileVersionOnlyOfTheProgramsBinaries)

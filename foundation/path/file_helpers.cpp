@@ -1,14 +1,15 @@
-#include "helpers/file_helpers.h"
+#include "path/file_helpers.h"
 
-#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 
-#include "helpers/path_parts.h"
-#include "soui/app.h"
+#include "path/file_system.h"
+#include "path/file_tests.h"
+#include "path/folder_tree.h"
+#include "path/path_separator.h"
 #include "sys/drive_list.h"
 #include "sys/file_version.h"
 #include "text/convert.h"
@@ -51,7 +52,7 @@ bool IsValidFileName(const std::wstring& /*folder*/, const std::wstring& name)
 {
     if (name.empty() || name == L"." || name == L"..")
         return false;
-    if (name.find(ENGINE_PATH_SEP) != std::wstring::npos || name.find(L'\0') != std::wstring::npos)
+    if (name.find(kPathSeparator) != std::wstring::npos || name.find(L'\0') != std::wstring::npos)
         return false;
     const std::string narrow = UnicodeToUtf8(name);
     return !narrow.empty() && narrow.size() <= 255;
@@ -59,44 +60,21 @@ bool IsValidFileName(const std::wstring& /*folder*/, const std::wstring& name)
 
 bool ClearFolderFiles(const std::wstring& folder)
 {
-    std::error_code error;
-    const fs::path dir = Native(folder);
-    if (!fs::is_directory(dir, error)) {
-        fs::create_directory(dir, error);
+    if (!IsDirectory(folder)) {
+        MakeFolder(folder);
         return true;
     }
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
-        std::error_code entryError;
-        // A link is removed itself; what it points to is never followed.
-        if (!entry.is_directory(entryError) || entry.is_symlink(entryError))
-            fs::remove(entry.path(), entryError);
-    }
+    RemoveFilesIn(folder, L"");
     return true;
 }
 
 bool ShellDeletePath(std::wstring path)
 {
-    while (path.size() > 1 && path.back() == ENGINE_PATH_SEP)
+    while (path.size() > 1 && path.back() == kPathSeparator)
         path.pop_back();
-    if (path.empty() || path == std::wstring(1, ENGINE_PATH_SEP))
+    if (path.empty() || path == std::wstring(1, kPathSeparator))
         return false;
-    const std::string narrow = UnicodeToUtf8(path);
-    struct stat st {};
-    if (lstat(narrow.c_str(), &st) != 0)
-        return false;
-    return (S_ISDIR(st.st_mode) ? rmdir(narrow.c_str()) : unlink(narrow.c_str())) == 0;
-}
-
-bool ExtractResourceToFile(const std::wstring& type, const std::wstring& name, const std::wstring& target)
-{
-    const SOUI::SApplication* app = SOUI::SApplication::getSingletonPtr();
-    std::string bytes;
-    if (app == nullptr || type.empty() || name.empty() || target.empty() ||
-        !app->LoadRawBuffer(type + L":" + name, bytes))
-        return false;
-    // Written whole to a temporary file and renamed over the target.
-    return g_file_set_contents_full(UnicodeToUtf8(target).c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
-                                    G_FILE_SET_CONTENTS_CONSISTENT, 0666, nullptr) == TRUE;
+    return RemoveNonFolderEntry(path) || RemoveEmptyFolder(path);
 }
 
 bool GetFileVersion(const std::wstring& path, std::uint32_t& major, std::uint32_t& minor, std::uint32_t& build,

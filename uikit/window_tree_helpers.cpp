@@ -1,4 +1,4 @@
-#include "helpers/window_helpers.h"
+#include "uikit/window_tree_helpers.h"
 
 #include "soui/controls/combobox.h"
 #include "soui/drop_target.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "helpers/window_helpers.h"
+#include "uikit/window_tree_helpers.h"
 #include "soui/app.h"
 #include "soui/controls/combobox.h"
 #include "soui/drop_target_dispatcher.h"

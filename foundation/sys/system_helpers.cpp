@@ -1,4 +1,4 @@
-#include "helpers/system_helpers.h"
+#include "sys/system_helpers.h"
 
 #include <glib.h>
 #include <grp.h>
@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <mutex>
 
-#include "helpers/product.h"
-#include "helpers/start_program.h"
+#include "base/product.h"
 #include "sys/single_exe.h"
-#include "sys/window_helpers.h"
+#include "sys/start_program.h"
+#include "sys/top_windows.h"
 
 namespace {
 

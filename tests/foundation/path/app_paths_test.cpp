@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine_test_support.h"
-#include "helpers/app_paths.h"
+#include <filesystem>
 
-using namespace enginetest;
+#include "env_override.h"
+#include "path/app_paths.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
 
 TEST(AppPaths, DataFolderFromTheEnvironment)
 {

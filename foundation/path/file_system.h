@@ -6,7 +6,6 @@
 
 // A file or folder of that name exists (a dangling symbolic link counts).
 bool PathExists(const std::wstring& path);
-bool IsFolder(const std::wstring& path);
 
 // Who a file is: device and inode. Lets a routine remove only the file it
 // created itself, even if another program replaced it in between.
@@ -15,6 +14,15 @@ struct FileIdentity {
     std::uint64_t inode = 0;
     bool valid = false;
 };
+
+// Who the folder at the path is, links followed; not valid when the path is
+// empty or names no folder (the platform's FolderIdentity); IsDirectory asks it.
+FileIdentity FolderIdentityOf(const std::wstring& path);
+// Removes what the path names unless it is a folder: a file, or a link itself
+// (never what it points to). False when nothing was removed.
+bool RemoveNonFolderEntry(const std::wstring& path);
+// Removes the folder only when it is empty; never a tree.
+bool RemoveEmptyFolder(const std::wstring& path);
 
 enum class CreateResult { Created, Exists, Failed };
 

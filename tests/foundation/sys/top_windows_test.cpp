@@ -5,7 +5,7 @@
 #include <future>
 #include <thread>
 
-#include "sys/window_helpers.h"
+#include "sys/top_windows.h"
 #include "test_window.h"
 #include "wait.h"
 

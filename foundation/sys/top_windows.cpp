@@ -1,4 +1,4 @@
-#include "sys/window_helpers.h"
+#include "sys/top_windows.h"
 
 #include <atomic>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "helpers/start_program.h"
+#include "sys/start_program.h"
 
 #include <glib.h>
 

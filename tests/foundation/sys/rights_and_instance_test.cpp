@@ -7,17 +7,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
-#include "engine_test_support.h"
-#include "helpers/product.h"
-#include "helpers/system_helpers.h"
-#include "sys/window_helpers.h"
+#include "base/product.h"
+#include "env_override.h"
+#include "sys/system_helpers.h"
+#include "sys/top_windows.h"
+#include "temp_dir.h"
 #include "win/errors.h"
 #include "win/sync.h"
 #include "win/window.h"
 #include "win/window_state.h"
 
-using namespace enginetest;
+namespace fs = std::filesystem;
 
 TEST(SystemHelpers, AdministratorsAreRootAndTheAdminGroups)
 {

@@ -1,10 +1,11 @@
-#include "helpers/app_paths.h"
+#include "path/app_paths.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "helpers/path_parts.h"
-#include "output/file_system.h"
+#include "path/path_separator.h"
+#include "path/file_system.h"
+#include "path/file_tests.h"
 #include "sys/special_folder.h"
 #include "text/convert.h"
 #include "text/format.h"
@@ -22,7 +23,7 @@ bool CBLLAppSelfCheck::Check()
 bool IsDataDirPresent()
 {
     const std::wstring dir = GetAppDataDir();
-    return !dir.empty() && IsFolder(dir);
+    return !dir.empty() && IsDirectory(dir);
 }
 
 bool IsConfigIniPresent()
@@ -39,7 +40,7 @@ std::wstring GetCommonAppDataDir()
 std::wstring GetAppDataDir()
 {
     const std::wstring dir = win::ProgramDataFolder();
-    return dir.empty() ? dir : dir + ENGINE_PATH_SEP;
+    return dir.empty() ? dir : dir + kPathSeparator;
 }
 
 namespace {
@@ -64,12 +65,12 @@ std::wstring GetConfigIniFilePath()
 
 std::wstring GetDataTempDir()
 {
-    return InDataDir(std::wstring(L"temp") + ENGINE_PATH_SEP);
+    return InDataDir(std::wstring(L"temp") + kPathSeparator);
 }
 
 std::wstring GetLogDir()
 {
-    return InDataDir(std::wstring(L"log") + ENGINE_PATH_SEP);
+    return InDataDir(std::wstring(L"log") + kPathSeparator);
 }
 
 std::wstring GetLogFileName(const std::tm& utc)
@@ -115,7 +116,7 @@ namespace {
 // A special folder without its trailing separator ("/" stays).
 std::wstring Bare(std::wstring folder)
 {
-    if (folder.size() > 1 && folder.back() == ENGINE_PATH_SEP)
+    if (folder.size() > 1 && folder.back() == kPathSeparator)
         folder.pop_back();
     return folder;
 }
@@ -130,7 +131,7 @@ std::wstring GetDesktopDir()
 std::wstring GetDefaultOutputDir()
 {
     const std::wstring desktop = GetDesktopDir();
-    if (!desktop.empty() && IsFolder(desktop))
+    if (!desktop.empty() && IsDirectory(desktop))
         return desktop;
     return Bare(CSysSpecialFolder::GetProfilePath());
 }
@@ -143,5 +144,5 @@ std::wstring GetCommonMusicDir()
 std::wstring GetCommonVideosDir()
 {
     const std::wstring dir = Bare(CSysSpecialFolder::GetVideosPath());
-    return dir.empty() ? std::wstring(1, ENGINE_PATH_SEP) : dir;
+    return dir.empty() ? std::wstring(1, kPathSeparator) : dir;
 }
