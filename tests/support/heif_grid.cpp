@@ -84,9 +84,10 @@ struct Tile {
 // libheif writes the tile as a file of one picture (no cropping, as the
 // tile's sides are multiples of 8); its 'hvcC' property and its 'mdat',
 // which holds nothing else, are what the grid needs.
-Tile EncodeTile(const std::vector<unsigned char>& rgb, unsigned width, unsigned height, int quality)
+Tile EncodeTile(const std::vector<unsigned char>& rgb, unsigned width, unsigned height, int quality, int bits)
 {
-    const std::string file = WriteHeifPicture(rgb.data(), width, height, quality);
+    const std::string file = bits > 8 ? WriteHeifPicture10(rgb.data(), width, height, quality)
+                                      : WriteHeifPicture(rgb.data(), width, height, quality);
     const Box meta = Find(file, 0, file.size(), "meta");
     const Box iinf = Find(file, meta.payload + 4, meta.end, "iinf");
     const bool oneItem = iinf.payload + 6 <= iinf.end && file[iinf.payload] == 0 && file[iinf.payload + 4] == 0 &&
@@ -304,7 +305,10 @@ std::string Meta(const Layout& layout, size_t width, size_t height, const HeifGr
 
 } // namespace
 
-std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality)
+namespace {
+
+// One coded picture of `bits` per sample from 8-bit interleaved RGB.
+std::string EncodePicture(const unsigned char* rgb, size_t width, size_t height, int quality, int bits)
 {
     std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
     heif_encoder* rawEncoder = nullptr;
@@ -312,14 +316,25 @@ std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t heig
     std::unique_ptr<heif_encoder, void (*)(heif_encoder*)> encoder(rawEncoder, heif_encoder_release);
     Check(heif_encoder_set_lossy_quality(encoder.get(), quality), "quality");
     heif_image* rawImage = nullptr;
-    Check(heif_image_create(int(width), int(height), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &rawImage),
+    const bool wide = bits > 8;
+    Check(heif_image_create(int(width), int(height), heif_colorspace_RGB,
+                            wide ? heif_chroma_interleaved_RRGGBB_LE : heif_chroma_interleaved_RGB, &rawImage),
           "picture");
     std::unique_ptr<heif_image, void (*)(const heif_image*)> image(rawImage, heif_image_release);
-    Check(heif_image_add_plane(image.get(), heif_channel_interleaved, int(width), int(height), 8), "plane");
+    Check(heif_image_add_plane(image.get(), heif_channel_interleaved, int(width), int(height), bits), "plane");
     int stride = 0;
     uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
-    for (size_t y = 0; y < height; ++y)
-        std::copy_n(rgb + y * width * 3, size_t(width) * 3, plane + size_t(y) * stride);
+    const unsigned max = (1u << bits) - 1;
+    for (size_t y = 0; y < height; ++y) {
+        const unsigned char* from = rgb + y * width * 3;
+        if (!wide) {
+            std::copy_n(from, size_t(width) * 3, plane + size_t(y) * stride);
+            continue;
+        }
+        auto* to = reinterpret_cast<uint16_t*>(plane + size_t(y) * stride);
+        for (size_t i = 0; i < width * 3; ++i)
+            to[i] = uint16_t((from[i] * max + 127) / 255);
+    }
     Check(heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, nullptr), "encoding");
     std::string file;
     struct Sink {
@@ -334,11 +349,25 @@ std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t heig
     return file;
 }
 
+} // namespace
+
+std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality)
+{
+    return EncodePicture(rgb, width, height, quality, 8);
+}
+
+std::string WriteHeifPicture10(const unsigned char* rgb, size_t width, size_t height, int quality)
+{
+    return EncodePicture(rgb, width, height, quality, 10);
+}
+
 std::string WriteHeifGrid(const unsigned char* rgb, size_t width, size_t height, const HeifGridOptions& options)
 {
     if (!rgb || width == 0 || height == 0 || options.tileWidth < 16 || options.tileHeight < 16 ||
         options.tileWidth % 8 || options.tileHeight % 8)
         throw std::runtime_error("no picture, or tiles of an unusable size");
+    if (options.bits != 8 && options.bits != 10)
+        throw std::runtime_error("tiles are coded at 8 or 10 bits");
     if (options.exifOrientation < 1 || options.exifOrientation > 8)
         throw std::runtime_error("EXIF orientations run from 1 to 8");
     if (options.rotationProperty)
@@ -357,7 +386,7 @@ std::string WriteHeifGrid(const unsigned char* rgb, size_t width, size_t height,
     for (size_t row = 0; row < layout.rows; ++row)
         for (size_t col = 0; col < layout.columns; ++col) {
             tiles.push_back(EncodeTile(CutTile(rgb, width, height, col, row, options.tileWidth, options.tileHeight),
-                                       options.tileWidth, options.tileHeight, options.quality));
+                                       options.tileWidth, options.tileHeight, options.quality, options.bits));
             const auto same = std::find(configs.begin(), configs.end(), tiles.back().hvcC);
             configOfTile.push_back(size_t(same - configs.begin()));
             if (same == configs.end())

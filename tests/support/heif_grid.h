@@ -20,6 +20,7 @@ struct HeifGridOptions {
     // do (orientations 1, 3, 6 and 8 only: no mirroring).
     bool rotationProperty = false;
     std::string icc;           // a 'colr' profile of the picture when not empty
+    int bits = 8;              // 8, or 10 for tiles coded at 10 bits (the samples scaled up)
 };
 
 // The file's bytes for `width` x `height` pixels of 8-bit interleaved RGB
@@ -30,6 +31,9 @@ std::string WriteHeifGrid(const unsigned char* rgb, size_t width, size_t height,
 // A file of one coded picture (no grid) of 8-bit interleaved RGB pixels, at
 // libheif's lossy `quality`. Throws std::runtime_error when encoding fails.
 std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality = 50);
+
+// The same at 10 bits a sample: `rgb` scaled from 8 bits to 10.
+std::string WriteHeifPicture10(const unsigned char* rgb, size_t width, size_t height, int quality = 50);
 
 // An sRGB colour profile, for pictures whose pixels must compare unchanged.
 std::string SrgbProfile();
