@@ -1,9 +1,10 @@
 // Writes a phone-like HEIC file from a binary PPM picture: 512 x 512 HEVC
 // tiles under a grid, an sRGB colour profile and an EXIF block; with
 // --orientation the picture is also stored turned, as phones store
-// portrait shots (EXIF orientation and 'irot' together).
+// portrait shots (EXIF orientation and 'irot' together); with --bits 10
+// the tiles are coded at 10 bits.
 //
-//   make_grid_heic [--orientation 1|3|6|8] [--quality Q] picture.ppm out.heic
+//   make_grid_heic [--orientation 1|3|6|8] [--quality Q] [--bits 8|10] picture.ppm out.heic
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,12 +53,14 @@ int main(int argc, char** argv)
             options.rotationProperty = options.exifOrientation != 1;
         } else if (!std::strcmp(argv[i], "--quality") && i + 1 < argc) {
             options.quality = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--bits") && i + 1 < argc) {
+            options.bits = std::atoi(argv[++i]);
         } else {
             paths.push_back(argv[i]);
         }
     }
     if (paths.size() != 2) {
-        std::fprintf(stderr, "usage: make_grid_heic [--orientation 1|3|6|8] [--quality Q] picture.ppm out.heic\n");
+        std::fprintf(stderr, "usage: make_grid_heic [--orientation 1|3|6|8] [--quality Q] [--bits 8|10] picture.ppm out.heic\n");
         return 2;
     }
     try {

@@ -6,6 +6,7 @@
 #include <libde265/de265.h>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -187,8 +188,12 @@ Error StoredPicture::DecodeRow(uint32_t row)
     };
     std::vector<std::thread> helpers;
     const int helperCount = single ? 0 : std::min<int>(m_threads, int(m_layout.columns) - 1);
-    for (int i = 0; i < helperCount; ++i)
-        helpers.emplace_back(work, false);
+    try {
+        for (int i = 0; i < helperCount; ++i)
+            helpers.emplace_back(work, false);
+    } catch (const std::system_error&) {
+        // No thread to be had: the ones started and this one decode the row.
+    }
     work(true);
     for (std::thread& helper : helpers)
         helper.join();

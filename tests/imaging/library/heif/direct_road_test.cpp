@@ -179,8 +179,9 @@ Bytes HeifWithAlpha(size_t width, size_t height)
     uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
     for (size_t y = 0; y < height; ++y)
         for (size_t x = 0; x < width; ++x) {
-            std::copy_n(&source.rgb[(y * width + x) * 3], 3, plane + y * size_t(stride) + x * 4);
-            plane[y * size_t(stride) + x * 4 + 3] = x < width / 2 ? 255 : 128;
+            uint8_t* pixel = plane + y * size_t(stride) + x * 4;
+            std::copy_n(&source.rgb[(y * width + x) * 3], 3, pixel);
+            pixel[3] = x < width / 2 ? 255 : 128;
         }
     heif_context_encode_image(context, image, encoder, nullptr, nullptr);
     Bytes out;
