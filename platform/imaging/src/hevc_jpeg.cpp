@@ -13,7 +13,6 @@
 #include "hevc_decoder.h"
 #include "jpeg_planes.h"
 #include "progress_relay.h"
-#include "sample_buffers.h"
 
 namespace imaging {
 namespace {
@@ -21,7 +20,7 @@ namespace {
 // One row of tiles at the picture's width, 8 bits a sample: copied from the
 // tiles, or a single 8-bit picture's own planes in libde265.
 struct TileRow {
-    SampleBuffer owned;
+    std::unique_ptr<uint8_t[]> owned; // left uninitialised: every sample is written
     const uint8_t* plane[3] = {};
     std::ptrdiff_t stride[3] = {};
     HevcContext context;
@@ -152,8 +151,11 @@ Error StoredPicture::DecodeRow(uint32_t row)
         const uint32_t height = std::min(m_layout.tileHeight, m_layout.height - row * m_layout.tileHeight);
         const size_t lumaStride = m_layout.width, chromaStride = (size_t(m_layout.width) + 1) / 2;
         const size_t chromaRows = (size_t(height) + 1) / 2;
-        tiles->owned = TakeSampleBuffer(lumaStride * height + 2 * chromaStride * chromaRows);
-        uint8_t* base = tiles->owned.Data();
+        // Below the allocator's direct-mapping threshold (magick_env), a row
+        // reuses the memory of the rows and pictures before it on this
+        // thread's arena instead of faulting in fresh pages.
+        tiles->owned.reset(new uint8_t[lumaStride * height + 2 * chromaStride * chromaRows]);
+        uint8_t* base = tiles->owned.get();
         tiles->plane[0] = base;
         tiles->plane[1] = base + lumaStride * height;
         tiles->plane[2] = base + lumaStride * height + chromaStride * chromaRows;
