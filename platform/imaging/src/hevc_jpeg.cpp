@@ -37,18 +37,34 @@ public:
     {
     }
 
+    StoredPicture(const StoredPicture&) = delete;
+    StoredPicture& operator=(const StoredPicture&) = delete;
+    ~StoredPicture()
+    {
+        if (m_ahead)
+            m_ahead->Stop();
+    }
+
     // Makes stored rows [first, last) of the Y plane (and the chroma rows
-    // with them) readable; tile rows outside them are freed.
-    Error Hold(uint32_t first, uint32_t last)
+    // with them) readable; tile rows outside them are freed. `step` (1 or
+    // -1; 0 for none) is the row of tiles wanted next, which starts
+    // decoding on the helper threads meanwhile.
+    Error Hold(uint32_t first, uint32_t last, int step)
     {
         const uint32_t top = first / m_layout.tileHeight, bottom = (last - 1) / m_layout.tileHeight;
         for (uint32_t row = 0; row < m_layout.rows; ++row)
             if ((row < top || row > bottom) && m_rows[row])
                 m_rows[row].reset();
-        for (uint32_t row = top; row <= bottom; ++row)
-            if (!m_rows[row])
-                if (Error error = DecodeRow(row))
-                    return error;
+        for (uint32_t row = top; row <= bottom; ++row) {
+            if (m_rows[row])
+                continue;
+            std::unique_ptr<RowJob> job = m_ahead && m_ahead->row == row ? std::move(m_ahead) : Start(row, true);
+            if (Error error = Finish(*job))
+                return error;
+        }
+        const int64_t next = step > 0 ? int64_t(bottom) + 1 : step < 0 ? int64_t(top) - 1 : -1;
+        if (next >= 0 && next < int64_t(m_layout.rows) && !m_ahead && !m_rows[size_t(next)] && m_threads > 0)
+            m_ahead = Start(uint32_t(next), false);
         return {};
     }
 
@@ -64,7 +80,33 @@ public:
     bool AllDecoded() const { return m_decoded == m_layout.tiles.size(); }
 
 private:
-    Error DecodeRow(uint32_t row);
+    // A row of tiles being decoded: by helper threads from its start, and
+    // by the calling thread too once it waits for the row.
+    struct RowJob {
+        uint32_t row = 0;
+        std::unique_ptr<TileRow> tiles;
+        std::atomic<uint32_t> next{0}, finished{0};
+        std::atomic<bool> stop{false};
+        std::mutex lock;
+        Error first;
+        std::vector<std::thread> helpers;
+
+        void Stop()
+        {
+            stop = true;
+            for (std::thread& helper : helpers)
+                helper.join();
+            helpers.clear();
+        }
+    };
+
+    std::unique_ptr<RowJob> Start(uint32_t row, bool withCaller);
+    // Decodes what is left of the row on this thread, waits for the
+    // helpers and keeps the row.
+    Error Finish(RowJob& job);
+    // Decodes the job's tiles until none are left; the calling thread
+    // reports progress and answers cancellation.
+    void Work(RowJob& job, bool caller);
     Error DecodeTile(uint32_t row, uint32_t column, TileRow& into);
 
     const HevcLayout& m_layout;
@@ -72,7 +114,9 @@ private:
     const int m_threads;
     ProgressRelay& m_relay;
     std::vector<std::unique_ptr<TileRow>> m_rows;
+    std::unique_ptr<RowJob> m_ahead; // the row wanted next, decoding meanwhile
     uint64_t m_decoded = 0;
+    bool m_cancelled = false;
 };
 
 // 10-bit samples to 8, rounded.
@@ -143,9 +187,12 @@ Error StoredPicture::DecodeTile(uint32_t row, uint32_t column, TileRow& into)
     return {};
 }
 
-Error StoredPicture::DecodeRow(uint32_t row)
+std::unique_ptr<StoredPicture::RowJob> StoredPicture::Start(uint32_t row, bool withCaller)
 {
-    auto tiles = std::make_unique<TileRow>();
+    auto job = std::make_unique<RowJob>();
+    job->row = row;
+    job->tiles = std::make_unique<TileRow>();
+    TileRow& tiles = *job->tiles;
     const bool single = m_layout.tiles.size() == 1;
     if (!single || m_layout.bits != 8) {
         const uint32_t height = std::min(m_layout.tileHeight, m_layout.height - row * m_layout.tileHeight);
@@ -154,58 +201,55 @@ Error StoredPicture::DecodeRow(uint32_t row)
         // Below the allocator's direct-mapping threshold (magick_env), a row
         // reuses the memory of the rows and pictures before it on this
         // thread's arena instead of faulting in fresh pages.
-        tiles->owned.reset(new uint8_t[lumaStride * height + 2 * chromaStride * chromaRows]);
-        uint8_t* base = tiles->owned.get();
-        tiles->plane[0] = base;
-        tiles->plane[1] = base + lumaStride * height;
-        tiles->plane[2] = base + lumaStride * height + chromaStride * chromaRows;
-        tiles->stride[0] = std::ptrdiff_t(lumaStride);
-        tiles->stride[1] = tiles->stride[2] = std::ptrdiff_t(chromaStride);
+        tiles.owned.reset(new uint8_t[lumaStride * height + 2 * chromaStride * chromaRows]);
+        uint8_t* base = tiles.owned.get();
+        tiles.plane[0] = base;
+        tiles.plane[1] = base + lumaStride * height;
+        tiles.plane[2] = base + lumaStride * height + chromaStride * chromaRows;
+        tiles.stride[0] = std::ptrdiff_t(lumaStride);
+        tiles.stride[1] = tiles.stride[2] = std::ptrdiff_t(chromaStride);
     }
-    // The tiles of the row side by side on the threads at hand; the calling
-    // thread decodes too and reports each tile it sees finished.
-    std::atomic<uint32_t> next{0};
-    std::atomic<uint32_t> finished{0};
-    std::atomic<bool> stop{false};
-    std::mutex lock;
-    Error first;
-    bool cancelled = false;
-    const uint64_t total = m_layout.tiles.size();
-    auto work = [&](bool caller) {
-        for (uint32_t column; !stop && (column = next++) < m_layout.columns;) {
-            Error error = DecodeTile(row, column, *tiles);
-            if (error) {
-                std::lock_guard<std::mutex> hold(lock);
-                if (!first)
-                    first = std::move(error);
-                stop = true;
-            }
-            ++finished;
-            if (caller) {
-                m_relay.Report(kLoadTag, int64_t(m_decoded + finished), int64_t(total));
-                if (m_relay.Cancelled())
-                    cancelled = stop = true;
-            }
-        }
-    };
-    std::vector<std::thread> helpers;
-    const int helperCount = single ? 0 : std::min<int>(m_threads, int(m_layout.columns) - 1);
+    // The tiles of the row side by side on the threads at hand.
+    const int wanted = single ? 0 : std::min<int>(m_threads, int(m_layout.columns) - (withCaller ? 1 : 0));
     try {
-        for (int i = 0; i < helperCount; ++i)
-            helpers.emplace_back(work, false);
+        for (int i = 0; i < wanted; ++i)
+            job->helpers.emplace_back([this, &job = *job] { Work(job, false); });
     } catch (const std::system_error&) {
-        // No thread to be had: the ones started and this one decode the row.
+        // No thread to be had: the ones started and the caller decode the row.
     }
-    work(true);
-    for (std::thread& helper : helpers)
-        helper.join();
-    if (first)
-        return first;
-    if (cancelled)
+    return job;
+}
+
+void StoredPicture::Work(RowJob& job, bool caller)
+{
+    for (uint32_t column; !job.stop && (column = job.next++) < m_layout.columns;) {
+        Error error = DecodeTile(job.row, column, *job.tiles);
+        if (error) {
+            std::lock_guard<std::mutex> hold(job.lock);
+            if (!job.first)
+                job.first = std::move(error);
+            job.stop = true;
+        }
+        ++job.finished;
+        if (caller) {
+            m_relay.Report(kLoadTag, int64_t(m_decoded + job.finished), int64_t(m_layout.tiles.size()));
+            if (m_relay.Cancelled())
+                m_cancelled = job.stop = true;
+        }
+    }
+}
+
+Error StoredPicture::Finish(RowJob& job)
+{
+    Work(job, true);
+    job.Stop();
+    if (job.first)
+        return job.first;
+    if (m_cancelled)
         return Error::Cancelled();
     m_decoded += m_layout.columns;
-    m_relay.Report(kLoadTag, int64_t(m_decoded), int64_t(total));
-    m_rows[row] = std::move(tiles);
+    m_relay.Report(kLoadTag, int64_t(m_decoded), int64_t(m_layout.tiles.size()));
+    m_rows[job.row] = std::move(job.tiles);
     return {};
 }
 
@@ -230,7 +274,9 @@ public:
             first = uint32_t(top), last = uint32_t(top) + count;
         else if (m_turns == 2)
             first = m_h - uint32_t(top) - count, last = m_h - uint32_t(top);
-        if (Error error = m_stored.Hold(first, last))
+        // The picture is read in the order of the stored rows or against it.
+        const int step = m_turns == 0 ? 1 : m_turns == 2 ? -1 : 0;
+        if (Error error = m_stored.Hold(first, last, step))
             return error;
         // Once every tile is decoded, what is left is writing: the rows
         // written so far are the saving's progress.
