@@ -262,5 +262,46 @@ TEST(HevcDirectRoad, AGridReportsItsTilesAsTheyDecode)
     EXPECT_LT(loading.front(), loading.back());
 }
 
+// Cancels once a load report says `tiles` are decoded.
+class CancelAfterTiles : public IMonitorProgress {
+public:
+    explicit CancelAfterTiles(int tiles) : m_tiles(tiles) {}
+    bool OnProgress(const char* tag, int done, int) override
+    {
+        if (std::string(tag) == "Load/Image" && done >= m_tiles)
+            m_cancel = true;
+        return true;
+    }
+    int GetStage() override { return 0; }
+    bool IsCancelled() override { return m_cancel; }
+
+private:
+    const int m_tiles;
+    bool m_cancel = false;
+};
+
+TEST(HevcDirectRoad, AGridCancelledWhileItsNextRowDecodesStopsAndLeavesAnEmptyFile)
+{
+    // 5 x 4 tiles, cancelled once the first row of tiles is in, while its
+    // rows are written and the next row decodes ahead on other threads:
+    // those stop, and the reserved file stays empty.
+    const Bytes file = Grid(301, 201, 64, 1, 8);
+    const std::string target = NewFolder("cancel") + "/out.jpg";
+    WriteFile(target, {});
+    imaging::Picture picture;
+    imaging::ProgressRelay relay;
+    CancelAfterTiles monitor(5);
+    relay.SetMonitor(0, &monitor);
+    ASSERT_FALSE(imaging::ReadHeif(file.data(), file.size(), false, relay, picture));
+    imaging::JpegTarget jpeg;
+    jpeg.path = target;
+    jpeg.mode = 0644;
+    bool taken = false;
+    const imaging::Error error = imaging::WriteHeifJpeg(picture, jpeg, relay, taken);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(error.Code(), imaging::ErrorCode::Cancelled) << error.Message("the grid");
+    EXPECT_TRUE(ReadFile(target).empty());
+}
+
 } // namespace
 } // namespace test
