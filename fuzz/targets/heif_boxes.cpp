@@ -1,8 +1,10 @@
 // The reading of a HEIF file's own boxes: every box header at the top
-// level, then the primary item's turn, type, tiles and their size.
+// level, then the primary item's turn, type, tiles and their size, and
+// where its HEVC data lies for the direct road into JPEG.
 
 #include "fuzz_support.h"
 #include "heif_boxes.h"
+#include "heif_layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -11,5 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         at += size_t(box.size);
     imaging::PrimaryItem item;
     (void)imaging::ReadPrimaryItem(data, size, item);
+    imaging::HevcLayout layout;
+    if (imaging::ReadHevcLayout(data, size, layout))
+        for (const imaging::HevcTile& tile : layout.tiles)
+            (void)layout.CodedBytes(tile);
     return 0;
 }

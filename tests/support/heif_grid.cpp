@@ -432,6 +432,14 @@ std::string WriteHeifPicture(const uint16_t* rgb, size_t width, size_t height, i
 
 std::string WriteHeifGrid(const unsigned char* rgb, size_t width, size_t height, const HeifGridOptions& options)
 {
+    if (options.bits > 8) {
+        // The 8-bit samples scaled up to the asked depth.
+        const unsigned top = (1u << options.bits) - 1;
+        std::vector<uint16_t> deep(width * height * 3);
+        for (size_t i = 0; i < deep.size(); ++i)
+            deep[i] = uint16_t((rgb[i] * top + 127) / 255);
+        return WriteHeifGrid(deep.data(), width, height, options.bits, options);
+    }
     return WriteGrid(rgb, width, height, options, [&](const std::vector<unsigned char>& tile) {
         return WriteHeifPicture(tile.data(), options.tileWidth, options.tileHeight, options.quality);
     });

@@ -3,8 +3,9 @@
 // tile a small HEVC picture (8-bit 4:2:0, encoded through libheif), under a
 // 'grid' item whose output size crops the padding of the last row and column,
 // with an EXIF block and, when asked, a colour profile and the rotation as a
-// property. Tiles are 8-bit, or 10-bit as phones store their HDR photos. The libheif we build with cannot write grids, so the container is
-// written here.
+// property. Tiles are 8-bit, or 10-bit as phones store their HDR photos.
+// The libheif we build with cannot write grids, so the container is written
+// here.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,7 @@ struct HeifGridOptions {
     // do (orientations 1, 3, 6 and 8 only: no mirroring).
     bool rotationProperty = false;
     std::string icc;           // a 'colr' profile of the picture when not empty
+    int bits = 8;              // 8, or 10 for tiles coded at 10 bits (the samples scaled up)
 };
 
 // The file's bytes for `width` x `height` pixels of 8-bit interleaved RGB
@@ -38,6 +40,7 @@ std::string WriteHeifGrid(const uint16_t* rgb, size_t width, size_t height, int 
 std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality = 50);
 // The same from samples of `bitDepth` bits (10 or 12), coded at that depth.
 std::string WriteHeifPicture(const uint16_t* rgb, size_t width, size_t height, int bitDepth, int quality = 50);
+
 
 // An sRGB colour profile, for pictures whose pixels must compare unchanged.
 std::string SrgbProfile();

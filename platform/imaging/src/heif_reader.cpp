@@ -11,7 +11,9 @@
 #include "exif.h"
 #include "file_io.h"
 #include "heif_boxes.h"
+#include "heif_layout.h"
 #include "hevc_decoder.h"
+#include "hevc_jpeg.h"
 #include "magick_env.h"
 #include "magick_io.h"
 #include "progress_relay.h"
@@ -339,6 +341,20 @@ PrimaryItem SourcePrimaryItem(const HeifSource& source)
     return item;
 }
 
+// The same boxes read for the direct road: false when it does not take the
+// picture.
+bool SourceLayout(const HeifSource& source, HevcLayout& layout)
+{
+    if (!source.data.empty())
+        return ReadHevcLayout(source.data.data(), source.data.size(), layout);
+    if (!source.file)
+        return false;
+    std::vector<unsigned char> head(std::min<size_t>(source.file->Size(), 64 << 10));
+    return !source.file->ReadAt(0, head.data(), head.size()) && ReadHevcLayout(head.data(), head.size(), layout);
+}
+
+thread_local bool t_directRoadOff = false;
+
 // A grid's tile takes more than this in its file: its coded data, its entry
 // among the items, their places and their properties.
 constexpr uint64_t kMinTileBytes = 32;
@@ -499,6 +515,44 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
     picture.height = static_cast<unsigned long>(h);
     relay.Report(kLoadTag, 100, 100);
     return {};
+}
+
+HeifDirectRoadOff::HeifDirectRoadOff() : m_previous(t_directRoadOff) { t_directRoadOff = true; }
+HeifDirectRoadOff::~HeifDirectRoadOff() { t_directRoadOff = m_previous; }
+
+Error WriteHeifJpeg(Picture& picture, JpegTarget target, ProgressRelay& relay, bool& taken)
+{
+    taken = false;
+    const std::shared_ptr<HeifSource> source = picture.heif;
+    HevcLayout layout;
+    if (!source || source->alpha || t_directRoadOff || !SourceLayout(*source, layout))
+        return {};
+    // libheif's idea of the picture's size must be the boxes' own.
+    const bool sidesSwap = layout.quarterTurns % 2 != 0;
+    if ((sidesSwap ? layout.height : layout.width) != picture.width ||
+        (sidesSwap ? layout.width : layout.height) != picture.height)
+        return {};
+    taken = true;
+    // The source stays: the same picture may be written again in another format.
+    if (relay.Cancelled())
+        return Error::Cancelled();
+    const PrimaryItem item = SourcePrimaryItem(*source);
+    if (Error refused = CheckBudget(*source, item, picture))
+        return refused;
+    const HevcCodedBudget codedBudget(CodedPixels(*source, item, picture));
+    const ExtraThreads extra(ProcessThreads(), ProcessThreads().Cores() - 1);
+    const ReadFileBytes read = [&](uint64_t offset, size_t size, unsigned char* out) -> Error {
+        const size_t fileSize = FileSize(*source);
+        if (offset > fileSize || size > fileSize - offset)
+            return Error(ErrorCode::Unreadable, "is damaged: its picture's data lies past the end of the file");
+        if (source->file)
+            return source->file->ReadAt(size_t(offset), out, size);
+        std::copy_n(source->data.data() + offset, size, out);
+        return {};
+    };
+    target.exif = picture.exif;
+    target.icc = picture.icc;
+    return WriteHevcJpeg(layout, read, extra.Count(), target, relay);
 }
 
 } // namespace imaging

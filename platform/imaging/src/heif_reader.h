@@ -12,6 +12,7 @@ namespace imaging {
 
 class InputFile;
 class ProgressRelay;
+struct JpegTarget;
 
 // The coder name of pictures libheif decodes.
 inline constexpr const char* kHeifCoder = "HEIC";
@@ -34,5 +35,24 @@ Error PingHeif(const InputFile& file, Picture& picture);
 // made) when `forJpeg` and the picture is 8-bit without alpha, else into an
 // upright MagickCore image of 8 or 16 bits per channel.
 Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay);
+
+// The direct road into JPEG (hevc_jpeg.h) for `picture.heif` when its
+// primary picture takes it: HEVC without alpha, 4:2:0 at 8 or 10 bits,
+// single or a grid, turned at most. Then `taken` is set (the picture stays
+// read, for another format); otherwise nothing is done and DecodeHeif follows.
+Error WriteHeifJpeg(Picture& picture, JpegTarget target, ProgressRelay& relay, bool& taken);
+
+// While alive, pictures decoded on this thread leave the direct road alone:
+// the two roads' pictures can then be compared.
+class HeifDirectRoadOff {
+public:
+    HeifDirectRoadOff();
+    HeifDirectRoadOff(const HeifDirectRoadOff&) = delete;
+    HeifDirectRoadOff& operator=(const HeifDirectRoadOff&) = delete;
+    ~HeifDirectRoadOff();
+
+private:
+    bool m_previous;
+};
 
 } // namespace imaging

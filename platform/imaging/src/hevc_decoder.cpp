@@ -49,10 +49,6 @@ struct HevcDecoder {
     bool strict = false;
 };
 
-struct ContextDeleter {
-    void operator()(de265_decoder_context* context) const { de265_free_decoder(context); }
-};
-
 const char* Name() { return "libde265 HEVC decoder with worker threads"; }
 
 int Supports(heif_compression_format format) { return format == heif_compression_HEVC ? kPriority : 0; }
@@ -149,27 +145,39 @@ heif_error ToHeifImage(const de265_image* picture, heif_image** out)
     return Ok();
 }
 
-heif_error DecodeImage(void* decoder, heif_image** out)
+} // namespace
+
+const de265_image* DecodeHevc(std::vector<uint8_t>& stream, int workers, bool strict, HevcContext& context,
+                              heif_error& error)
 {
-    *out = nullptr;
-    HevcDecoder& self = *static_cast<HevcDecoder*>(decoder);
+    error = Ok();
     // libde265 allocates the picture its parameters describe before it finds
     // that the data holds far less: a kilobyte can ask for gigabytes.
-    if (LargestCodedPicture(self.stream.data(), self.stream.size()) > CodedBudget())
-        return {heif_error_Memory_allocation_error, heif_suberror_Security_limit_exceeded,
-                "the coded picture is larger than the file says it is"};
-    std::unique_ptr<de265_decoder_context, ContextDeleter> context(de265_new_decoder());
-    if (!context)
-        return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, "cannot start the HEVC decoder"};
-    if (t_workers > 0 && de265_start_worker_threads(context.get(), std::min(t_workers, kMaxWorkers)) != DE265_OK)
-        return Failure("cannot start the HEVC decoder's threads");
-    if (!PushUnits(context.get(), self.stream))
-        return {heif_error_Invalid_input, heif_suberror_End_of_data, "truncated HEVC data"};
+    if (LargestCodedPicture(stream.data(), stream.size()) > CodedBudget()) {
+        error = {heif_error_Memory_allocation_error, heif_suberror_Security_limit_exceeded,
+                 "the coded picture is larger than the file says it is"};
+        return nullptr;
+    }
+    context.reset(de265_new_decoder());
+    if (!context) {
+        error = {heif_error_Memory_allocation_error, heif_suberror_Unspecified, "cannot start the HEVC decoder"};
+        return nullptr;
+    }
+    if (workers > 0 && de265_start_worker_threads(context.get(), std::min(workers, kMaxWorkers)) != DE265_OK) {
+        error = Failure("cannot start the HEVC decoder's threads");
+        return nullptr;
+    }
+    if (!PushUnits(context.get(), stream)) {
+        error = {heif_error_Invalid_input, heif_suberror_End_of_data, "truncated HEVC data"};
+        return nullptr;
+    }
     // libde265 holds its own copy now: the coded data's worth less memory
     // while the picture decodes.
-    std::vector<uint8_t>().swap(self.stream);
-    if (de265_flush_data(context.get()) != DE265_OK)
-        return Failure("HEVC data rejected");
+    std::vector<uint8_t>().swap(stream);
+    if (de265_flush_data(context.get()) != DE265_OK) {
+        error = Failure("HEVC data rejected");
+        return nullptr;
+    }
     int more = 1;
     de265_error status = DE265_OK;
     while (more && !de265_peek_next_picture(context.get())) {
@@ -179,13 +187,31 @@ heif_error DecodeImage(void* decoder, heif_image** out)
             break;
     }
     const de265_image* picture = de265_get_next_picture(context.get());
-    if (!picture)
-        return {heif_error_Decoder_plugin_error, heif_suberror_Unspecified,
-                de265_isOK(status) ? "the HEVC data holds no picture" : de265_get_error_text(status)};
-    if (self.strict)
+    if (!picture) {
+        error = {heif_error_Decoder_plugin_error, heif_suberror_Unspecified,
+                 de265_isOK(status) ? "the HEVC data holds no picture" : de265_get_error_text(status)};
+        return nullptr;
+    }
+    if (strict)
         for (de265_error warning; (warning = de265_get_warning(context.get())) != DE265_OK;)
-            if (warning != DE265_WARNING_NO_WPP_CANNOT_USE_MULTITHREADING)
-                return {heif_error_Decoder_plugin_error, heif_suberror_Unspecified, "the HEVC data is damaged"};
+            if (warning != DE265_WARNING_NO_WPP_CANNOT_USE_MULTITHREADING) {
+                error = {heif_error_Decoder_plugin_error, heif_suberror_Unspecified, "the HEVC data is damaged"};
+                return nullptr;
+            }
+    return picture;
+}
+
+namespace {
+
+heif_error DecodeImage(void* decoder, heif_image** out)
+{
+    *out = nullptr;
+    HevcDecoder& self = *static_cast<HevcDecoder*>(decoder);
+    HevcContext context;
+    heif_error error;
+    const de265_image* picture = DecodeHevc(self.stream, t_workers, self.strict, context, error);
+    if (!picture)
+        return error;
     const heif_error made = ToHeifImage(picture, out);
     if (t_handBack) {
         // The decoder's pictures and tables, spread over its threads' arenas,
@@ -214,6 +240,8 @@ const heif_decoder_plugin kPlugin = {
 } // namespace
 
 const heif_decoder_plugin& HevcDecoderPlugin() { return kPlugin; }
+
+void HevcContextDeleter::operator()(de265_decoder_context* context) const { de265_free_decoder(context); }
 
 void RegisterHevcDecoder()
 {

@@ -5,7 +5,12 @@
 // decoder; how many threads a decode may use is set per calling thread.
 
 #include <cstdint>
+#include <memory>
 #include <set>
+#include <vector>
+
+#include <libde265/de265.h>
+#include <libheif/heif.h>
 
 struct heif_decoder_plugin;
 
@@ -18,6 +23,19 @@ inline constexpr const char* kHevcDecoderId = "libde265-threads";
 void RegisterHevcDecoder();
 // The decoder as libheif calls it (for the fuzz target that drives it alone).
 const heif_decoder_plugin& HevcDecoderPlugin();
+
+struct HevcContextDeleter {
+    void operator()(de265_decoder_context* context) const;
+};
+using HevcContext = std::unique_ptr<de265_decoder_context, HevcContextDeleter>;
+
+// Decodes the one picture of `stream` (NAL units, each after its 4-byte
+// big-endian size) with `workers` libde265 threads, in a new decoder held
+// by `context`, which owns the picture. Refuses a coded picture larger than
+// the budget (HevcCodedBudget) before allocating it; `stream` is emptied
+// once the decoder holds its copy. Null, with `error` set, on failure.
+const de265_image* DecodeHevc(std::vector<uint8_t>& stream, int workers, bool strict, HevcContext& context,
+                              heif_error& error);
 
 // While alive, HEVC pictures decoded on this thread use `threads` libde265
 // workers (0: the calling thread decodes alone) and, with `handBack`, give

@@ -9,6 +9,7 @@
 #include "exif.h"
 #include "file_io.h"
 #include "heif_reader.h"
+#include "hevc_jpeg.h"
 #include "jpeg_planes.h"
 #include "magick_env.h"
 #include "magick_io.h"
@@ -481,9 +482,14 @@ Error CImgConvert::Write(const std::string& target)
     m_mpcCache.clear();
     // The main road: HEIF straight into JPEG through the decoder's planes, streamed
     // into the file.
-    if (m_output->takesPlanes && m_picture.heif)
+    if (m_output->takesPlanes && m_picture.heif) {
+        bool direct = false;
+        JpegTarget jpeg{m_quality, m_dpi, {}, {}, target, OutputMode(m_picture.fileMode)};
+        if (Error error = WriteHeifJpeg(m_picture, std::move(jpeg), m_relay, direct); error || direct)
+            return error;
         if (Error error = DecodeHeif(m_picture, true, m_relay))
             return error;
+    }
     if (m_output->takesPlanes && m_picture.planes)
         return WriteJpegPlanes(*m_picture.planes, m_quality, m_dpi, m_picture.exif, m_picture.icc, m_relay, target,
                                OutputMode(m_picture.fileMode));

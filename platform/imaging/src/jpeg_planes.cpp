@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -143,10 +144,48 @@ bool WriteRgbRows(jpeg_compress_struct& info, const RgbPlanes& planes, ProgressR
     return true;
 }
 
-} // namespace
+// Y rows of the picture padded to whole blocks of 16 (chroma: 8), filled a
+// band at a time and handed to libjpeg as they are. False when cancelled;
+// `failure` is set when the source failed.
+bool WriteYccRows(jpeg_compress_struct& info, int width, int height, const YccBandFill& fill, ProgressRelay& relay,
+                  Error& failure)
+{
+    const size_t lumaWidth = (size_t(width) + 15) / 16 * 16, chromaWidth = lumaWidth / 2;
+    const int chromaSamples = (width + 1) / 2;
+    std::vector<JSAMPLE> luma(lumaWidth * 16), chroma(chromaWidth * 16);
+    JSAMPROW rows[32];
+    for (int i = 0; i < 16; ++i)
+        rows[i] = luma.data() + lumaWidth * i;
+    for (int i = 0; i < 16; ++i)
+        rows[16 + i] = chroma.data() + chromaWidth * i;
+    JSAMPARRAY planes[3] = {rows, rows + 16, rows + 24};
+    for (int top = 0; top < height; top += 16) {
+        if (relay.Cancelled())
+            return false;
+        if ((failure = fill(top, rows, rows + 16, rows + 24)))
+            return false;
+        // Past the right and bottom edges the last samples repeat.
+        const int count = std::min(16, height - top), chromaCount = (count + 1) / 2;
+        for (int i = 0; i < 32; ++i) {
+            const bool isLuma = i < 16;
+            const int row = isLuma ? i : (i - 16) % 8, rowsFilled = isLuma ? count : chromaCount;
+            const int samples = isLuma ? width : chromaSamples;
+            const size_t padded = isLuma ? lumaWidth : chromaWidth;
+            if (row >= rowsFilled)
+                std::copy_n(rows[i - row + rowsFilled - 1], padded, rows[i]);
+            else
+                std::fill(rows[i] + samples, rows[i] + padded, rows[i][samples - 1]);
+        }
+        jpeg_write_raw_data(&info, planes, 16);
+    }
+    return true;
+}
 
-Error WriteJpegPlanes(const RgbPlanes& planes, int quality, double dpi, const std::string& exif, const std::string& icc,
-                      ProgressRelay& relay, const std::string& path, unsigned mode)
+// libjpeg set up for a 4:2:0 JPEG of `width` x `height` into the file at
+// `path`, the markers written, then `body` writes the rows.
+Error Compress(int width, int height, bool raw, int quality, double dpi, const std::string& exif,
+               const std::string& icc, const std::string& path, unsigned mode,
+               const std::function<bool(jpeg_compress_struct&, Error&)>& body)
 {
     OutputFile file;
     if (Error error = file.Open(path, Placement::Replace, mode))
@@ -159,7 +198,6 @@ Error WriteJpegPlanes(const RgbPlanes& planes, int quality, double dpi, const st
     destination.base.term_destination = TermDestination;
     jpeg_compress_struct info{};
     ErrorManager errors{};
-    bool cancelled = false;
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = OnJpegError;
     if (setjmp(errors.jump)) {
@@ -171,14 +209,15 @@ Error WriteJpegPlanes(const RgbPlanes& planes, int quality, double dpi, const st
     }
     jpeg_create_compress(&info);
     info.dest = &destination.base;
-    info.image_width = static_cast<JDIMENSION>(planes.width);
-    info.image_height = static_cast<JDIMENSION>(planes.height);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
     info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.in_color_space = raw ? JCS_YCbCr : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_colorspace(&info, JCS_YCbCr);
     jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
     info.dct_method = JDCT_ISLOW;
+    info.raw_data_in = raw ? TRUE : FALSE;
     // YCbCr 4:2:0, as the camera's HEVC data was.
     info.comp_info[0].h_samp_factor = 2;
     info.comp_info[0].v_samp_factor = 2;
@@ -197,16 +236,34 @@ Error WriteJpegPlanes(const RgbPlanes& planes, int quality, double dpi, const st
     if (!icc.empty())
         jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(icc.data()), static_cast<unsigned>(icc.size()));
 
-    cancelled = !WriteRgbRows(info, planes, relay);
-    if (cancelled) {
+    Error failure;
+    if (!body(info, failure)) {
         jpeg_abort_compress(&info);
         jpeg_destroy_compress(&info);
         file.Discard();
-        return Error::Cancelled();
+        return failure ? failure : Error::Cancelled();
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     return file.Close();
+}
+
+} // namespace
+
+Error WriteJpegPlanes(const RgbPlanes& planes, int quality, double dpi, const std::string& exif, const std::string& icc,
+                      ProgressRelay& relay, const std::string& path, unsigned mode)
+{
+    return Compress(planes.width, planes.height, false, quality, dpi, exif, icc, path, mode,
+                    [&](jpeg_compress_struct& info, Error&) { return WriteRgbRows(info, planes, relay); });
+}
+
+Error WriteJpegYcc(int width, int height, const YccBandFill& fill, int quality, double dpi, const std::string& exif,
+                   const std::string& icc, ProgressRelay& relay, const std::string& path, unsigned mode)
+{
+    return Compress(width, height, true, quality, dpi, exif, icc, path, mode,
+                    [&](jpeg_compress_struct& info, Error& failure) {
+                        return WriteYccRows(info, width, height, fill, relay, failure);
+                    });
 }
 
 Error PlanesToImage(const RgbPlanes& planes, ImagePtr& image)

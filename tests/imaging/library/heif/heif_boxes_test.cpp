@@ -1,5 +1,5 @@
 // How a HEIF file's primary picture is turned and what it is made of, read
-// from its boxes: every
+// from its boxes, and which pictures the direct road into JPEG takes: every
 // layout the format allows for the few boxes it takes, transforms that make
 // the turn libheif's business, files of the tests' encoders, and damaged or
 // cut boxes, which are never read.
@@ -12,6 +12,7 @@
 
 #include "heif_boxes.h"
 #include "heif_grid.h"
+#include "heif_layout.h"
 #include "heif_tamper.h"
 
 namespace imaging {
@@ -123,6 +124,79 @@ TEST(HeifBoxes, DamagedOrCutBoxesAreNotRead)
     EXPECT_FALSE(Primary(File(Properties({2}), 0, false)).read) << "no primary item";
     PrimaryItem item;
     EXPECT_FALSE(ReadPrimaryItem(nullptr, 0, item));
+}
+
+// A file whose primary item 1 is one coded HEVC picture of 64 x 64: its
+// 'hvcC' (`chroma` 1 is 4:2:0), its 'ispe', then `more` properties.
+std::string HevcFile(const std::vector<std::string>& more = {}, int chroma = 1, int bits = 8)
+{
+    const std::string hvcC = Box("hvcC", Be(1, 1) + Be(1, 1) + Be(0, 4) + Be(0, 6) + Be(90, 1) + Be(0xf000, 2) +
+                                             Be(0xfc, 1) + Be(0xfc | chroma, 1) + Be(0xf8 | (bits - 8), 1) +
+                                             Be(0xf8 | (bits - 8), 1) + Be(0, 2) + Be(0x0f, 1) + Be(0, 1));
+    const std::string ispe = FullBox("ispe", 0, Be(64, 4) + Be(64, 4));
+    std::string ipco = hvcC + ispe, associations;
+    for (const std::string& property : more)
+        ipco += property;
+    const int count = 2 + int(more.size());
+    for (int i = 1; i <= count; ++i)
+        associations += Be(0x80 | i, 1);
+    const std::string ipma = FullBox("ipma", 0, Be(1, 4) + Be(1, 2) + Be(count, 1) + associations);
+    const std::string iinf = FullBox("iinf", 0, Be(1, 2) + FullBox("infe", 2, Be(1, 2) + Be(0, 2) + "hvc1" + '\0'));
+    const std::string iloc = FullBox("iloc", 0, Be(0x44, 1) + Be(0, 1) + Be(1, 2) + Be(1, 2) + Be(0, 2) + Be(1, 2) +
+                                                    Be(1000, 4) + Be(10, 4));
+    const std::string pitm = FullBox("pitm", 0, Be(1, 2));
+    return Box("ftyp", "heic" + Be(0, 4) + "mif1heic") +
+           FullBox("meta", 0, pitm + iinf + iloc + Box("iprp", Box("ipco", ipco) + ipma));
+}
+
+std::string Nclx(int matrix, bool fullRange)
+{
+    return Box("colr", "nclx" + Be(1, 2) + Be(13, 2) + Be(matrix, 2) + Be(fullRange ? 0x80 : 0, 1));
+}
+
+TEST(HeifBoxes, TheDirectRoadTakesTurned420PicturesInJpegColoursOnly)
+{
+    const struct {
+        const char* name;
+        std::string file;
+        bool taken;
+        int bits, quarterTurns;
+    } cases[] = {
+        {"plain", HevcFile(), true, 8, 0},
+        {"turned", HevcFile({Box("irot", Be(1, 1))}), true, 8, 1},
+        {"10-bit", HevcFile({}, 1, 10), true, 10, 0},
+        {"full-range BT.601", HevcFile({Nclx(6, true)}), true, 8, 0},
+        {"full range, matrix unsaid", HevcFile({Nclx(2, true)}), true, 8, 0},
+        {"a colour profile", HevcFile({Box("colr", "prof" + std::string(16, 'p'))}), true, 8, 0},
+        {"limited range", HevcFile({Nclx(6, false)}), false, 0, 0},
+        {"BT.709", HevcFile({Nclx(1, true)}), false, 0, 0},
+        {"mirrored", HevcFile({Box("imir", Be(0, 1))}), false, 0, 0},
+        {"cropped", HevcFile({Box("clap", std::string(32, '\0'))}), false, 0, 0},
+        {"4:2:2", HevcFile({}, 2), false, 0, 0},
+        {"4:4:4", HevcFile({}, 3), false, 0, 0},
+        {"12-bit", HevcFile({}, 1, 12), false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HevcLayout layout;
+        const auto* data = reinterpret_cast<const unsigned char*>(c.file.data());
+        ASSERT_EQ(ReadHevcLayout(data, c.file.size(), layout), c.taken);
+        if (!c.taken)
+            continue;
+        EXPECT_EQ(layout.bits, c.bits);
+        EXPECT_EQ(layout.quarterTurns, c.quarterTurns);
+        EXPECT_EQ(layout.width, 64u);
+        ASSERT_EQ(layout.tiles.size(), 1u);
+        ASSERT_EQ(layout.tiles[0].extents.size(), 1u);
+        EXPECT_EQ(layout.tiles[0].extents[0].offset, 1000u);
+        EXPECT_EQ(layout.tiles[0].extents[0].length, 10u);
+    }
+    // Cut anywhere, the boxes are not read.
+    const std::string file = HevcFile({Nclx(6, true)});
+    for (size_t size = 0; size < file.size(); ++size) {
+        HevcLayout layout;
+        EXPECT_FALSE(ReadHevcLayout(reinterpret_cast<const unsigned char*>(file.data()), size, layout)) << size;
+    }
 }
 
 TEST(HeifBoxes, FilesOfTheEncoders)

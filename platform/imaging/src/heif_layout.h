@@ -1,0 +1,44 @@
+#pragma once
+// Where a HEIF file keeps the HEVC data of its primary picture, read from
+// its own boxes: the coded picture or a grid's tiles, their decoder
+// configuration and their place in the file. Only pictures whose samples
+// can go into a JPEG as they are decoded are described: 4:2:0 at 8 to 10
+// bits, turned at most, in the colours a JPEG holds.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace imaging {
+
+struct HevcExtent {
+    uint64_t offset = 0; // in the file
+    uint64_t length = 0;
+};
+
+struct HevcTile {
+    std::vector<HevcExtent> extents; // its NAL units, each after a 4-byte size
+    size_t config = 0;               // in HevcLayout::configs
+};
+
+struct HevcLayout {
+    uint32_t width = 0, height = 0; // the stored picture, before its turn
+    uint32_t columns = 1, rows = 1;
+    uint32_t tileWidth = 0, tileHeight = 0;
+    int quarterTurns = 0; // anticlockwise, as 'irot' says
+    int bits = 8;
+    std::vector<HevcTile> tiles; // row by row
+    // Each distinct decoder configuration: its parameter sets, each after a
+    // 4-byte big-endian size, as the decoder takes them.
+    std::vector<std::vector<uint8_t>> configs;
+
+    uint64_t CodedBytes(const HevcTile& tile) const;
+};
+
+// Reads the layout from the 'meta' box in `data` (the file's first bytes).
+// False for every picture described otherwise (another codec, chroma or
+// depth; a mirror, crop or overlay; colours a JPEG does not hold; data
+// elsewhere than in this file) and for damaged boxes.
+bool ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout);
+
+} // namespace imaging

@@ -1,0 +1,388 @@
+#include "hevc_jpeg.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <libde265/de265.h>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "hevc_decoder.h"
+#include "jpeg_planes.h"
+#include "progress_relay.h"
+
+namespace imaging {
+namespace {
+
+// One row of tiles at the picture's width, 8 bits a sample: copied from the
+// tiles, or a single 8-bit picture's own planes in libde265.
+struct TileRow {
+    std::unique_ptr<uint8_t[]> owned; // left uninitialised: every sample is written
+    const uint8_t* plane[3] = {};
+    std::ptrdiff_t stride[3] = {};
+    HevcContext context;
+};
+
+Error Damaged(const std::string& why) { return Error(ErrorCode::Unreadable, "is damaged: " + why); }
+
+// The stored picture, its rows of tiles decoded as they are asked for and
+// dropped once no longer wanted.
+class StoredPicture {
+public:
+    StoredPicture(const HevcLayout& layout, const ReadFileBytes& read, int threads, ProgressRelay& relay)
+        : m_layout(layout), m_read(read), m_threads(threads), m_relay(relay), m_rows(layout.rows)
+    {
+    }
+
+    StoredPicture(const StoredPicture&) = delete;
+    StoredPicture& operator=(const StoredPicture&) = delete;
+    ~StoredPicture()
+    {
+        if (m_ahead)
+            m_ahead->Stop();
+    }
+
+    // Makes stored rows [first, last) of the Y plane (and the chroma rows
+    // with them) readable; tile rows outside them are freed. `step` (1 or
+    // -1; 0 for none) is the row of tiles wanted next, which starts
+    // decoding on the helper threads meanwhile.
+    Error Hold(uint32_t first, uint32_t last, int step)
+    {
+        const uint32_t top = first / m_layout.tileHeight, bottom = (last - 1) / m_layout.tileHeight;
+        for (uint32_t row = 0; row < m_layout.rows; ++row)
+            if ((row < top || row > bottom) && m_rows[row])
+                m_rows[row].reset();
+        for (uint32_t row = top; row <= bottom; ++row) {
+            if (m_rows[row])
+                continue;
+            std::unique_ptr<RowJob> job = m_ahead && m_ahead->row == row ? std::move(m_ahead) : Start(row, true);
+            if (Error error = Finish(*job))
+                return error;
+        }
+        const int64_t next = step > 0 ? int64_t(bottom) + 1 : step < 0 ? int64_t(top) - 1 : -1;
+        if (next >= 0 && next < int64_t(m_layout.rows) && !m_ahead && !m_rows[size_t(next)] && m_threads > 0)
+            m_ahead = Start(uint32_t(next), false);
+        return {};
+    }
+
+    // Row `y` of plane `c` (chroma rows and columns counted at half size).
+    const uint8_t* Row(int c, uint32_t y) const
+    {
+        const uint32_t rowHeight = c ? m_layout.tileHeight / 2 : m_layout.tileHeight;
+        const uint32_t tileRow = m_layout.rows == 1 ? 0 : y / rowHeight;
+        const TileRow& row = *m_rows[tileRow];
+        return row.plane[c] + std::ptrdiff_t(y - tileRow * rowHeight) * row.stride[c];
+    }
+
+    bool AllDecoded() const { return m_decoded == m_layout.tiles.size(); }
+
+private:
+    // A row of tiles being decoded: by helper threads from its start, and
+    // by the calling thread too once it waits for the row.
+    struct RowJob {
+        uint32_t row = 0;
+        std::unique_ptr<TileRow> tiles;
+        std::atomic<uint32_t> next{0}, finished{0};
+        std::atomic<bool> stop{false};
+        std::mutex lock;
+        Error first;
+        std::vector<std::thread> helpers;
+
+        void Stop()
+        {
+            stop = true;
+            for (std::thread& helper : helpers)
+                helper.join();
+            helpers.clear();
+        }
+    };
+
+    std::unique_ptr<RowJob> Start(uint32_t row, bool withCaller);
+    // Decodes what is left of the row on this thread, waits for the
+    // helpers and keeps the row.
+    Error Finish(RowJob& job);
+    // Decodes the job's tiles until none are left; the calling thread
+    // reports progress and answers cancellation.
+    void Work(RowJob& job, bool caller);
+    Error DecodeTile(uint32_t row, uint32_t column, TileRow& into);
+
+    const HevcLayout& m_layout;
+    const ReadFileBytes& m_read;
+    const int m_threads;
+    ProgressRelay& m_relay;
+    std::vector<std::unique_ptr<TileRow>> m_rows;
+    std::unique_ptr<RowJob> m_ahead; // the row wanted next, decoding meanwhile
+    uint64_t m_decoded = 0;
+    bool m_cancelled = false;
+};
+
+// 10-bit samples to 8, rounded.
+inline uint8_t To8(uint16_t v, int bits)
+{
+    return uint8_t((uint32_t(v) * 255 + (1u << (bits - 1))) / ((1u << bits) - 1));
+}
+
+Error StoredPicture::DecodeTile(uint32_t row, uint32_t column, TileRow& into)
+{
+    const HevcTile& tile = m_layout.tiles[size_t(row) * m_layout.columns + column];
+    const std::vector<uint8_t>& config = m_layout.configs[tile.config];
+    const uint64_t bytes = m_layout.CodedBytes(tile);
+    if (bytes > (uint64_t(1) << 31))
+        return Damaged("a tile's coded data is larger than a picture's can be");
+    std::vector<uint8_t> stream(static_cast<size_t>(bytes));
+    std::copy(config.begin(), config.end(), stream.begin());
+    size_t at = config.size();
+    for (const HevcExtent& extent : tile.extents) {
+        if (Error error = m_read(extent.offset, size_t(extent.length), stream.data() + at))
+            return error;
+        at += size_t(extent.length);
+    }
+    HevcContext context;
+    heif_error failure;
+    const bool single = m_layout.tiles.size() == 1;
+    const int workers = single && m_threads > 0 ? m_threads + 1 : 0;
+    const de265_image* picture = DecodeHevc(stream, workers, false, context, failure);
+    if (!picture)
+        return Error(ErrorCode::Unreadable, std::string("cannot be decoded: ") + failure.message);
+    const uint32_t x = column * m_layout.tileWidth, y = row * m_layout.tileHeight;
+    const uint32_t width = std::min(m_layout.tileWidth, m_layout.width - x);
+    const uint32_t height = std::min(m_layout.tileHeight, m_layout.height - y);
+    if (de265_get_chroma_format(picture) != de265_chroma_420 || uint32_t(de265_get_image_width(picture, 0)) < width ||
+        uint32_t(de265_get_image_height(picture, 0)) < height)
+        return Damaged("a tile holds fewer pixels than the file says");
+    for (int c = 0; c < 3; ++c)
+        if (de265_get_bits_per_pixel(picture, c) != m_layout.bits)
+            return Damaged("a tile's depth differs from its description");
+    if (single && m_layout.bits == 8) {
+        // The decoder's planes are read where they are.
+        for (int c = 0; c < 3; ++c) {
+            int stride = 0;
+            into.plane[c] = de265_get_image_plane(picture, c, &stride);
+            into.stride[c] = stride;
+        }
+        into.context = std::move(context);
+        return {};
+    }
+    for (int c = 0; c < 3; ++c) {
+        int stride = 0;
+        const uint8_t* source = de265_get_image_plane(picture, c, &stride);
+        const uint32_t left = c ? x / 2 : x, columns = c ? (width + 1) / 2 : width,
+                       rows = c ? (height + 1) / 2 : height;
+        auto* target = const_cast<uint8_t*>(into.plane[c]) + left;
+        for (uint32_t r = 0; r < rows; ++r) {
+            const uint8_t* from = source + std::ptrdiff_t(r) * stride;
+            uint8_t* to = target + std::ptrdiff_t(r) * into.stride[c];
+            if (m_layout.bits == 8) {
+                std::memcpy(to, from, columns);
+            } else {
+                const auto* wide = reinterpret_cast<const uint16_t*>(from);
+                for (uint32_t i = 0; i < columns; ++i)
+                    to[i] = To8(wide[i], m_layout.bits);
+            }
+        }
+    }
+    return {};
+}
+
+std::unique_ptr<StoredPicture::RowJob> StoredPicture::Start(uint32_t row, bool withCaller)
+{
+    auto job = std::make_unique<RowJob>();
+    job->row = row;
+    job->tiles = std::make_unique<TileRow>();
+    TileRow& tiles = *job->tiles;
+    const bool single = m_layout.tiles.size() == 1;
+    if (!single || m_layout.bits != 8) {
+        const uint32_t height = std::min(m_layout.tileHeight, m_layout.height - row * m_layout.tileHeight);
+        const size_t lumaStride = m_layout.width, chromaStride = (size_t(m_layout.width) + 1) / 2;
+        const size_t chromaRows = (size_t(height) + 1) / 2;
+        // Below the allocator's direct-mapping threshold (magick_env), a row
+        // reuses the memory of the rows and pictures before it on this
+        // thread's arena instead of faulting in fresh pages.
+        tiles.owned.reset(new uint8_t[lumaStride * height + 2 * chromaStride * chromaRows]);
+        uint8_t* base = tiles.owned.get();
+        tiles.plane[0] = base;
+        tiles.plane[1] = base + lumaStride * height;
+        tiles.plane[2] = base + lumaStride * height + chromaStride * chromaRows;
+        tiles.stride[0] = std::ptrdiff_t(lumaStride);
+        tiles.stride[1] = tiles.stride[2] = std::ptrdiff_t(chromaStride);
+    }
+    // The tiles of the row side by side on the threads at hand.
+    const int wanted = single ? 0 : std::min<int>(m_threads, int(m_layout.columns) - (withCaller ? 1 : 0));
+    try {
+        for (int i = 0; i < wanted; ++i)
+            job->helpers.emplace_back([this, &job = *job] { Work(job, false); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the ones started and the caller decode the row.
+    }
+    return job;
+}
+
+void StoredPicture::Work(RowJob& job, bool caller)
+{
+    for (uint32_t column; !job.stop && (column = job.next++) < m_layout.columns;) {
+        Error error = DecodeTile(job.row, column, *job.tiles);
+        if (error) {
+            std::lock_guard<std::mutex> hold(job.lock);
+            if (!job.first)
+                job.first = std::move(error);
+            job.stop = true;
+        }
+        ++job.finished;
+        if (caller) {
+            m_relay.Report(kLoadTag, int64_t(m_decoded + job.finished), int64_t(m_layout.tiles.size()));
+            if (m_relay.Cancelled())
+                m_cancelled = job.stop = true;
+        }
+    }
+}
+
+Error StoredPicture::Finish(RowJob& job)
+{
+    Work(job, true);
+    job.Stop();
+    if (job.first)
+        return job.first;
+    if (m_cancelled)
+        return Error::Cancelled();
+    m_decoded += m_layout.columns;
+    m_relay.Report(kLoadTag, int64_t(m_decoded), int64_t(m_layout.tiles.size()));
+    m_rows[job.row] = std::move(job.tiles);
+    return {};
+}
+
+// Upright bands of 16 rows read from the stored picture: where the
+// upright pixel (x, y) lies in the stored one, for each quarter turn
+// anticlockwise.
+class UprightBands {
+public:
+    UprightBands(StoredPicture& stored, const HevcLayout& layout, ProgressRelay& relay)
+        : m_stored(stored), m_relay(relay), m_turns(layout.quarterTurns), m_w(layout.width), m_h(layout.height)
+    {
+    }
+    uint32_t Width() const { return m_turns % 2 ? m_h : m_w; }
+    uint32_t Height() const { return m_turns % 2 ? m_w : m_h; }
+
+    Error Fill(int top, unsigned char* const* y, unsigned char* const* cb, unsigned char* const* cr)
+    {
+        const uint32_t count = std::min<uint32_t>(16, Height() - uint32_t(top));
+        // The stored rows the band is read from.
+        uint32_t first = 0, last = m_h;
+        if (m_turns == 0)
+            first = uint32_t(top), last = uint32_t(top) + count;
+        else if (m_turns == 2)
+            first = m_h - uint32_t(top) - count, last = m_h - uint32_t(top);
+        // The picture is read in the order of the stored rows or against it.
+        const int step = m_turns == 0 ? 1 : m_turns == 2 ? -1 : 0;
+        if (Error error = m_stored.Hold(first, last, step))
+            return error;
+        // Once every tile is decoded, what is left is writing: the rows
+        // written so far are the saving's progress.
+        if (m_stored.AllDecoded())
+            m_relay.Report(kSaveTag, top, Height());
+        FillPlane(0, uint32_t(top), count, Width(), y);
+        const uint32_t chromaTop = uint32_t(top) / 2, chromaCount = (count + 1) / 2;
+        // A side of odd length turned end for end puts each upright pixel
+        // pair across two stored chroma samples.
+        const bool pairsSplit =
+            (m_turns == 1 && m_w % 2) || (m_turns == 3 && m_h % 2) || (m_turns == 2 && (m_w % 2 || m_h % 2));
+        for (int c = 1; c < 3; ++c) {
+            unsigned char* const* out = c == 1 ? cb : cr;
+            if (pairsSplit)
+                FillChromaAcross(c, chromaTop, chromaCount, (Width() + 1) / 2, out);
+            else
+                FillPlane(c, chromaTop, chromaCount, (Width() + 1) / 2, out);
+        }
+        return {};
+    }
+
+private:
+    // Upright rows [top, top + count) of plane `c`, `width` samples each.
+    // A chroma sample is the stored one where its upright pair's first pixel
+    // lies.
+    void FillPlane(int c, uint32_t top, uint32_t count, uint32_t width, unsigned char* const* out) const
+    {
+        switch (m_turns) {
+        case 0:
+            for (uint32_t i = 0; i < count; ++i)
+                std::memcpy(out[i], m_stored.Row(c, top + i), width);
+            break;
+        case 2:
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint8_t* from = m_stored.Row(c, Mirror(c, top + i, m_h));
+                for (uint32_t x = 0; x < width; ++x)
+                    out[i][x] = from[Mirror(c, x, m_w)];
+            }
+            break;
+        case 1: // upright (x, y) is stored (w - 1 - y, x)
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint8_t* from = m_stored.Row(c, x);
+                for (uint32_t i = 0; i < count; ++i)
+                    out[i][x] = from[Mirror(c, top + i, m_w)];
+            }
+            break;
+        default: // 3: upright (x, y) is stored (y, h - 1 - x)
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint8_t* from = m_stored.Row(c, Mirror(c, x, m_h)) + top;
+                for (uint32_t i = 0; i < count; ++i)
+                    out[i][x] = from[i];
+            }
+            break;
+        }
+    }
+
+    // As FillPlane, each chroma sample the mean of the stored ones under
+    // its upright 2 x 2 pixels (as a JPEG encoder subsampling the upright
+    // picture would take them).
+    void FillChromaAcross(int c, uint32_t top, uint32_t count, uint32_t width, unsigned char* const* out) const
+    {
+        const uint32_t uw = Width(), uh = Height();
+        for (uint32_t i = 0; i < count; ++i)
+            for (uint32_t x = 0; x < width; ++x) {
+                unsigned sum = 0;
+                for (uint32_t dy = 0; dy < 2; ++dy)
+                    for (uint32_t dx = 0; dx < 2; ++dx) {
+                        const uint32_t ux = std::min(2 * x + dx, uw - 1), uy = std::min(2 * (top + i) + dy, uh - 1);
+                        uint32_t sx = ux, sy = uy;
+                        if (m_turns == 1)
+                            sx = m_w - 1 - uy, sy = ux;
+                        else if (m_turns == 2)
+                            sx = m_w - 1 - ux, sy = m_h - 1 - uy;
+                        else if (m_turns == 3)
+                            sx = uy, sy = m_h - 1 - ux;
+                        sum += m_stored.Row(c, sy / 2)[sx / 2];
+                    }
+                out[i][x] = uint8_t((sum + 2) / 4);
+            }
+    }
+
+    // The stored index of upright index `i` counted from the far end of a
+    // side of `side` pixels; for chroma, through the pixel pair's first pixel.
+    static uint32_t Mirror(int c, uint32_t i, uint32_t side) { return c ? (side - 1 - 2 * i) / 2 : side - 1 - i; }
+
+    StoredPicture& m_stored;
+    ProgressRelay& m_relay;
+    const int m_turns;
+    const uint32_t m_w, m_h;
+};
+
+} // namespace
+
+Error WriteHevcJpeg(const HevcLayout& layout, const ReadFileBytes& read, int threads, const JpegTarget& target,
+                    ProgressRelay& relay)
+{
+    StoredPicture stored(layout, read, threads, relay);
+    UprightBands bands(stored, layout, relay);
+    const YccBandFill fill = [&](int top, unsigned char* const* y, unsigned char* const* cb, unsigned char* const* cr) {
+        return bands.Fill(top, y, cb, cr);
+    };
+    Error error = WriteJpegYcc(int(bands.Width()), int(bands.Height()), fill, target.quality, target.dpi, target.exif,
+                               target.icc, relay, target.path, target.mode);
+    if (!error)
+        relay.Report(kSaveTag, 1, 1);
+    return error;
+}
+
+} // namespace imaging
