@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+#include "app_windows.h"
 #include "child_process.h"
 #include "env_override.h"
 #include "heif_grid.h"
@@ -24,7 +25,6 @@
 #include "screenshot.h"
 #include "uri_drag_source.h"
 #include "wait.h"
-#include "window_manager.h"
 #include "x_windows.h"
 
 using namespace std::chrono_literals;
@@ -32,48 +32,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kDisplayName = "Brivano HEIC to JPG Converter";
 const Rgb kRoot{0, 0, 0}; // the server's bare root window
-const Rgb kAccent{0x2F, 0x6F, 0xED};
 
-// Places in the main window at 100 %, from its layout: the shadow margin,
-// the title bar's menu and close buttons, the conversion page's clear and
-// start buttons.
+// The main window's shadow margin at 100 %, from its layout.
 constexpr int kMargin = 10;
-constexpr int kMenuButtonX = 864;
-constexpr int kCloseButtonX = 984;
-constexpr int kTitleButtonY = 29;
-// A dialog's close button, from its top-right corner.
-constexpr int kDialogCloseRight = 31;
-constexpr int kDialogCloseTop = 27;
 
-class DialogsEndToEndTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        // Room for the main window at 200 %.
-        server = new XvfbServer("2560x1600x24");
-        if (server->Display().empty())
-            return;
-        server->UseForEverything();
-        wm = new WindowManager(server->Display());
-    }
-    static void TearDownTestSuite()
-    {
-        delete wm;
-        wm = nullptr;
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_FALSE(server->Display().empty()) << "Xvfb did not start";
-        ASSERT_TRUE(wm->Running()) << "openbox did not start (scripts/deps/tests.txt)";
-    }
-
-    static inline XvfbServer* server = nullptr;
-    static inline WindowManager* wm = nullptr;
-};
+class DialogsEndToEndTest : public DesktopAppTest {};
 
 std::string PhotoBytes()
 {
@@ -83,14 +47,6 @@ std::string PhotoBytes()
     for (size_t i = 0; i < rgb.size(); ++i)
         rgb[i] = static_cast<unsigned char>(i * 31 % 251);
     return testsupport::WriteHeifGrid(rgb.data(), kWidth, kHeight);
-}
-
-std::string WindowName(unsigned long id)
-{
-    std::string name = Xdotool({"getwindowname", std::to_string(id)}).output;
-    while (!name.empty() && name.back() == '\n')
-        name.pop_back();
-    return name;
 }
 
 // The program's windows as the X server has them, for failure messages.
@@ -106,97 +62,6 @@ std::string WindowList()
     return list;
 }
 
-unsigned long MainWindow()
-{
-    std::vector<unsigned long> named;
-    testsupport::WaitFor([&] { return !(named = WindowsNamed(kDisplayName)).empty(); });
-    return named.empty() ? 0 : named.front();
-}
-
-// The program installed into a sandbox of its own and started, with its
-// main window; `prepare` writes into the sandbox before the start.
-struct StartedApp {
-    explicit StartedApp(const std::function<void(const AppSandbox&)>& prepare = {})
-    {
-        install = root.Install();
-        if (install.status != 0)
-            return;
-        if (prepare)
-            prepare(root);
-        process = std::make_unique<ChildProcess>(std::vector<std::string>{root.Program()}, true);
-        if (process->Started())
-            main = MainWindow();
-    }
-    AppSandbox root;
-    ToolResult install;
-    std::unique_ptr<ChildProcess> process;
-    unsigned long main = 0;
-};
-
-// The dialog of the main window: a named window of the program's class
-// that belongs to it (the menu belongs to it too, but has no name).
-unsigned long OwnedDialog(unsigned long main)
-{
-    for (const unsigned long id : WindowsOfClass(kHostClass))
-        if (id != main && TransientFor(id) == main && !WindowName(id).empty())
-            return id;
-    return 0;
-}
-
-unsigned long WaitDialog(unsigned long main)
-{
-    unsigned long dialog = 0;
-    testsupport::WaitFor([&] { return (dialog = OwnedDialog(main)) != 0; });
-    return dialog;
-}
-
-bool WaitNoDialog(unsigned long main)
-{
-    return testsupport::WaitFor([&] { return OwnedDialog(main) == 0; });
-}
-
-// The lowest accent-coloured button inside `area`: the bottom-most row with
-// a long run of the accent colour, and the rows above it (a ticked check
-// box is of the accent colour too, but small).
-std::optional<Box> AccentBox(const Screenshot& shot, const Box& area)
-{
-    constexpr int kMinRun = 40;
-    for (int y = area.bottom - 1; y >= area.top; --y) {
-        for (int x = area.left; x < area.right;) {
-            if (shot.At(x, y) != kAccent) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < area.right && shot.At(x, y) == kAccent)
-                ++x;
-            if (x - start < kMinRun)
-                continue;
-            // Its top: as high as any of its columns goes (its label
-            // interrupts some of them).
-            int top = y;
-            for (int column = start; column < x; ++column) {
-                int reach = y;
-                while (reach > area.top && shot.At(column, reach - 1) == kAccent)
-                    --reach;
-                top = std::min(top, reach);
-            }
-            return Box{start, top, x, y + 1};
-        }
-    }
-    return std::nullopt;
-}
-
-// The dialog's strong button as the screen shows it now, if drawn.
-std::optional<Box> StrongButton(const Box& dialog, const std::string& shotName)
-{
-    const auto shot = Shoot(shotName);
-    std::optional<Box> button = shot ? AccentBox(*shot, dialog) : std::nullopt;
-    if (button && button->right - button->left > 40 && button->bottom - button->top >= 20)
-        return button;
-    return std::nullopt;
-}
-
 // Clicks the dialog's strong button once it is drawn.
 void ClickStrongButton(const Box& dialog, const std::string& shotName)
 {
@@ -207,32 +72,7 @@ void ClickStrongButton(const Box& dialog, const std::string& shotName)
 }
 
 // The menu opened with the mouse from the title bar; its window.
-unsigned long OpenMenu(const Box& main)
-{
-    ClickAt(main.left + kMenuButtonX, main.top + kTitleButtonY);
-    unsigned long menu = 0;
-    testsupport::WaitFor([&] {
-        for (const unsigned long id : WindowsOfClass(kHostClass))
-            if (WindowName(id).empty())
-                menu = id;
-        return menu != 0;
-    });
-    return menu;
-}
-
 // Picks the menu's `row`th entry (of three) with the mouse, once drawn.
-void PickMenuRow(unsigned long menu, int row)
-{
-    const Box box = Geometry(menu);
-    const int rowHeight = (box.bottom - box.top) / 3;
-    const Box line{box.left + 4, box.top + row * rowHeight + 4, box.right - 4, box.top + (row + 1) * rowHeight - 4};
-    testsupport::WaitFor([&] {
-        const auto shot = Shoot("app_dialog_menu.png");
-        return shot && shot->CountDark(line) > 0;
-    });
-    ClickAt(box.CenterX(), box.top + row * rowHeight + rowHeight / 2);
-}
-
 // What each dialog is checked for: it belongs to the main window and is
 // modal, and it stays above the main window when that is raised and clicked.
 void ExpectOwnedAndAbove(unsigned long dialog, unsigned long main, const Box& mainBox, const std::string& what)
@@ -261,9 +101,9 @@ void ExpectOwnedAndAbove(unsigned long dialog, unsigned long main, const Box& ma
 // its first entry opens Preferences, which Escape closes.
 void ExpectMenuTakesTheMouse(unsigned long main, const Box& mainBox, const std::string& after)
 {
-    const unsigned long menu = OpenMenu(mainBox);
+    const unsigned long menu = OpenMenu(mainBox, 1, "app_dialog_menu.png");
     ASSERT_NE(menu, 0u) << "the menu did not open after " << after;
-    PickMenuRow(menu, 0);
+    ASSERT_TRUE(PickMenuRow(menu, 0, "app_dialog_menu.png")) << "the menu's entry did not light up after " << after;
     const unsigned long dialog = WaitDialog(main);
     ASSERT_NE(dialog, 0u) << "the menu's entry did nothing after " << after;
     Xdotool({"key", "Escape"});
@@ -315,8 +155,8 @@ TEST_F(DialogsEndToEndTest, EveryModalDialogBelongsToTheMainWindowAndStaysAboveI
         ClickAt(dialog.right - kDialogCloseRight, dialog.top + kDialogCloseTop);
     };
     const std::vector<Case> cases = {
-        {"preferences", [&] { PickMenuRow(OpenMenu(mainBox), 0); }, strong("preferences")},
-        {"update_tip", [&] { PickMenuRow(OpenMenu(mainBox), 2); }, strong("update_tip")},
+        {"preferences", [&] { PickMenuRow(OpenMenu(mainBox, 1, "app_dialog_menu.png"), 0, "app_dialog_menu.png"); }, strong("preferences")},
+        {"update_tip", [&] { PickMenuRow(OpenMenu(mainBox, 1, "app_dialog_menu.png"), 2, "app_dialog_menu.png"); }, strong("update_tip")},
         // A damaged file among photos: the import lists it.
         {"import_errors",
          [&] {

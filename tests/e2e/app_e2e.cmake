@@ -22,7 +22,7 @@ target_compile_definitions(app_e2e_tests PRIVATE APP_BUILD_DIR="${CMAKE_BINARY_D
 # add_unit_test gives by default.
 function(add_long_app_e2e_test name source)
   add_unit_test(${name}
-    SOURCES ${source} installed_app.cpp screenshot.cpp x_windows.cpp
+    SOURCES ${source} app_windows.cpp installed_app.cpp screenshot.cpp x_windows.cpp
     LIBS PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS uri_drag_source heif_grid
     TIMEOUT 300)
   if(TARGET BVHEICConverter)
@@ -36,10 +36,12 @@ endfunction()
 add_long_app_e2e_test(app_batch_e2e_tests app_batch_e2e_test.cpp)
 
 # The installed program's frame: title and bottom bars, the menu, the
-# settings dialog opened from it, the login page from a local server.
+# settings dialog opened from it, the login page from a local server; the
+# menu taken with the mouse after each of its dialogs is closed with it.
 add_unit_test(app_frame_e2e_tests
-  SOURCES app_frame_e2e_test.cpp installed_app.cpp screenshot.cpp x_windows.cpp
-  LIBS PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS http_test_server)
+  SOURCES app_frame_e2e_test.cpp app_windows.cpp installed_app.cpp screenshot.cpp x_windows.cpp
+  LIBS PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS http_test_server
+  TIMEOUT 300)
 if(TARGET BVHEICConverter)
   add_dependencies(app_frame_e2e_tests BVHEICConverter)
 endif()

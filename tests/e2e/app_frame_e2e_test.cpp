@@ -3,15 +3,20 @@
 // (links, version) are drawn; the menu button opens the three-entry menu;
 // "Preferences" opens the settings dialog, which Escape closes. The sign-in
 // button opens the login page, served by a local test server, in the web
-// page dialog; the page's own button closes it. Screenshots are saved in the
-// build folder (app_frame.png, app_menu.png, app_settings.png,
-// app_login_page.png).
+// page dialog; the page's own button closes it. Under a window manager, at
+// 100 % and 200 %, each dialog the menu opens is closed with the mouse and
+// the menu then still takes the mouse. Every click waits until the control
+// under the pointer has drawn its hover look, which shows that its window
+// takes the mouse there. Screenshots are saved in the build folder
+// (app_frame.png, app_menu.png, app_settings.png, app_login_page.png,
+// app_menu_after_<step>.png).
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "app_windows.h"
 #include "child_process.h"
 #include "env_override.h"
 #include "installed_app.h"
@@ -25,14 +30,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kDisplayName = "Brivano HEIC to JPG Converter";
 constexpr const char* kSettingsTitle = "Tips";
 
 // Places in the main window (its top-left corner is 0,0) at the default scale.
 constexpr Box kTitleText{56, 20, 270, 38};
 constexpr Box kSignIn{790, 20, 830, 38};
-constexpr int kMenuButtonX = 864;
-constexpr int kMenuButtonY = 29;
 constexpr Box kVersion{900, 622, 1000, 642};
 constexpr Box kWebsiteLink{40, 622, 150, 642};
 
@@ -68,27 +70,29 @@ TEST_F(AppFrameEndToEndTest, TitleAndBottomBarsMenuAndSettingsFromTheMenu)
     ASSERT_TRUE(testsupport::WaitFor([&] { return !(windows = WindowsOfClass(kHostClass)).empty(); }))
         << "the main window did not appear";
     const unsigned long main = windows.front();
-    const Box window = Geometry(main);
 
     // Both bars are drawn: the product's name and the sign-in text above,
-    // the website link and the version below.
+    // the website link and the version below. The window's place is read
+    // again each time: it may still be moved to its place after it is shown.
+    Box window;
     std::optional<Screenshot> frame;
     ASSERT_TRUE(testsupport::WaitFor([&] {
+        window = Geometry(main);
         frame = Shoot("app_frame.png");
         return frame && frame->CountDark(Offset(kTitleText, window)) > 0 &&
-               CountInk(*frame, Offset(kVersion, window)) > 0;
+               OnLightGround(*frame, Offset(kTitleText, window)) && CountInk(*frame, Offset(kVersion, window)) > 0 &&
+               OnLightGround(*frame, Offset(kVersion, window));
     })) << "the title and bottom bars were not drawn";
     EXPECT_GT(frame->CountDark(Offset(kSignIn, window)), 0) << "no sign-in text";
     EXPECT_GT(frame->CountDark(Offset(kWebsiteLink, window)), 0) << "no website link";
 
     // The menu opens below its button as a window of its own with three
     // entries, one row each.
-    ClickAt(window.left + kMenuButtonX, window.top + kMenuButtonY);
-    std::vector<unsigned long> popups;
-    ASSERT_TRUE(testsupport::WaitFor([&] { return (popups = WindowsOfClass(kHostClass)).size() == 2; }))
-        << "the menu did not open";
-    const Box menu = Geometry(popups.back());
-    EXPECT_GE(menu.top, window.top + kMenuButtonY);
+    const unsigned long menuWindow = OpenMenu(window, 1, "app_menu.png");
+    ASSERT_NE(menuWindow, 0u) << "the menu did not open";
+    EXPECT_EQ(WindowsOfClass(kHostClass).size(), 2u);
+    const Box menu = Geometry(menuWindow);
+    EXPECT_GE(menu.top, window.top + kTitleButtonY);
     std::optional<Screenshot> menuShot;
     const int rowHeight = (menu.bottom - menu.top) / 3;
     ASSERT_TRUE(testsupport::WaitFor([&] {
@@ -103,7 +107,7 @@ TEST_F(AppFrameEndToEndTest, TitleAndBottomBarsMenuAndSettingsFromTheMenu)
     })) << "the menu's three entries were not drawn";
 
     // The first entry, "Preferences", opens the settings dialog.
-    ClickAt(menu.CenterX(), menu.top + rowHeight / 2);
+    ASSERT_TRUE(PickMenuRow(menuWindow, 0, "app_menu.png")) << "the first entry did not light up under the pointer";
     std::vector<unsigned long> named;
     ASSERT_TRUE(testsupport::WaitFor([&] { return !(named = WindowsNamed(kSettingsTitle)).empty(); }))
         << "the settings dialog did not open";
@@ -146,15 +150,20 @@ TEST_F(AppFrameEndToEndTest, TheSignInButtonShowsTheLoginPageAndThePageClosesThe
     ASSERT_TRUE(app.Started());
     std::vector<unsigned long> windows;
     ASSERT_TRUE(testsupport::WaitFor([&] { return !(windows = WindowsOfClass(kHostClass)).empty(); }));
-    const Box window = Geometry(windows.front());
+    const unsigned long main = windows.front();
+    Box window;
     ASSERT_TRUE(testsupport::WaitFor([&] {
+        window = Geometry(main);
         const auto shot = Shoot("app_frame.png");
-        return shot && shot->CountDark(Offset(kSignIn, window)) > 0;
-    }));
+        return shot && shot->CountDark(Offset(kSignIn, window)) > 0 && OnLightGround(*shot, Offset(kSignIn, window));
+    })) << "the sign-in button was not drawn";
 
     // The dialog opens over the main window and grows to the page once it
     // has loaded; the page's blue fills its middle.
-    ClickAt(window.left + (kSignIn.left + kSignIn.right) / 2, window.top + (kSignIn.top + kSignIn.bottom) / 2);
+    const Box signIn = Offset(kSignIn, window);
+    ASSERT_TRUE(PointAtUntilRedrawn(signIn.CenterX(), signIn.CenterY(), signIn, "app_frame.png"))
+        << "the sign-in button did not light up under the pointer";
+    ClickAt(signIn.CenterX(), signIn.CenterY());
     ASSERT_TRUE(testsupport::WaitFor([&] { return (windows = WindowsOfClass(kHostClass)).size() == 2; }))
         << "the login dialog did not open";
     const Rgb blue{47, 111, 237};
@@ -177,6 +186,157 @@ TEST_F(AppFrameEndToEndTest, TheSignInButtonShowsTheLoginPageAndThePageClosesThe
         << "the page's button did not close the dialog";
 
     app.Stop();
+}
+
+// What the menu opens, told apart by what the dialog shows: Preferences has
+// its ticked box on the left; the tip that the program is up to date has
+// only its OK button; the offer of a newer version also has a Cancel button.
+enum class Opens { Preferences, UpToDate, UpdateOffer };
+// How the mouse closes it: the Cancel button, the OK (strong) button, or the
+// close button in its corner.
+enum class Closer { Cancel, Ok, CloseButton };
+
+struct MenuStep {
+    std::string name;
+    int row; // the menu's entry: 0 "Preferences", 2 "Check for Updates"
+    Opens opens;
+    Closer closer;
+};
+
+struct MenuSession {
+    int scale;
+    bool newerVersion; // the account module knows a newer version
+    std::vector<MenuStep> steps;
+};
+
+// Accent-blue pixels in the dialog's left half: its ticked box (its strong
+// button sits on the right).
+bool ShowsTickedBox(const Screenshot& shot, const Box& dialog)
+{
+    int blue = 0;
+    for (int y = dialog.top; y < dialog.bottom; ++y)
+        for (int x = dialog.left; x < dialog.CenterX(); ++x)
+            if (const Rgb c = shot.At(x, y); c.b > 200 && c.r < 100 && c.g < 150)
+                ++blue;
+    return blue >= 20;
+}
+
+const char* OpensName(Opens opens)
+{
+    switch (opens) {
+    case Opens::Preferences: return "Preferences";
+    case Opens::UpToDate: return "the up-to-date tip";
+    case Opens::UpdateOffer: return "the update offer";
+    }
+    return "";
+}
+
+class MenuAfterDialogsEndToEndTest : public DesktopAppTest {};
+
+// Each step picks an entry of the menu with the mouse right after the dialog
+// of the step before was closed with the mouse, checks that the entry's
+// dialog came, closes it with the mouse and checks that no client was left
+// holding the pointer or the keyboard.
+TEST_F(MenuAfterDialogsEndToEndTest, TheMenuPickedWithTheMouseAfterEachDialogClosedWithTheMouse)
+{
+    const std::vector<MenuSession> sessions = {
+        {1,
+         false,
+         {{"preferences_cancel", 0, Opens::Preferences, Closer::Cancel},
+          {"preferences_close", 0, Opens::Preferences, Closer::CloseButton},
+          {"up_to_date_ok", 2, Opens::UpToDate, Closer::Ok},
+          {"preferences_ok", 0, Opens::Preferences, Closer::Ok},
+          {"up_to_date_close", 2, Opens::UpToDate, Closer::CloseButton},
+          {"preferences_last", 0, Opens::Preferences, Closer::Cancel}}},
+        {2,
+         true,
+         {{"preferences_cancel", 0, Opens::Preferences, Closer::Cancel},
+          {"update_offer_cancel", 2, Opens::UpdateOffer, Closer::Cancel},
+          {"update_offer_close", 2, Opens::UpdateOffer, Closer::CloseButton},
+          {"preferences_close", 0, Opens::Preferences, Closer::CloseButton},
+          {"update_offer_last", 2, Opens::UpdateOffer, Closer::Cancel}}},
+    };
+    for (const MenuSession& session : sessions) {
+        const std::string at = std::to_string(session.scale * 100);
+        SCOPED_TRACE(at + " %");
+        const int scale = session.scale;
+        EnvOverride gdkScale("GDK_SCALE", std::to_string(scale));
+        TempDir fixture;
+        fixture.Put("vip.json", session.newerVersion ? R"({"version": "365", "latestVersion": "366"})" : "{}");
+        EnvOverride account("BVHEIC_VIP_FIXTURE", fixture.File("vip.json"));
+        StartedApp started;
+        ASSERT_EQ(started.install.status, 0) << started.install.output;
+        const unsigned long main = started.main;
+        ASSERT_NE(main, 0u) << "the main window did not appear";
+        const Box title{kTitleText.left * scale, kTitleText.top * scale, kTitleText.right * scale,
+                        kTitleText.bottom * scale};
+        Box mainBox;
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            mainBox = Geometry(main);
+            const auto shot = Shoot("app_menu_after_" + at + "_home.png");
+            return shot && shot->CountDark(Offset(title, mainBox)) > 0 && OnLightGround(*shot, Offset(title, mainBox));
+        })) << "the title bar was not drawn";
+
+        std::string before = "the start";
+        for (const MenuStep& step : session.steps) {
+            SCOPED_TRACE(step.name);
+            const std::string shotName = "app_menu_after_" + at + "_" + step.name + ".png";
+            const unsigned long menu = OpenMenu(mainBox, scale, shotName);
+            ASSERT_NE(menu, 0u) << "the menu did not open after " << before;
+            ASSERT_TRUE(PickMenuRow(menu, step.row, shotName))
+                << "the menu's entry did not light up under the pointer after " << before;
+            // The dialog, drawn where it stays (the window manager may still
+            // place it after it is shown).
+            unsigned long dialog = 0;
+            Box box;
+            std::optional<Screenshot> shot;
+            std::optional<Box> strong;
+            ASSERT_TRUE(testsupport::WaitFor([&] {
+                if ((dialog = OwnedDialog(main)) == 0)
+                    return false;
+                box = Geometry(dialog);
+                shot = Shoot(shotName);
+                if (!shot || !(strong = StrongButton(*shot, box)))
+                    return false;
+                const Box now = Geometry(dialog);
+                return now.left == box.left && now.top == box.top;
+            })) << "the menu's entry picked with the mouse opened nothing after " << before;
+            const std::optional<Box> normal = NormalButtonLeftOf(*shot, *strong);
+            const Opens shown = ShowsTickedBox(*shot, box) ? Opens::Preferences
+                                : normal                    ? Opens::UpdateOffer
+                                                            : Opens::UpToDate;
+            ASSERT_EQ(shown, step.opens) << OpensName(shown) << " came instead of " << OpensName(step.opens);
+
+            int x = 0;
+            int y = 0;
+            Box area;
+            switch (step.closer) {
+            case Closer::Cancel:
+                ASSERT_TRUE(normal) << "no Cancel button drawn";
+                area = *normal;
+                x = normal->CenterX();
+                y = normal->CenterY();
+                break;
+            case Closer::Ok:
+                area = *strong;
+                x = strong->CenterX();
+                y = strong->CenterY();
+                break;
+            case Closer::CloseButton:
+                x = box.right - kDialogCloseRight * scale;
+                y = box.top + kDialogCloseTop * scale;
+                area = Box{x - 6 * scale, y - 6 * scale, x + 6 * scale, y + 6 * scale};
+                break;
+            }
+            ASSERT_TRUE(PointAtUntilRedrawn(x, y, area, shotName)) << "the button did not light up under the pointer";
+            ClickAt(x, y);
+            ASSERT_TRUE(WaitNoDialog(main)) << "the mouse did not close " << OpensName(step.opens);
+            EXPECT_FALSE(InputGrabbed()) << "the pointer or the keyboard is still grabbed after closing "
+                                         << OpensName(step.opens);
+            before = OpensName(step.opens) + std::string(" was closed with the mouse (") + step.name + ")";
+        }
+        started.process->Stop();
+    }
 }
 
 } // namespace

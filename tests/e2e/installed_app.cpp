@@ -4,6 +4,9 @@
 
 #include <fstream>
 
+#include "wait.h"
+#include "x_windows.h"
+
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -17,6 +20,29 @@ void InstalledAppTest::TearDownTestSuite()
 {
     delete server;
     server = nullptr;
+}
+
+void DesktopAppTest::SetUpTestSuite()
+{
+    server = new XvfbServer("2560x1600x24");
+    if (server->Display().empty())
+        return;
+    server->UseForEverything();
+    wm = new WindowManager(server->Display());
+}
+
+void DesktopAppTest::TearDownTestSuite()
+{
+    delete wm;
+    wm = nullptr;
+    delete server;
+    server = nullptr;
+}
+
+void DesktopAppTest::SetUp()
+{
+    ASSERT_FALSE(server->Display().empty()) << "Xvfb did not start";
+    ASSERT_TRUE(wm != nullptr && wm->Running()) << "openbox did not start (scripts/deps/tests.txt)";
 }
 
 namespace {
@@ -40,6 +66,21 @@ AppSandbox::AppSandbox()
 ToolResult AppSandbox::Install() const
 {
     return RunTool({"cmake", "--install", APP_BUILD_DIR, "--prefix", Prefix().string(), "--component", "program"}, 60s);
+}
+
+StartedApp::StartedApp(const std::function<void(const AppSandbox&)>& prepare)
+{
+    install = root.Install();
+    if (install.status != 0)
+        return;
+    if (prepare)
+        prepare(root);
+    process = std::make_unique<ChildProcess>(std::vector<std::string>{root.Program()}, true);
+    if (!process->Started())
+        return;
+    std::vector<unsigned long> named;
+    testsupport::WaitFor([&] { return !(named = WindowsNamed(kMainWindowName)).empty(); });
+    main = named.empty() ? 0 : named.front();
 }
 
 void WriteSavedChoices(const fs::path& dataDir, const fs::path& folder, const std::string& format, int resolution)

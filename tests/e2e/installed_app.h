@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,16 +16,30 @@
 #include "env_override.h"
 #include "screenshot.h"
 #include "temp_dir.h"
+#include "window_manager.h"
 #include "xvfb_server.h"
 
-// The main window's X class.
+// The main window's X class and title.
 inline constexpr const char* kHostClass = "MainClsBVHEICConverter";
+inline constexpr const char* kMainWindowName = "Brivano HEIC to JPG Converter";
 
 class InstalledAppTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     static inline XvfbServer* server = nullptr;
+};
+
+// A private X server with room for the main window at 200 % and a window
+// manager (openbox) on it, for the suite: the program's windows are placed,
+// stacked and focused as on a desktop.
+class DesktopAppTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    static inline XvfbServer* server = nullptr;
+    static inline WindowManager* wm = nullptr;
 };
 
 // A temporary folder holding everything the program under test reads and
@@ -43,6 +59,17 @@ private:
     EnvOverride m_runtime;
     EnvOverride m_dataDir;
     EnvOverride m_home;
+};
+
+// The program installed into a sandbox of its own and started, with its
+// main window (0 when none came); `prepare` writes into the sandbox before
+// the start.
+struct StartedApp {
+    explicit StartedApp(const std::function<void(const AppSandbox&)>& prepare = {});
+    AppSandbox root;
+    ToolResult install;
+    std::unique_ptr<ChildProcess> process;
+    unsigned long main = 0;
 };
 
 // The program's saved choices for the conversion page: writes `format`, at

@@ -60,3 +60,12 @@ int Screenshot::CountDark(const Box& box) const
                 ++dark;
     return dark;
 }
+
+bool Screenshot::SameIn(const Screenshot& other, const Box& box) const
+{
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            if (At(x, y) != other.At(x, y))
+                return false;
+    return true;
+}

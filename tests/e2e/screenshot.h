@@ -37,6 +37,8 @@ public:
     Rgb At(int x, int y) const;
     // Pixels inside `box` much darker than the background: drawn text.
     int CountDark(const Box& box) const;
+    // Whether `other` shows the same pixels inside `box`.
+    bool SameIn(const Screenshot& other, const Box& box) const;
 
 private:
     struct Image;

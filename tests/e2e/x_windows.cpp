@@ -66,14 +66,33 @@ Box Geometry(unsigned long window)
     return Box{x, y, x + w, y + h};
 }
 
+std::string WindowName(unsigned long window)
+{
+    std::string name = Xdotool({"getwindowname", std::to_string(window)}).output;
+    while (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
+}
+
 void ClickAt(int x, int y) { Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}); }
 
 namespace {
 
-// One connection for the properties the tests read.
+// One connection for the properties the tests read, to the server DISPLAY
+// names now: each suite of a test program may have a server of its own. A
+// connection to a server that has gone is left alone (closing it would
+// report the lost connection and end the program).
 Display* XDisplay()
 {
-    static Display* dpy = XOpenDisplay(nullptr);
+    static Display* dpy = nullptr;
+    static std::string name;
+    const char* now = std::getenv("DISPLAY");
+    if (now == nullptr)
+        return nullptr;
+    if (dpy == nullptr || name != now) {
+        dpy = XOpenDisplay(now);
+        name = now;
+    }
     return dpy;
 }
 
@@ -98,6 +117,40 @@ Window TopLevelOf(Display* dpy, Window window)
 }
 
 } // namespace
+
+std::pair<int, int> PointerPosition()
+{
+    Display* dpy = XDisplay();
+    Window root = 0;
+    Window child = 0;
+    int x = -1;
+    int y = -1;
+    int wx = 0;
+    int wy = 0;
+    unsigned mask = 0;
+    if (dpy == nullptr || !XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &x, &y, &wx, &wy, &mask))
+        return {-1, -1};
+    return {x, y};
+}
+
+bool InputGrabbed()
+{
+    Display* dpy = XDisplay();
+    if (dpy == nullptr)
+        return false;
+    // Only one client can hold an active grab: ours is refused while another
+    // holds one, and let go at once when it is granted.
+    const Window root = DefaultRootWindow(dpy);
+    const int pointer = XGrabPointer(dpy, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                                     CurrentTime);
+    if (pointer == GrabSuccess)
+        XUngrabPointer(dpy, CurrentTime);
+    const int keyboard = XGrabKeyboard(dpy, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (keyboard == GrabSuccess)
+        XUngrabKeyboard(dpy, CurrentTime);
+    XSync(dpy, False);
+    return pointer == AlreadyGrabbed || keyboard == AlreadyGrabbed;
+}
 
 unsigned long TransientFor(unsigned long window)
 {

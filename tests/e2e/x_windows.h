@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
@@ -16,8 +17,15 @@ std::vector<unsigned long> WindowsOfClass(const std::string& cls);
 std::vector<unsigned long> WindowsNamed(const std::string& name);
 // Every visible top-level window with a name.
 std::vector<unsigned long> VisibleWindows();
+// A window's title, "" for none.
+std::string WindowName(unsigned long window);
 // A window's place on the screen.
 Box Geometry(unsigned long window);
+// Where the pointer is on the screen.
+std::pair<int, int> PointerPosition();
+// Whether some client holds the pointer or the keyboard grabbed (an active
+// grab: all input goes to it, wherever the pointer is).
+bool InputGrabbed();
 // A left click at a screen point.
 void ClickAt(int x, int y);
 // The window a dialog belongs to (its WM_TRANSIENT_FOR), 0 for none.
