@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "alpha_rule.h"
 #include "codec_loader.h"
 #include "exif.h"
 #include "file_io.h"
@@ -456,14 +457,11 @@ Error CImgConvert::Encode(std::vector<unsigned char>& out)
             return Error(ErrorCode::CannotWrite, "cannot be fitted into an icon: " + ExceptionText(exception.info));
         image = working.get();
     }
-    if (output.dropsAlpha && image->matte) {
-        image->background_color.red = image->background_color.green = image->background_color.blue = QuantumRange;
-        image->background_color.opacity = OpaqueOpacity;
-        working.reset(MergeImageLayers(image, FlattenLayer, exception.info));
-        if (!working)
-            return Error(ErrorCode::CannotWrite, "cannot be flattened: " + ExceptionText(exception.info));
-        image = working.get();
-    }
+    ImagePtr laid;
+    if (Error error = ApplyAlphaRule(image, output.alpha, laid))
+        return error;
+    if (laid)
+        image = laid.get();
     WriteSettings settings;
     settings.coder = output.coder ? output.coder : "";
     settings.quality = output.quality == Quality::Lossy ? m_quality : 0;

@@ -220,6 +220,25 @@ Rgb PixelAt(const Bytes& data, const std::string& coder, long x, long y) {
     return {rgb[0], rgb[1], rgb[2]};
 }
 
+Bytes EncodePixels(const std::string& coder, size_t width, size_t height, const std::string& map,
+                   const std::vector<unsigned char>& samples) {
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    ImagePtr image(ConstituteImage(width, height, map.c_str(), CharPixel, samples.data(), exception));
+    DestroyExceptionInfo(exception);
+    return image ? Encode(image.get(), coder, false) : Bytes{};
+}
+
+Rgba RgbaAt(const Bytes& data, const std::string& coder, long x, long y) {
+    ImagePtr image(Decode(data, coder, false));
+    if (!image)
+        return {-1, -1, -1, -1};
+    unsigned char rgba[4] = {};
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    ExportImagePixels(image.get(), x, y, 1, 1, "RGBA", CharPixel, rgba, exception);
+    DestroyExceptionInfo(exception);
+    return {rgba[0], rgba[1], rgba[2], image->matte ? rgba[3] : 255};
+}
+
 Size Measure(const Bytes& data, const std::string& coder) {
     ImagePtr image(Decode(data, coder, false));
     Size size;
