@@ -75,18 +75,19 @@ PlaneWalk Walk(const RgbPlanes& planes, int c)
 {
     const uint8_t* base = planes.plane[c];
     const std::ptrdiff_t stride = planes.stride[c];
+    const std::ptrdiff_t pixel = planes.pixelStep;
     const bool sidesSwap = planes.quarterTurns % 2 != 0;
     const std::ptrdiff_t w = sidesSwap ? planes.height : planes.width; // stored sides
     const std::ptrdiff_t h = sidesSwap ? planes.width : planes.height;
     switch (planes.quarterTurns) {
     case 1: // anticlockwise: the top row is the right column, downwards
-        return {base + (w - 1), -1, stride};
+        return {base + (w - 1) * pixel, -pixel, stride};
     case 2:
-        return {base + (h - 1) * stride + (w - 1), -stride, -1};
+        return {base + (h - 1) * stride + (w - 1) * pixel, -stride, -pixel};
     case 3: // clockwise: the top row is the left column, upwards
-        return {base + (h - 1) * stride, 1, -stride};
+        return {base + (h - 1) * stride, pixel, -stride};
     default:
-        return {base, stride, 1};
+        return {base, stride, pixel};
     }
 }
 
@@ -101,7 +102,7 @@ void InterleaveRows(const PlaneWalk (&walks)[3], int top, int count, int width, 
     const size_t rowBytes = size_t(width) * 3;
     for (int c = 0; c < 3; ++c) {
         const std::ptrdiff_t step = walks[c].step;
-        if (step == 1 || step == -1) {
+        if (std::abs(step) < std::abs(walks[c].rowStep)) {
             for (int i = 0; i < count; ++i) {
                 const uint8_t* src = walks[c].Row(top + i);
                 unsigned char* dst = out + rowBytes * i + c;
@@ -146,7 +147,7 @@ bool WriteRgbRows(jpeg_compress_struct& info, const RgbPlanes& planes, ProgressR
 } // namespace
 
 Error WriteJpegPlanes(const RgbPlanes& planes, int quality, double dpi, const std::string& exif, const std::string& icc,
-                      ProgressRelay& relay, const std::string& path, unsigned mode)
+                      ProgressRelay& relay, const std::string& path, unsigned mode, JpegLayout layout)
 {
     OutputFile file;
     if (Error error = file.Open(path, Placement::Replace, mode))
@@ -179,9 +180,11 @@ Error WriteJpegPlanes(const RgbPlanes& planes, int quality, double dpi, const st
     jpeg_set_colorspace(&info, JCS_YCbCr);
     jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
     info.dct_method = JDCT_ISLOW;
-    // YCbCr 4:2:0, as the camera's HEVC data was.
-    info.comp_info[0].h_samp_factor = 2;
-    info.comp_info[0].v_samp_factor = 2;
+    // YCbCr 4:2:0, as the camera's HEVC data was, unless full chroma is asked for.
+    const int luma = layout.fullChroma ? 1 : 2;
+    info.comp_info[0].h_samp_factor = luma;
+    info.comp_info[0].v_samp_factor = luma;
+    info.optimize_coding = layout.optimizeCoding ? TRUE : FALSE;
     for (int c = 1; c < 3; ++c) {
         info.comp_info[c].h_samp_factor = 1;
         info.comp_info[c].v_samp_factor = 1;

@@ -1,0 +1,142 @@
+// The own road of plain JPEG, PNG and WebP files into JPEG must give the
+// picture MagickCore's road gives: the same size, turn and metadata, and
+// pixels within one level per sample at quality 100; a JPEG reduced by
+// its DCT scale stays close to MagickCore's resize. Files the road does
+// not take (16 bits, palettes, damaged files) come out byte for byte as
+// before.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "photo_source.h"
+#include "support.h"
+
+namespace test {
+namespace {
+
+struct Road {
+    explicit Road(bool on) { imaging::SetPhotoRoad(on); }
+    ~Road() { imaging::SetPhotoRoad(true); }
+};
+
+// Converts with the photo road on or off.
+Bytes ConvertBy(bool road, const std::string& source, const std::string& target, const Options& options)
+{
+    Road choice(road);
+    WriteFile(target, {});
+    const Outcome outcome = Convert(source, target, options);
+    EXPECT_TRUE(outcome.ok) << outcome.error;
+    return ReadFile(target);
+}
+
+int MaxDifference(const Pixels& a, const Pixels& b)
+{
+    int most = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i)
+        most = std::max(most, std::abs(int(a.rgb[i]) - int(b.rgb[i])));
+    return most;
+}
+
+// A gray picture: a gradient with a dark corner.
+Bytes MakeGray(const std::string& coder, size_t width, size_t height)
+{
+    std::vector<unsigned char> gray;
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x)
+            gray.push_back(x < width / 4 && y < height / 4 ? 10
+                                                           : static_cast<unsigned char>((x * 200 / width + y) & 0xFF));
+    return EncodePixels(coder, width, height, "I", gray);
+}
+
+struct Case {
+    std::string name;
+    std::string ext;
+    Bytes source;
+};
+
+std::vector<Case> PlainCases()
+{
+    std::vector<Case> cases;
+    for (const auto& [coder, ext] : {std::pair{"JPEG", "jpg"}, {"PNG", "png"}, {"WEBP", "webp"}}) {
+        for (const auto& [w, h] : {std::pair<size_t, size_t>{64, 48}, {33, 17}})
+            cases.push_back(
+                {std::string(ext) + "-" + std::to_string(w) + "x" + std::to_string(h), ext, MakePicture(coder, w, h)});
+        for (const char* orientation : {"3", "6", "8", "2", "5", "7"})
+            cases.push_back(
+                {std::string(ext) + "-orientation" + orientation, ext, MakePicture(coder, 64, 32, false, orientation)});
+        if (std::string(coder) != "JPEG")
+            cases.push_back({std::string(ext) + "-alpha", ext, MakePicture(coder, 40, 30, true)});
+        if (std::string(coder) != "WEBP")
+            cases.push_back({std::string(ext) + "-gray", ext, MakeGray(coder, 40, 30)});
+    }
+    return cases;
+}
+
+TEST(PhotoRoad, PlainFilesToJpgMatchMagickCoresRoad)
+{
+    const std::string folder = NewFolder("photo-road");
+    for (const Case& c : PlainCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string source = folder + "/" + c.name + "." + c.ext;
+        WriteFile(source, c.source);
+        Options options = As("JPG");
+        options.quality = 100;
+        const Bytes ours = ConvertBy(true, source, source + ".road.jpg", options);
+        const Bytes theirs = ConvertBy(false, source, source + ".magick.jpg", options);
+        const Pixels a = DecodePixels(ours, "JPEG"), b = DecodePixels(theirs, "JPEG");
+        ASSERT_EQ(a.width, b.width);
+        ASSERT_EQ(a.height, b.height);
+        EXPECT_LE(MaxDifference(a, b), 1);
+        EXPECT_EQ(ExifValue(ours, "JPEG", "Orientation"), ExifValue(theirs, "JPEG", "Orientation"));
+        EXPECT_EQ(Profile(ours, "JPEG", "icc"), Profile(theirs, "JPEG", "icc"));
+        EXPECT_NEAR(Measure(ours, "JPEG").dpi, Measure(theirs, "JPEG").dpi, 0.5);
+    }
+}
+
+TEST(PhotoRoad, AJpegHalvedByItsDctScaleStaysCloseToMagickCoresResize)
+{
+    const std::string folder = NewFolder("photo-road-half");
+    for (const auto& [w, h, orientation] : {std::tuple<size_t, size_t, const char*>{320, 240, ""}, {64, 32, "6"}}) {
+        SCOPED_TRACE(orientation);
+        const std::string source = folder + "/half" + orientation + ".jpg";
+        WriteFile(source, MakePicture("JPEG", w, h, false, orientation));
+        const bool turned = std::string(orientation) == "6";
+        Options options = As("JPG").Resize(unsigned(turned ? h : w) / 2, unsigned(turned ? w : h) / 2);
+        options.quality = 100;
+        const Pixels a = DecodePixels(ConvertBy(true, source, source + ".road.jpg", options), "JPEG");
+        const Pixels b = DecodePixels(ConvertBy(false, source, source + ".magick.jpg", options), "JPEG");
+        ASSERT_EQ(a.width, options.width);
+        ASSERT_EQ(a.height, options.height);
+        ASSERT_EQ(b.width, options.width);
+        EXPECT_LT(MeanDifference(a, b), 3.0);
+    }
+}
+
+TEST(PhotoRoad, FilesItDoesNotTakeComeOutAsBefore)
+{
+    const std::string folder = NewFolder("photo-road-others");
+    const Bytes whole = MakePicture("JPEG", 300, 200);
+    const struct {
+        const char* name;
+        Bytes data;
+    } cases[] = {
+        {"deep.png", MakePicture("PNG48", 40, 30)},
+        {"palette.png", MakePicture("PNG8", 40, 30)},
+        {"cut.jpg", Bytes(whole.begin(), whole.begin() + 3000)},
+        {"moving.webp", MakeFrames("WEBP", 20, 10, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = folder + "/" + c.name;
+        WriteFile(source, c.data);
+        for (const char* format : {"JPG", "PNG"})
+            EXPECT_EQ(ConvertBy(true, source, source + ".road." + format, As(format)),
+                      ConvertBy(false, source, source + ".magick." + format, As(format)))
+                << format;
+    }
+}
+
+} // namespace
+} // namespace test
