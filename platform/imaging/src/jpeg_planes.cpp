@@ -136,6 +136,8 @@ bool WriteRgbRows(jpeg_compress_struct& info, const RgbPlanes& planes, ProgressR
         if ((top & 255) == 0 && relay.Cancelled())
             return false;
         const int count = std::min(kBand, planes.height - top);
+        if (planes.awaitRows && !planes.awaitRows(top + count))
+            return false;
         InterleaveRows(walks, top, count, planes.width, band.data());
         for (int written = 0; written < count;)
             written += int(jpeg_write_scanlines(&info, rows + written, JDIMENSION(count - written)));

@@ -13,7 +13,6 @@
 
 #include "exif.h"
 #include "photo_source.h"
-#include "progress_relay.h"
 
 namespace imaging {
 namespace {
@@ -112,7 +111,7 @@ bool OpenJpeg(const std::vector<unsigned char>& content, PhotoSource& source, Pi
     return true;
 }
 
-Error DecodeJpeg(const PhotoSource& source, int scale, ProgressRelay& relay, PhotoPixels& pixels)
+Error DecodeJpeg(const PhotoSource& source, int scale, RowFeed& feed, PhotoPixels& pixels)
 {
     Decompressor d(source.data);
     if (setjmp(d.errors.jump))
@@ -123,21 +122,21 @@ Error DecodeJpeg(const PhotoSource& source, int scale, ProgressRelay& relay, Pho
     d.info.scale_denom = 8;
     d.info.dct_method = JDCT_ISLOW;
     jpeg_start_decompress(&d.info);
-    pixels.width = d.info.output_width;
-    pixels.height = d.info.output_height;
-    pixels.channels = d.info.output_components;
+    if (d.info.output_width != pixels.width || d.info.output_height != pixels.height ||
+        d.info.output_components != pixels.channels) {
+        jpeg_abort_decompress(&d.info);
+        return Error(ErrorCode::Unreadable, "cannot be decoded as JPEG at the size it was measured");
+    }
     const size_t rowBytes = size_t(pixels.width) * pixels.channels;
-    pixels.samples.resize(rowBytes * pixels.height);
     while (d.info.output_scanline < d.info.output_height) {
         JSAMPROW rows[4];
         const unsigned top = d.info.output_scanline;
         for (unsigned i = 0; i < 4; ++i)
             rows[i] = pixels.samples.data() + rowBytes * std::min(top + i, pixels.height - 1);
         jpeg_read_scanlines(&d.info, rows, 4);
-        if ((top & 255) == 0) {
-            relay.Report(kLoadTag, int(top), int(pixels.height));
-            if (relay.Cancelled())
-                return Error::Cancelled();
+        if (!feed.Rows(d.info.output_scanline, pixels.height)) {
+            jpeg_abort_decompress(&d.info);
+            return Error::Cancelled();
         }
     }
     jpeg_finish_decompress(&d.info);

@@ -10,7 +10,6 @@
 #include <png.h>
 
 #include "photo_source.h"
-#include "progress_relay.h"
 
 namespace imaging {
 namespace {
@@ -127,7 +126,7 @@ bool OpenPng(const std::vector<unsigned char>& content, PhotoSource& source, Pic
     return r.reader.warnings == 0;
 }
 
-Error DecodePng(const PhotoSource& source, ProgressRelay& relay, PhotoPixels& pixels)
+Error DecodePng(const PhotoSource& source, RowFeed& feed, PhotoPixels& pixels)
 {
     PngRead r(source.data);
     if (!r.info)
@@ -137,19 +136,16 @@ Error DecodePng(const PhotoSource& source, ProgressRelay& relay, PhotoPixels& pi
     png_read_info(r.png, r.info);
     const int passes = png_set_interlace_handling(r.png);
     png_read_update_info(r.png, r.info);
-    pixels.width = png_get_image_width(r.png, r.info);
-    pixels.height = png_get_image_height(r.png, r.info);
-    pixels.channels = png_get_channels(r.png, r.info);
+    if (png_get_image_width(r.png, r.info) != pixels.width || png_get_image_height(r.png, r.info) != pixels.height ||
+        png_get_channels(r.png, r.info) != pixels.channels)
+        return Error(ErrorCode::Unreadable, "cannot be decoded as PNG at the size it was measured");
     const size_t rowBytes = size_t(pixels.width) * pixels.channels;
-    pixels.samples.resize(rowBytes * pixels.height);
     for (int pass = 0; pass < passes; ++pass)
         for (unsigned y = 0; y < pixels.height; ++y) {
             png_read_row(r.png, pixels.samples.data() + rowBytes * y, nullptr);
-            if ((y & 255) == 0) {
-                relay.Report(kLoadTag, int(pass * pixels.height + y), int(passes * pixels.height));
-                if (relay.Cancelled())
-                    return Error::Cancelled();
-            }
+            // An interlaced picture's rows are final only in the last pass.
+            if (pass + 1 == passes && !feed.Rows(y + 1, pixels.height))
+                return Error::Cancelled();
         }
     png_read_end(r.png, nullptr);
     if (r.reader.warnings)

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "alpha_rule.h"
 #include "exif.h"
 #include "jpeg_planes.h"
 #include "progress_relay.h"
+#include "thread_budget.h"
 
 namespace imaging {
 namespace {
@@ -47,51 +52,119 @@ void MirrorRows(PhotoPixels& pixels)
     }
 }
 
-// The stored size the output needs, and the decoder's scale that gives it (0: none does).
-int StoredTarget(const PhotoSource& source, unsigned& width, unsigned& height)
+// The stored size a shown size needs, and the decoder's scale that gives it (0: none does).
+int StoredTarget(const PhotoSource& source, unsigned shownWidth, unsigned shownHeight, unsigned& width,
+                 unsigned& height)
 {
-    width = source.targetWidth ? source.targetWidth : source.width;
-    height = source.targetHeight ? source.targetHeight : source.height;
-    if (source.targetWidth && SidesSwap(Turn(source)))
+    width = shownWidth;
+    height = shownHeight;
+    if (SidesSwap(Turn(source)))
         std::swap(width, height);
     const int scale = PhotoScale(source, width, height);
     return ScaledSide(source.width, scale) == width && ScaledSide(source.height, scale) == height ? scale : 0;
 }
 
-} // namespace
-
-bool PhotoMakesSize(const PhotoSource& source, unsigned width, unsigned height)
+// The shown size of the output.
+void ShownTarget(const PhotoSource& source, unsigned& width, unsigned& height)
 {
-    PhotoSource asked = source;
-    asked.targetWidth = width;
-    asked.targetHeight = height;
-    unsigned w, h;
-    return StoredTarget(asked, w, h) != 0;
+    width = source.targetWidth ? source.targetWidth : SidesSwap(Turn(source)) ? source.height : source.width;
+    height = source.targetHeight ? source.targetHeight : SidesSwap(Turn(source)) ? source.width : source.height;
 }
 
-Error WritePhotoJpeg(const PhotoSource& source, const std::string& exif, const std::string& icc,
-                     const PhotoJpegSettings& settings, ProgressRelay& relay, const std::string& path, bool& declined)
+// Rows laid on white as they become final (JPEG holds no transparency).
+class WhiteRows {
+public:
+    explicit WhiteRows(PhotoPixels& pixels) : m_pixels(pixels) {}
+    void Lay(unsigned done)
+    {
+        const int n = m_pixels.channels;
+        if ((n == 2 || n == 4) && done > m_laid)
+            ApplyAlphaRule(m_pixels.samples.data() + size_t(m_laid) * m_pixels.width * n,
+                           size_t(done - m_laid) * m_pixels.width, n, Alpha::None);
+        m_laid = std::max(m_laid, done);
+    }
+
+private:
+    PhotoPixels& m_pixels;
+    unsigned m_laid = 0;
+};
+
+// A decode on the conversion's thread: progress and cancellation through the relay.
+class RelayFeed final : public RowFeed {
+public:
+    RelayFeed(ProgressRelay& relay, PhotoPixels& pixels) : m_relay(relay), m_white(pixels) {}
+    bool Rows(unsigned done, unsigned total) override
+    {
+        m_white.Lay(done);
+        if (done < m_next && done < total)
+            return true;
+        m_next = done + 256;
+        m_relay.Report(kLoadTag, int(done), int(total));
+        return !m_relay.Cancelled();
+    }
+
+private:
+    ProgressRelay& m_relay;
+    WhiteRows m_white;
+    unsigned m_next = 0;
+};
+
+// A decode on a thread of its own while the encoder takes its rows: the
+// encoder waits for rows and reports the progress; a stop (cancelled, or
+// the encoder failed) ends the decode at its next row.
+class SharedFeed final : public RowFeed {
+public:
+    explicit SharedFeed(PhotoPixels& pixels) : m_white(pixels) {}
+    bool Rows(unsigned done, unsigned) override
+    {
+        m_white.Lay(done);
+        std::lock_guard lock(m_lock);
+        m_ready = std::max(m_ready, done);
+        m_changed.notify_all();
+        return !m_stop;
+    }
+    // The decoder's end, with how it went.
+    void End(Error error)
+    {
+        std::lock_guard lock(m_lock);
+        m_ended = true;
+        m_error = std::move(error);
+        m_changed.notify_all();
+    }
+    void Stop()
+    {
+        std::lock_guard lock(m_lock);
+        m_stop = true;
+    }
+    // The last rows wait for the decoder's end too: a file that turns out
+    // damaged at its end is not written.
+    bool Await(unsigned rows, unsigned total)
+    {
+        std::unique_lock lock(m_lock);
+        if (rows >= total) {
+            m_changed.wait(lock, [&] { return m_ended; });
+            return !m_error && m_ready >= rows;
+        }
+        m_changed.wait(lock, [&] { return m_ready >= rows || m_ended; });
+        return m_ready >= rows;
+    }
+    Error Result()
+    {
+        std::lock_guard lock(m_lock);
+        return m_error;
+    }
+
+private:
+    WhiteRows m_white; // the decoder's thread only
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    unsigned m_ready = 0;
+    bool m_ended = false, m_stop = false;
+    Error m_error;
+};
+
+RgbPlanes PlanesOf(const PhotoPixels& pixels, int turn)
 {
-    declined = false;
-    unsigned width, height;
-    const int scale = StoredTarget(source, width, height);
-    if (!scale) {
-        declined = true;
-        return {};
-    }
-    PhotoPixels pixels;
-    if (Error error = DecodePhoto(source, scale, relay, pixels)) {
-        if (error.Code() == ErrorCode::Cancelled)
-            return error;
-        declined = true;
-        return {};
-    }
-    relay.Report(kLoadTag, 1, 1);
-    const int turn = Turn(source);
-    if (pixels.channels == 2 || pixels.channels == 4)
-        ApplyAlphaRule(pixels.samples.data(), size_t(pixels.width) * pixels.height, pixels.channels, Alpha::None);
-    if (Mirrored(turn))
-        MirrorRows(pixels);
     RgbPlanes planes;
     for (int c = 0; c < 3; ++c) {
         planes.plane[c] = pixels.samples.data() + (pixels.channels >= 3 ? c : 0);
@@ -101,6 +174,32 @@ Error WritePhotoJpeg(const PhotoSource& source, const std::string& exif, const s
     planes.quarterTurns = QuarterTurns(turn);
     planes.width = int(SidesSwap(turn) ? pixels.height : pixels.width);
     planes.height = int(SidesSwap(turn) ? pixels.width : pixels.height);
+    return planes;
+}
+
+} // namespace
+
+bool PhotoMakesSize(const PhotoSource& source, unsigned width, unsigned height)
+{
+    unsigned w, h;
+    return StoredTarget(source, width, height, w, h) != 0;
+}
+
+Error WritePhotoJpeg(const PhotoSource& source, const std::string& exif, const std::string& icc,
+                     const PhotoJpegSettings& settings, ProgressRelay& relay, const std::string& path, bool& declined)
+{
+    declined = false;
+    unsigned shownWidth, shownHeight, width, height;
+    ShownTarget(source, shownWidth, shownHeight);
+    const int scale = StoredTarget(source, shownWidth, shownHeight, width, height);
+    if (!scale) {
+        declined = true;
+        return {};
+    }
+    PhotoPixels pixels;
+    if (Error error = PreparePixels(source, scale, pixels))
+        return error;
+    const int turn = Turn(source);
     std::string written = exif;
     if (turn != 1 && !written.empty() && !ResetExifOrientation(written))
         written.clear();
@@ -110,7 +209,41 @@ Error WritePhotoJpeg(const PhotoSource& source, const std::string& exif, const s
     // quality 100 but double the time: the standard tables, as libvips.
     layout.fullChroma = settings.quality >= 90;
     const double dpi = settings.dpi > 0 ? settings.dpi : source.dpi;
-    return WriteJpegPlanes(planes, settings.quality, dpi, written, icc, relay, path, settings.mode, layout);
+
+    // An upright picture is encoded while it decodes, on a core the other
+    // conversions leave idle; a turned one needs every row first.
+    const ExtraThreads extra(ProcessThreads(), turn == 1 ? 1 : 0);
+    if (extra.Count() == 1) {
+        SharedFeed feed(pixels);
+        std::thread decoder([&] { feed.End(DecodePhoto(source, scale, feed, pixels)); });
+        RgbPlanes planes = PlanesOf(pixels, turn);
+        planes.awaitRows = [&](int rows) {
+            const bool there = feed.Await(unsigned(rows), pixels.height);
+            relay.Report(kLoadTag, rows, int(pixels.height));
+            return there;
+        };
+        Error error = WriteJpegPlanes(planes, settings.quality, dpi, written, icc, relay, path, settings.mode, layout);
+        feed.Stop();
+        decoder.join();
+        const Error decoded = feed.Result();
+        if (decoded && decoded.Code() != ErrorCode::Cancelled) {
+            declined = true; // nothing was written: the file is read again by MagickCore
+            return {};
+        }
+        return error;
+    }
+    RelayFeed feed(relay, pixels);
+    if (Error error = DecodePhoto(source, scale, feed, pixels)) {
+        if (error.Code() == ErrorCode::Cancelled)
+            return error;
+        declined = true;
+        return {};
+    }
+    relay.Report(kLoadTag, 1, 1);
+    if (Mirrored(turn))
+        MirrorRows(pixels);
+    return WriteJpegPlanes(PlanesOf(pixels, turn), settings.quality, dpi, written, icc, relay, path, settings.mode,
+                           layout);
 }
 
 } // namespace imaging

@@ -59,19 +59,29 @@ int PhotoScale(const PhotoSource& source, unsigned minWidth, unsigned minHeight)
 
 unsigned ScaledSide(unsigned side, int scale) { return unsigned((uint64_t(side) * scale + 7) / 8); }
 
-Error DecodePhoto(const PhotoSource& source, int scale, ProgressRelay& relay, PhotoPixels& pixels)
+Error PreparePixels(const PhotoSource& source, int scale, PhotoPixels& pixels)
 try {
-    switch (source.kind) {
-    case PhotoSource::Kind::Jpeg:
-        return DecodeJpeg(source, scale, relay, pixels);
-    case PhotoSource::Kind::Png:
-        return DecodePng(source, relay, pixels);
-    case PhotoSource::Kind::Webp:
-        return DecodeWebp(source, pixels);
-    }
-    return Error(ErrorCode::Unreadable, "cannot be decoded");
+    pixels.width = ScaledSide(source.width, scale);
+    pixels.height = ScaledSide(source.height, scale);
+    // libjpeg-turbo hands out a gray JPEG as gray, any other as RGB.
+    pixels.channels = source.kind == PhotoSource::Kind::Jpeg && source.channels != 1 ? 3 : source.channels;
+    pixels.samples.resize(size_t(pixels.width) * pixels.height * pixels.channels);
+    return {};
 } catch (const std::bad_alloc&) {
     return Error(ErrorCode::TooLarge, "is too large for the memory available");
+}
+
+Error DecodePhoto(const PhotoSource& source, int scale, RowFeed& feed, PhotoPixels& pixels)
+{
+    switch (source.kind) {
+    case PhotoSource::Kind::Jpeg:
+        return DecodeJpeg(source, scale, feed, pixels);
+    case PhotoSource::Kind::Png:
+        return DecodePng(source, feed, pixels);
+    case PhotoSource::Kind::Webp:
+        return DecodeWebp(source, feed, pixels);
+    }
+    return Error(ErrorCode::Unreadable, "cannot be decoded");
 }
 
 } // namespace imaging

@@ -16,8 +16,6 @@
 
 namespace imaging {
 
-class ProgressRelay;
-
 struct PhotoSource {
     enum class Kind { Jpeg, Png, Webp };
     Kind kind = Kind::Jpeg;
@@ -42,24 +40,35 @@ struct PhotoPixels {
     unsigned width = 0, height = 0;
     int channels = 3;
 };
+
+// Where a decoder tells how far it got: `done` of `total` rows are final
+// (in order from the top). False stops the decode as cancelled.
+class RowFeed {
+public:
+    virtual ~RowFeed() = default;
+    virtual bool Rows(unsigned done, unsigned total) = 0;
+};
 // The reduction a decoder makes by itself (JPEG's DCT scaling): the
 // numerator over 8 for the stored size `width` x `height` that still
 // reaches at least `minWidth` x `minHeight`; 8 for other kinds.
 int PhotoScale(const PhotoSource& source, unsigned minWidth, unsigned minHeight);
 // The stored side a decode at `scale` / 8 gives.
 unsigned ScaledSide(unsigned side, int scale);
-// Decodes at `scale` / 8 (JPEG only; others at full size). Any complaint
-// of the decoder (a damaged file) fails: MagickCore then reads the file as
-// it always did, keeping what it can.
-Error DecodePhoto(const PhotoSource& source, int scale, ProgressRelay& relay, PhotoPixels& pixels);
+// Sizes `pixels` for a decode at `scale` / 8 (JPEG only; others decode at
+// full size).
+Error PreparePixels(const PhotoSource& source, int scale, PhotoPixels& pixels);
+// Decodes into prepared pixels, row by row from the top. Any complaint of
+// the decoder (a damaged file) fails: MagickCore then reads the file as it
+// always did, keeping what it can.
+Error DecodePhoto(const PhotoSource& source, int scale, RowFeed& feed, PhotoPixels& pixels);
 
 // The decoders of each kind.
 bool OpenJpeg(const std::vector<unsigned char>& content, PhotoSource& source, Picture& picture);
 bool OpenPng(const std::vector<unsigned char>& content, PhotoSource& source, Picture& picture);
 bool OpenWebp(const std::vector<unsigned char>& content, PhotoSource& source, Picture& picture);
-Error DecodeJpeg(const PhotoSource& source, int scale, ProgressRelay& relay, PhotoPixels& pixels);
-Error DecodePng(const PhotoSource& source, ProgressRelay& relay, PhotoPixels& pixels);
-Error DecodeWebp(const PhotoSource& source, PhotoPixels& pixels);
+Error DecodeJpeg(const PhotoSource& source, int scale, RowFeed& feed, PhotoPixels& pixels);
+Error DecodePng(const PhotoSource& source, RowFeed& feed, PhotoPixels& pixels);
+Error DecodeWebp(const PhotoSource& source, RowFeed& feed, PhotoPixels& pixels);
 
 // Whether plain files take this road (on by default); tests compare it
 // with MagickCore's.

@@ -2,6 +2,8 @@
 // block, XMP or a colour profile (which MagickCore's reader treats in ways
 // of its own), stay with MagickCore.
 
+#include <algorithm>
+
 #include <webp/decode.h>
 
 #include "photo_source.h"
@@ -42,21 +44,33 @@ bool OpenWebp(const std::vector<unsigned char>& content, PhotoSource& source, Pi
     return true;
 }
 
-Error DecodeWebp(const PhotoSource& source, PhotoPixels& pixels)
+Error DecodeWebp(const PhotoSource& source, RowFeed& feed, PhotoPixels& pixels)
 {
-    pixels.width = source.width;
-    pixels.height = source.height;
-    pixels.channels = source.channels;
+    // The incremental decoder, fed a piece at a time, tells how many rows
+    // are final.
+    constexpr size_t kPiece = 64 << 10;
     const size_t rowBytes = size_t(pixels.width) * pixels.channels;
-    pixels.samples.resize(rowBytes * pixels.height);
-    const uint8_t* made = source.channels == 4
-                              ? WebPDecodeRGBAInto(source.data.data(), source.data.size(), pixels.samples.data(),
-                                                   pixels.samples.size(), int(rowBytes))
-                              : WebPDecodeRGBInto(source.data.data(), source.data.size(), pixels.samples.data(),
-                                                  pixels.samples.size(), int(rowBytes));
-    if (!made)
-        return Error(ErrorCode::Unreadable, "cannot be decoded as WebP");
-    return {};
+    WebPIDecoder* decoder = WebPINewRGB(pixels.channels == 4 ? MODE_RGBA : MODE_RGB, pixels.samples.data(),
+                                        pixels.samples.size(), int(rowBytes));
+    if (!decoder)
+        return Error(ErrorCode::TooLarge, "cannot be decoded: out of memory");
+    Error error;
+    VP8StatusCode status = VP8_STATUS_SUSPENDED;
+    for (size_t at = 0; at < source.data.size() && status == VP8_STATUS_SUSPENDED;) {
+        const size_t piece = std::min(kPiece, source.data.size() - at);
+        status = WebPIAppend(decoder, source.data.data() + at, piece);
+        at += piece;
+        int lastRow = 0;
+        WebPIDecGetRGB(decoder, &lastRow, nullptr, nullptr, nullptr);
+        if (!feed.Rows(unsigned(std::max(lastRow, 0)), pixels.height)) {
+            error = Error::Cancelled();
+            break;
+        }
+    }
+    WebPIDelete(decoder);
+    if (!error && status != VP8_STATUS_OK)
+        error = Error(ErrorCode::Unreadable, "cannot be decoded as WebP");
+    return error;
 }
 
 } // namespace imaging

@@ -6,6 +6,7 @@
 // that a JPEG gets the planes and everything else full RGB).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,9 @@ struct RgbPlanes {
     // Bytes from one pixel to the next within a plane: 1 for separate
     // planes, the pixel's size for interleaved samples.
     int pixelStep = 1;
+    // Set while the rows are still being decoded: waits until the first
+    // `rows` upright rows are there; false when they never will be.
+    std::function<bool(int rows)> awaitRows;
 };
 
 struct HeifSource;  // heif_reader.h

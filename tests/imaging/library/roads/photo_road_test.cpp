@@ -118,6 +118,12 @@ TEST(PhotoRoad, FilesItDoesNotTakeComeOutAsBefore)
 {
     const std::string folder = NewFolder("photo-road-others");
     const Bytes whole = MakePicture("JPEG", 300, 200);
+    // Garbage in the middle of the coded data, the end marker in place: the
+    // decoder complains only once it gets there, while the encoder already
+    // writes the rows before.
+    Bytes garbled = whole;
+    for (size_t i = garbled.size() * 2 / 3; i < garbled.size() * 2 / 3 + 64; ++i)
+        garbled[i] = static_cast<unsigned char>(i * 37);
     const struct {
         const char* name;
         Bytes data;
@@ -125,6 +131,7 @@ TEST(PhotoRoad, FilesItDoesNotTakeComeOutAsBefore)
         {"deep.png", MakePicture("PNG48", 40, 30)},
         {"palette.png", MakePicture("PNG8", 40, 30)},
         {"cut.jpg", Bytes(whole.begin(), whole.begin() + 3000)},
+        {"garbled.jpg", garbled},
         {"moving.webp", MakeFrames("WEBP", 20, 10, 2)},
     };
     for (const auto& c : cases) {
@@ -136,6 +143,14 @@ TEST(PhotoRoad, FilesItDoesNotTakeComeOutAsBefore)
                       ConvertBy(false, source, source + ".magick." + format, As(format)))
                 << format;
     }
+    // The garbled file still says it was damaged, once the write has found out.
+    IImgConvert* object = CrceateImgConvert();
+    ASSERT_TRUE(object->ReadImage((folder + "/garbled.jpg").c_str()));
+    object->PrepareAfterRead();
+    ASSERT_TRUE(object->SetOutputFormat("JPG"));
+    EXPECT_TRUE(object->WriteImage((folder + "/garbled.again.jpg").c_str())) << object->GetErrorText();
+    EXPECT_NE(std::string(object->GetWarningText()).find("is damaged"), std::string::npos) << object->GetWarningText();
+    ReleaseImgConvert(object);
 }
 
 } // namespace
