@@ -420,7 +420,7 @@ bool CImgConvert::ResizeImage(unsigned width, unsigned height)
     if (m_picture.width == width && m_picture.height == height)
         return true;
     if (PhotoSource* photo = m_picture.photo.get();
-        photo && m_output && m_output->takesPlanes && PhotoMakesSize(*photo, width, height)) {
+        photo && m_output && PhotoRoadWrites(*photo, *m_output) && PhotoMakesSize(*photo, width, height)) {
         photo->targetWidth = width;
         photo->targetHeight = height;
     } else {
@@ -531,14 +531,14 @@ Error CImgConvert::Write(const std::string& target)
     if (m_output->takesPlanes && m_picture.heif)
         if (Error error = DecodeHeif(m_picture, true, m_relay))
             return error;
-    if (m_output->takesPlanes && m_picture.photo) {
-        PhotoJpegSettings settings;
+    if (m_picture.photo && PhotoRoadWrites(*m_picture.photo, *m_output)) {
+        PhotoWriteSettings settings;
         settings.quality = m_quality;
         settings.dpi = m_dpi;
         settings.mode = OutputMode(m_picture.fileMode);
         bool declined = false;
         Error error =
-            WritePhotoJpeg(*m_picture.photo, m_picture.exif, m_picture.icc, settings, m_relay, target, declined);
+            WritePhoto(*m_picture.photo, *m_output, m_picture.exif, m_picture.icc, settings, m_relay, target, declined);
         if (!declined)
             return error;
     }

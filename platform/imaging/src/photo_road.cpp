@@ -4,12 +4,14 @@
 #include <utility>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include "alpha_rule.h"
 #include "exif.h"
 #include "jpeg_planes.h"
+#include "png_rows_writer.h"
 #include "progress_relay.h"
 #include "thread_budget.h"
 
@@ -185,8 +187,50 @@ bool PhotoMakesSize(const PhotoSource& source, unsigned width, unsigned height)
     return StoredTarget(source, width, height, w, h) != 0;
 }
 
-Error WritePhotoJpeg(const PhotoSource& source, const std::string& exif, const std::string& icc,
-                     const PhotoJpegSettings& settings, ProgressRelay& relay, const std::string& path, bool& declined)
+namespace {
+
+// The pixels turned by `quarterTurns` anticlockwise quarter turns, as a new picture.
+PhotoPixels Turned(const PhotoPixels& in, int quarterTurns)
+{
+    if (quarterTurns == 0)
+        return in;
+    PhotoPixels out;
+    out.channels = in.channels;
+    const bool swap = quarterTurns % 2 != 0;
+    out.width = swap ? in.height : in.width;
+    out.height = swap ? in.width : in.height;
+    out.samples.resize(in.samples.size());
+    const int n = in.channels;
+    for (unsigned y = 0; y < out.height; ++y)
+        for (unsigned x = 0; x < out.width; ++x) {
+            // The stored pixel shown at (x, y).
+            unsigned sx, sy;
+            switch (quarterTurns) {
+            case 1: // anticlockwise: the top row is the stored right column, downwards
+                sx = in.width - 1 - y;
+                sy = x;
+                break;
+            case 2:
+                sx = in.width - 1 - x;
+                sy = in.height - 1 - y;
+                break;
+            default: // clockwise: the top row is the stored left column, upwards
+                sx = y;
+                sy = in.height - 1 - x;
+                break;
+            }
+            const uint8_t* from = in.samples.data() + (size_t(sy) * in.width + sx) * n;
+            std::copy_n(from, n, out.samples.data() + (size_t(y) * out.width + x) * n);
+        }
+    return out;
+}
+
+// Writes the decoded pixels: `write(pixels, awaitRows)` gets them upright,
+// with `awaitRows` set while they are still being decoded.
+using PixelWriter = std::function<Error(const PhotoPixels& pixels, const std::function<bool(unsigned)>& awaitRows)>;
+
+Error WriteDecoded(const PhotoSource& source, ProgressRelay& relay, bool turnsItself, const PixelWriter& write,
+                   bool& declined)
 {
     declined = false;
     unsigned shownWidth, shownHeight, width, height;
@@ -200,29 +244,17 @@ Error WritePhotoJpeg(const PhotoSource& source, const std::string& exif, const s
     if (Error error = PreparePixels(source, scale, pixels))
         return error;
     const int turn = Turn(source);
-    std::string written = exif;
-    if (turn != 1 && !written.empty() && !ResetExifOrientation(written))
-        written.clear();
-    JpegLayout layout;
-    // Full chroma from quality 90, as MagickCore's writer. Its Huffman
-    // tables made for each picture would keep the file a fifth smaller at
-    // quality 100 but double the time: the standard tables, as libvips.
-    layout.fullChroma = settings.quality >= 90;
-    const double dpi = settings.dpi > 0 ? settings.dpi : source.dpi;
-
     // An upright picture is encoded while it decodes, on a core the other
     // conversions leave idle; a turned one needs every row first.
     const ExtraThreads extra(ProcessThreads(), turn == 1 ? 1 : 0);
     if (extra.Count() == 1) {
         SharedFeed feed(pixels);
         std::thread decoder([&] { feed.End(DecodePhoto(source, scale, feed, pixels)); });
-        RgbPlanes planes = PlanesOf(pixels, turn);
-        planes.awaitRows = [&](int rows) {
-            const bool there = feed.Await(unsigned(rows), pixels.height);
-            relay.Report(kLoadTag, rows, int(pixels.height));
+        Error error = write(pixels, [&](unsigned rows) {
+            const bool there = feed.Await(rows, pixels.height);
+            relay.Report(kLoadTag, int(rows), int(pixels.height));
             return there;
-        };
-        Error error = WriteJpegPlanes(planes, settings.quality, dpi, written, icc, relay, path, settings.mode, layout);
+        });
         feed.Stop();
         decoder.join();
         const Error decoded = feed.Result();
@@ -242,8 +274,56 @@ Error WritePhotoJpeg(const PhotoSource& source, const std::string& exif, const s
     relay.Report(kLoadTag, 1, 1);
     if (Mirrored(turn))
         MirrorRows(pixels);
-    return WriteJpegPlanes(PlanesOf(pixels, turn), settings.quality, dpi, written, icc, relay, path, settings.mode,
-                           layout);
+    if (turnsItself || QuarterTurns(turn) == 0)
+        return write(pixels, nullptr);
+    return write(Turned(pixels, QuarterTurns(turn)), nullptr);
+}
+
+std::string UprightExif(const PhotoSource& source, const std::string& exif)
+{
+    std::string written = exif;
+    if (Turn(source) != 1 && !written.empty() && !ResetExifOrientation(written))
+        written.clear();
+    return written;
+}
+
+} // namespace
+
+bool PhotoRoadWrites(const PhotoSource& source, const FormatInfo& output)
+{
+    // PNG from JPEG only: a PNG or WebP may hold few colours, which
+    // MagickCore's writer stores as a palette.
+    return output.takesPlanes || (std::string(output.name) == "PNG" && source.kind == PhotoSource::Kind::Jpeg);
+}
+
+Error WritePhoto(const PhotoSource& source, const FormatInfo& output, const std::string& exif, const std::string& icc,
+                 const PhotoWriteSettings& settings, ProgressRelay& relay, const std::string& path, bool& declined)
+{
+    const std::string written = UprightExif(source, exif);
+    const double dpi = settings.dpi > 0 ? settings.dpi : source.dpi;
+    if (!output.takesPlanes)
+        return WriteDecoded(
+            source, relay, false,
+            [&](const PhotoPixels& pixels, const std::function<bool(unsigned)>& awaitRows) {
+                PngRows rows{pixels.samples.data(), pixels.width, pixels.height, pixels.channels, awaitRows};
+                return WritePngRows(rows, dpi, written, icc, relay, path, settings.mode);
+            },
+            declined);
+    JpegLayout layout;
+    // Full chroma from quality 90, as MagickCore's writer. Its Huffman
+    // tables made for each picture would keep the file a fifth smaller at
+    // quality 100 but double the time: the standard tables, as libvips.
+    layout.fullChroma = settings.quality >= 90;
+    const int turn = Turn(source);
+    return WriteDecoded(
+        source, relay, true,
+        [&](const PhotoPixels& pixels, const std::function<bool(unsigned)>& awaitRows) {
+            RgbPlanes planes = PlanesOf(pixels, turn);
+            if (awaitRows)
+                planes.awaitRows = [&](int rows) { return awaitRows(unsigned(rows)); };
+            return WriteJpegPlanes(planes, settings.quality, dpi, written, icc, relay, path, settings.mode, layout);
+        },
+        declined);
 }
 
 } // namespace imaging

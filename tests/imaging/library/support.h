@@ -28,6 +28,10 @@ std::vector<std::string> ListFolder(const std::string& folder);
 // orientation can be checked; encoded by MagickCore with `coder`.
 Bytes MakePicture(const std::string& coder, size_t width, size_t height, bool alpha = false,
                   const std::string& exifOrientation = "");
+// As MakePicture, carrying a colour profile and a resolution in pixels per inch.
+Bytes MakeDescribedPicture(const std::string& coder, size_t width, size_t height, const std::string& icc, double dpi);
+// A small colour profile of an RGB display (header only).
+std::string SmallRgbProfile();
 // Several frames of different colours in one file.
 Bytes MakeFrames(const std::string& coder, size_t width, size_t height, size_t frames);
 // HEIF made with libheif: `compression` "HEVC" or "AV1"; bits 8 or 10;

@@ -50,6 +50,23 @@ Bytes MakeGray(const std::string& coder, size_t width, size_t height)
     return EncodePixels(coder, width, height, "I", gray);
 }
 
+// A PNG file's bytes without its time chunks (tIME, and tEXt "date:...").
+Bytes WithoutTimes(const Bytes& png)
+{
+    Bytes kept(png.begin(), png.begin() + std::min<size_t>(8, png.size()));
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t length =
+            size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
+        const size_t end = std::min(png.size(), at + 12 + length);
+        const std::string type(png.begin() + long(at) + 4, png.begin() + long(at) + 8);
+        const std::string start(png.begin() + long(at) + 8, png.begin() + long(std::min(end, at + 13)));
+        if (type != "tIME" && !(type == "tEXt" && start == "date:"))
+            kept.insert(kept.end(), png.begin() + long(at), png.begin() + long(end));
+        at = end;
+    }
+    return kept;
+}
+
 struct Case {
     std::string name;
     std::string ext;
@@ -70,48 +87,58 @@ std::vector<Case> PlainCases()
             cases.push_back({std::string(ext) + "-alpha", ext, MakePicture(coder, 40, 30, true)});
         if (std::string(coder) != "WEBP")
             cases.push_back({std::string(ext) + "-gray", ext, MakeGray(coder, 40, 30)});
+        cases.push_back(
+            {std::string(ext) + "-described", ext, MakeDescribedPicture(coder, 48, 32, SmallRgbProfile(), 300)});
     }
     return cases;
 }
 
-TEST(PhotoRoad, PlainFilesToJpgMatchMagickCoresRoad)
+TEST(PhotoRoad, PlainFilesToJpgAndPngMatchMagickCoresRoad)
 {
     const std::string folder = NewFolder("photo-road");
-    for (const Case& c : PlainCases()) {
-        SCOPED_TRACE(c.name);
-        const std::string source = folder + "/" + c.name + "." + c.ext;
-        WriteFile(source, c.source);
-        Options options = As("JPG");
-        options.quality = 100;
-        const Bytes ours = ConvertBy(true, source, source + ".road.jpg", options);
-        const Bytes theirs = ConvertBy(false, source, source + ".magick.jpg", options);
-        const Pixels a = DecodePixels(ours, "JPEG"), b = DecodePixels(theirs, "JPEG");
-        ASSERT_EQ(a.width, b.width);
-        ASSERT_EQ(a.height, b.height);
-        EXPECT_LE(MaxDifference(a, b), 1);
-        EXPECT_EQ(ExifValue(ours, "JPEG", "Orientation"), ExifValue(theirs, "JPEG", "Orientation"));
-        EXPECT_EQ(Profile(ours, "JPEG", "icc"), Profile(theirs, "JPEG", "icc"));
-        EXPECT_NEAR(Measure(ours, "JPEG").dpi, Measure(theirs, "JPEG").dpi, 0.5);
-    }
+    for (const Case& c : PlainCases())
+        for (const std::string format : {"JPG", "PNG"}) {
+            SCOPED_TRACE(c.name + " to " + format);
+            const std::string source = folder + "/" + c.name + "." + c.ext;
+            WriteFile(source, c.source);
+            Options options = As(format);
+            options.quality = 100;
+            const Bytes ours = ConvertBy(true, source, source + ".road." + format, options);
+            const Bytes theirs = ConvertBy(false, source, source + ".magick." + format, options);
+            const Pixels a = DecodePixels(ours, ""), b = DecodePixels(theirs, "");
+            ASSERT_EQ(a.width, b.width);
+            ASSERT_EQ(a.height, b.height);
+            EXPECT_LE(MaxDifference(a, b), 1);
+            EXPECT_EQ(ExifValue(ours, "", "Orientation"), ExifValue(theirs, "", "Orientation"));
+            EXPECT_EQ(Profile(ours, "", "icc"), Profile(theirs, "", "icc"));
+            EXPECT_NEAR(Measure(ours, "").dpi, Measure(theirs, "").dpi, 0.5);
+            EXPECT_EQ(Measure(ours, "").magick, Measure(theirs, "").magick);
+            // The tiny profile is one libpng passes over: only JPEG carries it both ways.
+            if (c.name == "jpg-described" && format == "JPG") {
+                EXPECT_EQ(Profile(ours, "", "icc"), SmallRgbProfile());
+                EXPECT_NEAR(Measure(ours, "").dpi, 300, 0.5);
+            }
+        }
 }
 
 TEST(PhotoRoad, AJpegHalvedByItsDctScaleStaysCloseToMagickCoresResize)
 {
     const std::string folder = NewFolder("photo-road-half");
-    for (const auto& [w, h, orientation] : {std::tuple<size_t, size_t, const char*>{320, 240, ""}, {64, 32, "6"}}) {
-        SCOPED_TRACE(orientation);
-        const std::string source = folder + "/half" + orientation + ".jpg";
-        WriteFile(source, MakePicture("JPEG", w, h, false, orientation));
-        const bool turned = std::string(orientation) == "6";
-        Options options = As("JPG").Resize(unsigned(turned ? h : w) / 2, unsigned(turned ? w : h) / 2);
-        options.quality = 100;
-        const Pixels a = DecodePixels(ConvertBy(true, source, source + ".road.jpg", options), "JPEG");
-        const Pixels b = DecodePixels(ConvertBy(false, source, source + ".magick.jpg", options), "JPEG");
-        ASSERT_EQ(a.width, options.width);
-        ASSERT_EQ(a.height, options.height);
-        ASSERT_EQ(b.width, options.width);
-        EXPECT_LT(MeanDifference(a, b), 3.0);
-    }
+    for (const auto& [w, h, orientation] : {std::tuple<size_t, size_t, const char*>{320, 240, ""}, {64, 32, "6"}})
+        for (const std::string format : {"JPG", "PNG"}) {
+            SCOPED_TRACE(std::string(orientation) + " to " + format);
+            const std::string source = folder + "/half" + orientation + ".jpg";
+            WriteFile(source, MakePicture("JPEG", w, h, false, orientation));
+            const bool turned = std::string(orientation) == "6";
+            Options options = As(format).Resize(unsigned(turned ? h : w) / 2, unsigned(turned ? w : h) / 2);
+            options.quality = 100;
+            const Pixels a = DecodePixels(ConvertBy(true, source, source + ".road." + format, options), "");
+            const Pixels b = DecodePixels(ConvertBy(false, source, source + ".magick." + format, options), "");
+            ASSERT_EQ(a.width, options.width);
+            ASSERT_EQ(a.height, options.height);
+            ASSERT_EQ(b.width, options.width);
+            EXPECT_LT(MeanDifference(a, b), 3.0);
+        }
 }
 
 TEST(PhotoRoad, FilesItDoesNotTakeComeOutAsBefore)
@@ -138,10 +165,15 @@ TEST(PhotoRoad, FilesItDoesNotTakeComeOutAsBefore)
         SCOPED_TRACE(c.name);
         const std::string source = folder + "/" + c.name;
         WriteFile(source, c.data);
-        for (const char* format : {"JPG", "PNG"})
-            EXPECT_EQ(ConvertBy(true, source, source + ".road." + format, As(format)),
-                      ConvertBy(false, source, source + ".magick." + format, As(format)))
-                << format;
+        for (const char* format : {"JPG", "PNG"}) {
+            const Bytes ours = ConvertBy(true, source, source + ".road." + format, As(format));
+            const Bytes theirs = ConvertBy(false, source, source + ".magick." + format, As(format));
+            // MagickCore's PNG files carry the time they were written.
+            if (std::string(format) == "PNG")
+                EXPECT_EQ(WithoutTimes(ours), WithoutTimes(theirs));
+            else
+                EXPECT_EQ(ours, theirs);
+        }
     }
     // The garbled file still says it was damaged, once the write has found out.
     IImgConvert* object = CrceateImgConvert();
