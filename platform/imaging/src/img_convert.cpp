@@ -536,6 +536,9 @@ Error CImgConvert::Write(const std::string& target)
         settings.quality = m_quality;
         settings.dpi = m_dpi;
         settings.mode = OutputMode(m_picture.fileMode);
+        const CodecTable* codecs = nullptr;
+        if (m_picture.photo->targetWidth && !OptionalCodecs("be resized", codecs))
+            settings.reduce = codecs->reduce;
         bool declined = false;
         Error error =
             WritePhoto(*m_picture.photo, *m_output, m_picture.exif, m_picture.icc, settings, m_relay, target, declined);

@@ -54,16 +54,26 @@ void MirrorRows(PhotoPixels& pixels)
     }
 }
 
-// The stored size a shown size needs, and the decoder's scale that gives it (0: none does).
+// The stored size a shown size needs, and the smallest decoder's scale that
+// still reaches it: `exact` when that scale gives the size itself.
 int StoredTarget(const PhotoSource& source, unsigned shownWidth, unsigned shownHeight, unsigned& width,
-                 unsigned& height)
+                 unsigned& height, bool& exact)
 {
     width = shownWidth;
     height = shownHeight;
     if (SidesSwap(Turn(source)))
         std::swap(width, height);
     const int scale = PhotoScale(source, width, height);
-    return ScaledSide(source.width, scale) == width && ScaledSide(source.height, scale) == height ? scale : 0;
+    exact = ScaledSide(source.width, scale) == width && ScaledSide(source.height, scale) == height;
+    return scale;
+}
+
+// A size the decoder's scale does not give is reduced with libvips'
+// Lanczos-3, as MagickCore reduces an opaque picture; it enlarges with
+// another filter, and reduces a transparent one with another too.
+bool Reducible(const PhotoSource& source, unsigned width, unsigned height)
+{
+    return width <= source.width && height <= source.height && source.channels != 2 && source.channels != 4;
 }
 
 // The shown size of the output.
@@ -184,7 +194,9 @@ RgbPlanes PlanesOf(const PhotoPixels& pixels, int turn)
 bool PhotoMakesSize(const PhotoSource& source, unsigned width, unsigned height)
 {
     unsigned w, h;
-    return StoredTarget(source, width, height, w, h) != 0;
+    bool exact;
+    StoredTarget(source, width, height, w, h, exact);
+    return exact || Reducible(source, w, h);
 }
 
 namespace {
@@ -229,14 +241,15 @@ PhotoPixels Turned(const PhotoPixels& in, int quarterTurns)
 // with `awaitRows` set while they are still being decoded.
 using PixelWriter = std::function<Error(const PhotoPixels& pixels, const std::function<bool(unsigned)>& awaitRows)>;
 
-Error WriteDecoded(const PhotoSource& source, ProgressRelay& relay, bool turnsItself, const PixelWriter& write,
-                   bool& declined)
+Error WriteDecoded(const PhotoSource& source, const PhotoWriteSettings& settings, ProgressRelay& relay,
+                   bool turnsItself, const PixelWriter& write, bool& declined)
 {
     declined = false;
     unsigned shownWidth, shownHeight, width, height;
     ShownTarget(source, shownWidth, shownHeight);
-    const int scale = StoredTarget(source, shownWidth, shownHeight, width, height);
-    if (!scale) {
+    bool exact;
+    const int scale = StoredTarget(source, shownWidth, shownHeight, width, height, exact);
+    if (!exact && (!settings.reduce || !Reducible(source, width, height))) {
         declined = true;
         return {};
     }
@@ -246,7 +259,7 @@ Error WriteDecoded(const PhotoSource& source, ProgressRelay& relay, bool turnsIt
     const int turn = Turn(source);
     // An upright picture is encoded while it decodes, on a core the other
     // conversions leave idle; a turned one needs every row first.
-    const ExtraThreads extra(ProcessThreads(), turn == 1 ? 1 : 0);
+    const ExtraThreads extra(ProcessThreads(), turn == 1 && exact ? 1 : 0);
     if (extra.Count() == 1) {
         SharedFeed feed(pixels);
         std::thread decoder([&] { feed.End(DecodePhoto(source, scale, feed, pixels)); });
@@ -272,6 +285,25 @@ Error WriteDecoded(const PhotoSource& source, ProgressRelay& relay, bool turnsIt
         return {};
     }
     relay.Report(kLoadTag, 1, 1);
+    if (!exact) {
+        relay.Report(kResizeTag, 0, 2);
+        PhotoPixels reduced;
+        reduced.width = width;
+        reduced.height = height;
+        reduced.channels = pixels.channels;
+        if (Error error = settings.reduce(pixels.samples.data(), pixels.width, pixels.height, pixels.channels, width,
+                                          height, reduced.samples)) {
+            if (error.Code() != ErrorCode::Unsupported)
+                return error;
+            declined = true; // no resampler here: MagickCore resizes
+            return {};
+        }
+        pixels = std::move(reduced);
+        relay.Report(kResizeTag, 1, 2);
+        if (relay.Cancelled())
+            return Error::Cancelled("while it was resized");
+        relay.Report(kResizeTag, 2, 2);
+    }
     if (Mirrored(turn))
         MirrorRows(pixels);
     if (turnsItself || QuarterTurns(turn) == 0)
@@ -303,7 +335,7 @@ Error WritePhoto(const PhotoSource& source, const FormatInfo& output, const std:
     const double dpi = settings.dpi > 0 ? settings.dpi : source.dpi;
     if (!output.takesPlanes)
         return WriteDecoded(
-            source, relay, false,
+            source, settings, relay, false,
             [&](const PhotoPixels& pixels, const std::function<bool(unsigned)>& awaitRows) {
                 PngRows rows{pixels.samples.data(), pixels.width, pixels.height, pixels.channels, awaitRows};
                 return WritePngRows(rows, dpi, written, icc, relay, path, settings.mode);
@@ -316,7 +348,7 @@ Error WritePhoto(const PhotoSource& source, const FormatInfo& output, const std:
     layout.fullChroma = settings.quality >= 90;
     const int turn = Turn(source);
     return WriteDecoded(
-        source, relay, true,
+        source, settings, relay, true,
         [&](const PhotoPixels& pixels, const std::function<bool(unsigned)>& awaitRows) {
             RgbPlanes planes = PlanesOf(pixels, turn);
             if (awaitRows)

@@ -4,7 +4,9 @@
 // upright and laid on white, straight into libjpeg-turbo; a JPEG into
 // libpng as well.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "error.h"
 #include "formats.h"
@@ -15,13 +17,18 @@ namespace imaging {
 class ProgressRelay;
 
 // Whether the road makes a picture of `width` x `height` (as shown) from
-// the source by itself: its own size, or a JPEG's DCT scale that gives it.
+// the source: its own size, a JPEG's DCT scale that gives it, or a
+// reduction of an opaque picture (with the resampler of the settings).
 bool PhotoMakesSize(const PhotoSource& source, unsigned width, unsigned height);
 
 struct PhotoWriteSettings {
     int quality = 100;
     double dpi = -1; // <= 0: the source's
     unsigned mode = 0666;
+    // libvips' reduction, from the optional codecs: null leaves sizes the
+    // decoder does not give to MagickCore.
+    Error (*reduce)(const uint8_t* pixels, unsigned width, unsigned height, int channels, unsigned outWidth,
+                    unsigned outHeight, std::vector<uint8_t>& out) = nullptr;
 };
 
 // Whether the road writes `output` from the source (JPEG; PNG from a JPEG).

@@ -121,22 +121,38 @@ TEST(PhotoRoad, PlainFilesToJpgAndPngMatchMagickCoresRoad)
         }
 }
 
-TEST(PhotoRoad, AJpegHalvedByItsDctScaleStaysCloseToMagickCoresResize)
+// A JPEG halved by its DCT scale; sizes no DCT scale gives, which the road
+// reduces with libvips' Lanczos-3, MagickCore's filter for reductions (a
+// JPEG first decoded at the smallest DCT scale that still reaches the size).
+TEST(PhotoRoad, ReductionsStayCloseToMagickCoresResize)
 {
-    const std::string folder = NewFolder("photo-road-half");
-    for (const auto& [w, h, orientation] : {std::tuple<size_t, size_t, const char*>{320, 240, ""}, {64, 32, "6"}})
+    const std::string folder = NewFolder("photo-road-reduce");
+    struct Reduction {
+        const char* name;
+        Bytes source;
+        unsigned width, height;
+    };
+    const Reduction cases[] = {
+        {"half.jpg", MakePicture("JPEG", 320, 240), 160, 120},
+        {"half6.jpg", MakePicture("JPEG", 64, 32, false, "6"), 16, 32},
+        {"a.png", MakePicture("PNG", 320, 240), 200, 150},
+        {"b.jpg", MakePicture("JPEG", 320, 240), 100, 70},
+        {"c.webp", MakePicture("WEBP", 320, 240), 123, 77},
+        {"d.jpg", MakePicture("JPEG", 321, 241), 160, 120},
+        {"e.jpg", MakePicture("JPEG", 320, 240, false, "6"), 77, 123},
+    };
+    for (const Reduction& c : cases)
         for (const std::string format : {"JPG", "PNG"}) {
-            SCOPED_TRACE(std::string(orientation) + " to " + format);
-            const std::string source = folder + "/half" + orientation + ".jpg";
-            WriteFile(source, MakePicture("JPEG", w, h, false, orientation));
-            const bool turned = std::string(orientation) == "6";
-            Options options = As(format).Resize(unsigned(turned ? h : w) / 2, unsigned(turned ? w : h) / 2);
+            SCOPED_TRACE(std::string(c.name) + " to " + format);
+            const std::string source = folder + "/" + c.name;
+            WriteFile(source, c.source);
+            Options options = As(format).Resize(c.width, c.height);
             options.quality = 100;
             const Pixels a = DecodePixels(ConvertBy(true, source, source + ".road." + format, options), "");
             const Pixels b = DecodePixels(ConvertBy(false, source, source + ".magick." + format, options), "");
-            ASSERT_EQ(a.width, options.width);
-            ASSERT_EQ(a.height, options.height);
-            ASSERT_EQ(b.width, options.width);
+            ASSERT_EQ(a.width, c.width);
+            ASSERT_EQ(a.height, c.height);
+            ASSERT_EQ(b.width, c.width);
             EXPECT_LT(MeanDifference(a, b), 3.0);
         }
 }
