@@ -67,6 +67,27 @@ Bytes WithoutTimes(const Bytes& png)
     return kept;
 }
 
+// The road writes other files than MagickCore's writers: JPEG with the
+// standard Huffman tables, PNG without the time of writing. Equal files
+// mean the road was not taken.
+bool TookTheRoad(const Bytes& ours, const Bytes& theirs, const std::string& format)
+{
+    return format == "PNG" ? WithoutTimes(ours) != WithoutTimes(theirs) : ours != theirs;
+}
+
+// Whether a plain case takes the road: WebP files with metadata, a PNG whose
+// colour profile libpng complains of (the tiny one here), and PNG from
+// anything but JPEG stay with MagickCore.
+bool OnTheRoad(const std::string& ext, const std::string& name, const std::string& format)
+{
+    if (format == "PNG")
+        return ext == "jpg";
+    if (name == "png-described")
+        return false;
+    return ext != "webp" ||
+           (name.find("orientation") == std::string::npos && name.find("described") == std::string::npos);
+}
+
 struct Case {
     std::string name;
     std::string ext;
@@ -113,6 +134,7 @@ TEST(PhotoRoad, PlainFilesToJpgAndPngMatchMagickCoresRoad)
             EXPECT_EQ(Profile(ours, "", "icc"), Profile(theirs, "", "icc"));
             EXPECT_NEAR(Measure(ours, "").dpi, Measure(theirs, "").dpi, 0.5);
             EXPECT_EQ(Measure(ours, "").magick, Measure(theirs, "").magick);
+            EXPECT_EQ(TookTheRoad(ours, theirs, format), OnTheRoad(c.ext, c.name, format));
             // The tiny profile is one libpng passes over: only JPEG carries it both ways.
             if (c.name == "jpg-described" && format == "JPG") {
                 EXPECT_EQ(Profile(ours, "", "icc"), SmallRgbProfile());
@@ -148,12 +170,15 @@ TEST(PhotoRoad, ReductionsStayCloseToMagickCoresResize)
             WriteFile(source, c.source);
             Options options = As(format).Resize(c.width, c.height);
             options.quality = 100;
-            const Pixels a = DecodePixels(ConvertBy(true, source, source + ".road." + format, options), "");
-            const Pixels b = DecodePixels(ConvertBy(false, source, source + ".magick." + format, options), "");
+            const Bytes ours = ConvertBy(true, source, source + ".road." + format, options);
+            const Bytes theirs = ConvertBy(false, source, source + ".magick." + format, options);
+            const Pixels a = DecodePixels(ours, ""), b = DecodePixels(theirs, "");
             ASSERT_EQ(a.width, c.width);
             ASSERT_EQ(a.height, c.height);
             ASSERT_EQ(b.width, c.width);
             EXPECT_LT(MeanDifference(a, b), 3.0);
+            EXPECT_TRUE(TookTheRoad(ours, theirs, format) ||
+                        (format == "PNG" && std::string(c.name).find(".jpg") == std::string::npos));
         }
 }
 
