@@ -5,13 +5,14 @@
 #include "raw_reader.h"
 #include "svg_reader.h"
 #include "vector_writers.h"
+#include "vips_reduce.h"
 
 namespace imaging {
 
 const CodecTable& LinkedCodecs()
 {
     static constexpr CodecTable table{kCodecTableVersion, ReadSvg,  EmfToSvg, ReadRaw,
-                                      ExtractLivpStill,   WritePdf, WriteSvg};
+                                      ExtractLivpStill,   WritePdf, WriteSvg, ReduceLanczos};
     return table;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// The optional codecs (SVG, EMF, camera raw, LIVP, PDF and SVG output) and
-// what they link (librsvg, cairo, libemf2svg, LibRaw, libzip, pugixml) live
+// The optional codecs (SVG, EMF, camera raw, LIVP, PDF and SVG output, the
+// photo road's resampler) and what they link (librsvg, cairo, libemf2svg,
+// LibRaw, libzip, pugixml, libvips) live
 // in a module of their own, loaded on first need: a conversion that needs
 // none of them, above all HEIC to JPEG, never maps those libraries. The
 // module hands its functions over in this table, through one C entry.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,7 @@ class ProgressRelay;
 // Raise it whenever the table or a type it passes (Picture, Error,
 // ProgressRelay, WriteSettings) changes: a module of another build is then
 // refused instead of called.
-inline constexpr unsigned kCodecTableVersion = 1;
+inline constexpr unsigned kCodecTableVersion = 2;
 inline constexpr const char* kCodecModuleFile = "libTvmImageCodecs.so";
 inline constexpr const char* kCodecEntry = "TvmImageCodecTable";
 
@@ -32,6 +34,8 @@ struct CodecTable {
     Error (*extractLivpStill)(const unsigned char* data, size_t size, std::vector<unsigned char>& still);
     Writer writePdf;
     Writer writeSvg;
+    Error (*reduce)(const uint8_t* pixels, unsigned width, unsigned height, int channels, unsigned outWidth,
+                    unsigned outHeight, std::vector<uint8_t>& out);
 };
 
 // The module's one export.

@@ -15,13 +15,17 @@ uint32_t BigEndian32(const unsigned char* bytes)
 }
 } // namespace
 
-bool ResetExifOrientation(std::string& exif)
+namespace {
+
+// Where the orientation tag's SHORT value lies in the block (0: no tag),
+// and the block's byte order; false when the block is malformed.
+bool FindOrientation(const std::string& exif, size_t& value, bool& little)
 {
+    value = 0;
     if (exif.size() < 6 + 8 || std::memcmp(exif.data(), kExifHeader, 6) != 0)
         return false;
-    auto* tiff = reinterpret_cast<unsigned char*>(exif.data() + 6);
+    const auto* tiff = reinterpret_cast<const unsigned char*>(exif.data() + 6);
     const size_t size = exif.size() - 6;
-    bool little;
     if (tiff[0] == 'I' && tiff[1] == 'I')
         little = true;
     else if (tiff[0] == 'M' && tiff[1] == 'M')
@@ -45,15 +49,39 @@ bool ResetExifOrientation(std::string& exif)
         return false;
     for (uint16_t i = 0; i < count; ++i) {
         const size_t entry = ifd + 2 + size_t(i) * 12;
-        if (get16(entry) != kOrientationTag)
-            continue;
-        // A SHORT value sits in the first two bytes of the value field.
-        const size_t value = entry + 8;
-        tiff[value] = little ? 1 : 0;
-        tiff[value + 1] = little ? 0 : 1;
-        return true;
+        if (get16(entry) == kOrientationTag) {
+            // A SHORT value sits in the first two bytes of the value field.
+            value = 6 + entry + 8;
+            return true;
+        }
     }
     return true;
+}
+
+} // namespace
+
+bool ResetExifOrientation(std::string& exif)
+{
+    size_t value;
+    bool little;
+    if (!FindOrientation(exif, value, little))
+        return false;
+    if (value) {
+        exif[value] = char(little ? 1 : 0);
+        exif[value + 1] = char(little ? 0 : 1);
+    }
+    return true;
+}
+
+int ExifOrientation(const std::string& exif)
+{
+    size_t value;
+    bool little;
+    if (!FindOrientation(exif, value, little) || !value)
+        return 1;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(exif.data() + value);
+    const int orientation = little ? bytes[0] | bytes[1] << 8 : bytes[0] << 8 | bytes[1];
+    return orientation >= 1 && orientation <= 8 ? orientation : 1;
 }
 
 std::string ExifFromHeifItem(const std::string& item)

@@ -47,6 +47,13 @@ enum class Frames {
     Flatten, // layers merged into one picture
 };
 
+// How much transparency an output format holds.
+enum class Alpha {
+    None,   // none: the picture is laid on white
+    Binary, // a pixel is either transparent or opaque (a palette's transparent entry)
+    Full,   // every level
+};
+
 struct FormatInfo {
     const char* name; // upper-case name
     ReadPath read = ReadPath::None;
@@ -60,9 +67,6 @@ struct FormatInfo {
     bool photo = false;
     Frames frames = Frames::First;
     Quality quality = Quality::Default;
-    // Cannot hold transparency: the picture is laid on white, or MagickCore
-    // would show the hidden colour of transparent pixels (often black).
-    bool dropsAlpha = false;
     // Largest side the format holds (0: no limit); larger pictures are fitted.
     unsigned maxSide = 0;
     // Takes the HEVC decoder's YCbCr planes straight (the main road).
@@ -74,6 +78,11 @@ struct FormatInfo {
     // padding even when it is empty): at the end of a memory blob that read
     // is end-of-file, so the blob gets one spare byte the coder ignores.
     bool readsPastEnd = false;
+    // What the output keeps of transparency. Anything less than all of it
+    // is laid on white before writing (AlphaRule), so that a picture looks
+    // the same in every format; left as it is, the coders would show the
+    // hidden colour of transparent pixels (often black, or any colour).
+    Alpha alpha = Alpha::None;
 };
 
 // The entry of an upper-case name, or null.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "alpha_rule.h"
 #include "codec_loader.h"
 #include "exif.h"
 #include "file_io.h"
@@ -15,6 +16,8 @@
 #include "magick_io.h"
 #include "mat_writer.h"
 #include "mpc_pair.h"
+#include "photo_road.h"
+#include "photo_source.h"
 #include "pix_reader.h"
 
 namespace imaging {
@@ -159,8 +162,9 @@ Error CImgConvert::Load(const std::string& path, bool ping, Picture& picture, Im
     info.bitDepth = picture.depth;
     std::snprintf(info.format, sizeof info.format, "%s", picture.coder.c_str());
     info.failed = 0;
-    // A HEIF file finishes loading when it is decoded, once the output is known.
-    if (!picture.heif)
+    // A HEIF file, or a photo on its own road, finishes loading when it is
+    // decoded, once the output is known.
+    if (!picture.heif && !picture.photo)
         m_relay.Report(kLoadTag, 1, 1);
     return {};
 }
@@ -204,8 +208,12 @@ Error CImgConvert::Decode(const std::string& path, std::vector<unsigned char>& d
     case ReadPath::Mpc:
         picture.coder = format.name;
         return ReadMpcPair(path, data, ping, m_relay, picture);
-    case ReadPath::Magick:
+    case ReadPath::Magick: {
+        std::string coder;
+        if (!ping && !ChooseCoder(data.data(), data.size(), format.coder, coder) && OpenPhoto(data, coder, picture))
+            return {};
         return DecodeByContent(data.data(), data.size(), format.coder, ping, picture);
+    }
     default:
         return Error(ErrorCode::Unsupported, "is not in a format that can be converted");
     }
@@ -254,6 +262,21 @@ Error CImgConvert::DecodeByContent(const unsigned char* data, size_t size, const
 }
 
 void CImgConvert::PrepareAfterRead()
+{
+    if (PhotoSource* photo = m_picture.photo.get()) {
+        // Turned as it is written.
+        photo->upright = true;
+        if (photo->orientation >= 5) {
+            std::swap(m_picture.width, m_picture.height);
+            m_info.width = static_cast<uint32_t>(m_picture.width);
+            m_info.height = static_cast<uint32_t>(m_picture.height);
+        }
+        return;
+    }
+    PrepareImage();
+}
+
+void CImgConvert::PrepareImage()
 {
     Image* list = m_picture.image.get();
     if (!list)
@@ -349,6 +372,21 @@ Error CImgConvert::NeedImage()
     if (m_picture.heif) {
         if (Error error = DecodeHeif(m_picture, false, m_relay))
             return error;
+    } else if (m_picture.photo) {
+        // Another road after all: MagickCore reads the file as it always did.
+        const std::shared_ptr<PhotoSource> photo = std::move(m_picture.photo);
+        Picture read;
+        if (Error error = MagickRead(photo->data.data(), photo->data.size(), photo->coder, false, m_relay, read))
+            return error;
+        m_relay.Report(kLoadTag, 1, 1);
+        m_picture.image = std::move(read.image);
+        if (!read.warning.empty() && m_warningText.empty())
+            m_warningText = FileNameOf(m_source) + " " + read.warning;
+        if (photo->upright)
+            PrepareImage();
+        if (photo->targetWidth)
+            return ResizeFrames(photo->targetWidth, photo->targetHeight);
+        return {};
     } else if (m_picture.planes) {
         Error error = PlanesToImage(*m_picture.planes, m_picture.image);
         m_picture.planes.reset();
@@ -382,26 +420,38 @@ bool CImgConvert::ResizeImage(unsigned width, unsigned height)
                     m_source);
     if (m_picture.width == width && m_picture.height == height)
         return true;
-    if (Error error = NeedImage())
-        return Fail(error, m_source);
+    if (PhotoSource* photo = m_picture.photo.get();
+        photo && m_output && PhotoRoadWrites(*photo, *m_output) && PhotoMakesSize(*photo, width, height)) {
+        photo->targetWidth = width;
+        photo->targetHeight = height;
+    } else {
+        if (Error error = NeedImage())
+            return Fail(error, m_source);
+        if (Error error = ResizeFrames(width, height))
+            return Fail(error, m_source);
+    }
+    m_picture.width = width;
+    m_picture.height = height;
+    m_info.width = width;
+    m_info.height = height;
+    return true;
+}
+
+Error CImgConvert::ResizeFrames(unsigned width, unsigned height)
+{
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
     Exception exception;
     ImagePtr resized = MapFrames(m_picture.image.get(), [&](Image* frame) {
         SetImageProgressMonitor(frame, &ProgressRelay::MagickHook, &m_relay);
         return ::ResizeImage(frame, width, height, frame->filter, 1.0, exception.info);
     });
     if (m_relay.Cancelled())
-        return Fail(Error::Cancelled("while it was resized"), m_source);
+        return Error::Cancelled("while it was resized");
     // MagickCore refuses a resize when the result exceeds its resources.
     if (!resized || exception.Failed())
-        return Fail(
-            Error(ErrorCode::TooLarge, "cannot be resized to " + size + " pixels: " + ExceptionText(exception.info)),
-            m_source);
+        return Error(ErrorCode::TooLarge, "cannot be resized to " + size + " pixels: " + ExceptionText(exception.info));
     m_picture.image = std::move(resized);
-    m_picture.width = width;
-    m_picture.height = height;
-    m_info.width = width;
-    m_info.height = height;
-    return true;
+    return {};
 }
 
 void CImgConvert::ApplyDpi(Image* image) const
@@ -457,14 +507,11 @@ Error CImgConvert::Encode(std::vector<unsigned char>& out)
             return Error(ErrorCode::CannotWrite, "cannot be fitted into an icon: " + ExceptionText(exception.info));
         image = working.get();
     }
-    if (output.dropsAlpha && image->matte) {
-        image->background_color.red = image->background_color.green = image->background_color.blue = QuantumRange;
-        image->background_color.opacity = OpaqueOpacity;
-        working.reset(MergeImageLayers(image, FlattenLayer, exception.info));
-        if (!working)
-            return Error(ErrorCode::CannotWrite, "cannot be flattened: " + ExceptionText(exception.info));
-        image = working.get();
-    }
+    ImagePtr laid;
+    if (Error error = ApplyAlphaRule(image, output.alpha, laid))
+        return error;
+    if (laid)
+        image = laid.get();
     WriteSettings settings;
     settings.coder = output.coder ? output.coder : "";
     settings.quality = output.quality == Quality::Lossy ? m_quality : 0;
@@ -488,6 +535,20 @@ Error CImgConvert::Write(const std::string& target)
         if (Error error = WriteHeifJpeg(m_picture, std::move(jpeg), m_relay, direct); error || direct)
             return error;
         if (Error error = DecodeHeif(m_picture, true, m_relay))
+            return error;
+    }
+    if (m_picture.photo && PhotoRoadWrites(*m_picture.photo, *m_output)) {
+        PhotoWriteSettings settings;
+        settings.quality = m_quality;
+        settings.dpi = m_dpi;
+        settings.mode = OutputMode(m_picture.fileMode);
+        const CodecTable* codecs = nullptr;
+        if (m_picture.photo->targetWidth && !OptionalCodecs("be resized", codecs))
+            settings.reduce = codecs->reduce;
+        bool declined = false;
+        Error error =
+            WritePhoto(*m_picture.photo, *m_output, m_picture.exif, m_picture.icc, settings, m_relay, target, declined);
+        if (!declined)
             return error;
     }
     if (m_output->takesPlanes && m_picture.planes)

@@ -52,6 +52,10 @@ private:
     Error MeasureByContent(const InputFile& file, const std::string& expectedCoder, Picture& picture);
     // Turns the planes of the main road into a MagickCore image when a step needs one.
     Error NeedImage();
+    // Turns a MagickCore image upright, keeps its frames as the format says, and makes it sRGB.
+    void PrepareImage();
+    // Resizes every frame of the MagickCore image.
+    Error ResizeFrames(unsigned width, unsigned height);
     Error Encode(std::vector<unsigned char>& out);
     // Writes the picture to `target` in the output format.
     Error Write(const std::string& target);
@@ -67,8 +71,8 @@ private:
     Error m_error;
     std::string m_errorText;
     std::string m_warningText;
-    std::vector<unsigned char> m_mpcCache;  // the pixel file of an MPC output
-    ThreadSeat m_seat;                      // from ReadImage to the end of WriteImage
+    std::vector<unsigned char> m_mpcCache; // the pixel file of an MPC output
+    ThreadSeat m_seat;                     // from ReadImage to the end of WriteImage
 };
 
 } // namespace imaging

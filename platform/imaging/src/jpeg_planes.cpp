@@ -76,18 +76,19 @@ PlaneWalk Walk(const RgbPlanes& planes, int c)
 {
     const uint8_t* base = planes.plane[c];
     const std::ptrdiff_t stride = planes.stride[c];
+    const std::ptrdiff_t pixel = planes.pixelStep;
     const bool sidesSwap = planes.quarterTurns % 2 != 0;
     const std::ptrdiff_t w = sidesSwap ? planes.height : planes.width; // stored sides
     const std::ptrdiff_t h = sidesSwap ? planes.width : planes.height;
     switch (planes.quarterTurns) {
     case 1: // anticlockwise: the top row is the right column, downwards
-        return {base + (w - 1), -1, stride};
+        return {base + (w - 1) * pixel, -pixel, stride};
     case 2:
-        return {base + (h - 1) * stride + (w - 1), -stride, -1};
+        return {base + (h - 1) * stride + (w - 1) * pixel, -stride, -pixel};
     case 3: // clockwise: the top row is the left column, upwards
-        return {base + (h - 1) * stride, 1, -stride};
+        return {base + (h - 1) * stride, pixel, -stride};
     default:
-        return {base, stride, 1};
+        return {base, stride, pixel};
     }
 }
 
@@ -102,7 +103,7 @@ void InterleaveRows(const PlaneWalk (&walks)[3], int top, int count, int width, 
     const size_t rowBytes = size_t(width) * 3;
     for (int c = 0; c < 3; ++c) {
         const std::ptrdiff_t step = walks[c].step;
-        if (step == 1 || step == -1) {
+        if (std::abs(step) < std::abs(walks[c].rowStep)) {
             for (int i = 0; i < count; ++i) {
                 const uint8_t* src = walks[c].Row(top + i);
                 unsigned char* dst = out + rowBytes * i + c;
@@ -136,6 +137,8 @@ bool WriteRgbRows(jpeg_compress_struct& info, const RgbPlanes& planes, ProgressR
         if ((top & 255) == 0 && relay.Cancelled())
             return false;
         const int count = std::min(kBand, planes.height - top);
+        if (planes.awaitRows && !planes.awaitRows(top + count))
+            return false;
         InterleaveRows(walks, top, count, planes.width, band.data());
         for (int written = 0; written < count;)
             written += int(jpeg_write_scanlines(&info, rows + written, JDIMENSION(count - written)));
@@ -181,10 +184,11 @@ bool WriteYccRows(jpeg_compress_struct& info, int width, int height, const YccBa
     return true;
 }
 
-// libjpeg set up for a 4:2:0 JPEG of `width` x `height` into the file at
-// `path`, the markers written, then `body` writes the rows.
+// libjpeg set up for a JPEG of `width` x `height` into the file at `path`
+// (4:2:0 unless `layout` asks for full chroma), the markers written, then
+// `body` writes the rows.
 Error Compress(int width, int height, bool raw, int quality, double dpi, const std::string& exif,
-               const std::string& icc, const std::string& path, unsigned mode,
+               const std::string& icc, const std::string& path, unsigned mode, JpegLayout layout,
                const std::function<bool(jpeg_compress_struct&, Error&)>& body)
 {
     OutputFile file;
@@ -218,9 +222,11 @@ Error Compress(int width, int height, bool raw, int quality, double dpi, const s
     jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
     info.dct_method = JDCT_ISLOW;
     info.raw_data_in = raw ? TRUE : FALSE;
-    // YCbCr 4:2:0, as the camera's HEVC data was.
-    info.comp_info[0].h_samp_factor = 2;
-    info.comp_info[0].v_samp_factor = 2;
+    // YCbCr 4:2:0, as the camera's HEVC data was, unless full chroma is asked for.
+    const int luma = layout.fullChroma ? 1 : 2;
+    info.comp_info[0].h_samp_factor = luma;
+    info.comp_info[0].v_samp_factor = luma;
+    info.optimize_coding = layout.optimizeCoding ? TRUE : FALSE;
     for (int c = 1; c < 3; ++c) {
         info.comp_info[c].h_samp_factor = 1;
         info.comp_info[c].v_samp_factor = 1;
@@ -251,16 +257,16 @@ Error Compress(int width, int height, bool raw, int quality, double dpi, const s
 } // namespace
 
 Error WriteJpegPlanes(const RgbPlanes& planes, int quality, double dpi, const std::string& exif, const std::string& icc,
-                      ProgressRelay& relay, const std::string& path, unsigned mode)
+                      ProgressRelay& relay, const std::string& path, unsigned mode, JpegLayout layout)
 {
-    return Compress(planes.width, planes.height, false, quality, dpi, exif, icc, path, mode,
+    return Compress(planes.width, planes.height, false, quality, dpi, exif, icc, path, mode, layout,
                     [&](jpeg_compress_struct& info, Error&) { return WriteRgbRows(info, planes, relay); });
 }
 
 Error WriteJpegYcc(int width, int height, const YccBandFill& fill, int quality, double dpi, const std::string& exif,
                    const std::string& icc, ProgressRelay& relay, const std::string& path, unsigned mode)
 {
-    return Compress(width, height, true, quality, dpi, exif, icc, path, mode,
+    return Compress(width, height, true, quality, dpi, exif, icc, path, mode, JpegLayout{},
                     [&](jpeg_compress_struct& info, Error& failure) {
                         return WriteYccRows(info, width, height, fill, relay, failure);
                     });

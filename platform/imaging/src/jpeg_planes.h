@@ -15,13 +15,20 @@ namespace imaging {
 
 class ProgressRelay;
 
+// How the JPEG is laid out beyond its quality.
+struct JpegLayout {
+    bool fullChroma = false;     // 4:4:4 instead of 4:2:0
+    bool optimizeCoding = false; // Huffman tables made for the picture (a second pass)
+};
+
 // Encodes straight into the file at `path` (the engine's reserved file), in
 // 1 MiB pieces, so that no second copy of the JPEG is held in memory. dpi <=
 // 0 leaves the resolution unset. EXIF and ICC blocks are written as given
 // (EXIF as "Exif\0\0" + TIFF). On failure or cancellation the file is left
 // empty; a failure names `path`. The file is created with `mode` under the umask.
 Error WriteJpegPlanes(const RgbPlanes& planes, int quality, double dpi, const std::string& exif, const std::string& icc,
-                      ProgressRelay& relay, const std::string& path, unsigned mode = kNewFileMode);
+                      ProgressRelay& relay, const std::string& path, unsigned mode = kNewFileMode,
+                      JpegLayout layout = {});
 // Fills upright rows `top` to `top + 16` of the picture's Y plane (`y`, 16
 // rows) and rows `top / 2` to `top / 2 + 8` of its Cb and Cr planes (8 rows
 // each), those within the picture only and as wide as it (chroma: half of

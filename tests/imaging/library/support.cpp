@@ -140,6 +140,34 @@ Bytes MakePicture(const std::string& coder, size_t width, size_t height, bool al
     return Encode(image.get(), coder, false);
 }
 
+Bytes MakeDescribedPicture(const std::string& coder, size_t width, size_t height, const std::string& icc, double dpi) {
+    ImagePtr image(Generate(width, height, false, 0));
+    StringInfo* profile = BlobToStringInfo(icc.data(), icc.size());
+    SetImageProfile(image.get(), "icc", profile);
+    DestroyStringInfo(profile);
+    image->x_resolution = image->y_resolution = dpi;
+    image->units = PixelsPerInchResolution;
+    return Encode(image.get(), coder, false);
+}
+
+std::string SmallRgbProfile() {
+    std::string icc(132, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            icc[at + i] = char(v >> (24 - 8 * i));
+    };
+    put32(0, 132);        // size
+    put32(8, 0x02100000); // version 2.1
+    icc.replace(12, 4, "mntr");
+    icc.replace(16, 4, "RGB ");
+    icc.replace(20, 4, "XYZ ");
+    icc.replace(36, 4, "acsp");
+    put32(68, 0x0000F6D6); // the D50 white point
+    put32(72, 0x00010000);
+    put32(76, 0x0000D32D);
+    return icc;
+}
+
 Bytes MakeFrames(const std::string& coder, size_t width, size_t height, size_t frames) {
     Image* list = nullptr;
     for (size_t i = 0; i < frames; ++i)
@@ -218,6 +246,25 @@ Rgb PixelAt(const Bytes& data, const std::string& coder, long x, long y) {
     ExportImagePixels(image.get(), x, y, 1, 1, "RGB", CharPixel, rgb, exception);
     DestroyExceptionInfo(exception);
     return {rgb[0], rgb[1], rgb[2]};
+}
+
+Bytes EncodePixels(const std::string& coder, size_t width, size_t height, const std::string& map,
+                   const std::vector<unsigned char>& samples) {
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    ImagePtr image(ConstituteImage(width, height, map.c_str(), CharPixel, samples.data(), exception));
+    DestroyExceptionInfo(exception);
+    return image ? Encode(image.get(), coder, false) : Bytes{};
+}
+
+Rgba RgbaAt(const Bytes& data, const std::string& coder, long x, long y) {
+    ImagePtr image(Decode(data, coder, false));
+    if (!image)
+        return {-1, -1, -1, -1};
+    unsigned char rgba[4] = {};
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    ExportImagePixels(image.get(), x, y, 1, 1, "RGBA", CharPixel, rgba, exception);
+    DestroyExceptionInfo(exception);
+    return {rgba[0], rgba[1], rgba[2], image->matte ? rgba[3] : 255};
 }
 
 Size Measure(const Bytes& data, const std::string& coder) {

@@ -28,11 +28,25 @@ std::vector<std::string> ListFolder(const std::string& folder);
 // orientation can be checked; encoded by MagickCore with `coder`.
 Bytes MakePicture(const std::string& coder, size_t width, size_t height, bool alpha = false,
                   const std::string& exifOrientation = "");
+// As MakePicture, carrying a colour profile and a resolution in pixels per inch.
+Bytes MakeDescribedPicture(const std::string& coder, size_t width, size_t height, const std::string& icc, double dpi);
+// A small colour profile of an RGB display (header only).
+std::string SmallRgbProfile();
 // Several frames of different colours in one file.
 Bytes MakeFrames(const std::string& coder, size_t width, size_t height, size_t frames);
 // HEIF made with libheif: `compression` "HEVC" or "AV1"; bits 8 or 10;
 // `orientation` (EXIF numbering) is stored as the file's rotation and in its EXIF block.
 Bytes MakeHeif(const std::string& compression, size_t width, size_t height, int bits = 8, int orientation = 1);
+// A picture of 8-bit samples in the `map`'s order ("RGBA", "RGB", "I", ...),
+// encoded by MagickCore with `coder`.
+Bytes EncodePixels(const std::string& coder, size_t width, size_t height, const std::string& map,
+                   const std::vector<unsigned char>& samples);
+// Pixel (x, y) of an encoded picture as 8-bit RGBA via MagickCore (alpha 255
+// where the picture has none); all -1 when it cannot be read.
+struct Rgba {
+    int r, g, b, a;
+};
+Rgba RgbaAt(const Bytes& data, const std::string& coder, long x, long y);
 // Reads pixel (x, y) of an encoded picture as 8-bit RGB via MagickCore.
 struct Rgb {
     int r, g, b;

@@ -1,0 +1,148 @@
+// Plain JPEG files through libjpeg-turbo: 8-bit gray or YCbCr (CMYK and
+// YCCK stay with MagickCore), decoded at a DCT scale when the output is
+// smaller.
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "exif.h"
+#include "photo_source.h"
+
+namespace imaging {
+namespace {
+
+struct JpegErrors {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    int warnings = 0;
+};
+
+void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1); }
+
+// Level -1 is a complaint about the data (a damaged file); higher levels
+// are trace messages.
+void OnMessage(j_common_ptr info, int level)
+{
+    if (level < 0)
+        ++reinterpret_cast<JpegErrors*>(info->err)->warnings;
+}
+
+constexpr char kExifHeader[] = "Exif\0";
+constexpr char kXmpHeader[] = "http://ns.adobe.com/xap/1.0/";
+
+// A decompressor over the file in memory; its destruction ends it.
+struct Decompressor {
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    explicit Decompressor(const std::vector<unsigned char>& data)
+    {
+        info.err = jpeg_std_error(&errors.base);
+        errors.base.error_exit = OnError;
+        errors.base.emit_message = OnMessage;
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+    }
+    ~Decompressor() { jpeg_destroy_decompress(&info); }
+};
+
+// The markers MagickCore would carry that this road does not: XMP, IPTC
+// and comments keep the file on MagickCore's road.
+bool OnlyCarriedMarkers(const jpeg_decompress_struct& info, std::string& exif)
+{
+    for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next) {
+        if (m->marker == JPEG_COM || m->marker == JPEG_APP0 + 13)
+            return false;
+        if (m->marker != JPEG_APP0 + 1)
+            continue;
+        if (m->data_length >= 6 && std::memcmp(m->data, kExifHeader, 6) == 0) {
+            if (exif.empty())
+                exif.assign(reinterpret_cast<const char*>(m->data), m->data_length);
+        } else if (m->data_length >= sizeof kXmpHeader - 1 &&
+                   std::memcmp(m->data, kXmpHeader, sizeof kXmpHeader - 1) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool OpenJpeg(const std::vector<unsigned char>& content, PhotoSource& source, Picture& picture)
+{
+    // A file cut short (no end marker) goes to MagickCore, which reads what
+    // there is and says it was damaged.
+    const size_t n = content.size();
+    if (n < 4 || content[n - 2] != 0xFF || content[n - 1] != JPEG_EOI)
+        return false;
+    Decompressor d(content);
+    if (setjmp(d.errors.jump))
+        return false;
+    jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(&d.info, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_save_markers(&d.info, JPEG_APP0 + 13, 0xFFFF);
+    jpeg_save_markers(&d.info, JPEG_COM, 0xFFFF);
+    if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK || d.errors.warnings)
+        return false;
+    const J_COLOR_SPACE space = d.info.jpeg_color_space;
+    if (d.info.data_precision != 8 || (space != JCS_GRAYSCALE && space != JCS_YCbCr && space != JCS_RGB))
+        return false;
+    std::string exif;
+    if (!OnlyCarriedMarkers(d.info, exif))
+        return false;
+    JOCTET* icc = nullptr;
+    unsigned iccSize = 0;
+    if (jpeg_read_icc_profile(&d.info, &icc, &iccSize) && icc) {
+        picture.icc.assign(reinterpret_cast<const char*>(icc), iccSize);
+        std::free(icc);
+    }
+    source.width = d.info.image_width;
+    source.height = d.info.image_height;
+    source.channels = space == JCS_GRAYSCALE ? 1 : 3;
+    source.orientation = ExifOrientation(exif);
+    if (d.info.saw_JFIF_marker && d.info.X_density && (d.info.density_unit == 1 || d.info.density_unit == 2))
+        source.dpi = d.info.density_unit == 1 ? d.info.X_density : d.info.X_density * 2.54;
+    picture.exif = std::move(exif);
+    return true;
+}
+
+Error DecodeJpeg(const PhotoSource& source, int scale, RowFeed& feed, PhotoPixels& pixels)
+{
+    Decompressor d(source.data);
+    if (setjmp(d.errors.jump))
+        return Error(ErrorCode::Unreadable, "cannot be decoded as JPEG");
+    jpeg_read_header(&d.info, TRUE);
+    d.info.out_color_space = source.channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    d.info.scale_num = static_cast<unsigned>(scale);
+    d.info.scale_denom = 8;
+    d.info.dct_method = JDCT_ISLOW;
+    jpeg_start_decompress(&d.info);
+    if (d.info.output_width != pixels.width || d.info.output_height != pixels.height ||
+        d.info.output_components != pixels.channels) {
+        jpeg_abort_decompress(&d.info);
+        return Error(ErrorCode::Unreadable, "cannot be decoded as JPEG at the size it was measured");
+    }
+    const size_t rowBytes = size_t(pixels.width) * pixels.channels;
+    while (d.info.output_scanline < d.info.output_height) {
+        JSAMPROW rows[4];
+        const unsigned top = d.info.output_scanline;
+        for (unsigned i = 0; i < 4; ++i)
+            rows[i] = pixels.samples.data() + rowBytes * std::min(top + i, pixels.height - 1);
+        jpeg_read_scanlines(&d.info, rows, 4);
+        if (!feed.Rows(d.info.output_scanline, pixels.height)) {
+            jpeg_abort_decompress(&d.info);
+            return Error::Cancelled();
+        }
+    }
+    jpeg_finish_decompress(&d.info);
+    if (d.errors.warnings)
+        return Error(ErrorCode::Unreadable, "is damaged");
+    return {};
+}
+
+} // namespace imaging

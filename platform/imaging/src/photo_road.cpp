@@ -1,0 +1,361 @@
+#include "photo_road.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "alpha_rule.h"
+#include "exif.h"
+#include "jpeg_planes.h"
+#include "png_rows_writer.h"
+#include "progress_relay.h"
+#include "thread_budget.h"
+
+namespace imaging {
+namespace {
+
+// The EXIF orientation the conversion applies: none unless it turns the picture.
+int Turn(const PhotoSource& source) { return source.upright ? source.orientation : 1; }
+
+bool SidesSwap(int orientation) { return orientation >= 5; }
+
+// What is left of an orientation once the stored rows are mirrored
+// (orientations 2, 4, 5 and 7), as anticlockwise quarter turns.
+int QuarterTurns(int orientation)
+{
+    switch (orientation) {
+    case 3:
+    case 4:
+        return 2;
+    case 5:
+    case 8:
+        return 1;
+    case 6:
+    case 7:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+bool Mirrored(int orientation) { return orientation == 2 || orientation == 4 || orientation == 5 || orientation == 7; }
+
+void MirrorRows(PhotoPixels& pixels)
+{
+    const int n = pixels.channels;
+    for (unsigned y = 0; y < pixels.height; ++y) {
+        uint8_t* row = pixels.samples.data() + size_t(y) * pixels.width * n;
+        for (unsigned left = 0, right = pixels.width - 1; left < right; ++left, --right)
+            std::swap_ranges(row + size_t(left) * n, row + size_t(left) * n + n, row + size_t(right) * n);
+    }
+}
+
+// The stored size a shown size needs, and the smallest decoder's scale that
+// still reaches it: `exact` when that scale gives the size itself.
+int StoredTarget(const PhotoSource& source, unsigned shownWidth, unsigned shownHeight, unsigned& width,
+                 unsigned& height, bool& exact)
+{
+    width = shownWidth;
+    height = shownHeight;
+    if (SidesSwap(Turn(source)))
+        std::swap(width, height);
+    const int scale = PhotoScale(source, width, height);
+    exact = ScaledSide(source.width, scale) == width && ScaledSide(source.height, scale) == height;
+    return scale;
+}
+
+// A size the decoder's scale does not give is reduced with libvips'
+// Lanczos-3, as MagickCore reduces an opaque picture; it enlarges with
+// another filter, and reduces a transparent one with another too.
+bool Reducible(const PhotoSource& source, unsigned width, unsigned height)
+{
+    return width <= source.width && height <= source.height && source.channels != 2 && source.channels != 4;
+}
+
+// The shown size of the output.
+void ShownTarget(const PhotoSource& source, unsigned& width, unsigned& height)
+{
+    width = source.targetWidth ? source.targetWidth : SidesSwap(Turn(source)) ? source.height : source.width;
+    height = source.targetHeight ? source.targetHeight : SidesSwap(Turn(source)) ? source.width : source.height;
+}
+
+// Rows laid on white as they become final (JPEG holds no transparency).
+class WhiteRows {
+public:
+    explicit WhiteRows(PhotoPixels& pixels) : m_pixels(pixels) {}
+    void Lay(unsigned done)
+    {
+        const int n = m_pixels.channels;
+        if ((n == 2 || n == 4) && done > m_laid)
+            ApplyAlphaRule(m_pixels.samples.data() + size_t(m_laid) * m_pixels.width * n,
+                           size_t(done - m_laid) * m_pixels.width, n, Alpha::None);
+        m_laid = std::max(m_laid, done);
+    }
+
+private:
+    PhotoPixels& m_pixels;
+    unsigned m_laid = 0;
+};
+
+// A decode on the conversion's thread: progress and cancellation through the relay.
+class RelayFeed final : public RowFeed {
+public:
+    RelayFeed(ProgressRelay& relay, PhotoPixels& pixels) : m_relay(relay), m_white(pixels) {}
+    bool Rows(unsigned done, unsigned total) override
+    {
+        m_white.Lay(done);
+        if (done < m_next && done < total)
+            return true;
+        m_next = done + 256;
+        m_relay.Report(kLoadTag, int(done), int(total));
+        return !m_relay.Cancelled();
+    }
+
+private:
+    ProgressRelay& m_relay;
+    WhiteRows m_white;
+    unsigned m_next = 0;
+};
+
+// A decode on a thread of its own while the encoder takes its rows: the
+// encoder waits for rows and reports the progress; a stop (cancelled, or
+// the encoder failed) ends the decode at its next row.
+class SharedFeed final : public RowFeed {
+public:
+    explicit SharedFeed(PhotoPixels& pixels) : m_white(pixels) {}
+    bool Rows(unsigned done, unsigned) override
+    {
+        m_white.Lay(done);
+        std::lock_guard lock(m_lock);
+        m_ready = std::max(m_ready, done);
+        m_changed.notify_all();
+        return !m_stop;
+    }
+    // The decoder's end, with how it went.
+    void End(Error error)
+    {
+        std::lock_guard lock(m_lock);
+        m_ended = true;
+        m_error = std::move(error);
+        m_changed.notify_all();
+    }
+    void Stop()
+    {
+        std::lock_guard lock(m_lock);
+        m_stop = true;
+    }
+    // The last rows wait for the decoder's end too: a file that turns out
+    // damaged at its end is not written.
+    bool Await(unsigned rows, unsigned total)
+    {
+        std::unique_lock lock(m_lock);
+        if (rows >= total) {
+            m_changed.wait(lock, [&] { return m_ended; });
+            return !m_error && m_ready >= rows;
+        }
+        m_changed.wait(lock, [&] { return m_ready >= rows || m_ended; });
+        return m_ready >= rows;
+    }
+    Error Result()
+    {
+        std::lock_guard lock(m_lock);
+        return m_error;
+    }
+
+private:
+    WhiteRows m_white; // the decoder's thread only
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    unsigned m_ready = 0;
+    bool m_ended = false, m_stop = false;
+    Error m_error;
+};
+
+RgbPlanes PlanesOf(const PhotoPixels& pixels, int turn)
+{
+    RgbPlanes planes;
+    for (int c = 0; c < 3; ++c) {
+        planes.plane[c] = pixels.samples.data() + (pixels.channels >= 3 ? c : 0);
+        planes.stride[c] = int(pixels.width) * pixels.channels;
+    }
+    planes.pixelStep = pixels.channels;
+    planes.quarterTurns = QuarterTurns(turn);
+    planes.width = int(SidesSwap(turn) ? pixels.height : pixels.width);
+    planes.height = int(SidesSwap(turn) ? pixels.width : pixels.height);
+    return planes;
+}
+
+} // namespace
+
+bool PhotoMakesSize(const PhotoSource& source, unsigned width, unsigned height)
+{
+    unsigned w, h;
+    bool exact;
+    StoredTarget(source, width, height, w, h, exact);
+    return exact || Reducible(source, w, h);
+}
+
+namespace {
+
+// The pixels turned by `quarterTurns` anticlockwise quarter turns, as a new picture.
+PhotoPixels Turned(const PhotoPixels& in, int quarterTurns)
+{
+    if (quarterTurns == 0)
+        return in;
+    PhotoPixels out;
+    out.channels = in.channels;
+    const bool swap = quarterTurns % 2 != 0;
+    out.width = swap ? in.height : in.width;
+    out.height = swap ? in.width : in.height;
+    out.samples.resize(in.samples.size());
+    const int n = in.channels;
+    for (unsigned y = 0; y < out.height; ++y)
+        for (unsigned x = 0; x < out.width; ++x) {
+            // The stored pixel shown at (x, y).
+            unsigned sx, sy;
+            switch (quarterTurns) {
+            case 1: // anticlockwise: the top row is the stored right column, downwards
+                sx = in.width - 1 - y;
+                sy = x;
+                break;
+            case 2:
+                sx = in.width - 1 - x;
+                sy = in.height - 1 - y;
+                break;
+            default: // clockwise: the top row is the stored left column, upwards
+                sx = y;
+                sy = in.height - 1 - x;
+                break;
+            }
+            const uint8_t* from = in.samples.data() + (size_t(sy) * in.width + sx) * n;
+            std::copy_n(from, n, out.samples.data() + (size_t(y) * out.width + x) * n);
+        }
+    return out;
+}
+
+// Writes the decoded pixels: `write(pixels, awaitRows)` gets them upright,
+// with `awaitRows` set while they are still being decoded.
+using PixelWriter = std::function<Error(const PhotoPixels& pixels, const std::function<bool(unsigned)>& awaitRows)>;
+
+Error WriteDecoded(const PhotoSource& source, const PhotoWriteSettings& settings, ProgressRelay& relay,
+                   bool turnsItself, const PixelWriter& write, bool& declined)
+{
+    declined = false;
+    unsigned shownWidth, shownHeight, width, height;
+    ShownTarget(source, shownWidth, shownHeight);
+    bool exact;
+    const int scale = StoredTarget(source, shownWidth, shownHeight, width, height, exact);
+    if (!exact && (!settings.reduce || !Reducible(source, width, height))) {
+        declined = true;
+        return {};
+    }
+    PhotoPixels pixels;
+    if (Error error = PreparePixels(source, scale, pixels))
+        return error;
+    const int turn = Turn(source);
+    // An upright picture is encoded while it decodes, on a core the other
+    // conversions leave idle; a turned one needs every row first.
+    const ExtraThreads extra(ProcessThreads(), turn == 1 && exact ? 1 : 0);
+    if (extra.Count() == 1) {
+        SharedFeed feed(pixels);
+        std::thread decoder([&] { feed.End(DecodePhoto(source, scale, feed, pixels)); });
+        Error error = write(pixels, [&](unsigned rows) {
+            const bool there = feed.Await(rows, pixels.height);
+            relay.Report(kLoadTag, int(rows), int(pixels.height));
+            return there;
+        });
+        feed.Stop();
+        decoder.join();
+        const Error decoded = feed.Result();
+        if (decoded && decoded.Code() != ErrorCode::Cancelled) {
+            declined = true; // nothing was written: the file is read again by MagickCore
+            return {};
+        }
+        return error;
+    }
+    RelayFeed feed(relay, pixels);
+    if (Error error = DecodePhoto(source, scale, feed, pixels)) {
+        if (error.Code() == ErrorCode::Cancelled)
+            return error;
+        declined = true;
+        return {};
+    }
+    relay.Report(kLoadTag, 1, 1);
+    if (!exact) {
+        relay.Report(kResizeTag, 0, 2);
+        PhotoPixels reduced;
+        reduced.width = width;
+        reduced.height = height;
+        reduced.channels = pixels.channels;
+        if (Error error = settings.reduce(pixels.samples.data(), pixels.width, pixels.height, pixels.channels, width,
+                                          height, reduced.samples)) {
+            if (error.Code() != ErrorCode::Unsupported)
+                return error;
+            declined = true; // no resampler here: MagickCore resizes
+            return {};
+        }
+        pixels = std::move(reduced);
+        relay.Report(kResizeTag, 1, 2);
+        if (relay.Cancelled())
+            return Error::Cancelled("while it was resized");
+        relay.Report(kResizeTag, 2, 2);
+    }
+    if (Mirrored(turn))
+        MirrorRows(pixels);
+    if (turnsItself || QuarterTurns(turn) == 0)
+        return write(pixels, nullptr);
+    return write(Turned(pixels, QuarterTurns(turn)), nullptr);
+}
+
+std::string UprightExif(const PhotoSource& source, const std::string& exif)
+{
+    std::string written = exif;
+    if (Turn(source) != 1 && !written.empty() && !ResetExifOrientation(written))
+        written.clear();
+    return written;
+}
+
+} // namespace
+
+bool PhotoRoadWrites(const PhotoSource& source, const FormatInfo& output)
+{
+    // PNG from JPEG only: a PNG or WebP may hold few colours, which
+    // MagickCore's writer stores as a palette.
+    return output.takesPlanes || (std::string(output.name) == "PNG" && source.kind == PhotoSource::Kind::Jpeg);
+}
+
+Error WritePhoto(const PhotoSource& source, const FormatInfo& output, const std::string& exif, const std::string& icc,
+                 const PhotoWriteSettings& settings, ProgressRelay& relay, const std::string& path, bool& declined)
+{
+    const std::string written = UprightExif(source, exif);
+    const double dpi = settings.dpi > 0 ? settings.dpi : source.dpi;
+    if (!output.takesPlanes)
+        return WriteDecoded(
+            source, settings, relay, false,
+            [&](const PhotoPixels& pixels, const std::function<bool(unsigned)>& awaitRows) {
+                PngRows rows{pixels.samples.data(), pixels.width, pixels.height, pixels.channels, awaitRows};
+                return WritePngRows(rows, dpi, written, icc, relay, path, settings.mode);
+            },
+            declined);
+    JpegLayout layout;
+    // Full chroma from quality 90, as MagickCore's writer. Its Huffman
+    // tables made for each picture would keep the file a fifth smaller at
+    // quality 100 but double the time: the standard tables, as libvips.
+    layout.fullChroma = settings.quality >= 90;
+    const int turn = Turn(source);
+    return WriteDecoded(
+        source, settings, relay, true,
+        [&](const PhotoPixels& pixels, const std::function<bool(unsigned)>& awaitRows) {
+            RgbPlanes planes = PlanesOf(pixels, turn);
+            if (awaitRows)
+                planes.awaitRows = [&](int rows) { return awaitRows(unsigned(rows)); };
+            return WriteJpegPlanes(planes, settings.quality, dpi, written, icc, relay, path, settings.mode, layout);
+        },
+        declined);
+}
+
+} // namespace imaging

@@ -1,0 +1,76 @@
+// Still WebP files through libwebp. Animations, and files with an EXIF
+// block, XMP or a colour profile (which MagickCore's reader treats in ways
+// of its own), stay with MagickCore.
+
+#include <algorithm>
+
+#include <webp/decode.h>
+
+#include "photo_source.h"
+
+namespace imaging {
+namespace {
+
+uint32_t Le32(const unsigned char* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// True for a simple file (a VP8 or VP8L picture alone) or an extended one
+// whose flags name nothing but alpha.
+bool WithoutMetadata(const std::vector<unsigned char>& content)
+{
+    if (content.size() < 30 || content[12] != 'V' || content[13] != 'P' || content[14] != '8')
+        return false;
+    if (content[15] != 'X')
+        return true;
+    constexpr unsigned kAlphaFlag = 0x10;
+    return (content[20] & ~kAlphaFlag) == 0;
+}
+
+} // namespace
+
+bool OpenWebp(const std::vector<unsigned char>& content, PhotoSource& source, Picture&)
+{
+    // A RIFF container cut short goes to MagickCore, which says so.
+    if (content.size() < 12 || Le32(&content[4]) > content.size() - 8 || !WithoutMetadata(content))
+        return false;
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(content.data(), content.size(), &features) != VP8_STATUS_OK || features.has_animation)
+        return false;
+    source.width = unsigned(features.width);
+    source.height = unsigned(features.height);
+    source.channels = features.has_alpha ? 4 : 3;
+    return true;
+}
+
+Error DecodeWebp(const PhotoSource& source, RowFeed& feed, PhotoPixels& pixels)
+{
+    // The incremental decoder, fed a piece at a time, tells how many rows
+    // are final.
+    constexpr size_t kPiece = 64 << 10;
+    const size_t rowBytes = size_t(pixels.width) * pixels.channels;
+    WebPIDecoder* decoder = WebPINewRGB(pixels.channels == 4 ? MODE_RGBA : MODE_RGB, pixels.samples.data(),
+                                        pixels.samples.size(), int(rowBytes));
+    if (!decoder)
+        return Error(ErrorCode::TooLarge, "cannot be decoded: out of memory");
+    Error error;
+    VP8StatusCode status = VP8_STATUS_SUSPENDED;
+    for (size_t at = 0; at < source.data.size() && status == VP8_STATUS_SUSPENDED;) {
+        const size_t piece = std::min(kPiece, source.data.size() - at);
+        status = WebPIAppend(decoder, source.data.data() + at, piece);
+        at += piece;
+        int lastRow = 0;
+        WebPIDecGetRGB(decoder, &lastRow, nullptr, nullptr, nullptr);
+        if (!feed.Rows(unsigned(std::max(lastRow, 0)), pixels.height)) {
+            error = Error::Cancelled();
+            break;
+        }
+    }
+    WebPIDelete(decoder);
+    if (!error && status != VP8_STATUS_OK)
+        error = Error(ErrorCode::Unreadable, "cannot be decoded as WebP");
+    return error;
+}
+
+} // namespace imaging
