@@ -5,6 +5,7 @@
 #include "dispatch/main_thread_dispatcher.h"
 #include "soui/app.h"
 #include "soui/kit_messages.h"
+#include "uikit/mgr_tooltip.h"
 #include "uikit/theme_style.h"
 
 namespace SOUI::host_base {
@@ -50,9 +51,11 @@ IToolTip* ReplaceToolTip(IToolTip* tip, SMessageLoop* loop)
     return manager;
 }
 
+SMgrTooltip* AsMgrTooltip(IToolTip* tip) { return dynamic_cast<SMgrTooltip*>(tip); }
+
 bool DropMgrTooltip(IToolTip* tip, SMessageLoop* loop)
 {
-    auto* manager = dynamic_cast<SMgrTooltip*>(tip);
+    auto* manager = AsMgrTooltip(tip);
     if (manager == nullptr)
         return false;
     loop->RemoveMessageFilter(manager);

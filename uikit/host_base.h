@@ -43,6 +43,10 @@ void ApplyOwnTheme(SHostWnd& host, SStylePool& pool, pugi::xml_node root);
 IToolTip* ReplaceToolTip(IToolTip* tip, SMessageLoop* loop);
 // Removes and deletes `tip` when it is a tooltip manager; true when it was.
 bool DropMgrTooltip(IToolTip* tip, SMessageLoop* loop);
+// `tip` when it is a tooltip manager, else null. Out of the template, so
+// that this header needs no more of the manager than its name: the manager's
+// tip windows are themselves windows built on this base.
+SMgrTooltip* AsMgrTooltip(IToolTip* tip);
 // WM_DISPLAYCHANGE: a window lower than its minimum height (at its scale)
 // grows to the minimum, no larger than the screen, keeping its top-left.
 void KeepMinSize(SHostWnd& host, LPARAM screenSize);
@@ -84,8 +88,9 @@ public:
         return parts;
     }
 
-    // The host's tooltip when it is the tooltip manager, else null.
-    SMgrTooltip* GetMgrTooltip() const;
+    // The host's tooltip when it is the tooltip manager, else null
+    // (uikit/mgr_tooltip.h declares what it offers).
+    SMgrTooltip* GetMgrTooltip() const { return host_base::AsMgrTooltip(this->m_tip); }
 
     // The window's own theme styles (empty when its layout has none).
     SStylePool* GetOwnStyles() const { return m_ownStyles; }
@@ -123,11 +128,3 @@ private:
 };
 
 } // namespace SOUI
-
-#include "uikit/mgr_tooltip.h"
-
-template <class THost>
-SOUI::SMgrTooltip* SOUI::SHostBase<THost>::GetMgrTooltip() const
-{
-    return dynamic_cast<SMgrTooltip*>(this->m_tip);
-}

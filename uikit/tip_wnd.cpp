@@ -2,7 +2,8 @@
 
 namespace SOUI {
 
-STipWnd::STipWnd(const std::wstring& layoutResId, UINT showDelay) : SDlgBaseWnd(layoutResId), m_showDelay(showDelay)
+STipWnd::STipWnd(const std::wstring& layoutResId, UINT showDelay, UINT displayTime)
+    : SDlgBaseWnd(layoutResId), m_showDelay(showDelay), m_displayTime(displayTime)
 {
     // A tip window never shows tips of its own.
     m_replaceToolTip = false;

@@ -35,9 +35,10 @@ public:
 
     const std::wstring& GetText() const { return m_text; }
     UINT GetShowDelay() const { return m_showDelay; }
+    UINT GetDisplayTime() const { return m_displayTime; }
 
 protected:
-    STipWnd(const std::wstring& layoutResId, UINT showDelay);
+    STipWnd(const std::wstring& layoutResId, UINT showDelay, UINT displayTime = TIP_DISPLAY_MS);
 
     // The text as the tip shows it.
     virtual std::wstring PrepareText(const std::wstring& text) const { return text; }
@@ -64,7 +65,7 @@ private:
     void Hide();
 
     UINT m_showDelay;
-    UINT m_displayTime = TIP_DISPLAY_MS;
+    UINT m_displayTime;
     SWindow* m_textCtrl = nullptr;
     bool m_deleteOnFinal = true;
 };

@@ -22,6 +22,11 @@ std::wstring WrapImageTipText(std::wstring text)
 
 STooltip::STooltip() : STipWnd(L"LAYOUT:XML_TOLLTIP_IMAGE", 150) {}
 
+STooltip::STooltip(const std::wstring& layoutResId, UINT showDelay, UINT displayTime)
+    : STipWnd(layoutResId, showDelay, displayTime)
+{
+}
+
 CPoint STooltip::WaitingPlace(CPoint) const { return ShownPlace(GetWindowRect().Size()); }
 
 CPoint STooltip::ShownPlace(CSize size) const

@@ -13,6 +13,9 @@ std::wstring WrapImageTipText(std::wstring text);
 class STooltip : public STipWnd {
 public:
     STooltip();
+    // Another layout (with a text control named as the image tip's), show
+    // delay and display time.
+    STooltip(const std::wstring& layoutResId, UINT showDelay, UINT displayTime);
 
 protected:
     std::wstring PrepareText(const std::wstring& text) const override { return WrapImageTipText(text); }

@@ -1,5 +1,7 @@
 #include "shell/app_shell_impl.h"
 
+#include <algorithm>
+
 #include "adapters/list_adapters.h"
 #include "dialogs/run_dialogs.h"
 #include "main_wnd/msg_main.h"
@@ -40,11 +42,14 @@ std::unique_ptr<IImgPartMgr> CAppShell::CreatePartMgr(IMainWnd& main, CImgParam*
 
 int CAppShell::RunMessageLoop(IMainWnd& main) { return SOUI::SApplication::getSingleton().Run(main.GetHwnd()); }
 
-HWND CAppShell::CreateTooltip(const TooltipParams&)
+HWND CAppShell::CreateTooltip(const TooltipParams& params)
 {
-    // The image tooltip's layout and delays are the tip window's own; it
-    // deletes itself once its window is gone.
-    auto* tip = new SOUI::STooltip();
+    // The layout and delays are the caller's. Its window styles ask for what
+    // every tip window is (a hidden topmost tool popup that is never
+    // activated), so they have nothing to add. The tip deletes itself once
+    // its window is gone.
+    auto* tip = new SOUI::STooltip(params.layout, static_cast<UINT>(std::max(0, params.showDelayMs)),
+                                   static_cast<UINT>(std::max(0, params.hideDelayMs)));
     if (!tip->CreateTipWindow()) {
         delete tip;
         return nullptr;

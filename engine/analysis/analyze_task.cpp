@@ -6,6 +6,7 @@
 #include "record/open_file_limit.h"
 #include "shell/error_codes.h"
 #include "shell/error_list.h"
+#include "text/convert.h"
 #include "text/format.h"
 #include "win/file.h"
 

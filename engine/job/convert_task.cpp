@@ -9,6 +9,7 @@
 #include "imaging/progress_stages.h"
 #include "output/output_paths.h"
 #include "path/file_tests.h"
+#include "tables/format_table.h"
 #include "path/folder_tree.h"
 #include "text/case.h"
 #include "text/convert.h"
@@ -177,9 +178,9 @@ void CConvertTask::Cancel()
 
 std::wstring MakeOutputPath(const std::wstring& sourcePath, const CImgParam& param)
 {
-    std::wstring ext = param.m_formatName;
-    if (ext.find(L"PNG") != std::wstring::npos)
-        ext = L"PNG";
+    // A name the table does not list (a hand-edited setting) is its own extension.
+    const CImgFormat format = FindImgFormatByName(param.m_formatName);
+    const std::wstring ext = format.output != 0 ? format.outputExt : ChangeCaseW(param.m_formatName, 1);
 
     std::wstring folder;
     if (param.m_outputMode == OUTPUT_MODE_FOLDER) {
@@ -191,7 +192,7 @@ std::wstring MakeOutputPath(const std::wstring& sourcePath, const CImgParam& par
             folder += ENGINE_PATH_SEP + std::wstring(PRODUCT_DISPLAY_NAME);
         folder += ENGINE_PATH_SEP;
     }
-    return folder + GetFileTitle(sourcePath) + L"." + ChangeCaseW(ext, 1);
+    return folder + GetFileTitle(sourcePath) + L"." + ext;
 }
 
 void CConvertTask::BuildOutputPath()

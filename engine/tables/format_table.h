@@ -16,6 +16,9 @@ struct CImgFormat {
     std::wstring name; // upper case: "JPG"; what the imaging library is given
     int input = 0;     // 1 when files of this format may be imported
     int output = 0;    // 1 when the format may be the conversion target
+    // Lower case, no dot: the extension of the files an output format writes
+    // (the PNG variants write ".png"); empty for input-only formats.
+    std::wstring outputExt;
 };
 
 struct CDpiChoice {
@@ -33,6 +36,8 @@ std::map<std::wstring, std::wstring> GetInputFormatMap();
 // Case-sensitive: callers lower-case the extension first.
 CImgFormat FindImgFormat(const std::wstring& ext);
 CImgFormat GetImgFormatById(int id);
+// By upper-case name ("PNG8"), case-sensitive.
+CImgFormat FindImgFormatByName(const std::wstring& name);
 // Index in the output list, or -1; -1 as well while the list has not been filled.
 int GetOutputFormatIndex(const std::wstring& name);
 

@@ -172,12 +172,20 @@ bool CTaskPool::ResumeAll()
 
 void CTaskPool::ForEachTask(const std::function<void(const std::shared_ptr<ITask>&)>& action)
 {
-    // One task at a time, without the table lock while `action` runs.
-    for (std::uint64_t index = 0;; ++index) {
-        std::shared_ptr<ITask> task = GetTaskAt(index);
-        if (!task)
-            break;
-        action(task);
+    // Over a copy of the table: a task that leaves meanwhile (its Run ended,
+    // it was stopped) moves the ones after it down, and a walk by index would
+    // pass over the next. `action` runs without the table lock, which comes
+    // after a task's own lock (MarkStop takes it inside); a task that has
+    // left by its turn is passed over.
+    std::vector<std::shared_ptr<ITask>> tasks;
+    {
+        std::lock_guard guard(m_tableLock);
+        for (std::uint64_t index = 0; index < m_tasks.Size(); ++index)
+            tasks.push_back(m_tasks.At(index));
+    }
+    for (const std::shared_ptr<ITask>& task : tasks) {
+        if (InTable(task))
+            action(task);
     }
 }
 
@@ -487,12 +495,6 @@ bool CTaskPool::InTable(const std::shared_ptr<ITask>& task) const
 {
     std::lock_guard guard(m_tableLock);
     return FindLocked([&task](const std::shared_ptr<ITask>& entry) { return entry == task; }) != KVVECTOR_NO_INDEX;
-}
-
-std::shared_ptr<ITask> CTaskPool::GetTaskAt(std::uint64_t index) const
-{
-    std::lock_guard guard(m_tableLock);
-    return index < m_tasks.Size() ? m_tasks.At(index) : nullptr;
 }
 
 std::shared_ptr<ITask> CTaskPool::GetTask(const std::wstring& key) const

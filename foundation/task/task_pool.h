@@ -124,7 +124,6 @@ private:
     std::shared_ptr<ITask> FindFirstTask(std::uint32_t bits) const;
     bool InTable(const std::shared_ptr<ITask>& task) const;
     bool HasPendingTask() const;
-    std::shared_ptr<ITask> GetTaskAt(std::uint64_t index) const;
     std::shared_ptr<ITask> GetTask(const std::wstring& key) const;
     void RemoveTask(const std::shared_ptr<ITask>& task);
     void RemoveTaskByKey(const std::wstring& key);

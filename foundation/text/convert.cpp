@@ -75,6 +75,11 @@ std::string UnicodeToUtf8(const std::wstring& text)
     return win::ToUtf8(text.c_str());
 }
 
+std::string WideToUtf8(const std::wstring& text)
+{
+    return UnicodeToUtf8(text);
+}
+
 bool AnsiToUnicode(const std::string& text, std::wstring& out)
 {
     return ToWide(CP_ACP, text, out);

@@ -13,6 +13,8 @@ std::wstring Utf8ToUnicode(const std::string& text);
 
 bool UnicodeToUtf8(const std::wstring& text, std::string& out);
 std::string UnicodeToUtf8(const std::wstring& text);
+// The name the engine's calls into the imaging library use; the same conversion.
+std::string WideToUtf8(const std::wstring& text);
 
 bool AnsiToUnicode(const std::string& text, std::wstring& out);
 std::wstring AnsiToUnicode(const std::string& text);

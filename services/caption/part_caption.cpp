@@ -1,26 +1,23 @@
 #include "caption/part_caption.h"
 
 #include <cstring>
-#include <memory>
 
 #include "account/account_mgr.h"
+#include "caption/account_dialogs.h"
 #include "caption/caption_messages.h"
-#include "caption/community_query.h"
-#include "caption/login_error_texts.h"
+#include "caption/community_page.h"
+#include "caption/startup_sequence.h"
+#include "caption/update_launch.h"
 #include "config/service_settings.h"
 #include "shell/part_copy_data.h"
 #include "soui/app.h"
-#include "soui/backend.h"
 #include "soui/events.h"
 #include "soui/menu_ex.h"
-#include "startup/startup_anim_pipe.h"
-#include "ui/engine_ui.h"
 #include "uikit/dlg_tip.h"
 #include "uikit/dpi_handler.h"
 #include "uikit/image_wnd_ex.h"
 #include "uikit/load_file.h"
 #include "uikit/mgr_modal_stack.h"
-#include "update/check_update.h"
 #include "web/dlg_wke.h"
 #include "web/open_web_address.h"
 #include "web/wke_engine.h"
@@ -34,11 +31,6 @@ namespace {
 // The product's display name: the title bar's text and the window's title,
 // which a second start of the program looks for.
 constexpr const wchar_t* kDisplayName = L"Brivano HEIC to JPG Converter";
-// The maker's community site, for a product that names no feedback page.
-constexpr const wchar_t* kCommunityUrl = L"https://community.brivano.example/";
-// Where the maker's sign-on page takes the community address and the user.
-constexpr const wchar_t* kCommunitySignOnPath = L"Index/UserLogin/callmysoft?";
-
 // The web page kinds of this variant.
 constexpr int kLoginPage = 1;
 constexpr int kUserCenterPage = 4;
@@ -57,10 +49,6 @@ enum MenuCommand : UINT {
     ID_MENU_UPDATE = 4,
     ID_MENU_ABOUT = 6,
 };
-
-CStartupAnimPipe* g_pipe = nullptr;
-
-CStartupAnimPipe& StartupPipe() { return g_pipe != nullptr ? *g_pipe : CStartupAnimPipe::GetInstance(); }
 
 std::wstring Copy(const wchar_t* text) { return text != nullptr ? text : L""; }
 
@@ -96,7 +84,7 @@ SPartCaption::SPartCaption(SOUI::SHostWnd* host, SOUI::SCtrlPart* part)
 
 SPartCaption::~SPartCaption() = default;
 
-void SPartCaption::SetStartupPipe(CStartupAnimPipe* pipe) { g_pipe = pipe; }
+void SPartCaption::SetStartupPipe(CStartupAnimPipe* pipe) { startup_sequence::SetPipe(pipe); }
 
 HWND SPartCaption::HostHwnd() const { return GetHost() != nullptr ? GetHost()->m_hWnd : nullptr; }
 
@@ -129,34 +117,15 @@ void SPartCaption::OnPartInit()
     if (SOUI::SHostWnd* host = GetHost())
         host->SetWindowText(kDisplayName);
 
-    StartupPipe().WriteState("服务信息加载中...");
-    StartupPipe().WriteProgress(30);
-    CBLLAccountMgr* account = CBLLAccountMgr::GetInstance();
-    const bool fullStartup = account->Start(hwnd, GetProductAccountTexts());
-    StartupPipe().WriteState("用户信息加载中...");
-    StartupPipe().WriteProgress(60);
-    account->StartAutoLogin();
-
-    if (!fullStartup) {
-        // No update check in this case: the window is simply shown.
-        EndStartupAnimation();
-        return;
-    }
-    PostMessageW(hwnd, WM_CAPTION_STARTUP, 0, 0);
+    if (startup_sequence::Begin(GetHost(), hwnd))
+        PostMessageW(hwnd, WM_CAPTION_STARTUP, 0, 0);
 }
 
-void SPartCaption::EndStartupAnimation()
-{
-    StartupPipe().WriteProgress(100);
-    StartupPipe().Exit();
-    if (SOUI::SHostWnd* host = GetHost())
-        host->ShowWindow(SW_SHOWNORMAL);
-}
+void SPartCaption::EndStartupAnimation() { startup_sequence::End(GetHost()); }
 
 void SPartCaption::RunStartupSequence()
 {
-    StartupPipe().WriteState("接口信息加载中...");
-    StartupPipe().WriteProgress(80);
+    startup_sequence::Continue();
     EndStartupAnimation();
     CheckUpdateAndClose(false);
     // The sequence may run inside the login error tip's own loop: keep the
@@ -167,14 +136,9 @@ void SPartCaption::RunStartupSequence()
 
 void SPartCaption::CheckUpdateAndClose(bool manual)
 {
-    if (!CheckUpdate(SOUI::HWND_DESKTOP_SENTINEL, AppBaseUrl(), manual))
-        return;
     // Closing asks nothing from now on: the updater waits for this process.
-    m_updateLaunched = true;
-    const HWND hwnd = HostHwnd();
-    if (!manual)
-        PostMessageW(hwnd, WM_UPDATE_LAUNCHED, 0, 0);
-    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    if (LaunchUpdateAndClose(HostHwnd(), manual))
+        m_updateLaunched = true;
 }
 
 void SPartCaption::CheckUpdateManually() { CheckUpdateAndClose(true); }
@@ -215,32 +179,9 @@ void SPartCaption::OnPartCommand(UINT notifyCode, UINT id, HWND)
     }
 }
 
-void SPartCaption::OpenCommunityFromProduct()
-{
-    const std::wstring address = ProductValue(L"squrl");
-    OpenCommunityPage(address.empty() ? kCommunityUrl : address);
-}
+void SPartCaption::OpenCommunityFromProduct() { ::OpenCommunityPage(CommunityAddressOf(ProductValue(L"squrl"))); }
 
-void SPartCaption::OpenCommunityPage(const std::wstring& url)
-{
-    const std::wstring address = url.empty() ? std::wstring(kCommunityUrl) : url;
-    // The sign-on page sends the browser on to this address: it must be a
-    // web page like any other the program opens.
-    if (!IsWebAddress(address))
-        return;
-    std::wstring target = address;
-    CBLLAccountMgr* account = CBLLAccountMgr::GetInstance();
-    IBLLAccountUser* user = account->GetUserInfo();
-    const std::wstring userId = user != nullptr ? Copy(user->GetUserId()) : std::wstring();
-    if (!userId.empty()) {
-        IBLLAccountWeb* web = account->GetWebApi();
-        if (web == nullptr)
-            return;
-        target = Copy(web->BuildPageUrl(BuildCommunityQuery(address, userId).c_str(), kCommunitySignOnPath,
-                                        AppBaseUrl().c_str()));
-    }
-    OpenWebAddress(target);
-}
+void SPartCaption::OpenCommunityPage(const std::wstring& url) { ::OpenCommunityPage(url); }
 
 void SPartCaption::NoteLoginPageOpen()
 {
@@ -321,25 +262,12 @@ void SPartCaption::RunScript(HWND sender, const COPYDATASTRUCT* data)
 
 INT_PTR SPartCaption::RunLoginDialog(int pageKind)
 {
-    auto dlg = std::make_unique<SDlgWke>();
-    dlg->SetPageKind(pageKind);
     // A login page opened from inside another one's loop: the outer one is
     // the open one again once this one has ended.
-    SDlgWke* outer = m_openWebDlg;
-    m_openWebDlg = dlg.get();
-    if (IBLLAccountUser* user = CBLLAccountMgr::GetInstance()->GetUserInfo())
-        user->SetLoginState(L"0");
-    const INT_PTR code = dlg->DoModal(CMgrModalStack::GetInstance()->GetTopWindow());
-    m_openWebDlg = outer;
-    return code;
+    return account_dialogs::RunLoginDialog(pageKind, m_openWebDlg);
 }
 
-INT_PTR SPartCaption::RunWebDialog(int pageKind)
-{
-    SDlgWke dlg;
-    dlg.SetPageKind(pageKind);
-    return dlg.DoModal(CMgrModalStack::GetInstance()->GetTopWindow());
-}
+INT_PTR SPartCaption::RunWebDialog(int pageKind) { return account_dialogs::RunWebDialog(pageKind); }
 
 INT_PTR SPartCaption::ShowLoginDialog() { return RunLoginDialog(kLoginPage); }
 
@@ -357,19 +285,7 @@ void SPartCaption::SignOut()
     SendMessageW(HostHwnd(), WM_ACCOUNT_USER_CHANGED, 0, 0);
 }
 
-bool SPartCaption::ShowLoginError(int code)
-{
-    const wchar_t* text = LoginErrorText(code);
-    if (text == nullptr)
-        return false;
-    SOUI::SDlgTipChina tip(TrText(L"提示"), TrText(L"重新登录"), TrText(L"取消"));
-    tip.AddText(TrText(text));
-    SOUI::SDlgTipChina* outer = m_openErrorTip;
-    m_openErrorTip = &tip;
-    const INT_PTR answer = tip.DoModal(CMgrModalStack::GetInstance()->GetTopWindow());
-    m_openErrorTip = outer;
-    return answer == TIP_END_OK;
-}
+bool SPartCaption::ShowLoginError(int code) { return account_dialogs::AskLoginAgain(code, m_openErrorTip); }
 
 void SPartCaption::UpdateAccountArea()
 {

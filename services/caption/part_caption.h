@@ -4,7 +4,11 @@
 // picture and the menu button; it answers the menu commands (the main window
 // takes "Preferences" itself), opens the login and user-centre pages, shows
 // the login error texts and runs the start-up: the animation's progress, the
-// account module's start, showing the main window and the update check.
+// account module's start, showing the main window and the update check. The
+// work of those duties is in files of their own beside this one
+// (startup_sequence.h, update_launch.h, account_dialogs.h,
+// community_page.h); this class calls it at its moments and keeps the state
+// the title bar needs.
 //
 // The first half of the start-up runs in OnPartInit, inside the main
 // window's WM_INITDIALOG; when the account module asks for the rest, it runs

@@ -5,8 +5,8 @@ pkg_check_modules(APP_E2E_DEPS REQUIRED IMPORTED_TARGET x11 gtk+-3.0)
 add_executable(drag_source drag_source/main.cpp)
 target_link_libraries(drag_source PRIVATE PkgConfig::APP_E2E_DEPS)
 add_unit_test(app_e2e_tests
-  SOURCES app_e2e_test.cpp app_install_e2e_test.cpp installed_app.cpp screenshot.cpp x_windows.cpp
-  LIBS PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS heif_grid foundation)
+  SOURCES app_e2e_test.cpp app_install_e2e_test.cpp installed_app.cpp x_windows.cpp
+  LIBS screenshot PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS heif_grid foundation)
 add_dependencies(app_e2e_tests drag_source)
 # The version the installed binaries must carry.
 add_version_record(app_e2e_tests EXPECTED)
@@ -22,8 +22,8 @@ target_compile_definitions(app_e2e_tests PRIVATE APP_BUILD_DIR="${CMAKE_BINARY_D
 # add_unit_test gives by default.
 function(add_long_app_e2e_test name source)
   add_unit_test(${name}
-    SOURCES ${source} app_windows.cpp installed_app.cpp screenshot.cpp x_windows.cpp
-    LIBS PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS uri_drag_source heif_grid
+    SOURCES ${source} app_windows.cpp installed_app.cpp x_windows.cpp
+    LIBS screenshot PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS uri_drag_source heif_grid
     TIMEOUT 300)
   if(TARGET BVHEICConverter)
     add_dependencies(${name} BVHEICConverter)
@@ -39,8 +39,8 @@ add_long_app_e2e_test(app_batch_e2e_tests app_batch_e2e_test.cpp)
 # settings dialog opened from it, the login page from a local server; the
 # menu taken with the mouse after each of its dialogs is closed with it.
 add_unit_test(app_frame_e2e_tests
-  SOURCES app_frame_e2e_test.cpp app_windows.cpp installed_app.cpp screenshot.cpp x_windows.cpp
-  LIBS PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS http_test_server
+  SOURCES app_frame_e2e_test.cpp app_windows.cpp installed_app.cpp x_windows.cpp
+  LIBS screenshot PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS http_test_server
   TIMEOUT 300)
 if(TARGET BVHEICConverter)
   add_dependencies(app_frame_e2e_tests BVHEICConverter)

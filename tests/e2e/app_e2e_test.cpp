@@ -92,19 +92,6 @@ bool SaveHeic(const fs::path& file, int width, int height, unsigned char tint)
     return fs::file_size(file) == bytes.size();
 }
 
-// Checks `done` until it holds or `bound` has passed: for a step that is
-// tried again when it did not take.
-bool WaitUpTo(std::chrono::seconds bound, const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + bound;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 class AppEndToEndTest : public InstalledAppTest {};
 
 TEST_F(AppEndToEndTest, InstalledProgramStartsOnceAndListsPhotosChosenAndDropped)
@@ -179,7 +166,7 @@ TEST_F(AppEndToEndTest, InstalledProgramStartsOnceAndListsPhotosChosenAndDropped
         Xdotool({"key", "ctrl+a"});
         Xdotool({"type", "--delay", "20", chosen});
         Xdotool({"key", "Return"});
-        return WaitUpTo(5s, [&] { return WindowsNamed(chooserTitle).empty(); });
+        return testsupport::WaitFor([&] { return WindowsNamed(chooserTitle).empty(); }, 5s);
     })) << "the chooser did not take the typed file";
 
     // The import shows the analysis dialog, then the conversion page in the

@@ -81,6 +81,10 @@ TEST(FormatTable, EveryRowIsConsistent)
         for (wchar_t& c : upper)
             c = static_cast<wchar_t>(towupper(c));
         EXPECT_EQ(row.name, upper);
+        // Every output names the extension its files get; the PNG variants
+        // all write ".png", the others their own extension.
+        const std::wstring written = row.name.rfind(L"PNG", 0) == 0 ? L"png" : row.ext;
+        EXPECT_EQ(row.outputExt, row.output ? written : L"") << row.ext;
         both += row.input && row.output;
         neither += !row.input && !row.output;
     }
@@ -106,6 +110,8 @@ TEST(FormatTable, LookUps)
     EXPECT_EQ(FindImgFormat(L"avs").id, 3);
     EXPECT_EQ(FindImgFormat(L"jp2").output, 1);
     EXPECT_EQ(FindImgFormat(L"jp2").input, 0);
+    EXPECT_EQ(FindImgFormatByName(L"PNG8").id, 63);
+    EXPECT_EQ(FindImgFormatByName(L"png8").id, IMG_FORMAT_UNLISTED);
     EXPECT_EQ(GetImgFormatById(92).id, IMG_FORMAT_UNLISTED);
     EXPECT_EQ(GetImgFormatById(-1).id, IMG_FORMAT_UNLISTED);
 }

@@ -128,11 +128,4 @@ TEST(CCMNProgress, CounterIsAMonotonicMaximumUnderTwoThreads) {
     EXPECT_EQ(counter->load(), 100);
 }
 
-TEST(WideToUtf8, ConvertsAndStopsAtNul) {
-    EXPECT_EQ(WideToUtf8(L""), "");
-    EXPECT_EQ(WideToUtf8(L"module-image"), "module-image");
-    EXPECT_EQ(WideToUtf8(L"\u7167\u7247.heic"), "\xe7\x85\xa7\xe7\x89\x87.heic");
-    EXPECT_EQ(WideToUtf8(std::wstring(L"ab\0cd", 5)), "ab");
-}
-
 } // namespace

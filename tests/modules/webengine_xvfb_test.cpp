@@ -30,21 +30,6 @@ namespace {
 
 constexpr unsigned kVkA = 'A';
 
-// Runs the GLib main loop (where the engine's signals arrive) until `done`
-// holds; false when it still does not after the shared bound.
-bool RunUntil(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + testsupport::kWaitBound;
-    // Wakes the loop now and then, so that the bound is checked.
-    const guint tick = g_timeout_add(
-        20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-    bool held = false;
-    while (!(held = done()) && std::chrono::steady_clock::now() < end)
-        g_main_context_iteration(nullptr, TRUE);
-    g_source_remove(tick);
-    return held;
-}
-
 struct Events {
     int fails = 0;
     int finishes = 0;
@@ -198,12 +183,12 @@ protected:
     {
         const int before = events.finishes;
         Wke().wkeLoadURLW(view, Wide(url).c_str());
-        return RunUntil([&] { return events.finishes > before; });
+        return testsupport::IterateMainContextUntil([&] { return events.finishes > before; });
     }
 
     bool WaitForCalls(std::size_t count)
     {
-        return RunUntil([&] { return Calls().size() >= count; });
+        return testsupport::IterateMainContextUntil([&] { return Calls().size() >= count; });
     }
 
     static inline XvfbServer* s_server = nullptr;
@@ -228,7 +213,7 @@ TEST_F(WebEngineTest, APageLoadsAndItsSizeIsKnownWhenTheFinishIsReported)
     EXPECT_EQ(events.heightAtFinish, 900);
     EXPECT_GE(events.urlChanges, 1);
     EXPECT_GE(events.begins, 1);
-    EXPECT_TRUE(RunUntil([&] { return events.ends >= events.begins && events.paints > 0; }))
+    EXPECT_TRUE(testsupport::IterateMainContextUntil([&] { return events.ends >= events.begins && events.paints > 0; }))
         << "each request ends, the page is drawn";
 
     // A page smaller than the view is as large as the view.
@@ -269,9 +254,9 @@ TEST_F(WebEngineTest, ErrorAnswersAndUnreachableServersReportAFailedLoad)
     Events& events = NewEvents();
     wkeWebView view = MakeView(events);
     Wke().wkeLoadURLW(view, Wide(m_http.url("/stalled")).c_str());
-    ASSERT_TRUE(RunUntil([&] { return m_http.count("/stalled") == 1; }));
+    ASSERT_TRUE(testsupport::IterateMainContextUntil([&] { return m_http.count("/stalled") == 1; }));
     Wke().wkeStopLoading(view);
-    ASSERT_TRUE(RunUntil([&] { return events.finishes == 1; }));
+    ASSERT_TRUE(testsupport::IterateMainContextUntil([&] { return events.finishes == 1; }));
     EXPECT_EQ(events.fails, 1);
     EXPECT_FALSE(events.succeededAtFinish);
 }
@@ -295,7 +280,7 @@ TEST_F(WebEngineTest, AViewDestroyedInItsOwnCallbackHearsNothingMore)
         Wke().wkeOnLoadUrlFail(view, reinterpret_cast<void*>(&OnFail), &events);
         Wke().wkeOnLoadingFinish(view, reinterpret_cast<void*>(&OnFinish), &events);
         Wke().wkeLoadURLW(view, Wide(c.url).c_str());
-        ASSERT_TRUE(RunUntil([&] { return events.finishes + events.fails == 1; }));
+        ASSERT_TRUE(testsupport::IterateMainContextUntil([&] { return events.finishes + events.fails == 1; }));
         // A later load of another view proves the loop went on without it.
         Events& other = NewEvents();
         wkeWebView second = MakeView(other);
@@ -358,7 +343,7 @@ TEST_F(WebEngineTest, TheViewsPixelsShowThePageAndANewWindowOpensInTheSameView)
     auto pixelAt = [&](int x, int y) {
         return *reinterpret_cast<const std::uint32_t*>(pixels->data + y * pixels->stride + x * 4);
     };
-    ASSERT_TRUE(RunUntil([&] {
+    ASSERT_TRUE(testsupport::IterateMainContextUntil([&] {
         pixels = static_cast<const wkeViewPixels*>(Wke().wkeGetViewDC(view));
         return pixels != nullptr && pixels->width == 300 && pixels->height == 200 && pixelAt(5, 190) == 0xFF3366CC;
     })) << "the page's background fills the view";
@@ -369,7 +354,7 @@ TEST_F(WebEngineTest, TheViewsPixelsShowThePageAndANewWindowOpensInTheSameView)
 
     // A resized view draws at its new size.
     Wke().wkeResize(view, 200, 120);
-    ASSERT_TRUE(RunUntil([&] {
+    ASSERT_TRUE(testsupport::IterateMainContextUntil([&] {
         pixels = static_cast<const wkeViewPixels*>(Wke().wkeGetViewDC(view));
         return pixels != nullptr && pixels->width == 200 && pixels->height == 120 && pixelAt(5, 110) == 0xFF3366CC;
     }));
@@ -379,7 +364,7 @@ TEST_F(WebEngineTest, TheViewsPixelsShowThePageAndANewWindowOpensInTheSameView)
         return Html("<body style='margin:0'><div style='width:50px;height:50px;background:#ff0000'></div></body>");
     });
     ASSERT_TRUE(Load(view, events, m_http.url("/clear")));
-    ASSERT_TRUE(RunUntil([&] {
+    ASSERT_TRUE(testsupport::IterateMainContextUntil([&] {
         pixels = static_cast<const wkeViewPixels*>(Wke().wkeGetViewDC(view));
         return pixels != nullptr && pixelAt(10, 10) == 0xFFFF0000 && pixelAt(150, 100) == 0u;
     })) << "nothing behind the page";
@@ -388,7 +373,7 @@ TEST_F(WebEngineTest, TheViewsPixelsShowThePageAndANewWindowOpensInTheSameView)
     m_http.on("/second", [](const httptest::Request&) { return Html("<body>second</body>"); });
     const int finishes = events.finishes;
     Wke().wkeRunJSW(view, L"window.open('/second')");
-    ASSERT_TRUE(RunUntil([&] { return events.finishes > finishes; }));
+    ASSERT_TRUE(testsupport::IterateMainContextUntil([&] { return events.finishes > finishes; }));
     EXPECT_EQ(events.creates, 1);
     EXPECT_EQ(m_http.count("/second"), 1u);
 }
@@ -445,11 +430,11 @@ TEST_F(WebEngineTest, ClicksAndTypedKeysReachThePage)
             withA = withA || call.texts[1] == typed + L"A";
         return withA && Calls().back().texts[1] == typed;
     };
-    ASSERT_TRUE(RunUntil(typedThenErased))
+    ASSERT_TRUE(testsupport::IterateMainContextUntil(typedThenErased))
         << (Calls().empty() ? std::string("no input")
                             : g_ucs4_to_utf8(reinterpret_cast<const gunichar*>(Calls().back().texts[1].c_str()), -1,
                                              nullptr, nullptr, nullptr));
-    EXPECT_TRUE(RunUntil([&] { return Wke().wkeGetCaret(view).h > 0; })) << "the caret is in the field";
+    EXPECT_TRUE(testsupport::IterateMainContextUntil([&] { return Wke().wkeGetCaret(view).h > 0; })) << "the caret is in the field";
 
     // A wheel step down scrolls the page.
     Calls().clear();
@@ -459,13 +444,13 @@ TEST_F(WebEngineTest, ClicksAndTypedKeysReachThePage)
     EXPECT_GT(std::stoi(Calls()[0].texts[1]), 0);
     Calls().clear();
     Wke().wkeRunJSW(view, L"scrollTo(0, 0)");
-    ASSERT_TRUE(RunUntil([&] { return !Calls().empty() && Calls().back().texts[1] == L"0"; }));
+    ASSERT_TRUE(testsupport::IterateMainContextUntil([&] { return !Calls().empty() && Calls().back().texts[1] == L"0"; }));
 
     // Over the link the cursor is a hand, off it the arrow.
     Wke().wkeFireMouseEvent(view, WM_MOUSEMOVE, 30, 168, 0);
-    EXPECT_TRUE(RunUntil([&] { return Wke().wkeGetCursorInfoType(view) == 2; }));
+    EXPECT_TRUE(testsupport::IterateMainContextUntil([&] { return Wke().wkeGetCursorInfoType(view) == 2; }));
     Wke().wkeFireMouseEvent(view, WM_MOUSEMOVE, 300, 220, 0);
-    EXPECT_TRUE(RunUntil([&] { return Wke().wkeGetCursorInfoType(view) == 0; }));
+    EXPECT_TRUE(testsupport::IterateMainContextUntil([&] { return Wke().wkeGetCursorInfoType(view) == 0; }));
 }
 
 TEST_F(WebEngineTest, CookiesAreKeptInAnOwnerOnlyFile)

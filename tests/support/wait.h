@@ -17,6 +17,18 @@ inline constexpr std::chrono::seconds kWaitBound{60};
 // it still does not hold after kWaitBound.
 bool WaitFor(const std::function<bool()>& done);
 
+// The same with a shorter bound, for a step that is tried again when it did
+// not take (a key press a window was not ready for): false after `bound`.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound);
+
+// The same without pausing (the thread only yields), for a stress test that
+// must act the moment another thread gets somewhere.
+bool SpinUntil(const std::function<bool()>& done);
+
+// The same, running GLib's default main context between checks (where a
+// library's signals arrive).
+bool IterateMainContextUntil(const std::function<bool()>& done);
+
 // The same, serving the calling thread's messages (posted, sent, timers and
 // the desktop's events) between checks, as a modal loop would.
 bool PumpUntil(const std::function<bool()>& done);

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "win/utf8.h"
 
 namespace {
 constexpr size_t kTagLength = 5;
@@ -48,5 +47,3 @@ bool CCMNProgress::OnProgress(const char* tag, int done, int total) {
     }
     return true;
 }
-
-std::string WideToUtf8(const std::wstring& text) { return win::ToUtf8(text.c_str()); }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../convert/convert_page_fixture.h"
+#include "../pages/convert_page_fixture.h"
 #include "dialogs/dlg_cmn_set.h"
 #include "drop_down_check.h"
 #include "params/img_param.h"

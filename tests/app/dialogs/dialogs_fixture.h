@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 class DialogsTest : public ::testing::Test {
 public:
@@ -34,6 +35,15 @@ public:
     void Click(SOUI::SDlgBase& dlg, const std::wstring& name);
     // Writes the dialog's last frame as a PNG in the test output folder.
     void WritePng(SOUI::SDlgBase& dlg, const std::string& name);
+    // Checks what the dialog drew at the current scale: the frame is the
+    // window's size, the first text of its caption (or `text`, when the
+    // caption has none) shows, and each of `controls` lies in the card with
+    // something drawn in its box. Returns the frame's width.
+    int ExpectDrawn(SOUI::SDlgBase& dlg, const std::vector<std::wstring>& controls, SOUI::SWindow* text = nullptr);
+    // Checks the layout's placing of the buttons: close in the card's top
+    // right, the others side by side in its lower half, in the order given.
+    // Returns the last button's width.
+    int ExpectButtonsPlaced(SOUI::SDlgBase& dlg, const std::vector<std::wstring>& bottomRow);
 
     std::unique_ptr<SOUI::SApplication> app;
     SOUI::SHeadlessBackend* backend = nullptr;
@@ -134,4 +144,104 @@ inline void DialogsTest::WritePng(SOUI::SDlgBase& dlg, const std::string& name)
     const std::string path = std::string(APP_TEST_OUTPUT_DIR) + "/" + name + ".png";
     ASSERT_TRUE(backend->WritePng(dlg.m_hWnd, path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+namespace dialogs_test {
+
+// Pixels of `box` (frame coordinates) whose colour differs clearly from the
+// box's top-left pixel: none where only a plain background shows.
+inline int InkIn(const SOUI::SBitmap& frame, const SOUI::CRect& box)
+{
+    const COLORREF back = frame.GetPixel(box.left, box.top);
+    const auto far = [](int a, int b) { return a - b > 48 || b - a > 48; };
+    int ink = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            const COLORREF c = frame.GetPixel(x, y);
+            ink += far(SOUI::GetRValue(c), SOUI::GetRValue(back)) || far(SOUI::GetGValue(c), SOUI::GetGValue(back)) ||
+                   far(SOUI::GetBValue(c), SOUI::GetBValue(back));
+        }
+    return ink;
+}
+
+inline SOUI::SWindow* FindOfClass(SOUI::SWindow* w, const std::wstring& cls)
+{
+    if (w->IsClass(cls))
+        return w;
+    for (SOUI::SWindow* child : w->GetChildren())
+        if (SOUI::SWindow* found = FindOfClass(child, cls))
+            return found;
+    return nullptr;
+}
+
+} // namespace dialogs_test
+
+inline int DialogsTest::ExpectDrawn(SOUI::SDlgBase& dlg, const std::vector<std::wstring>& controls, SOUI::SWindow* text)
+{
+    using dialogs_test::InkIn;
+    dlg.UpdateWindow();
+    backend->Pump();
+    const SOUI::SBitmap* frame = backend->GetFrame(dlg.m_hWnd);
+    EXPECT_NE(frame, nullptr);
+    if (frame == nullptr)
+        return 0;
+    const SOUI::CRect window = dlg.GetRoot()->GetWindowRect();
+    EXPECT_EQ(frame->Width(), window.Width());
+    EXPECT_EQ(frame->Height(), window.Height());
+    // The card: the root's first child, inside the shadow.
+    EXPECT_FALSE(dlg.GetRoot()->GetChildren().empty());
+    if (dlg.GetRoot()->GetChildren().empty())
+        return frame->Width();
+    const SOUI::CRect card = dlg.GetRoot()->GetChildren().front()->GetWindowRect();
+    if (text == nullptr) {
+        SOUI::SWindow* caption = dialogs_test::FindOfClass(dlg.GetRoot(), L"caption");
+        EXPECT_TRUE(caption != nullptr && !caption->GetChildren().empty());
+        if (caption != nullptr && !caption->GetChildren().empty())
+            text = caption->GetChildren().front();
+    }
+    if (text != nullptr) {
+        EXPECT_GT(InkIn(*frame, text->GetWindowRect()), 10) << "no text drawn in the caption";
+    }
+    for (const std::wstring& name : controls) {
+        const std::string shown(name.begin(), name.end());
+        SOUI::SWindow* w = dlg.FindChildByName(name);
+        EXPECT_NE(w, nullptr) << shown;
+        if (w == nullptr)
+            continue;
+        const SOUI::CRect r = w->GetWindowRect();
+        EXPECT_TRUE(r.Width() > 0 && r.Height() > 0 && r.left >= card.left && r.top >= card.top &&
+                    r.right <= card.right && r.bottom <= card.bottom)
+            << shown << " lies outside the card";
+        EXPECT_GT(InkIn(*frame, r), 10) << shown << " is not drawn";
+    }
+    return frame->Width();
+}
+
+inline int DialogsTest::ExpectButtonsPlaced(SOUI::SDlgBase& dlg, const std::vector<std::wstring>& bottomRow)
+{
+    const SOUI::CRect card = dlg.GetRoot()->GetChildren().front()->GetWindowRect();
+    SOUI::SWindow* close = dlg.FindChildByName(R::name::btn_close);
+    EXPECT_NE(close, nullptr);
+    if (close != nullptr) {
+        const SOUI::CRect r = close->GetWindowRect();
+        EXPECT_GT(r.left, card.CenterPoint().x) << "close is not on the right";
+        EXPECT_LT(r.bottom, card.top + card.Height() / 4) << "close is not at the top";
+    }
+    SOUI::CRect previous;
+    int width = 0;
+    for (const std::wstring& name : bottomRow) {
+        SOUI::SWindow* w = dlg.FindChildByName(name);
+        EXPECT_NE(w, nullptr);
+        if (w == nullptr)
+            return 0;
+        const SOUI::CRect r = w->GetWindowRect();
+        EXPECT_GT(r.top, card.CenterPoint().y) << "a bottom button is in the upper half";
+        if (!previous.IsRectEmpty()) {
+            EXPECT_LE(previous.right, r.left) << "the buttons overlap or swapped places";
+            EXPECT_EQ(previous.top, r.top) << "the buttons are not in one row";
+        }
+        previous = r;
+        width = r.Width();
+    }
+    return width;
 }

@@ -2,6 +2,7 @@
 // header and file rows, the line above the list, and that every way of
 // closing it but the modal stack's empties the list.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -323,6 +324,7 @@ TEST_F(ErrorFileTest, TheWindowAndItsPanelWidenBy32)
 // Pictures to look at: an import with two reasons and a batch, at 100 % and 200 %.
 TEST_F(ErrorFileTest, RendersToPng)
 {
+    std::map<int, int> frameWidth, okWidth;
     for (int scale : {100, 200}) {
         backend->SetMonitorScale(scale);
         errors->Clear();
@@ -334,6 +336,9 @@ TEST_F(ErrorFileTest, RendersToPng)
         SDlgErrorFile dlg(*errors, owner->m_hWnd);
         Run(dlg, [&](HWND) {
             WritePng(dlg, "error_file_import_" + std::to_string(scale));
+            frameWidth[scale] = ExpectDrawn(dlg, {R::name::btn_ok, R::name::btn_service, R::name::btn_close,
+                                                  R::name::error_list_view});
+            okWidth[scale] = ExpectButtonsPlaced(dlg, {R::name::btn_service, R::name::btn_ok});
             Click(dlg, R::name::btn_ok);
         });
         // More failures than the list shows, of several kinds: it scrolls.
@@ -344,9 +349,14 @@ TEST_F(ErrorFileTest, RendersToPng)
         errors->m_successes = 18;
         errors->m_failures = 9;
         SDlgErrorFile batch(*errors, owner->m_hWnd);
-        Run(batch, [&](HWND) { WritePng(batch, "error_file_batch_" + std::to_string(scale)); });
+        Run(batch, [&](HWND) {
+            WritePng(batch, "error_file_batch_" + std::to_string(scale));
+            ExpectDrawn(batch, {R::name::btn_ok, R::name::btn_close, R::name::error_list_view, R::name::txt_failnum});
+        });
     }
     backend->SetMonitorScale(100);
+    EXPECT_EQ(frameWidth[200], 2 * frameWidth[100]);
+    EXPECT_EQ(okWidth[200], 2 * okWidth[100]);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the parameters change only on OK.
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,7 @@ TEST_F(SettingsTest, OnlyTheCheckBoxChangedKeepsTheWorkerCount)
 
 TEST_F(SettingsTest, RendersToPng)
 {
+    std::map<int, int> frameWidth, okWidth;
     for (int scale : {100, 200}) {
         backend->SetMonitorScale(scale);
         CImgParam param;
@@ -134,6 +136,9 @@ TEST_F(SettingsTest, RendersToPng)
         SDlgCmnSet dlg(param, 8);
         Run(dlg, [&](HWND) {
             WritePng(dlg, "settings_" + std::to_string(scale));
+            frameWidth[scale] = ExpectDrawn(dlg, {R::name::btn_ok, R::name::btn_no, R::name::btn_close,
+                                                  R::name::cbx_s_thread, R::name::check_create_dir});
+            okWidth[scale] = ExpectButtonsPlaced(dlg, {R::name::btn_no, R::name::btn_ok});
             Combo(dlg)->DropDown();
             backend->Pump();
             dlg.UpdateWindow();
@@ -145,6 +150,8 @@ TEST_F(SettingsTest, RendersToPng)
         });
     }
     backend->SetMonitorScale(100);
+    EXPECT_EQ(frameWidth[200], 2 * frameWidth[100]);
+    EXPECT_EQ(okWidth[200], 2 * okWidth[100]);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Esc end it with 8.
 
 #include <functional>
+#include <map>
 
 #include "dialogs/dlg_success.h"
 #include "dialogs/run_dialogs.h"
@@ -70,12 +71,22 @@ TEST_F(SuccessTest, TheButtonHasRoomAboveAndBelow)
 
 TEST_F(SuccessTest, RendersToPng)
 {
+    std::map<int, int> frameWidth, okWidth;
     for (int scale : {100, 200}) {
         backend->SetMonitorScale(scale);
         SDlgSuccess dlg;
-        Run(dlg, [&](HWND) { WritePng(dlg, "success_" + std::to_string(scale)); });
+        Run(dlg, [&](HWND) {
+            WritePng(dlg, "success_" + std::to_string(scale));
+            // Its title is empty: the message under it is what must show.
+            const std::vector<SWindow*>& card = dlg.GetRoot()->GetChildren().front()->GetChildren();
+            ASSERT_GE(card.size(), 2u);
+            frameWidth[scale] = ExpectDrawn(dlg, {R::name::btn_ok, R::name::btn_close}, card[1]);
+            okWidth[scale] = ExpectButtonsPlaced(dlg, {R::name::btn_ok});
+        });
     }
     backend->SetMonitorScale(100);
+    EXPECT_EQ(frameWidth[200], 2 * frameWidth[100]);
+    EXPECT_EQ(okWidth[200], 2 * okWidth[100]);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "../main_wnd/app_window_fixture.h"
 #include "caption/part_caption_ovs.h"
+#include "uikit/tooltip_image.h"
 
 using namespace apptest;
 
@@ -87,11 +88,18 @@ TEST_F(AppShellTest, TheLoopEndsWithOneWhenTheWindowGoes)
     EXPECT_FALSE(IsWindow(MainHwnd()));
 }
 
-TEST_F(AppShellTest, TheImageTooltipIsAHiddenWindow)
+// The tip is made from what the controller asks: its layout and delays.
+TEST_F(AppShellTest, TheImageTooltipIsAHiddenWindowOfTheLayoutAndDelaysAsked)
 {
-    const HWND tip = shell->CreateTooltip({});
+    const HWND tip = shell->CreateTooltip({L"LAYOUT:XML_TOLLTIP_IMAGE", 120, 4000, 0x82000003, 0x08000088});
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(IsWindow(tip));
     EXPECT_FALSE(backend->IsWindowVisible(tip));
+    const auto* window = dynamic_cast<SOUI::STooltip*>(SOUI::SHostWnd::FromHwnd(tip));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetShowDelay(), 120u);
+    EXPECT_EQ(window->GetDisplayTime(), 4000u);
     DestroyWindow(tip);
+
+    EXPECT_EQ(shell->CreateTooltip({L"LAYOUT:no_such_layout", 150, 5000, 0, 0}), nullptr);
 }

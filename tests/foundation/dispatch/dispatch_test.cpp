@@ -11,6 +11,7 @@
 
 using namespace dispatchtest;
 using testsupport::PumpUntil;
+using testsupport::WaitFor;
 using wintest::Ready;
 
 namespace {
@@ -116,16 +117,20 @@ TEST(DispatchRunItem, CallsWhatTheRecordHoldsWithCopiesOfItsParameters)
 TEST(DispatchFirstUse, SyncPostFromAWorkerWaitsForTheTargetWindowAndRunsOnTheUiThread)
 {
     RunLog log;
-    std::promise<std::uint32_t> ownerId;
+    // Shared, so that the test may watch its record while the worker waits.
+    std::promise<std::shared_ptr<CMgrMainThreadTask>> ownerMade;
     auto posted = Detached([&] {
-        CMgrMainThreadTask owner;
-        ownerId.set_value(owner.GetId());
-        const std::uint32_t id = owner.Post(log.Recorder(), WM_WORK, 7, 0, true);
+        auto owner = std::make_shared<CMgrMainThreadTask>();
+        ownerMade.set_value(owner);
+        const std::uint32_t id = owner->Post(log.Recorder(), WM_WORK, 7, 0, true);
         // Returned only once it has run.
-        return std::make_pair(log.Count(), owner.IsPending(id));
+        return std::make_pair(log.Count(), owner->IsPending(id));
     });
-    EXPECT_NE(ownerId.get_future().get(), 0u);
-    EXPECT_FALSE(Ready(posted, 300ms));
+    const std::shared_ptr<CMgrMainThreadTask> owner = ownerMade.get_future().get();
+    EXPECT_NE(owner->GetId(), 0u);
+    // The record is in its owner's book: the post is under way, before any
+    // window exists (a post that gave up would return it not run).
+    ASSERT_TRUE(WaitFor([&] { return owner->GetPendingCount() == 1; }));
     EXPECT_EQ(log.Count(), 0u);
 
     MainWindowStandIn window;
@@ -152,7 +157,9 @@ TEST_F(DispatchTest, SyncPostFromAWorkerBlocksUntilTheUiThreadHasRunIt)
             },
             WM_WORK, 0, 0, true);
     });
-    EXPECT_FALSE(Ready(posted, 100ms));
+    // Under way: and it cannot end before this thread serves its send.
+    ASSERT_TRUE(WaitFor([&] { return owner.GetPendingCount() == 1; }));
+    EXPECT_FALSE(Ready(posted));
     ASSERT_TRUE(PumpUntil([&] { return Ready(posted); }));
     EXPECT_FALSE(owner.IsPending(posted.get()));
     EXPECT_EQ(pendingSeenByRecord.load(), 0u);
@@ -335,7 +342,9 @@ TEST_F(DispatchTest, ASyncPostFromAWorkerGivesUpWhenNoWindowComes)
     RunLog log;
     auto owner = std::make_unique<CMgrMainThreadTask>();
     auto posted = Detached([&] { return owner->Post(log.Recorder(), WM_WORK, 1, 0, true); });
-    EXPECT_FALSE(Ready(posted, 250ms));
+    // Under way; the test clock stands still, so it cannot have given up yet.
+    ASSERT_TRUE(WaitFor([&] { return owner->GetPendingCount() == 1; }));
+    EXPECT_FALSE(Ready(posted));
     win::AdvanceTestClock(MAIN_TASK_SYNC_WAIT_MS);
     ASSERT_TRUE(Ready(posted, kLimit));
     const std::uint32_t id = posted.get();

@@ -297,9 +297,7 @@ TEST(ThreadTask, RunsItsJobOnceAndStopSetsTheFlags)
 {
     std::atomic<std::uint8_t> stop{1};
     threadtask<bool> task([&] {
-        while (stop == 0)
-            std::this_thread::sleep_for(1ms);
-        return true;
+        return testsupport::WaitFor([&] { return stop != 0; });
     });
     task.setAtomicStopFlag(&stop);
     ASSERT_TRUE(task.start());

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <thread>
 
 #include "env_override.h"
@@ -94,20 +95,34 @@ TEST(SingleInstance, FindWindowWaitTiming)
     const DWORD now = GetTickCount();
     win::AdvanceTestClock(static_cast<DWORD>(0xFFFFFF00u - now));
     ASSERT_EQ(GetTickCount(), 0xFFFFFF00u);
-    std::atomic<bool> done{false};
-    std::thread ticker([&] {
-        while (!done) {
-            win::AdvanceTestClock(20);
-            std::this_thread::sleep_for(5ms);
-        }
+    // Not early: 599 ms on, across the wrap, it still looks, and finds a
+    // window that comes only then. The clock moves once the search has begun.
+    std::promise<void> begun;
+    auto late = std::async(std::launch::async, [&] {
+        begun.set_value();
+        return FindWindowWait(L"", L"late", 600);
     });
-    const DWORD begin = GetTickCount();
-    EXPECT_EQ(FindWindowWait(L"NoSuchClass", L"x", 600), nullptr);
-    const DWORD waited = GetTickCount() - begin;
-    done = true;
-    ticker.join();
-    EXPECT_GE(waited, 600u);
-    EXPECT_LT(waited, 600u + 2000u);
+    begun.get_future().wait();
+    win::AdvanceTestClock(300);
+    win::AdvanceTestClock(299);
+    HWND lateWindow = wintest::MakeWindow(&handler, nullptr, L"late");
+    ASSERT_TRUE(wintest::Ready(late, testsupport::kWaitBound));
+    EXPECT_EQ(late.get(), lateWindow);
+    DestroyWindow(lateWindow);
+    // Not stretched: once 600 ms have passed across the wrap, it gives up.
+    win::AdvanceTestClock(static_cast<DWORD>(0xFFFFFF00u - GetTickCount()));
+    std::promise<void> searching;
+    auto missing = std::async(std::launch::async, [&] {
+        searching.set_value();
+        return FindWindowWait(L"NoSuchClass", L"x", 600);
+    });
+    searching.get_future().wait();
+    win::AdvanceTestClock(600);
+    const bool gaveUp = wintest::Ready(missing, testsupport::kWaitBound);
+    if (!gaveUp)
+        win::AdvanceTestClock(0x7FFFFFFF); // let it end, so that the test fails instead of hanging
+    EXPECT_TRUE(gaveUp);
+    EXPECT_EQ(missing.get(), nullptr);
 }
 
 TEST(SingleInstance, ForceForegroundWindow)
@@ -140,8 +155,7 @@ TEST(SingleInstance, ForceForegroundWindow)
         HWND w = wintest::MakeWindow(&h, nullptr, L"foreign");
         SetForegroundWindow(w);
         foreign = w;
-        while (!stop)
-            std::this_thread::sleep_for(1ms);
+        testsupport::WaitFor([&] { return stop.load(); });
         DestroyWindow(w);
     });
     ASSERT_TRUE(testsupport::WaitFor([&] { return foreign.load() != nullptr; }));

@@ -23,14 +23,12 @@ public:
             wintest::Handler handler;
             HWND w = wintest::MakeWindow(&handler, nullptr, title);
             m_hwnd = w;
-            while (!m_stop) {
-                if (m_pumps) {
-                    MSG msg;
-                    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-                        DispatchMessageW(&msg);
-                }
-                std::this_thread::sleep_for(1ms);
-            }
+            // A hung window's thread serves nothing while it waits.
+            const auto stopped = [this] { return m_stop.load(); };
+            if (m_pumps)
+                testsupport::PumpUntil(stopped);
+            else
+                testsupport::WaitFor(stopped);
             if (m_pumps)
                 DestroyWindow(w);
         });
@@ -144,16 +142,18 @@ TEST(WindowHelpers, SystemQuestions)
     ASSERT_NE(sem, nullptr);
     EXPECT_FALSE(ReleaseSemaphore(sem, 1, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_TOO_MANY_POSTS);
-    // Full: the release waits until another thread takes a count.
+    // Full: the release waits until another thread takes a count. It can
+    // only succeed after the take, so it must see the flag set before it.
+    std::atomic<bool> taking{false};
     auto release = std::async(std::launch::async, [&] {
         LONG previous = -1;
         const bool ok = ReleaseSemaphoreRetry(sem, 1, &previous);
-        return ok ? previous : -2;
+        return std::make_pair(ok ? previous : -2, taking.load());
     });
-    EXPECT_EQ(release.wait_for(100ms), std::future_status::timeout);
+    taking = true;
     EXPECT_EQ(WaitForSingleObject(sem, 1000), WAIT_OBJECT_0);
     ASSERT_EQ(release.wait_for(testsupport::kWaitBound), std::future_status::ready);
-    EXPECT_EQ(release.get(), 0);
+    EXPECT_EQ(release.get(), std::make_pair(LONG{0}, true));
     EXPECT_EQ(WaitForSingleObject(sem, 0), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(sem, 10), WAIT_TIMEOUT);
     EXPECT_TRUE(CloseHandle(sem));

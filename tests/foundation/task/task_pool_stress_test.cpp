@@ -217,18 +217,17 @@ TEST(CTaskPoolStress, ATaskAddedWhileTheLastWorkerLeavesIsStillRun)
         auto first = MakeTask(L"first");
         auto second = MakeTask(L"second");
         pool.AddTask(L"first" + std::to_wstring(round), first);
-        const auto end = std::chrono::steady_clock::now() + kLimit;
-        while (!first->m_ended.load() && std::chrono::steady_clock::now() < end)
-            std::this_thread::yield();
-        ASSERT_TRUE(first->m_ended.load()) << "round " << round;
+        ASSERT_TRUE(testsupport::SpinUntil([&] { return first->m_ended.load(); })) << "round " << round;
         for (int spin = std::uniform_int_distribution<int>(0, 400)(random); spin > 0; --spin)
             std::atomic_signal_fence(std::memory_order_seq_cst);
         pool.AddTask(L"second" + std::to_wstring(round), second);
         // From here on a worker is counted until `second` has run.
-        while (second->m_runs.load() == 0 && std::chrono::steady_clock::now() < end) {
-            ASSERT_TRUE(pool.IsBusy() || second->m_runs.load() > 0) << "stranded in round " << round;
-            std::this_thread::yield();
-        }
+        bool stranded = false;
+        testsupport::SpinUntil([&] {
+            stranded = !pool.IsBusy() && second->m_runs.load() == 0;
+            return stranded || second->m_runs.load() > 0;
+        });
+        ASSERT_FALSE(stranded) << "stranded in round " << round;
         ASSERT_EQ(second->m_runs.load(), 1) << "round " << round;
     }
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "task_test_support.h"
 #include "win/debug_output.h"
@@ -482,6 +484,34 @@ TEST(CTaskPool, PauseAllMarksAndResumeQueuesAgainWithoutStartingAWorker)
     pool.SetMaxThreads(1);
     EXPECT_TRUE(pool.ResumeAll());
     ASSERT_TRUE(testsupport::PumpUntil([&] { return later->m_ended.load(); }));
+}
+
+// A walk over every task (pause all, resume all) meets each task that is
+// still in the table, also when one before it leaves during the walk: a walk
+// by index once passed over the task after the one that left.
+TEST(CTaskPool, PauseAllMeetsEveryTaskWhenOneLeavesDuringTheWalk)
+{
+    CTaskPool pool(1);
+    pool.SetMaxThreads(0); // nothing runs: every task stays queued
+    std::vector<std::shared_ptr<ProbeTask>> tasks;
+    for (const wchar_t* key : {L"first", L"second", L"third", L"fourth"}) {
+        tasks.push_back(MakeTask(key));
+        pool.AddTask(key, tasks.back());
+    }
+    const std::shared_ptr<ProbeTask>& first = tasks[0];
+    // The walk stops at the second task's lock, held here, having unqueued
+    // the first; the first leaves the table meanwhile.
+    tasks[1]->Lock();
+    auto walk = std::async(std::launch::async, [&] { return pool.PauseAll(); });
+    const bool reached = testsupport::WaitFor([&] { return !first->HasState(TASK_STATE_WAITING); });
+    if (reached)
+        pool.StopTask(L"first");
+    tasks[1]->Unlock();
+    ASSERT_TRUE(reached) << "the walk never reached the first task";
+    ASSERT_EQ(walk.wait_for(testsupport::kWaitBound), std::future_status::ready);
+    EXPECT_FALSE(pool.HasTask(L"first"));
+    for (std::size_t i = 1; i < tasks.size(); ++i)
+        EXPECT_FALSE(tasks[i]->HasState(TASK_STATE_WAITING)) << "task " << i << " was passed over";
 }
 
 TEST(CTaskPool, ATaskOwnedOnlyByThePoolLivesUntilItsWorkerIsDoneWithIt)

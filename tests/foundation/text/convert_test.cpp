@@ -47,6 +47,14 @@ TEST(Convert, InputEndsAtTheFirstNulAndMalformedBytesAreReplaced)
     EXPECT_EQ(UnicodeToAnsi(L"caf\u00E9\0x"s), "caf\x82");
 }
 
+TEST(Convert, WideToUtf8ConvertsAndStopsAtNul)
+{
+    EXPECT_EQ(WideToUtf8(L""), "");
+    EXPECT_EQ(WideToUtf8(L"module-image"), "module-image");
+    EXPECT_EQ(WideToUtf8(L"\u7167\u7247.heic"), "\xe7\x85\xa7\xe7\x89\x87.heic");
+    EXPECT_EQ(WideToUtf8(std::wstring(L"ab\0cd", 5)), "ab");
+}
+
 TEST(Convert, BoolFormsReplaceTheOutputOnSuccess)
 {
     std::wstring wide = L"old";

@@ -1,5 +1,5 @@
 // Every output name and every input extension of the program's format
-// table, over small generated files.
+// table (the engine's, read here), over small generated files.
 
 #include <gtest/gtest.h>
 
@@ -10,23 +10,35 @@
 
 #include "fixtures.h"
 #include "support.h"
+#include "tables/format_table.h"
 
 namespace test {
 namespace {
 
-const char* const kOutputs[] = {
-    "JPG",  "JPEG", "PNG",  "BMP", "TIF", "WEBP", "AAI",  "ART",  "BRF",   "CIN",   "DCX",   "DDS",   "EXR", "FITS",
-    "FLIF", "GIF",  "HDR",  "ICO", "JNG", "JP2",  "J2C",  "J2K",  "MAT",   "MIFF",  "MNG",   "MPC",   "MTV", "OTB",
-    "PAM",  "PBM",  "PCX",  "PDF", "XPM", "PGM",  "PICT", "PNG8", "PNG24", "PNG32", "PNG48", "PNG64", "PNM", "PPM",
-    "PSB",  "PSD",  "PTIF", "SGI", "SUN", "SVG",  "TGA",  "TIFF", "VICAR", "VIFF",  "WBMP",  "XBM"};
+// The program's format names are ASCII.
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
-const char* const kInputs[] = {
-    "jpg",  "jpeg",  "png",   "bmp",   "tif",   "webp",  "aai",  "art",  "arw",  "avif", "bpg",  "crw", "cr2",  "cr3",
-    "cur",  "dcx",   "dds",   "dib",   "dng",   "dpx",   "exr",  "emf",  "fax",  "fits", "flif", "gif", "hdr",  "hif",
-    "hrz",  "heic",  "ico",   "jfif",  "jng",   "j2c",   "j2k",  "livp", "miff", "mng",  "mpc",  "mrw", "mtv",  "nef",
-    "orf",  "otb",   "pam",   "pcd",   "pcds",  "pcx",   "xpm",  "pef",  "pes",  "pfa",  "pfb",  "pgm", "pict", "pix",
-    "png8", "png24", "png32", "png48", "png64", "pnm",   "ppm",  "psb",  "psd",  "ptif", "pwp",  "rla", "sct",  "sgi",
-    "sun",  "svg",   "tga",   "tiff",  "tim",   "vicar", "viff", "wbmp", "wmf",  "wpg",  "xbm",  "xcf"};
+// One column of the rows, narrowed.
+std::vector<std::string> Column(const std::vector<CImgFormat>& rows, std::wstring CImgFormat::*field)
+{
+    std::vector<std::string> column;
+    for (const CImgFormat& row : rows)
+        column.push_back(Narrow(row.*field));
+    return column;
+}
+
+// The output names and the input extensions, from the program's own table.
+const std::vector<std::string>& Outputs()
+{
+    static const std::vector<std::string> names = Column(GetOutputFormats(), &CImgFormat::name);
+    return names;
+}
+
+const std::vector<std::string>& Inputs()
+{
+    static const std::vector<std::string> exts = Column(GetInputFormats(), &CImgFormat::ext);
+    return exts;
+}
 
 // Formats no library on this system can handle: they must fail with a text
 // that names the format.
@@ -50,7 +62,11 @@ std::string Upper(std::string text)
     return text;
 }
 
-std::string ExtensionOf(const std::string& name) { return name.rfind("PNG", 0) == 0 ? "png" : Lower(name); }
+// The extension the program gives a file of output `name`.
+std::string ExtensionOf(const std::string& name)
+{
+    return Narrow(FindImgFormatByName(std::wstring(name.begin(), name.end())).outputExt);
+}
 
 struct Measured {
     bool ok = false;
@@ -107,7 +123,7 @@ Measured MeasureOutputOnly(const std::string& name, const Bytes& data)
 void WriteOutputs(const std::string& folder, const std::string& source, std::map<std::string, Outcome>& outcomes,
                   std::map<std::string, std::string>& outputs)
 {
-    for (const char* name : kOutputs) {
+    for (const std::string& name : Outputs()) {
         const std::string target = folder + "/out-" + name + "." + ExtensionOf(name);
         WriteFile(target, {}); // the engine's reserved empty file
         outcomes[name] = Convert(source, target, As(name));
@@ -134,8 +150,7 @@ std::map<std::string, std::string> FormatTable::outputs;
 
 TEST_F(FormatTable, EveryOutputNameWritesANonEmptyFileThatReadsBackAtItsSize)
 {
-    ASSERT_EQ(std::size(kOutputs), 54u);
-    for (const char* name : kOutputs) {
+    for (const std::string& name : Outputs()) {
         SCOPED_TRACE(name);
         const Outcome& outcome = outcomes[name];
         const Bytes data = ReadFile(outputs[name]);
@@ -148,10 +163,10 @@ TEST_F(FormatTable, EveryOutputNameWritesANonEmptyFileThatReadsBackAtItsSize)
         ASSERT_TRUE(outcome.ok) << outcome.error;
         ASSERT_FALSE(data.empty());
         const std::string ext = ExtensionOf(name);
-        const bool readable = std::find(std::begin(kInputs), std::end(kInputs), ext) != std::end(kInputs);
+        const bool readable = std::find(Inputs().begin(), Inputs().end(), ext) != Inputs().end();
         const Measured m = readable ? Analyse(outputs[name]) : MeasureOutputOnly(name, data);
         ASSERT_TRUE(m.ok) << m.error;
-        if (std::string(name) == "HRZ") {
+        if (name == "HRZ") {
             EXPECT_EQ(m.width, 256u); // the format has one fixed size
         } else {
             EXPECT_EQ(m.width, kWidth);
@@ -186,11 +201,11 @@ std::map<std::string, std::string> OutputsFor(const std::string& ext, const std:
                                               const std::string& source, size_t width, size_t height, bool magickWriter)
 {
     std::map<std::string, std::string> outputs;
-    for (const char* name : kOutputs) {
-        if (Lower(name) != ext && !(ext == "cur" && name == std::string("ICO")))
+    for (const std::string& name : Outputs()) {
+        if (Lower(name) != ext && !(ext == "cur" && name == "ICO"))
             continue;
         const std::string target = folder + "/out-" + name + "." + ExtensionOf(name);
-        const Bytes written = magickWriter && name != std::string("MPC") ? MakePicture(name, width, height) : Bytes{};
+        const Bytes written = magickWriter && name != "MPC" ? MakePicture(name, width, height) : Bytes{};
         if (written.empty()) {
             WriteFile(target, {}); // the engine's reserved empty file
             Convert(source, target, As(name));
@@ -260,12 +275,10 @@ InputFixture FixtureFor(const std::string& ext, const std::string& folder,
     return {Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}, 0, 0};
 }
 
-TEST(FormatTableInputs, AreTheProgramsEightyTwo) { EXPECT_EQ(std::size(kInputs), 82u); }
-
 bool Buildable(const std::string& ext) { return !kUnbuildable.count(Upper(ext)) && !kNoFixture.count(ext); }
 
 // One test per input extension, so that each stays short and names its format.
-class FormatTableInput : public ::testing::TestWithParam<const char*> {};
+class FormatTableInput : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FormatTableInput, ReadsAndConverts)
 {
@@ -298,8 +311,8 @@ TEST_P(FormatTableInput, ReadsAndConverts)
     EXPECT_EQ(analysed.width, outcome.readWidth);
 }
 
-INSTANTIATE_TEST_SUITE_P(Every, FormatTableInput, ::testing::ValuesIn(kInputs),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Every, FormatTableInput, ::testing::ValuesIn(Inputs()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // Real-size pictures, an even and an odd width, in every input format that
 // can be made here: the library reads each as MagickCore reads the file by
@@ -308,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(Every, FormatTableInput, ::testing::ValuesIn(kInputs),
 // with a gamma of 1 and a PPM encodes. A PCD is read at its 768 x 512 base
 // size, the full photo, as the convert command reads it by default.
 struct RealSizeCase {
-    const char* ext;
+    std::string ext;
     size_t width, height;
 };
 
@@ -316,7 +329,7 @@ std::vector<RealSizeCase> RealSizeCases()
 {
     std::vector<RealSizeCase> cases;
     for (const auto& [width, height] : {std::pair<size_t, size_t>{320, 240}, {321, 241}})
-        for (const char* ext : kInputs)
+        for (const std::string& ext : Inputs())
             if (Buildable(ext))
                 cases.push_back({ext, width, height});
     return cases;
@@ -363,7 +376,7 @@ TEST(FormatTableRealSizeSource, TheConvertCommandReadsHere)
 
 INSTANTIATE_TEST_SUITE_P(Every, FormatTableRealSize, ::testing::ValuesIn(RealSizeCases()),
                          [](const ::testing::TestParamInfo<RealSizeCase>& info) {
-                             return std::string(info.param.ext) + "_" + std::to_string(info.param.width) + "x" +
+                             return info.param.ext + "_" + std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
                          });
 

@@ -121,3 +121,24 @@ TEST_F(TeardownXvfbTest, AWindowDestroyedByItsMoveNotificationIsLeftAlone)
     EXPECT_TRUE(DrainDisplay());
     EXPECT_EQ(host.messagesAfterDestroy, 0);
 }
+
+// A backend that goes while windows are still open destroys them as
+// DestroyWindow does: each host hears WM_DESTROY, and the handle is gone.
+TEST_F(TeardownXvfbTest, ABackendThatGoesDestroysItsWindowsWithWmDestroy)
+{
+    std::unique_ptr<SGtkBackend> own = SGtkBackend::Open();
+    ASSERT_NE(own, nullptr);
+    SetBackend(own.get());
+    SelfDestroyingHost host;
+    ASSERT_NE(host.Create(nullptr, 40, 30, 300, 200), nullptr);
+    const HWND hwnd = host.m_hWnd;
+    ASSERT_TRUE(ShowAndWait(host, *own));
+    ASSERT_NE(own->GetGtkWindow(hwnd), nullptr);
+
+    own.reset();
+    SetBackend(backend);
+    EXPECT_EQ(host.destroys, 1);
+    EXPECT_EQ(host.messagesAfterDestroy, 0);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(host.m_hWnd, nullptr);
+}

@@ -32,6 +32,3 @@ private:
     std::string m_tag;
     std::atomic<bool> m_matchTag{false};
 };
-
-// UTF-8 form of a wide text up to its first NUL (win/utf8.h).
-std::string WideToUtf8(const std::wstring& text);

@@ -71,6 +71,13 @@ std::unique_ptr<SGtkBackend> SGtkBackend::Open()
 
 SGtkBackend::~SGtkBackend()
 {
+    // The windows still open go as DestroyWindow takes them, so that their
+    // hosts get WM_DESTROY and WM_NCDESTROY (which hands each native window
+    // back here); what is left then is only freed.
+    for (HWND hwnd : KeysOf(m_windows)) {
+        if (::IsWindow(hwnd))
+            ::DestroyWindow(hwnd);
+    }
     g_signal_handlers_disconnect_matched(gdk_screen_get_default(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
     if (m_displayIdle != 0)
         g_source_remove(m_displayIdle);
