@@ -30,6 +30,7 @@
 
 #include "analysis/analyze_task.h"
 #include "controller/bll_main.h"
+#include "dispatch/main_thread_dispatcher.h"
 #include "imaging/img_convert.h"
 #include "job/task_result.h"
 #include "shell/app_shell.h"
@@ -152,6 +153,7 @@ public:
     IMainWnd* CreateMainWnd(const std::wstring&) override
     {
         m_hwnd = MakeWindow(this, L"EngineBenchMain");
+        CMainThreadDispatcher::GetInstance().SetTargetWnd(m_hwnd);
         SetTimer(m_hwnd, TIMER_IMG_REFRESH, 400, nullptr);
         // Served once the controller's loop runs.
         PostMessageW(m_hwnd, WM_BENCH_START, 0, 0);
@@ -202,8 +204,9 @@ public:
             m_importStart = Clock::now();
             m_ctrl->AddDropFiles(m_settings.files);
             return 0;
-        case WM_IMG_IMPORT_FILES:
-            m_ctrl->ImportFiles();
+        case WM_MAIN_THREAD_TASK:
+            // The only record the controller posts here is its import.
+            CMainThreadDispatcher::GetInstance().OnMessage(hwnd, msg, wParam, lParam);
             m_importEnd = Clock::now();
             if (m_settings.stall && !m_settings.importOnly)
                 SetTimer(hwnd, TIMER_BENCH_BATCH, 200, nullptr);
@@ -212,21 +215,16 @@ public:
             return 0;
         case WM_TIMER:
             if (wParam == TIMER_IMG_REFRESH)
-                SendMessageW(hwnd, WM_IMG_REFRESH_PROGRESS, 0, 0);
+                m_ctrl->NotifyListChanged();
             if (wParam == TIMER_BENCH_BATCH) {
                 KillTimer(hwnd, TIMER_BENCH_BATCH);
                 m_gaps.Enter(GapMeter::Queue);
                 StartBatch();
             }
             return 0;
-        case WM_IMG_REFRESH_PROGRESS:
-            m_ctrl->NotifyListChanged();
-            return 0;
         case WM_IMG_CONVERT_RESULT:
-            m_ctrl->OnConvertResult(TakeTaskResult(wParam).get());
-            return 0;
         case WM_TASK_ALL_DONE:
-            m_ctrl->OnBatchEnd();
+            m_ctrl->OnNotifyMessage(msg, wParam);
             return 0;
         case WM_DESTROY:
             if (hwnd == m_hwnd)

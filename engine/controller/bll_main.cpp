@@ -56,6 +56,7 @@ CBLLMain::CBLLMain()
     if (!moduleDir.empty() && !PathExists(moduleDir))
         EnsureFolderPath(moduleDir);
     m_module.Init();
+    m_module.SetImportHandler([this] { ImportFiles(); });
 
     const std::wstring configPath = CBLLImgModule::GetConfigPath();
     if (!configPath.empty()) {
@@ -221,10 +222,8 @@ void CBLLMain::AttachImageTooltip(HWND window)
 
 std::int32_t CBLLMain::RequestClose()
 {
-    // Rows still waiting for an old task to leave, or for their slice of a
-    // start-all, have no task to stop.
+    // Rows still waiting for their slice of a start-all have no task to stop.
     StopQueueing();
-    CancelDeferred();
     if (!m_module.IsBusy(BUSY_EITHER)) {
         m_module.TaskMgr().StopAll();
         m_module.GetAdapter()->items.Clear();

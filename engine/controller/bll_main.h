@@ -63,6 +63,11 @@ public:
     void ProcessItem(const std::shared_ptr<CIImage>& row, std::int32_t state);
     std::int32_t OnConvertResult(const CImgTaskResult* result);
     std::int32_t OnBatchEnd();
+    // What the pools and their tasks send the notify window: a conversion's
+    // result (taken from its hand-over slot) and a pool's end. True when
+    // `msg` was one of them.
+    static bool IsNotifyMessage(UINT msg);
+    bool OnNotifyMessage(UINT msg, WPARAM wParam);
 
     // ---- adding files
     std::int32_t AddFiles();
@@ -90,17 +95,13 @@ private:
     void ResetFigures();
     // Checks the folders the rows will really be written into.
     bool CheckFolders(const std::vector<std::shared_ptr<CIImage>>& rows);
-    // Books rows that waited for their old task as cancelled.
-    void CancelDeferred(const std::wstring& path = {});
-    void ArmRequeueTimer();
-    static void CALLBACK_RequeueTimer(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
     // Queues the next slice of a start-all; the rest follows from the loop,
     // after the desktop has had its turn.
     void QueueSlice();
     void StopQueueing();
     static void CALLBACK_QueueTimer(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
 
-    // The newest controller: the one the requeue timer reaches.
+    // The newest controller: the one the queueing timer reaches.
     static CBLLMain* s_current;
 
     CBLLImgModule m_module;

@@ -148,6 +148,7 @@ bool CConvertTask::Run()
     BuildOutputPath();
     auto result = std::make_unique<CImgTaskResult>();
     result->m_sourcePath = m_sourcePath;
+    result->m_generation = m_generation;
     result->m_outputPath = m_outputPath;
     result->m_status = IMG_RESULT_FAILED;
     if (!m_sourcePath.empty() && !m_outputPath.empty()) {
@@ -173,6 +174,7 @@ void CConvertTask::Cancel()
         return; // running (or already reported): the job reports
     auto result = std::make_unique<CImgTaskResult>();
     result->m_sourcePath = m_sourcePath;
+    result->m_generation = m_generation;
     result->m_cancelled = 1;
     SendTaskResult(m_resultWnd, WM_IMG_CONVERT_RESULT, std::move(result), 0);
 }

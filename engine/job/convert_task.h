@@ -58,6 +58,7 @@ public:
     void BuildOutputPath();
 
     std::wstring m_sourcePath;
+    std::uint64_t m_generation = 0; // copied into the result
     std::wstring m_outputPath;
 
 private:
