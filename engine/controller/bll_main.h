@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ public:
     std::int32_t RefreshPage();
     std::int32_t NotifyListChanged();
     std::int32_t SaveParams();
+    // Saves on a thread of its own; SaveParams and the destructor wait for it.
+    void SaveParamsInBackground();
     std::int32_t GetTotalProgress() const;
     std::wstring GetCountText() const;
     bool CheckBusy();
@@ -100,6 +103,7 @@ private:
     void QueueSlice();
     void StopQueueing();
     static void CALLBACK_QueueTimer(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
+    void WaitForSave();
 
     // The newest controller: the one the queueing timer reaches.
     static CBLLMain* s_current;
@@ -115,4 +119,6 @@ private:
     // Where the batch's last converted file went: the folder to open in the
     // beside-the-source mode.
     std::wstring m_lastOutputFolder;
+    // The save under way on its own thread, if any.
+    std::future<void> m_saving;
 };

@@ -9,12 +9,11 @@ namespace {
 
 std::shared_ptr<ITask> MakeConvertTask(const ConvertJob& job)
 {
-    auto task = std::make_shared<CConvertTask>();
+    auto task = std::make_shared<CConvertTask>(job.param);
     task->m_resultWnd = job.resultWnd;
     task->m_sourcePath = job.sourcePath;
     task->m_generation = job.generation;
     task->m_progress = job.progress;
-    task->m_param = job.param;
     return task;
 }
 
@@ -34,16 +33,15 @@ bool CImgTaskMgr::QueueConvert(const std::shared_ptr<CIImage>& row)
     // A fresh counter: the earlier task, still leaving, may write its last
     // figure into the one it was given.
     row->m_progress = std::make_shared<std::atomic<std::int32_t>>(0);
-    ConvertJob job;
-    job.resultWnd = m_resultWnd;
-    job.sourcePath = row->m_sourcePath;
-    job.generation = generation;
-    job.progress = row->m_progress;
-    {
-        std::lock_guard guard(m_lock);
-        if (m_param != nullptr)
-            job.param = *m_param;
-    }
+    std::unique_lock guard(m_lock);
+    // The parameters copied straight in: a default record is dear (see
+    // CImgConvertTask).
+    const ConvertJob job{.resultWnd = m_resultWnd,
+                         .sourcePath = row->m_sourcePath,
+                         .generation = generation,
+                         .progress = row->m_progress,
+                         .param = m_param != nullptr ? *m_param : CImgParam()};
+    guard.unlock();
     std::shared_ptr<ITask> task = m_maker ? m_maker(job) : MakeConvertTask(job);
     // The pool's answer counts: a row whose task was not taken must not be
     // shown as converting, for no result would ever come for it.

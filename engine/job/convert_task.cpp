@@ -39,6 +39,11 @@ unsigned Scaled(std::uint32_t side, int percent)
 
 CImgConvertTask::CImgConvertTask() : m_cancel(std::make_shared<std::atomic<bool>>(false)) {}
 
+CImgConvertTask::CImgConvertTask(const CImgParam& param)
+    : m_param(param), m_cancel(std::make_shared<std::atomic<bool>>(false))
+{
+}
+
 void CImgConvertTask::SetProgress(int value)
 {
     if (m_progress)
