@@ -115,7 +115,9 @@ private:
     HWND m_imageTooltip = nullptr;
     CBatchStatistics m_statistics;
     CImgParam m_param;
-    std::chrono::milliseconds m_queueSlice{20};
+    // Half the stall the desktop may see at most: the results that workers
+    // send meanwhile are served in the same stretch.
+    std::chrono::milliseconds m_queueSlice{10};
     // Where the batch's last converted file went: the folder to open in the
     // beside-the-source mode.
     std::wstring m_lastOutputFolder;
