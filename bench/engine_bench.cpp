@@ -29,6 +29,10 @@
 
 #include "analysis/analyze_task.h"
 #include "controller/bll_main.h"
+#include "dispatch/main_thread_dispatcher.h"
+#include "bench_batch.h"
+#include "bench_window.h"
+#include "gap_meter.h"
 #include "imaging/img_convert.h"
 #include "job/task_result.h"
 #include "shell/app_shell.h"
@@ -50,75 +54,14 @@ inline constexpr UINT WM_BENCH_START = WM_APP + 1;
 // between and the two stretches are told apart.
 inline constexpr UINT_PTR TIMER_BENCH_BATCH = 77;
 
-struct Settings {
-    int workers = 4;
-    std::string out;
+struct Settings : BenchOptions {
     bool importOnly = false;
     bool stall = false;
-    std::vector<std::wstring> files;
 };
 
 double Seconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
-}
-
-// The longest time the UI thread's loop spent between returning from one
-// poll and entering the next, per phase: the stretch the desktop would wait
-// for a redraw or an input event. Wraps the poll of the thread's GLib context.
-class GapMeter {
-public:
-    enum Phase { None, Add, Queue, Count };
-
-    void Install()
-    {
-        s_meter = this;
-        m_poll = g_main_context_get_poll_func(g_main_context_default());
-        g_main_context_set_poll_func(g_main_context_default(), &GapMeter::Poll);
-    }
-    // The stretch under way when the phase changes belongs to the new phase.
-    void Enter(Phase phase) { m_phase = phase; }
-    double LongestMs(Phase phase) const { return m_longestMs[phase]; }
-
-private:
-    static gint Poll(GPollFD* fds, guint count, gint timeout)
-    {
-        GapMeter& self = *s_meter;
-        const Clock::time_point entered = Clock::now();
-        if (self.m_returned != Clock::time_point()) {
-            const double ms = std::chrono::duration<double, std::milli>(entered - self.m_returned).count();
-            self.m_longestMs[self.m_phase] = std::max(self.m_longestMs[self.m_phase], ms);
-        }
-        const gint ready = self.m_poll(fds, count, timeout);
-        self.m_returned = Clock::now();
-        return ready;
-    }
-
-    static inline GapMeter* s_meter = nullptr;
-    GPollFunc m_poll = nullptr;
-    Phase m_phase = None;
-    Clock::time_point m_returned;
-    double m_longestMs[Count] = {};
-};
-
-// A window whose messages go to one object.
-template <class Owner>
-HWND MakeWindow(Owner* owner, const wchar_t* className)
-{
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (msg == WM_NCCREATE) {
-            auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-            return TRUE;
-        }
-        if (auto* self = reinterpret_cast<Owner*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
-            return self->Handle(hwnd, msg, wParam, lParam);
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    };
-    wc.lpszClassName = className;
-    RegisterClassW(&wc);
-    return CreateWindowExW(0, className, L"", 0, nullptr, owner);
 }
 
 // The pages: the controller only needs their host window.
@@ -152,6 +95,7 @@ public:
     IMainWnd* CreateMainWnd(const std::wstring&) override
     {
         m_hwnd = MakeWindow(this, L"EngineBenchMain");
+        CMainThreadDispatcher::GetInstance().SetTargetWnd(m_hwnd);
         SetTimer(m_hwnd, TIMER_IMG_REFRESH, 400, nullptr);
         // Served once the controller's loop runs.
         PostMessageW(m_hwnd, WM_BENCH_START, 0, 0);
@@ -200,10 +144,16 @@ public:
         case WM_BENCH_START:
             m_gaps.Enter(GapMeter::Add);
             m_importStart = Clock::now();
-            m_ctrl->AddDropFiles(m_settings.files);
+            {
+                std::vector<std::wstring> paths;
+                for (const std::string& file : m_settings.files)
+                    paths.push_back(Utf8ToUnicode(file));
+                m_ctrl->AddDropFiles(paths);
+            }
             return 0;
-        case WM_IMG_IMPORT_FILES:
-            m_ctrl->ImportFiles();
+        case WM_MAIN_THREAD_TASK:
+            // The only record the controller posts here is its import.
+            CMainThreadDispatcher::GetInstance().OnMessage(hwnd, msg, wParam, lParam);
             m_importEnd = Clock::now();
             if (m_settings.stall && !m_settings.importOnly)
                 SetTimer(hwnd, TIMER_BENCH_BATCH, 200, nullptr);
@@ -212,21 +162,16 @@ public:
             return 0;
         case WM_TIMER:
             if (wParam == TIMER_IMG_REFRESH)
-                SendMessageW(hwnd, WM_IMG_REFRESH_PROGRESS, 0, 0);
+                m_ctrl->NotifyListChanged();
             if (wParam == TIMER_BENCH_BATCH) {
                 KillTimer(hwnd, TIMER_BENCH_BATCH);
                 m_gaps.Enter(GapMeter::Queue);
                 StartBatch();
             }
             return 0;
-        case WM_IMG_REFRESH_PROGRESS:
-            m_ctrl->NotifyListChanged();
-            return 0;
         case WM_IMG_CONVERT_RESULT:
-            m_ctrl->OnConvertResult(TakeTaskResult(wParam).get());
-            return 0;
         case WM_TASK_ALL_DONE:
-            m_ctrl->OnBatchEnd();
+            m_ctrl->OnNotifyMessage(msg, wParam);
             return 0;
         case WM_DESTROY:
             if (hwnd == m_hwnd)
@@ -274,14 +219,7 @@ private:
             DestroyWindow(m_hwnd);
             return;
         }
-        CImgParam& param = m_ctrl->Param();
-        param.m_formatName = L"JPG";
-        param.m_formatId = FindImgFormat(L"jpg").id;
-        param.m_quality = 100;
-        param.m_outputMode = OUTPUT_MODE_FOLDER;
-        param.m_outputDir = Utf8ToUnicode(m_settings.out + "/out");
-        param.m_subfolder = false;
-        param.m_threadCount = m_settings.workers;
+        UseJpgBatch(m_ctrl->Param(), m_settings.out, m_settings.workers);
         m_batchStart = Clock::now();
         m_ctrl->StartOrStopAll();
     }
@@ -309,26 +247,18 @@ int main(int argc, char** argv)
 {
     Settings settings;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--workers") && i + 1 < argc)
-            settings.workers = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
-            settings.out = argv[++i];
-        else if (!std::strcmp(argv[i], "--import-only"))
+        if (!std::strcmp(argv[i], "--import-only"))
             settings.importOnly = true;
         else if (!std::strcmp(argv[i], "--stall"))
             settings.stall = true;
-        else
-            settings.files.push_back(Utf8ToUnicode(std::filesystem::absolute(argv[i]).string()));
+        else if (!settings.Take(argc, argv, i))
+            settings.files.clear(); // an unknown option: the usage below
     }
-    if (settings.files.empty() || settings.workers < 1 || settings.out.empty()) {
+    if (!settings.Usable()) {
         std::fprintf(stderr, "usage: engine_bench --workers W --out DIR [--import-only] [--stall] file...\n");
         return 2;
     }
-    std::filesystem::create_directories(settings.out + "/out");
-    std::filesystem::create_directories(settings.out + "/data");
-    // The program data (configuration) stays in DIR, away from the user's.
-    setenv("BVHEIC_DATA_DIR", (settings.out + "/data").c_str(), 1);
-    OnInitMagick(".", settings.out.c_str(), "");
+    PrepareBenchFolder(settings.out);
     Bench bench(std::move(settings));
     return bench.Run();
 }

@@ -8,6 +8,7 @@
 #include "controls/register_service_controls.h"
 #include "crash/catch_helper_dll.h"
 #include "crash/dump_catch_upload.h"
+#include "imaging/img_convert.h"
 #include "path/app_paths.h"
 #include "main/wiring.h"
 #include "path/program_folders.h"
@@ -132,6 +133,9 @@ private:
             return EXIT_CODE_ENDED_EARLY;
         }
 
+        Step("imaging");
+        StartImaging();
+
         Step("controller");
         int code = 0;
         if (m_options.runController) {
@@ -157,6 +161,30 @@ private:
         return true;
     }
 
+    // Started once for the whole run: every batch and import uses it, and
+    // it ends with the program.
+    void StartImaging()
+    {
+        // The library takes the program's folder without its closing separator.
+        std::wstring programDir;
+        if (GetModuleDir(programDir) && !programDir.empty())
+            programDir.pop_back();
+        // Without a program-data folder the library keeps its own defaults.
+        const std::wstring dataDir = GetAppDataDir();
+        const std::wstring moduleDir = dataDir.empty() ? std::wstring() : dataDir + L"module-image";
+        const std::wstring errorLog = dataDir.empty() ? std::wstring() : moduleDir + L"/Errorlog.txt";
+        const std::string program = win::ToUtf8(programDir);
+        const std::string module = win::ToUtf8(moduleDir);
+        const std::string log = win::ToUtf8(errorLog);
+        if (m_options.initMagick)
+            m_options.initMagick(program.c_str(), module.c_str(), log.c_str());
+        else
+            OnInitMagick(program.c_str(), module.c_str(), log.c_str());
+        m_imagingStarted = true;
+        // What a run that ended early left behind.
+        CBLLMain::ClearTempFiles();
+    }
+
     static bool IsFirstInstance()
     {
         g_SingleExe.SetMutexName(kInstanceMutexName);
@@ -179,6 +207,15 @@ private:
 
     void ShutDown()
     {
+        if (m_imagingStarted) {
+            Step("shutdown:imaging");
+            if (m_options.overMagick)
+                m_options.overMagick();
+            else
+                OnOverMagick();
+            CBLLMain::ClearTempFiles();
+            m_imagingStarted = false;
+        }
         // Reports reach the account bridge: they stop before it goes.
         UninstallUsageReport();
         if (CBLLAccountMgr::Exists()) {
@@ -223,6 +260,7 @@ private:
     bool m_wkeLoaded = false;
     bool m_tooltipFactory = false;
     bool m_globalResources = false;
+    bool m_imagingStarted = false;
 };
 
 } // namespace

@@ -33,12 +33,20 @@ inline constexpr const wchar_t* kIncompleteInstallText = L"检测到程序不完
 inline constexpr const wchar_t* kDownloadButtonText = L"下载软件";
 inline constexpr const wchar_t* kCancelButtonText = L"取消";
 
+// The imaging library's start: program folder, temporary-file folder and
+// error-log path, all UTF-8.
+using InitMagickFn = std::function<bool(const char* programDir, const char* moduleImageDir, const char* errorLogPath)>;
+
 // What tests replace; each empty function means the program's own.
 struct StartupOptions {
     // The crash-catching module to load (its boxes still name "catchhelper.dll").
     const wchar_t* crashModuleName = L"catchhelper.dll";
     // Runs the controller's main window and loop; returns the loop's code.
     std::function<int()> runController;
+    // Starts the imaging library (once, before the controller) and ends it
+    // (once, at shutdown).
+    InitMagickFn initMagick;
+    std::function<void()> overMagick;
 };
 
 // Runs start-up, the main window and shutdown; the process's exit code.

@@ -68,6 +68,13 @@ bool SMsgMain::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         OnSize(wParam);
         break;
     default:
+        // The window is the engine's notify window: the conversions' results
+        // and the pools' ends go straight to the controller.
+        if (CBLLMain::IsNotifyMessage(msg)) {
+            CBLLMain::GetInstance()->OnNotifyMessage(msg, wParam);
+            result = 0;
+            return true;
+        }
         break;
     }
     return SUiMain::ProcessWindowMessage(hwnd, msg, wParam, lParam, result);

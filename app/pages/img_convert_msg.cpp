@@ -4,24 +4,17 @@
 
 #include "adapters/row_tooltip.h"
 #include "controller/bll_main.h"
-#include "path/app_paths.h"
-#include "imaging/img_convert.h"
-#include "job/task_result.h"
 #include "pages/drop_target.h"
 #include "params/img_param.h"
-#include "path/program_folders.h"
 #include "res/names.h"
 #include "shell/shell_messages.h"
 #include "soui/controls/basic_controls.h"
 #include "soui/controls/slider.h"
 #include "tables/format_table.h"
-#include "task/task_pool.h"
-#include "text/convert.h"
 #include "uikit/combo_search.h"
 #include "uikit/ctrl_edit_ex.h"
 #include "uikit/mclistview_ex.h"
 #include "uikit/uikit_events.h"
-#include "win/window.h"
 
 namespace {
 
@@ -52,26 +45,6 @@ void SubscribeCommand(SOUI::SWindow* w, std::function<void()> action)
 }
 
 } // namespace
-
-InitMagickFn CImgConvertMsg::s_initMagick = &OnInitMagick;
-
-CImgConvertMsg::CImgConvertMsg(SOUI::SDlgBaseWnd* main, SOUI::SCtrlPart* part) : CImgConvertUI(main, part)
-{
-    // The library takes the program's folder without its closing separator.
-    std::wstring programDir;
-    if (GetModuleDir(programDir) && !programDir.empty())
-        programDir.pop_back();
-    // Without a program-data folder the library keeps its own defaults.
-    const std::wstring dataDir = GetAppDataDir();
-    const std::wstring moduleDir = dataDir.empty() ? std::wstring() : dataDir + L"module-image";
-    const std::wstring errorLog = dataDir.empty() ? std::wstring() : moduleDir + L"/Errorlog.txt";
-    if (s_initMagick != nullptr)
-        s_initMagick(UnicodeToUtf8(programDir).c_str(), UnicodeToUtf8(moduleDir).c_str(),
-                     UnicodeToUtf8(errorLog).c_str());
-    CBLLMain::ClearTempFiles();
-}
-
-CImgConvertMsg::~CImgConvertMsg() { CBLLMain::ClearTempFiles(); }
 
 void CImgConvertMsg::OnPartInit()
 {
@@ -224,44 +197,19 @@ void CImgConvertMsg::OnOutDirChosen(int index)
     UpdateUI();
 }
 
-LRESULT CImgConvertMsg::OnPartMessage(UINT msg, WPARAM wParam, LPARAM)
-{
-    switch (msg) {
-    case WM_IMG_REFRESH_PROGRESS:
-        Ctrl().NotifyListChanged();
-        UpdateProgress();
-        break;
-    case WM_IMG_CONVERT_RESULT: {
-        // The worker waits in its send until this returns; the record is
-        // ours once taken and goes when this case ends.
-        const std::unique_ptr<CImgTaskResult> result = TakeTaskResult(wParam);
-        Ctrl().OnConvertResult(result.get());
-        break;
-    }
-    case WM_IMG_IMPORT_FILES:
-        Ctrl().ImportFiles();
-        break;
-    case WM_TASK_ALL_DONE:
-        Ctrl().OnBatchEnd();
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
 void CImgConvertMsg::OnPartTimer(UINT_PTR id)
 {
-    if (id == TIMER_IMG_REFRESH)
-        SendMessageW(m_hWnd, WM_IMG_REFRESH_PROGRESS, 0, 0);
+    // The only redraw of the rows' progress and the overall bar in a batch.
+    if (id == TIMER_IMG_REFRESH) {
+        Ctrl().NotifyListChanged();
+        UpdateProgress();
+    }
     // Other parts of the window may want the timer too.
     SOUI::ISCtrlPartHandler::OnPartTimer(id);
 }
 
 int CImgConvertMsg::OnDropFiles(const std::vector<std::wstring>& paths)
 {
-    // The controller's busy test shows its own tip.
-    if (Ctrl().CheckBusy())
-        return 1;
-    return Ctrl().ImgModule().AddDropFiles(paths) ? 1 : 0;
+    // Refused while converting (the controller shows its own tip).
+    return Ctrl().AddDropFiles(paths) ? 1 : 0;
 }

@@ -2,7 +2,6 @@
 
 #include "controller/bll_main.h"
 #include "pages/drop_target.h"
-#include "shell/shell_messages.h"
 #include "soui/events.h"
 
 namespace {
@@ -35,19 +34,8 @@ void CImgHomeMsg::OnPartInit()
     m_initialised = true;
 }
 
-LRESULT CImgHomeMsg::OnPartMessage(UINT msg, WPARAM, LPARAM)
-{
-    if (msg == WM_IMG_IMPORT_FILES) {
-        SetMsgHandled(true);
-        CBLLMain::GetInstance()->ImportFiles();
-    }
-    return 0;
-}
-
 int CImgHomeMsg::OnDropFiles(const std::vector<std::wstring>& paths)
 {
-    CBLLMain* ctrl = CBLLMain::GetInstance();
-    if (ctrl->CheckBusy())
-        return 1;
-    return ctrl->ImgModule().AddDropFiles(paths) ? 1 : 0;
+    // Refused while converting (the controller shows its own tip).
+    return CBLLMain::GetInstance()->AddDropFiles(paths) ? 1 : 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // CImgHomeMsg: the start page's events: its buttons open the file and folder
-// choosers, files dropped on the drop area are added, and the import that
-// follows any of them runs when its message arrives.
+// choosers and files dropped on the drop area are added; the controller runs
+// the import that follows.
 
 #include "pages/file_drop_handler.h"
 #include "pages/img_home_ui.h"
@@ -13,10 +13,11 @@ public:
     // One-time set-up on the first activation; later calls do nothing.
     void OnPartInit() override;
     void OnPartCommand(UINT, UINT, HWND) override {}
-    LRESULT OnPartMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnPartMessage(UINT, WPARAM, LPARAM) override { return 0; }
     void OnPartCopyData(HWND, COPYDATASTRUCT*) override {}
 
-    // Refused (1) while a conversion runs; otherwise the files are queued.
+    // 1 when every dropped file was taken; nothing is taken while a
+    // conversion runs.
     int OnDropFiles(const std::vector<std::wstring>& paths) override;
 
     bool IsInitialised() const { return m_initialised; }

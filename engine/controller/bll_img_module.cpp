@@ -18,6 +18,9 @@ void AddCounts::Count(int addResult)
 
 CBLLImgModule::CBLLImgModule() = default;
 
+// An import still posted would run on a module that is gone.
+CBLLImgModule::~CBLLImgModule() { m_mainTasks.Clear(); }
+
 void CBLLImgModule::Init()
 {
     m_extensions = GetInputFormatMap();
@@ -46,8 +49,7 @@ std::int64_t CBLLImgModule::GetCount() const
 
 bool CBLLImgModule::ClearAll()
 {
-    m_taskMgr.StopAll();
-    m_deferred.clear();
+    m_taskMgr.ForgetAll();
     m_list->items.Clear();
     m_list->NotifyDataSetChanged();
     return true;
@@ -64,8 +66,7 @@ bool CBLLImgModule::RemoveAt(std::int32_t index)
 bool CBLLImgModule::Remove(const CIImage& record)
 {
     const std::wstring path = record.m_sourcePath; // the record may go with the row
-    std::erase_if(m_deferred, [&path](const auto& row) { return row->m_sourcePath == path; });
-    m_taskMgr.CancelConvert(path);
+    m_taskMgr.ForgetConvert(path);
     m_list->items.Erase(path);
     return true;
 }
@@ -78,24 +79,13 @@ void CBLLImgModule::ShowErrorDialog()
 
 bool CBLLImgModule::QueueRow(const std::shared_ptr<CIImage>& row)
 {
-    if (m_taskMgr.QueueConvert(row)) {
-        row->m_state.exchange(IMG_STATE_CONVERTING);
-        m_figures.Queue(row->m_sourcePath, row->m_progress);
-        return true;
-    }
-    // The row's earlier task was stopped, or has reported its result (the row
-    // is no longer converting), but its worker has not left it yet: queue the
-    // row as soon as it has, instead of dropping the request.
-    const bool reported = row->m_state.load() != IMG_STATE_CONVERTING && m_taskMgr.HasConvert(row->m_sourcePath);
-    if (reported || m_taskMgr.HasStoppedConvert(row->m_sourcePath)) {
-        row->m_progress->store(0);
-        row->m_state.exchange(IMG_STATE_CONVERTING);
-        m_figures.Queue(row->m_sourcePath, row->m_progress);
-        if (std::find(m_deferred.begin(), m_deferred.end(), row) == m_deferred.end())
-            m_deferred.push_back(row);
-        return true;
-    }
-    return false;
+    // A row whose earlier task is still leaving the pool gets a new task at
+    // once: the earlier one's late answer is out of date and ignored.
+    if (!m_taskMgr.QueueConvert(row))
+        return false;
+    row->m_state.exchange(IMG_STATE_CONVERTING);
+    m_figures.Queue(row->m_sourcePath, row->m_progress);
+    return true;
 }
 
 std::int32_t CBLLImgModule::QueueAll()
@@ -134,7 +124,7 @@ bool CBLLImgModule::QueueMore(std::chrono::milliseconds budget)
         const std::shared_ptr<CIImage> row = m_queueRest[m_queueNext++];
         // Stopped with its own button meanwhile: it stays out, as in one go.
         if (row->m_state.load() != IMG_STATE_CANCELLING && !QueueRow(row) &&
-            !m_taskMgr.HasConvert(row->m_sourcePath))
+            !m_taskMgr.IsConverting(row->m_sourcePath))
             m_figures.Stop(row->m_sourcePath); // never queued: no result will come
         if (std::chrono::steady_clock::now() >= end)
             break;
@@ -206,27 +196,4 @@ bool CBLLImgModule::IsBusy(int kind) const
     default:
         return false;
     }
-}
-
-bool CBLLImgModule::RetryDeferred()
-{
-    std::vector<std::shared_ptr<CIImage>> waiting;
-    waiting.swap(m_deferred);
-    for (const auto& row : waiting) {
-        if (m_taskMgr.HasConvert(row->m_sourcePath) || !m_taskMgr.QueueConvert(row))
-            m_deferred.push_back(row);
-    }
-    return !m_deferred.empty();
-}
-
-std::vector<std::shared_ptr<CIImage>> CBLLImgModule::TakeDeferred(const std::wstring& path)
-{
-    std::vector<std::shared_ptr<CIImage>> taken;
-    std::erase_if(m_deferred, [&](const auto& row) {
-        if (!path.empty() && row->m_sourcePath != path)
-            return false;
-        taken.push_back(row);
-        return true;
-    });
-    return taken;
 }

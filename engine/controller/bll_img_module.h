@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "controller/batch_figures.h"
 #include "controller/img_task_mgr.h"
+#include "dispatch/mgr_main_thread_task.h"
 #include "shell/error_list.h"
 #include "shell/file_list.h"
 
@@ -37,6 +39,7 @@ struct AddCounts {
 class CBLLImgModule {
 public:
     CBLLImgModule();
+    ~CBLLImgModule();
     CBLLImgModule(const CBLLImgModule&) = delete;
     CBLLImgModule& operator=(const CBLLImgModule&) = delete;
 
@@ -88,13 +91,6 @@ public:
     void ResetProgress() { m_figures.Reset(); }
     const CBatchFigures& Figures() const { return m_figures; }
     CBatchFigures& Figures() { return m_figures; }
-    // Queues the rows whose earlier, stopped task has left the pool since;
-    // true while some still wait.
-    bool RetryDeferred();
-    bool HasDeferred() const { return !m_deferred.empty(); }
-    // Takes the rows still waiting for their old task to leave (all, or the
-    // one of `path`); the caller books them as cancelled.
-    std::vector<std::shared_ptr<CIImage>> TakeDeferred(const std::wstring& path = {});
     CImgTaskMgr& TaskMgr() { return m_taskMgr; }
 
     // ---- adding files
@@ -117,11 +113,13 @@ public:
     const std::vector<std::wstring>& GetPending() const { return m_pending; }
     const std::map<std::wstring, std::wstring>& GetExtensionMap() const { return m_extensions; }
 
-private:
-    friend class CBLLMain;
-
-    bool QueueRow(const std::shared_ptr<CIImage>& row);
+    // Has the import handler run from the UI thread's loop (the import of
+    // the pending paths when no handler is set).
     void PostImport();
+    void SetImportHandler(std::function<void()> handler) { m_importHandler = std::move(handler); }
+
+private:
+    bool QueueRow(const std::shared_ptr<CIImage>& row);
     std::wstring StartFolder() const;
 
     std::map<std::wstring, std::wstring> m_extensions;
@@ -131,8 +129,10 @@ private:
     std::shared_ptr<CIAdapterData> m_list;
     std::vector<std::wstring> m_pending;
     CBatchFigures m_figures;
-    // Rows queued again while their stopped task was still leaving the pool.
-    std::vector<std::shared_ptr<CIImage>> m_deferred;
+    std::function<void()> m_importHandler;
+    // Posts the import to the UI thread; what it still holds is dropped
+    // unrun with the module.
+    CMgrMainThreadTask m_mainTasks;
     // The rows of a start-all still to be queued, from m_queueNext on.
     std::vector<std::shared_ptr<CIImage>> m_queueRest;
     std::size_t m_queueNext = 0;

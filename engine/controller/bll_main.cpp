@@ -56,6 +56,7 @@ CBLLMain::CBLLMain()
     if (!moduleDir.empty() && !PathExists(moduleDir))
         EnsureFolderPath(moduleDir);
     m_module.Init();
+    m_module.SetImportHandler([this] { ImportFiles(); });
 
     const std::wstring configPath = CBLLImgModule::GetConfigPath();
     if (!configPath.empty()) {
@@ -72,6 +73,7 @@ CBLLMain::CBLLMain()
 
 CBLLMain::~CBLLMain()
 {
+    WaitForSave();
     if (s_current == this)
         s_current = nullptr;
     m_module.SetParam(nullptr);
@@ -110,7 +112,7 @@ std::int32_t CBLLMain::ShowPage(unsigned index)
         part->SetAdapter(m_module.GetAdapter());
         m_module.SetNotifyWnd(part->GetHostWnd());
     }
-    SaveParams();
+    SaveParamsInBackground();
     if (IImgPart* part = CurrentPart()) {
         part->UpdateUI();
         // The page shows the fresh figures now, not the last batch's until
@@ -135,9 +137,27 @@ std::int32_t CBLLMain::NotifyListChanged()
 
 std::int32_t CBLLMain::SaveParams()
 {
+    WaitForSave();
     m_config.SetParam(m_param);
     m_config.Save();
     return 1;
+}
+
+void CBLLMain::SaveParamsInBackground()
+{
+    // Each key of the file is written and synced on its own: tens of
+    // milliseconds on a busy disk, which the page switch that ends an
+    // import must not wait for. The file gets a copy of the parameters; the
+    // next save on this thread waits for this one.
+    WaitForSave();
+    m_config.SetParam(m_param);
+    m_saving = std::async(std::launch::async, [this] { m_config.Save(); });
+}
+
+void CBLLMain::WaitForSave()
+{
+    if (m_saving.valid())
+        m_saving.get();
 }
 
 std::int32_t CBLLMain::GetTotalProgress() const { return m_module.GetTotalProgress(); }
@@ -221,10 +241,8 @@ void CBLLMain::AttachImageTooltip(HWND window)
 
 std::int32_t CBLLMain::RequestClose()
 {
-    // Rows still waiting for an old task to leave, or for their slice of a
-    // start-all, have no task to stop.
+    // Rows still waiting for their slice of a start-all have no task to stop.
     StopQueueing();
-    CancelDeferred();
     if (!m_module.IsBusy(BUSY_EITHER)) {
         m_module.TaskMgr().StopAll();
         m_module.GetAdapter()->items.Clear();

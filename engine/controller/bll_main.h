@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ public:
     std::int32_t RefreshPage();
     std::int32_t NotifyListChanged();
     std::int32_t SaveParams();
+    // Saves on a thread of its own; SaveParams and the destructor wait for it.
+    void SaveParamsInBackground();
     std::int32_t GetTotalProgress() const;
     std::wstring GetCountText() const;
     bool CheckBusy();
@@ -63,6 +66,11 @@ public:
     void ProcessItem(const std::shared_ptr<CIImage>& row, std::int32_t state);
     std::int32_t OnConvertResult(const CImgTaskResult* result);
     std::int32_t OnBatchEnd();
+    // What the pools and their tasks send the notify window: a conversion's
+    // result (taken from its hand-over slot) and a pool's end. True when
+    // `msg` was one of them.
+    static bool IsNotifyMessage(UINT msg);
+    bool OnNotifyMessage(UINT msg, WPARAM wParam);
 
     // ---- adding files
     std::int32_t AddFiles();
@@ -90,17 +98,14 @@ private:
     void ResetFigures();
     // Checks the folders the rows will really be written into.
     bool CheckFolders(const std::vector<std::shared_ptr<CIImage>>& rows);
-    // Books rows that waited for their old task as cancelled.
-    void CancelDeferred(const std::wstring& path = {});
-    void ArmRequeueTimer();
-    static void CALLBACK_RequeueTimer(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
     // Queues the next slice of a start-all; the rest follows from the loop,
     // after the desktop has had its turn.
     void QueueSlice();
     void StopQueueing();
     static void CALLBACK_QueueTimer(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
+    void WaitForSave();
 
-    // The newest controller: the one the requeue timer reaches.
+    // The newest controller: the one the queueing timer reaches.
     static CBLLMain* s_current;
 
     CBLLImgModule m_module;
@@ -110,8 +115,12 @@ private:
     HWND m_imageTooltip = nullptr;
     CBatchStatistics m_statistics;
     CImgParam m_param;
-    std::chrono::milliseconds m_queueSlice{20};
+    // Half the stall the desktop may see at most: the results that workers
+    // send meanwhile are served in the same stretch.
+    std::chrono::milliseconds m_queueSlice{10};
     // Where the batch's last converted file went: the folder to open in the
     // beside-the-source mode.
     std::wstring m_lastOutputFolder;
+    // The save under way on its own thread, if any.
+    std::future<void> m_saving;
 };

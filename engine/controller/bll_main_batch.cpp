@@ -2,21 +2,18 @@
 
 #include "controller/bll_main.h"
 #include "helpers/path_parts.h"
-#include "imaging/img_convert.h"
 #include "job/task_result.h"
 #include "output/check_output_dir.h"
 #include "shell/error_codes.h"
 #include "shell/shell_messages.h"
 #include "shell/usage_report.h"
+#include "task/task_pool.h"
 #include "ui/engine_ui.h"
 #include "win/message_loop.h"
 #include "win/timer.h"
 
 namespace {
 
-// Retries rows queued while their stopped task was still leaving the pool.
-inline constexpr UINT_PTR TIMER_REQUEUE = 97;
-inline constexpr UINT REQUEUE_INTERVAL_MS = 50;
 // Queues the rest of a start-all, a slice at a time: 10,000 rows in one go
 // held the UI thread for well over 100 ms. The timer is never due at once,
 // so the loop polls (draws, reads input) before the next slice: a message
@@ -44,7 +41,6 @@ std::int32_t CBLLMain::StartOrStopAll()
     if (Has(BLL_FLAG_BATCH_RUNNING)) {
         PostMessageW(GetMainHwnd(), WM_SHOW_MODAL_MASK, 0, 0);
         StopQueueing();
-        CancelDeferred();
         // Waiting tasks report themselves cancelled from inside this call.
         m_module.StopAll();
         return 1;
@@ -60,7 +56,7 @@ std::int32_t CBLLMain::StartOrStopAll()
     m_module.SetMaxThreads(m_param.EffectiveThreadCount());
     m_module.BeginQueueAll();
     QueueSlice();
-    if (m_module.IsBusy(BUSY_CONVERT) || m_module.HasDeferred() || m_module.IsQueueing()) {
+    if (m_module.IsBusy(BUSY_CONVERT) || m_module.IsQueueing()) {
         if (IImgPart* part = CurrentPart())
             part->UpdateStartButton(true);
     }
@@ -72,19 +68,10 @@ void CBLLMain::ProcessItem(const std::shared_ptr<CIImage>& row, std::int32_t sta
     if (!row)
         return;
     if (state == IMG_STATE_CONVERTING) {
-        const std::wstring path = row->m_sourcePath;
-        if (!m_module.TakeDeferred(path).empty()) {
-            // It never reached the pool, so no task will report it: it is
-            // cancelled here.
-            CImgTaskResult result;
-            result.m_sourcePath = path;
-            result.m_cancelled = 1;
-            OnConvertResult(&result);
-            return;
-        }
-        // Only a row whose task is in the pool waits for a cancelled result;
-        // a row whose result came meanwhile keeps the state it reported.
-        if (m_module.TaskMgr().HasConvert(path))
+        // Only a row whose task has not answered waits for a cancelled
+        // result; a row whose result came meanwhile keeps the state it
+        // reported.
+        if (m_module.TaskMgr().IsConverting(row->m_sourcePath))
             m_module.CancelItem(row);
         return;
     }
@@ -96,13 +83,16 @@ void CBLLMain::ProcessItem(const std::shared_ptr<CIImage>& row, std::int32_t sta
     if (!m_module.QueueItem(row))
         return;
     Add(BLL_FLAG_ITEMS_QUEUED);
-    ArmRequeueTimer();
 }
 
 std::int32_t CBLLMain::OnConvertResult(const CImgTaskResult* result)
 {
     if (result == nullptr)
         return 0;
+    // The answer of a task whose row was queued again since, or left the
+    // list, tells nothing about the row.
+    if (!m_module.TaskMgr().TakeConvertResult(result->m_sourcePath, result->m_generation))
+        return 1;
     CIAdapterData& list = *m_module.GetAdapter();
     if (result->m_cancelled != 0) {
         // Not done: nothing was made of it.
@@ -133,6 +123,24 @@ std::int32_t CBLLMain::OnConvertResult(const CImgTaskResult* result)
     return 1;
 }
 
+bool CBLLMain::IsNotifyMessage(UINT msg) { return msg == WM_IMG_CONVERT_RESULT || msg == WM_TASK_ALL_DONE; }
+
+bool CBLLMain::OnNotifyMessage(UINT msg, WPARAM wParam)
+{
+    if (msg == WM_IMG_CONVERT_RESULT) {
+        // The worker waits in its send until this returns; the record is
+        // ours once taken and goes when this ends.
+        const std::unique_ptr<CImgTaskResult> result = TakeTaskResult(wParam);
+        OnConvertResult(result.get());
+        return true;
+    }
+    if (msg == WM_TASK_ALL_DONE) {
+        OnBatchEnd();
+        return true;
+    }
+    return false;
+}
+
 std::int32_t CBLLMain::OnBatchEnd()
 {
     const HWND main = GetMainHwnd();
@@ -143,11 +151,7 @@ std::int32_t CBLLMain::OnBatchEnd()
         PostMessageW(main, WM_CLOSE, 0, 0);
         return 1;
     }
-    // A row that waited for its old task is queued now that the pool is
-    // free; the batch goes on.
-    if (m_module.HasDeferred())
-        m_module.RetryDeferred();
-    if (m_module.IsBusy(BUSY_EITHER) || m_module.HasDeferred() || m_module.IsQueueing())
+    if (m_module.IsBusy(BUSY_EITHER) || m_module.IsQueueing())
         return 1;
     CIAdapterData& list = *m_module.GetAdapter();
     if (Has(BLL_FLAG_BATCH_RUNNING) && list.cancelling)
@@ -176,26 +180,16 @@ std::int32_t CBLLMain::OnBatchEnd()
             OpenOutputDir(main);
     }
     m_lastOutputFolder.clear();
-    OnOverMagick();
+    // The imaging library stays started for the next batch; only its
+    // temporary files go.
     ClearTempFiles();
     return 1;
-}
-
-void CBLLMain::CancelDeferred(const std::wstring& path)
-{
-    for (const auto& row : m_module.TakeDeferred(path)) {
-        CImgTaskResult result;
-        result.m_sourcePath = row->m_sourcePath;
-        result.m_cancelled = 1;
-        OnConvertResult(&result);
-    }
 }
 
 void CBLLMain::QueueSlice()
 {
     const HWND wnd = m_module.GetNotifyWnd();
     const bool more = m_module.QueueMore(m_queueSlice);
-    ArmRequeueTimer();
     if (wnd == nullptr)
         return;
     if (more)
@@ -223,19 +217,4 @@ void CBLLMain::CALLBACK_QueueTimer(HWND hwnd, UINT, UINT_PTR id, DWORD)
     // its batch end found the queueing unfinished and waited for this.
     if (!self->m_module.IsQueueing() && !self->m_module.IsBusy(BUSY_EITHER))
         PostMessageW(hwnd, WM_TASK_ALL_DONE, 0, 0);
-}
-
-void CBLLMain::ArmRequeueTimer()
-{
-    const HWND main = m_module.GetNotifyWnd();
-    if (!m_module.HasDeferred() || main == nullptr)
-        return;
-    SetTimer(main, TIMER_REQUEUE, REQUEUE_INTERVAL_MS, &CBLLMain::CALLBACK_RequeueTimer);
-}
-
-void CBLLMain::CALLBACK_RequeueTimer(HWND hwnd, UINT, UINT_PTR id, DWORD)
-{
-    CBLLMain* self = s_current;
-    if (self == nullptr || !self->m_module.RetryDeferred())
-        KillTimer(hwnd, id);
 }

@@ -181,7 +181,15 @@ std::int32_t CBLLImgModule::AddFolders()
 
 void CBLLImgModule::PostImport()
 {
-    PostMessageW(m_notifyWnd, WM_IMG_IMPORT_FILES, 0, 0);
+    m_mainTasks.Post(
+        [this](UINT&, WPARAM&, LPARAM&) -> LRESULT {
+            if (m_importHandler)
+                m_importHandler();
+            else
+                ImportPending();
+            return 0;
+        },
+        0, 0, 0, false);
 }
 
 void CBLLImgModule::ImportPending()

@@ -9,45 +9,97 @@ namespace {
 
 std::shared_ptr<ITask> MakeConvertTask(const ConvertJob& job)
 {
-    auto task = std::make_shared<CConvertTask>();
+    auto task = std::make_shared<CConvertTask>(job.param);
     task->m_resultWnd = job.resultWnd;
     task->m_sourcePath = job.sourcePath;
+    task->m_generation = job.generation;
     task->m_progress = job.progress;
-    task->m_param = job.param;
     return task;
 }
 
 } // namespace
 
+std::wstring CImgTaskMgr::ConvertKey(const std::wstring& path, std::uint64_t generation)
+{
+    // A NUL never occurs in a path, so no two (path, generation) pairs meet.
+    return path + L'\0' + std::to_wstring(generation);
+}
+
 bool CImgTaskMgr::QueueConvert(const std::shared_ptr<CIImage>& row)
 {
-    if (!row || m_convertPool.HasTask(row->m_sourcePath))
+    if (!row || IsConverting(row->m_sourcePath))
         return false;
-    row->m_progress->store(0);
-    ConvertJob job;
-    job.resultWnd = m_resultWnd;
-    job.sourcePath = row->m_sourcePath;
-    job.progress = row->m_progress;
-    {
-        std::lock_guard guard(m_lock);
-        if (m_param != nullptr)
-            job.param = *m_param;
-    }
+    const std::uint64_t generation = ++m_lastGeneration;
+    // A fresh counter: the earlier task, still leaving, may write its last
+    // figure into the one it was given.
+    row->m_progress = std::make_shared<std::atomic<std::int32_t>>(0);
+    std::unique_lock guard(m_lock);
+    // The parameters copied straight in: a default record is dear (see
+    // CImgConvertTask).
+    const ConvertJob job{.resultWnd = m_resultWnd,
+                         .sourcePath = row->m_sourcePath,
+                         .generation = generation,
+                         .progress = row->m_progress,
+                         .param = m_param != nullptr ? *m_param : CImgParam()};
+    guard.unlock();
     std::shared_ptr<ITask> task = m_maker ? m_maker(job) : MakeConvertTask(job);
     // The pool's answer counts: a row whose task was not taken must not be
     // shown as converting, for no result would ever come for it.
-    return m_convertPool.AddTask(row->m_sourcePath, task);
+    if (!m_convertPool.AddTask(ConvertKey(row->m_sourcePath, generation), task))
+        return false;
+    Queued& queued = m_queued[row->m_sourcePath];
+    queued.current = generation;
+    queued.keys.push_back(generation);
+    return true;
 }
 
-bool CImgTaskMgr::CancelConvert(const std::wstring& path) { return m_convertPool.StopTask(path); }
-
-bool CImgTaskMgr::HasStoppedConvert(const std::wstring& path) const
+bool CImgTaskMgr::CancelConvert(const std::wstring& path)
 {
-    const std::int32_t state = m_convertPool.GetTaskState(path);
-    return state != -1 && (static_cast<std::uint32_t>(state) & (TASK_STATE_STOP_REQ | TASK_STATE_STOPPED)) != 0;
+    const auto it = m_queued.find(path);
+    if (it == m_queued.end() || it->second.current == 0)
+        return false;
+    // A waiting task answers from inside the stop: the entry stays for it.
+    return m_convertPool.StopTask(ConvertKey(path, it->second.current));
 }
 
-bool CImgTaskMgr::HasConvert(const std::wstring& path) const { return m_convertPool.HasTask(path); }
+bool CImgTaskMgr::IsConverting(const std::wstring& path) const
+{
+    const auto it = m_queued.find(path);
+    if (it == m_queued.end() || it->second.current == 0)
+        return false;
+    const std::int32_t state = m_convertPool.GetTaskState(ConvertKey(path, it->second.current));
+    // Stopped, or gone without answering: a new queueing may start.
+    return state != -1 && (static_cast<std::uint32_t>(state) & (TASK_STATE_STOP_REQ | TASK_STATE_STOPPED)) == 0;
+}
+
+bool CImgTaskMgr::HasConvert(const std::wstring& path) const
+{
+    const auto it = m_queued.find(path);
+    if (it == m_queued.end())
+        return false;
+    return std::any_of(it->second.keys.begin(), it->second.keys.end(),
+                       [&](std::uint64_t generation) { return m_convertPool.HasTask(ConvertKey(path, generation)); });
+}
+
+bool CImgTaskMgr::TakeConvertResult(const std::wstring& path, std::uint64_t generation)
+{
+    const auto it = m_queued.find(path);
+    if (it == m_queued.end() || generation == 0 || it->second.current != generation)
+        return false;
+    Queued& queued = it->second;
+    queued.current = 0;
+    // The generations whose tasks have left need no keeping.
+    std::erase_if(queued.keys, [&](std::uint64_t older) {
+        return older != generation && !m_convertPool.HasTask(ConvertKey(path, older));
+    });
+    return true;
+}
+
+void CImgTaskMgr::ForgetConvert(const std::wstring& path)
+{
+    CancelConvert(path);
+    m_queued.erase(path);
+}
 
 bool CImgTaskMgr::QueueAnalyze(const std::wstring& path)
 {
@@ -72,6 +124,12 @@ bool CImgTaskMgr::StopAll()
     if (m_analyzePool.StopAll(false))
         m_convertPool.StopAll(false);
     return true;
+}
+
+void CImgTaskMgr::ForgetAll()
+{
+    StopAll();
+    m_queued.clear();
 }
 
 void CImgTaskMgr::SetParam(CImgParam* param)

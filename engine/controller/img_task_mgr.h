@@ -1,12 +1,21 @@
 #pragma once
-// Turns rows into conversion tasks on the conversion pool, keyed by source
-// path, and keeps the second (analysis) pool that is stopped and tested with
-// it. UI thread, except the pools themselves.
+// Turns rows into conversion tasks on the conversion pool and keeps the
+// second (analysis) pool that is stopped and tested with it. UI thread,
+// except the pools themselves.
+//
+// A conversion task is kept under its source path and a generation drawn
+// for each queueing. A row queued again while its earlier task is still
+// leaving the pool (stopped, or done with its result already handled) gets
+// a new task at once; the earlier task's late answer carries the old
+// generation and is ignored (TakeConvertResult).
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "params/img_param.h"
 #include "record/image_record.h"
@@ -16,6 +25,7 @@
 struct ConvertJob {
     HWND resultWnd = nullptr;
     std::wstring sourcePath;
+    std::uint64_t generation = 0; // goes back with the result
     ProgressCounter progress; // the row's own counter, shared
     CImgParam param;          // a copy taken at queueing
 };
@@ -28,15 +38,25 @@ public:
     CImgTaskMgr& operator=(const CImgTaskMgr&) = delete;
 
     // Makes and queues the row's conversion task with a copy of the live
-    // parameters; false when the pool already holds a task for the path (the
-    // row is then left as it was).
+    // parameters and a fresh progress counter; false while the path's
+    // current task runs or waits unstopped and has not answered (the row is
+    // then left as it was).
     bool QueueConvert(const std::shared_ptr<CIImage>& row);
-    // Stops the path's conversion task; true when there was one.
+    // Stops the path's current conversion task; true when there was one.
+    // Its cancelled answer still counts.
     bool CancelConvert(const std::wstring& path);
-    // True when the pool still holds a task for the path that was stopped:
-    // it leaves the pool as soon as its run returns.
-    bool HasStoppedConvert(const std::wstring& path) const;
+    // True while the path's current task is queued and has not answered.
+    bool IsConverting(const std::wstring& path) const;
+    // True while any task of the path, current or out of date, is still in
+    // the pool.
     bool HasConvert(const std::wstring& path) const;
+    // Takes a result's answer for its path: true when it is the current
+    // task's (the path has no converting task after it), false when it is
+    // out of date and must be ignored.
+    bool TakeConvertResult(const std::wstring& path, std::uint64_t generation);
+    // Forgets the path (its row left the list): its tasks' answers are out
+    // of date from now on.
+    void ForgetConvert(const std::wstring& path);
 
     // Queues an import check of the path on the analysis pool, reporting to
     // the result window; false when the pool already holds that path.
@@ -47,8 +67,11 @@ public:
     // live parameters (MakeOutputPath); creates nothing. Empty without
     // parameters.
     std::wstring GetOutputPath(const std::wstring& path);
-    // Stops both pools without waiting for their workers.
+    // Stops both pools without waiting for their workers; the current
+    // tasks' cancelled answers still count.
     bool StopAll();
+    // Stops both pools and forgets every path (the list was emptied).
+    void ForgetAll();
 
     void SetParam(CImgParam* param);
     // The result window and both pools' notify window.
@@ -63,7 +86,16 @@ public:
     bool IsAnalyzeBusy() const { return m_analyzePool.IsBusy(); }
 
 private:
+    // The queueings of one path still in the pool or still to answer.
+    struct Queued {
+        std::uint64_t current = 0; // 0: none waiting for its answer
+        std::vector<std::uint64_t> keys; // every generation that may be in the pool
+    };
+    static std::wstring ConvertKey(const std::wstring& path, std::uint64_t generation);
+
     std::mutex m_lock;
+    std::map<std::wstring, Queued> m_queued;
+    std::uint64_t m_lastGeneration = 0;
     HWND m_resultWnd = nullptr;
     CTaskPool m_analyzePool;
     CTaskPool m_convertPool;

@@ -38,6 +38,11 @@ unsigned Scaled(std::uint32_t side, int percent)
 
 CImgConvertTask::CImgConvertTask() : m_cancel(std::make_shared<std::atomic<bool>>(false)) {}
 
+CImgConvertTask::CImgConvertTask(const CImgParam& param)
+    : m_param(param), m_cancel(std::make_shared<std::atomic<bool>>(false))
+{
+}
+
 void CImgConvertTask::SetProgress(int value)
 {
     if (m_progress)
@@ -147,6 +152,7 @@ bool CConvertTask::Run()
     BuildOutputPath();
     auto result = std::make_unique<CImgTaskResult>();
     result->m_sourcePath = m_sourcePath;
+    result->m_generation = m_generation;
     result->m_outputPath = m_outputPath;
     result->m_status = IMG_RESULT_FAILED;
     if (!m_sourcePath.empty() && !m_outputPath.empty()) {
@@ -172,6 +178,7 @@ void CConvertTask::Cancel()
         return; // running (or already reported): the job reports
     auto result = std::make_unique<CImgTaskResult>();
     result->m_sourcePath = m_sourcePath;
+    result->m_generation = m_generation;
     result->m_cancelled = 1;
     SendTaskResult(m_resultWnd, WM_IMG_CONVERT_RESULT, std::move(result), 0);
 }

@@ -17,6 +17,9 @@ class CCMNProgress;
 class CImgConvertTask {
 public:
     CImgConvertTask();
+    // With the parameters copied in: a default record reads the desktop
+    // folder and the processor count, too dear for one per queued row.
+    explicit CImgConvertTask(const CImgParam& param);
     virtual ~CImgConvertTask() = default;
 
     // Converts result's source into result's output path; false only without
@@ -46,6 +49,7 @@ protected:
 class CConvertTask : public CImgConvertTask, public ITask {
 public:
     CConvertTask() = default;
+    explicit CConvertTask(const CImgParam& param) : CImgConvertTask(param) {}
 
     // Picks and reserves the output path, converts, and sends the result.
     bool Run() override;
@@ -58,6 +62,7 @@ public:
     void BuildOutputPath();
 
     std::wstring m_sourcePath;
+    std::uint64_t m_generation = 0; // copied into the result
     std::wstring m_outputPath;
 
 private:

@@ -23,6 +23,9 @@ public:
     virtual ~CImgTaskResult() = default;
 
     std::wstring m_sourcePath;
+    // Which queueing of the source this answers: a row queued again gets a
+    // new one, and the answer of its earlier task is then out of date.
+    std::uint64_t m_generation = 0;
     std::wstring m_outputPath;
     int m_cancelled = 0;
     int m_status = IMG_RESULT_FAILED;

@@ -1,14 +1,8 @@
 #pragma once
-// Window messages and timers between the engine and the main window. All of
-// them are addressed to the main window, whose relay hands them to the
-// current page.
+// Window messages and timers between the engine and the main window.
 
 #include "win/messages.h"
 
-// Files wait in the pending imports; wParam and lParam 0. Posted.
-inline constexpr UINT WM_IMG_IMPORT_FILES = WM_USER + 204;
-// Redraw the list and the overall progress.
-inline constexpr UINT WM_IMG_REFRESH_PROGRESS = WM_USER + 109;
 // Show and hide the main window's overlay; the window counts them.
 inline constexpr UINT WM_SHOW_MODAL_MASK = WM_USER + 11;
 inline constexpr UINT WM_HIDE_MODAL_MASK = WM_USER + 12;

@@ -557,6 +557,24 @@ TEST_F(BatchTest, CloseWhileIdleSavesAndEndsTheLoop)
     EXPECT_EQ(config.GetParam().m_quality, 42);
 }
 
+// The page switch that ends an import saves the parameters on a thread of
+// its own; the save is never lost, however soon the controller goes.
+TEST_F(BatchTest, APageSwitchSavesTheParametersBeforeTheControllerGoes)
+{
+    Call([&] {
+        Ctrl().Param().m_quality = 37;
+        Ctrl().SwitchPage();
+        Ctrl().Param().m_quality = 38; // after the switch: not part of its save
+    });
+    CallNoWait([this] { DestroyWindow(MainHwnd()); }); // no close path, so no other save
+    ASSERT_TRUE(WaitFor([&] { return m_loopEnded.load(); }));
+    m_ui.join();
+    m_ctrl.reset();
+    CIConfigFile config(m_data.W("data/module-image/config_img.ini"));
+    config.Load();
+    EXPECT_EQ(config.GetParam().m_quality, 37);
+}
+
 TEST_F(BatchTest, CloseDuringABatchStopsWithoutWaitingAndClosesAtTheBatchEnd)
 {
     m_script->open = false;

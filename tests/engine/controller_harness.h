@@ -19,6 +19,7 @@
 
 #include "analysis/analyze_task.h"
 #include "controller/bll_main.h"
+#include "dispatch/main_thread_dispatcher.h"
 #include "engine_test_support.h"
 #include "job/task_result.h"
 #include "shell/app_shell.h"
@@ -108,9 +109,9 @@ struct FakePartMgr : IImgPartMgr {
     CImgParam* param = nullptr;
 };
 
-// The main window: counts the overlay, relays the pages' messages to the
-// controller as the conversion page does, asks once before closing and then
-// carries out the controller's close path.
+// The main window: counts the overlay, hands the engine's messages and the
+// UI-thread records to the controller as the real window does, asks once
+// before closing and then carries out the controller's close path.
 class FakeMainWnd : public IMainWnd {
 public:
     explicit FakeMainWnd(CBLLMain*& controller) : m_controller(controller)
@@ -119,6 +120,7 @@ public:
             return Handle(hwnd, msg, wParam, lParam);
         };
         m_hwnd = MakeFakeWindow(&m_handler);
+        CMainThreadDispatcher::GetInstance().SetTargetWnd(m_hwnd);
         SetTimer(m_hwnd, TIMER_IMG_REFRESH, 400, nullptr);
     }
     HWND GetHwnd() override { return m_hwnd; }
@@ -130,7 +132,7 @@ public:
     std::atomic<int> allDone{0};
     std::atomic<int> closeQuestions{0};
     std::atomic<int> results{0};
-    std::atomic<int> imports{0}; // handled to the end
+    std::atomic<int> imports{0}; // UI-thread records (the imports) run to their end
     std::vector<std::pair<HWND, HWND>> tooltips;
 
 private:
@@ -167,24 +169,19 @@ private:
             return 0;
         case WM_TIMER:
             if (wParam == TIMER_IMG_REFRESH)
-                SendMessageW(hwnd, WM_IMG_REFRESH_PROGRESS, 0, 0);
+                ctrl->NotifyListChanged();
             return 0;
-        case WM_IMG_REFRESH_PROGRESS:
-            ctrl->NotifyListChanged();
-            return 0;
-        case WM_IMG_CONVERT_RESULT: {
-            ++results;
-            const std::unique_ptr<CImgTaskResult> result = TakeTaskResult(wParam);
-            ctrl->OnConvertResult(result.get());
-            return 0;
-        }
-        case WM_IMG_IMPORT_FILES:
-            ctrl->ImportFiles();
+        case WM_MAIN_THREAD_TASK:
+            CMainThreadDispatcher::GetInstance().OnMessage(hwnd, msg, wParam, lParam);
             ++imports;
+            return 0;
+        case WM_IMG_CONVERT_RESULT:
+            ++results;
+            ctrl->OnNotifyMessage(msg, wParam);
             return 0;
         case WM_TASK_ALL_DONE:
             ++allDone;
-            ctrl->OnBatchEnd();
+            ctrl->OnNotifyMessage(msg, wParam);
             return 0;
         default:
             return DefWindowProcW(hwnd, msg, wParam, lParam);

@@ -113,6 +113,7 @@ private:
     {
         auto result = std::make_unique<CImgTaskResult>();
         result->m_sourcePath = m_job.sourcePath;
+        result->m_generation = m_job.generation;
         result->m_cancelled = cancelled ? 1 : 0;
         bool fails = false;
         {

@@ -1,9 +1,14 @@
-// The task manager's import checks on the analysis pool and the output path
-// it names without creating anything.
+// The task manager's import checks on the analysis pool, the generations of
+// its conversion tasks and the output path it names without creating
+// anything.
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "analysis/analyze_task.h"
 #include "controller/img_task_mgr.h"
@@ -99,4 +104,81 @@ TEST(ImgTaskMgr, GetOutputPathNamesWhatTheJobStartsFromAndCreatesNothing)
         fs::remove_all(dir.Path() / "out");
     }
     mgr.SetParam(nullptr);
+}
+
+namespace {
+
+// A conversion that stays in the pool until let go; a stop only marks it,
+// as a conversion finishes its step before it leaves.
+class ParkedTask : public ITask {
+public:
+    bool Run() override
+    {
+        std::unique_lock lock(m_lock);
+        m_wake.wait(lock, [this] { return m_go; });
+        return true;
+    }
+    void Cancel() override {}
+    void LetGo()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_go = true;
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_go = false;
+};
+
+} // namespace
+
+// A row queued again while its earlier task is still leaving the pool gets
+// its own task at once; only the newest queueing's answer counts.
+TEST(ImgTaskMgr, EachQueueingOfARowHasItsOwnGenerationAndOnlyTheNewestAnswerCounts)
+{
+    TempDir dir;
+    WriteFile(dir.Path() / "a.png", "x");
+    const std::wstring path = dir.W("a.png");
+    auto row = std::make_shared<CIImage>(path);
+    std::vector<std::pair<std::uint64_t, std::shared_ptr<ParkedTask>>> made;
+    CImgTaskMgr mgr;
+    mgr.SetMaxThreads(3);
+    mgr.SetTaskMaker([&made](const ConvertJob& job) {
+        made.emplace_back(job.generation, std::make_shared<ParkedTask>());
+        return made.back().second;
+    });
+
+    ASSERT_TRUE(mgr.QueueConvert(row));
+    const ProgressCounter firstCounter = row->m_progress;
+    EXPECT_TRUE(mgr.IsConverting(path));
+    EXPECT_FALSE(mgr.QueueConvert(row)) << "one unanswered task per row";
+
+    // Stopped but still leaving: the row goes again at once.
+    EXPECT_TRUE(mgr.CancelConvert(path));
+    EXPECT_FALSE(mgr.IsConverting(path));
+    ASSERT_TRUE(mgr.QueueConvert(row));
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_NE(made[0].first, made[1].first);
+    EXPECT_NE(row->m_progress, firstCounter) << "the leaving task writes into a counter of its own";
+    EXPECT_FALSE(mgr.TakeConvertResult(path, made[0].first)) << "the stopped task's late answer is out of date";
+    EXPECT_TRUE(mgr.IsConverting(path));
+    EXPECT_TRUE(mgr.TakeConvertResult(path, made[1].first));
+    EXPECT_FALSE(mgr.TakeConvertResult(path, made[1].first)) << "a queueing is answered once";
+
+    // Answered while its task is still in the pool: queued again at once.
+    EXPECT_TRUE(mgr.HasConvert(path));
+    ASSERT_TRUE(mgr.QueueConvert(row));
+    ASSERT_EQ(made.size(), 3u);
+
+    // A row that left the list: whatever its tasks say is out of date.
+    mgr.ForgetConvert(path);
+    EXPECT_FALSE(mgr.TakeConvertResult(path, made[2].first));
+    for (auto& [generation, task] : made)
+        task->LetGo();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !mgr.IsBusy(); }));
+    EXPECT_FALSE(mgr.HasConvert(path));
 }

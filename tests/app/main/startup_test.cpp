@@ -38,7 +38,8 @@ using Steps = std::vector<std::string>;
 const Steps kStartUp = {"open-file-limit",  "layout-unit",      "crash-catch", "ole-initialise", "current-dir",
                         "components",       "application",      "controls",    "web-engine",     "dpi-scale",
                         "tooltip-factory",  "system-resources", "uidef",       "translator",     "languages",
-                        "global-resources", "single-instance",  "account",     "self-check",     "controller"};
+                        "global-resources", "single-instance",  "account",     "self-check",     "imaging",
+                        "controller"};
 const Steps kShutDown = {
     "shutdown:account",    "shutdown:global-resources", "shutdown:application", "shutdown:translator",
     "shutdown:web-engine", "shutdown:tooltip-factory",  "shutdown:components",  "shutdown:ole"};
@@ -104,12 +105,41 @@ TEST_F(StartupTest, NormalCloseReturnsZeroAfterEveryStepAndShutsDownInOrder)
         return RunAndCloseMainWindow();
     };
     EXPECT_EQ(RunProgram(options), 0) << "a normal end, as Linux launchers read it";
-    EXPECT_EQ(StartupSteps(), Concat({kStartUp, kShutDown, {"exit:0"}}));
+    EXPECT_EQ(StartupSteps(), Concat({kStartUp, {"shutdown:imaging"}, kShutDown, {"exit:0"}}));
     EXPECT_TRUE(accountDuringRun);
     EXPECT_TRUE(appDuringRun);
     EXPECT_FALSE(CBLLAccountMgr::Exists()) << "the account bridge is gone after shutdown";
     EXPECT_EQ(SOUI::SApplication::getSingletonPtr(), nullptr);
     EXPECT_TRUE(win::StopMessageBoxRecording().empty()) << "every module bound without a box";
+}
+
+// The imaging library serves every import and batch of the run: it starts
+// once before the controller and ends once, at exit.
+TEST_F(StartupTest, TheImagingLibraryStartsOnceBeforeTheControllerAndEndsAtExit)
+{
+    struct InitCall {
+        std::string programDir, moduleDir, errorLog;
+    };
+    std::vector<std::string> events;
+    std::vector<InitCall> inits;
+    StartupOptions options;
+    options.initMagick = [&](const char* programDir, const char* moduleDir, const char* errorLog) {
+        events.push_back("init");
+        inits.push_back({programDir, moduleDir, errorLog});
+        return true;
+    };
+    options.overMagick = [&] { events.push_back("over"); };
+    options.runController = [&] {
+        events.push_back("controller");
+        return RunAndCloseMainWindow();
+    };
+    EXPECT_EQ(RunProgram(options), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"init", "controller", "over"}));
+    ASSERT_EQ(inits.size(), 1u);
+    EXPECT_FALSE(inits[0].programDir.empty());
+    EXPECT_NE(inits[0].programDir.back(), '/') << "the folder without its closing separator";
+    EXPECT_EQ(inits[0].moduleDir, data.File() + "/module-image");
+    EXPECT_EQ(inits[0].errorLog, data.File() + "/module-image/Errorlog.txt");
 }
 
 TEST_F(StartupTest, CrashModuleFailuresShowTheirBoxAndStopBeforeAnythingElse)

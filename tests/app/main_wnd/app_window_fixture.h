@@ -93,8 +93,23 @@ public:
     {
         started = true;
         std::unique_lock lock(m_lock);
-        m_wake.wait(lock, [this] { return cancelled.load(); });
+        m_wake.wait(lock, [this] { return cancelled.load() && !m_held; });
         return true;
+    }
+    // Keeps the task in the pool after a stop until released, as a
+    // conversion finishes its step first.
+    void Hold()
+    {
+        std::lock_guard lock(m_lock);
+        m_held = true;
+    }
+    void Release()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_held = false;
+        }
+        m_wake.notify_all();
     }
     void Cancel() override
     {
@@ -110,6 +125,7 @@ public:
 private:
     std::mutex m_lock;
     std::condition_variable m_wake;
+    bool m_held = false;
 };
 
 // The current page as the controller sees it, counting its refreshes.

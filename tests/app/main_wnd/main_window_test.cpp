@@ -1,12 +1,15 @@
 // The main window: its parts, the overlay counter, the size buttons, the
 // preferences command and the close decision, idle and during a batch.
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app_window_fixture.h"
 #include "bottom/part_bottom_ovs.h"
 #include "caption/part_caption_ovs.h"
+#include "job/task_result.h"
 #include "uikit/window_tree_helpers.h"
 #include "main_wnd/dlg_modal.h"
 #include "pages/img_part.h"
@@ -274,25 +277,29 @@ TEST_F(MainWindowTest, CloseDecisionTable)
         std::shared_ptr<BlockingTask> task;
         if (c.before == Before::Confirmed) {
             // An earlier close during a batch was confirmed; that batch has
-            // stopped without reaching its end yet.
+            // stopped and ended without closing the window.
             task = StartBusyRow();
             AnswerQuestions(Answer::Ok);
             SendMessageW(MainHwnd(), WM_CLOSE, 0, 0);
             ASSERT_TRUE(Main()->IsCloseConfirmed());
+            ctrl->Remove(BLL_FLAG_CLOSE_PENDING);
             ASSERT_TRUE(WaitPoolsIdle());
             backend->Pump();
             while (Main()->GetOverlayCount() > 0)
                 SendMessageW(MainHwnd(), WM_HIDE_MODAL_MASK, 0, 0);
-            ctrl->Remove(BLL_FLAG_CLOSE_PENDING);
             ctrl->ImgModule().SetCancelling(false);
             questions = 0;
         }
         if (c.before == Before::UpdateLaunched)
             Main()->GetCaption()->SetUpdateLaunched(true);
-        if (c.busy)
+        if (c.busy) {
             task = StartBusyRow();
-        else
+            // Still leaving the pool while the window is looked at: its
+            // batch end would close the window.
+            task->Hold();
+        } else {
             ctrl->Remove(BLL_FLAG_BATCH_RUNNING);
+        }
         AnswerQuestions(c.answer);
 
         SendMessageW(MainHwnd(), WM_CLOSE, 0, 0);
@@ -310,6 +317,10 @@ TEST_F(MainWindowTest, CloseDecisionTable)
         EXPECT_EQ(OverlayShown(), goes);
         EXPECT_EQ(ctrl->ImgModule().GetAdapter()->cancelling, goes);
         EXPECT_EQ(task->cancelled.load(), goes) << "the pools are stopped without waiting";
+        task->Release();
+        if (!goes)
+            task->Cancel();
+        ASSERT_TRUE(WaitPoolsIdle());
     }
 }
 
@@ -320,46 +331,24 @@ TEST_F(MainWindowTest, DeferredCloseEndsTheLoopAfterTheBatchStops)
     std::shared_ptr<BlockingTask> task = StartBusyRow();
     AnswerQuestions(Answer::Ok);
 
-    // The conversion page's part of the batch end.
-    struct BatchEndPage : SOUI::ISCtrlPartHandler {
-        BatchEndPage(SOUI::SCtrlPart* part, CBLLMain& ctrl, SMsgMain& main)
-            : SOUI::ISCtrlPartHandler(&main, part), m_ctrl(ctrl), m_main(main)
-        {
-        }
-        void OnPartInit() override {}
-        void OnPartCommand(UINT, UINT, HWND) override {}
-        LRESULT OnPartMessage(UINT msg, WPARAM, LPARAM) override
-        {
-            if (msg != WM_TASK_ALL_DONE)
-                return 0;
-            overlayAtEnd = m_main.GetOverlay()->IsWindowVisible();
-            cancellingAtEnd = m_ctrl.ImgModule().GetAdapter()->cancelling;
-            ++ends;
-            m_ctrl.OnBatchEnd();
-            SetMsgHandled(true);
-            return 0;
-        }
-        void OnPartCopyData(HWND, COPYDATASTRUCT*) override {}
-        CBLLMain& m_ctrl;
-        SMsgMain& m_main;
-        bool overlayAtEnd = false;
-        bool cancellingAtEnd = false;
-        int ends = 0;
-    };
-    auto* part = static_cast<SOUI::SCtrlPart*>(Main()->FindChildByName(R::name::part_home));
-    BatchEndPage page(part, *ctrl, *Main());
-    part->SetHandler(&page);
+    // The close during the batch: the overlay shows, converting rows show
+    // as cancelling and the pools stop; the window stays for the batch end.
+    task->Hold();
+    SendMessageW(MainHwnd(), WM_CLOSE, 0, 0);
+    backend->Pump();
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(IsWindow(MainHwnd()));
+    EXPECT_TRUE(OverlayShown());
+    EXPECT_TRUE(ctrl->ImgModule().GetAdapter()->cancelling) << "converting rows show as cancelling";
+    EXPECT_TRUE(task->cancelled.load());
+    task->Release();
 
-    PostMessageW(MainHwnd(), WM_CLOSE, 0, 0);
+    // The pool's end reaches the controller from the loop and closes the window.
     shell->runLoop = true;
     const int code = shell->RunMessageLoop(*Main());
 
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(questions, 1);
-    EXPECT_EQ(page.ends, 1);
-    EXPECT_TRUE(page.overlayAtEnd);
-    EXPECT_TRUE(page.cancellingAtEnd) << "converting rows show as cancelling";
-    EXPECT_TRUE(task->cancelled.load());
+    EXPECT_EQ(questions, 1) << "no second question";
     EXPECT_FALSE(IsWindow(MainHwnd()));
     EXPECT_FALSE(ctrl->Has(BLL_FLAG_CLOSE_PENDING));
     EXPECT_EQ(ctrl->ImgModule().GetAdapter()->items.Size(), 0u);
@@ -389,6 +378,68 @@ TEST_F(MainWindowTest, CloseDuringADialogEndsTheDialogFirst)
 }
 
 // The window as a user first sees it, for looking at.
+namespace {
+
+// A result that counts its own deletion.
+class CountedResult : public CImgTaskResult {
+public:
+    explicit CountedResult(int& deletions) : m_deletions(deletions) {}
+    ~CountedResult() override { ++m_deletions; }
+
+private:
+    int& m_deletions;
+};
+
+} // namespace
+
+// The window is the engine's notify window: a result reaches the controller
+// and is freed once, whichever page is current; an out-of-date one (its row
+// was queued again since) changes nothing; a pool's end finishes the batch.
+TEST_F(MainWindowTest, TheEnginesResultsAndBatchEndReachTheController)
+{
+    std::uint64_t generation = 0;
+    auto task = std::make_shared<BlockingTask>();
+    ctrl->ImgModule().TaskMgr().SetTaskMaker([&](const ConvertJob& job) {
+        generation = job.generation;
+        return task;
+    });
+    const std::filesystem::path source = m_dir.Path() / "a.jpg";
+    std::ofstream(source) << "x";
+    auto row = std::make_shared<CIImage>(source.wstring());
+    ctrl->ImgModule().GetAdapter()->items.Insert(row->m_sourcePath, row);
+    ASSERT_TRUE(ctrl->ImgModule().QueueItem(row));
+    ASSERT_NE(generation, 0u);
+
+    int deletions = 0;
+    auto stale = std::make_unique<CountedResult>(deletions);
+    stale->m_sourcePath = row->m_sourcePath;
+    stale->m_generation = generation + 1;
+    stale->m_status = IMG_RESULT_FAILED;
+    SendTaskResult(MainHwnd(), WM_IMG_CONVERT_RESULT, std::move(stale), 0);
+    EXPECT_EQ(row->m_state.load(), IMG_STATE_CONVERTING) << "an answer of another queueing is ignored";
+    EXPECT_EQ(deletions, 1);
+
+    auto result = std::make_unique<CountedResult>(deletions);
+    result->m_sourcePath = row->m_sourcePath;
+    result->m_generation = generation;
+    result->m_status = IMG_RESULT_CONVERTED;
+    SendTaskResult(MainHwnd(), WM_IMG_CONVERT_RESULT, std::move(result), 0);
+    EXPECT_EQ(row->m_state.load(), IMG_STATE_DONE) << "the controller booked it";
+    EXPECT_EQ(deletions, 2);
+
+    task->Cancel();
+    ASSERT_TRUE(WaitPoolsIdle());
+    int dialogs = 0;
+    backend->SetModalHook([&dialogs](HWND dialog) {
+        ++dialogs;
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+    });
+    ctrl->Add(BLL_FLAG_ITEMS_QUEUED);
+    SendMessageW(MainHwnd(), WM_TASK_ALL_DONE, 0, 0);
+    EXPECT_EQ(ctrl->GetFlags(), 0u) << "the batch end cleared the batch";
+    EXPECT_EQ(dialogs, 1) << "and showed its success dialog";
+}
+
 TEST_F(MainWindowTest, RendersTheStartPage)
 {
     Main()->UpdateWindow();

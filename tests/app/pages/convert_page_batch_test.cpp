@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "convert_page_fixture.h"
-#include "job/task_result.h"
 #include "shell/file_list.h"
 #include "shell/shell_messages.h"
 #include "soui/controls/basic_controls.h"
@@ -21,15 +20,6 @@ using namespace convert_test;
 namespace {
 
 // Counts its destructions, so a test sees the result freed exactly once.
-class CountedResult : public CImgTaskResult {
-public:
-    explicit CountedResult(int& deletions) : m_deletions(deletions) {}
-    ~CountedResult() override { ++m_deletions; }
-
-private:
-    int& m_deletions;
-};
-
 std::string FileUri(const std::string& path) { return "file://" + path + "\r\n"; }
 
 } // namespace
@@ -87,39 +77,16 @@ TEST_F(ConvertPageTest, TheFileCountFollowsTheList)
     EXPECT_EQ(Find(R::name::text_file_num)->GetWindowText(false), L"Original files (2)");
 }
 
-TEST_F(ConvertPageTest, TheRefreshTimerRedrawsThroughTheMainWindowAndStaysUnhandled)
+TEST_F(ConvertPageTest, TheRefreshTimerRedrawsAndStaysUnhandled)
 {
     const int before = page->figureReads;
     wnd->hostSaw.clear();
     SendMessageW(wnd->m_hWnd, WM_TIMER, TIMER_IMG_REFRESH, 0);
     EXPECT_EQ(page->figureReads, before + 1) << "one synchronous refresh";
-    EXPECT_EQ(wnd->hostSaw, (std::vector<UINT>{WM_IMG_REFRESH_PROGRESS, WM_TIMER}))
-        << "neither the refresh nor the timer is claimed by the page";
+    EXPECT_EQ(wnd->hostSaw, (std::vector<UINT>{WM_TIMER})) << "the timer is not claimed by the page";
 
     SendMessageW(wnd->m_hWnd, WM_TIMER, TIMER_IMG_REFRESH + 1, 0);
     EXPECT_EQ(page->figureReads, before + 1) << "other timers do not refresh";
-}
-
-TEST_F(ConvertPageTest, AConversionResultIsBookedAndFreedOnce)
-{
-    data.Put("a.jpg", "x");
-    auto row = std::make_shared<CIImage>(data.W("a.jpg"));
-    row->m_state = IMG_STATE_CONVERTING;
-    ctrl->ImgModule().GetAdapter()->items.Insert(row->m_sourcePath, row);
-    int deletions = 0;
-    auto result = std::make_unique<CountedResult>(deletions);
-    result->m_sourcePath = row->m_sourcePath;
-    result->m_status = IMG_RESULT_CONVERTED;
-    SendTaskResult(wnd->m_hWnd, WM_IMG_CONVERT_RESULT, std::move(result), 0);
-    EXPECT_EQ(row->m_state.load(), IMG_STATE_DONE) << "the controller booked it";
-    EXPECT_EQ(deletions, 1);
-}
-
-TEST_F(ConvertPageTest, TheBatchEndReachesTheController)
-{
-    ctrl->Add(BLL_FLAG_CLOSE_PENDING);
-    SendMessageW(wnd->m_hWnd, WM_TASK_ALL_DONE, 0, 0);
-    EXPECT_FALSE(ctrl->Has(BLL_FLAG_CLOSE_PENDING)) << "the batch end cleared the pending close";
 }
 
 TEST_F(ConvertPageTest, TheButtonsReachTheController)
@@ -154,7 +121,7 @@ TEST_F(ConvertPageTest, FilesDroppedOnTheListAreQueuedAndImported)
     EXPECT_EQ(backend->InjectDrop(wnd->m_hWnd, FileUri(data.File("drop/a.jpg")), overList), SOUI::DROPEFFECT_LINK);
     EXPECT_EQ(ctrl->ImgModule().GetPending(), (std::vector<std::wstring>{data.W("drop/a.jpg")}));
 
-    // The import follows the posted message.
+    // The import follows from the loop.
     backend->Pump();
     EXPECT_EQ(shell.analysisRuns, 1);
     EXPECT_TRUE(ctrl->ImgModule().GetPending().empty());

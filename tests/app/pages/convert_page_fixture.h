@@ -2,7 +2,7 @@
 // The conversion page on a headless window of its own: the program's
 // resources and English pack, a controller over a fresh program-data folder,
 // and the page bound to the controller's parameters and file list the way
-// the page host binds it. The imaging library's start is recorded, not run.
+// the page host binds it.
 
 #include <gtest/gtest.h>
 
@@ -28,14 +28,6 @@
 #include "uikit/uikit_resources.h"
 
 namespace convert_test {
-
-// What the page handed to the imaging library's start.
-struct InitMagickCall {
-    std::string programDir;
-    std::string moduleDir;
-    std::string errorLog;
-};
-std::vector<InitMagickCall>& InitMagickCalls();
 
 // The page with the batch figures under the test's control.
 class TestPage : public CImgConvertMsg {

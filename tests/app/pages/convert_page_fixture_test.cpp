@@ -2,7 +2,7 @@
 
 #include "convert_page_fixture.h"
 
-#include "imaging/img_convert.h"
+#include "dispatch/main_thread_dispatcher.h"
 #include "soui/controls/basic_controls.h"
 #include "soui/msg_loop.h"
 #include "ui/engine_ui.h"
@@ -43,19 +43,7 @@ const SOUI::EmbeddedResource kListResources[] = {
     {"LAYOUT", "PAGE_IMG_LIST", reinterpret_cast<const unsigned char*>(kListStandIn), sizeof(kListStandIn) - 1},
 };
 
-bool RecordInitMagick(const char* programDir, const char* moduleDir, const char* errorLog)
-{
-    InitMagickCalls().push_back({programDir, moduleDir, errorLog});
-    return true;
-}
-
 } // namespace
-
-std::vector<InitMagickCall>& InitMagickCalls()
-{
-    static std::vector<InitMagickCall> calls;
-    return calls;
-}
 
 HostWnd::HostWnd() : SOUI::SDlgBaseWnd(L"LAYOUT:convert_test_host") {}
 
@@ -88,8 +76,6 @@ void ConvertPageTest::SetUp()
     SetAppShell(&shell);
     ctrl = std::make_unique<CBLLMain>();
 
-    InitMagickCalls().clear();
-    CImgConvertMsg::s_initMagick = &RecordInitMagick;
     wnd = std::make_unique<HostWnd>();
     ASSERT_NE(wnd->Create(), nullptr);
     wnd->ShowWindow(SW_SHOWNORMAL);
@@ -102,6 +88,9 @@ void ConvertPageTest::SetUp()
     part->SetHandler(page.get());
     page->SetAdapter(ctrl->ImgModule().GetAdapter());
     ctrl->ImgModule().SetNotifyWnd(wnd->m_hWnd);
+    // As the main window does: the controller's UI-thread records (its
+    // imports) come through this window.
+    CMainThreadDispatcher::GetInstance().SetTargetWnd(wnd->m_hWnd);
     page->UpdateUI();
     backend->Pump();
 }
@@ -117,7 +106,6 @@ void ConvertPageTest::TearDown()
     page.reset();
     wnd.reset();
     ctrl.reset();
-    CImgConvertMsg::s_initMagick = &OnInitMagick;
     SetAppShell(nullptr);
     SetEngineUi(nullptr);
     app.reset();

@@ -118,16 +118,6 @@ protected:
 
 } // namespace
 
-TEST_F(ConvertPageTest, ConstructionStartsTheImagingLibraryWithTheProgramAndDataFolders)
-{
-    ASSERT_EQ(InitMagickCalls().size(), 1u) << "once, by the fixture's page";
-    const InitMagickCall& call = InitMagickCalls()[0];
-    EXPECT_FALSE(call.programDir.empty());
-    EXPECT_NE(call.programDir.back(), '/');
-    EXPECT_EQ(call.moduleDir, data.File("data") + "/module-image");
-    EXPECT_EQ(call.errorLog, data.File("data") + "/module-image/Errorlog.txt");
-}
-
 TEST_F(ConvertPageTest, UpdateUiClampsSizeAndQualityAndShowsThemEverywhere)
 {
     struct Case {

@@ -1,0 +1,239 @@
+// The add and the queueing of many files as the program does them, without
+// a display: the real main window, pages, file list, list view and dialogs
+// on the headless backend, the files dropped on the start page's drop area
+// (the page's drop handler, the controller, the import with its analysis
+// dialog, the rows listed, the page switched, the list redrawn), then the
+// batch started by the start button and converted to JPG. Prints the
+// longest stretch the UI thread spent between two polls of its loop while
+// the files were added and while the batch was queued:
+//   listed=<n> converted=<n> add_gap_ms=<ms> queue_gap_ms=<ms>
+//
+//   app_stall --workers W --out DIR file...
+//
+// DIR receives the outputs (DIR/out) and the program data (DIR/data).
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_batch.h"
+#include "bench_window.h"
+#include "controller/bll_main.h"
+#include "gap_meter.h"
+#include "imaging/img_convert.h"
+#include "main/wiring.h"
+#include "res/names.h"
+#include "res/resource_names.h"
+#include "resources/app_resources.h"
+#include "shell/file_list.h"
+#include "soui/app.h"
+#include "soui/headless_backend.h"
+#include "soui/host_wnd.h"
+#include "uikit/kit_engine_ui.h"
+#include "uikit/mgr_modal_stack.h"
+#include "uikit/register_controls.h"
+#include "uikit/theme_style.h"
+#include "uikit/uikit_resources.h"
+
+namespace {
+
+inline constexpr UINT WM_BENCH_START = WM_APP + 1;
+// Looks for the end of the import and of the batch.
+inline constexpr UINT_PTR TIMER_BENCH_WATCH = 77;
+inline constexpr UINT WATCH_MS = 20;
+// The batch starts a while after the import, so that the two stretches are
+// told apart.
+inline constexpr int QUIET_WATCHES = 10;
+
+using Settings = BenchOptions;
+
+// A file: URI list of the paths, as a file manager drops them.
+std::string UriList(const std::vector<std::string>& paths)
+{
+    std::string list;
+    for (const std::string& path : paths) {
+        list += "file://";
+        for (unsigned char ch : path) {
+            if (std::isalnum(ch) || std::strchr("/-._~", ch) != nullptr) {
+                list += static_cast<char>(ch);
+            } else {
+                char escaped[4];
+                std::snprintf(escaped, sizeof escaped, "%%%02X", ch);
+                list += escaped;
+            }
+        }
+        list += "\r\n";
+    }
+    return list;
+}
+
+SOUI::SHostWnd* HostOf(HWND hwnd)
+{
+    for (SOUI::SHostWnd* host : SOUI::SApplication::getSingleton().GetHosts())
+        if (host->m_hWnd == hwnd)
+            return host;
+    return nullptr;
+}
+
+class Driver {
+public:
+    Driver(Settings settings, CBLLMain& ctrl) : m_settings(std::move(settings)), m_ctrl(ctrl)
+    {
+        m_hwnd = MakeWindow(this, L"AppStallDriver");
+        // Served once the controller's loop runs.
+        PostMessageW(m_hwnd, WM_BENCH_START, 0, 0);
+        // The batch's last dialog is answered at once; the analysis dialog
+        // before it runs to its own end.
+        SOUI::HeadlessBackend().SetModalHook([this](HWND dialog) {
+            if (m_phase == Phase::Batch) {
+                ++m_batchDialogs;
+                PostMessageW(dialog, WM_CLOSE, 0, 0);
+            }
+        });
+    }
+
+    void Install() { m_gaps.Install(); }
+    double LongestMs(GapMeter::Phase phase) const { return m_gaps.LongestMs(phase); }
+
+    LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        if (msg == WM_BENCH_START) {
+            Drop();
+            SetTimer(hwnd, TIMER_BENCH_WATCH, WATCH_MS, nullptr);
+            return 0;
+        }
+        if (msg == WM_TIMER && wParam == TIMER_BENCH_WATCH) {
+            Watch();
+            return 0;
+        }
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+
+private:
+    enum class Phase { Adding, Added, Batch, Done };
+
+    void Drop()
+    {
+        SOUI::SHostWnd* main = HostOf(m_ctrl.GetMainHwnd());
+        SOUI::SWindow* area = main != nullptr ? main->FindChildByName(R::name::btn_Drop_add_file) : nullptr;
+        if (area == nullptr) {
+            std::fprintf(stderr, "app_stall: the start page has no drop area\n");
+            DestroyWindow(m_ctrl.GetMainHwnd());
+            return;
+        }
+        main->UpdateWindow();
+        m_gaps.Enter(GapMeter::Add);
+        SOUI::HeadlessBackend().InjectDrop(main->m_hWnd, UriList(m_settings.files),
+                                           area->GetWindowRect().CenterPoint());
+    }
+
+    void Watch()
+    {
+        const bool dialogs = !CMgrModalStack::GetInstance()->IsEmpty();
+        switch (m_phase) {
+        case Phase::Adding:
+            if (!dialogs && m_ctrl.ImgModule().GetCount() == static_cast<std::int64_t>(m_settings.files.size())) {
+                m_gaps.Leave(GapMeter::None);
+                m_phase = Phase::Added;
+            }
+            break;
+        case Phase::Added:
+            if (++m_quiet >= QUIET_WATCHES)
+                StartBatch();
+            break;
+        case Phase::Batch:
+            // The queueing is over once every row is in the pool.
+            if (!m_queued && !m_ctrl.ImgModule().IsQueueing()) {
+                m_queued = true;
+                m_gaps.Leave(GapMeter::None);
+            }
+            if (m_batchDialogs > 0 && !dialogs && m_ctrl.GetFlags() == 0) {
+                m_phase = Phase::Done;
+                KillTimer(m_hwnd, TIMER_BENCH_WATCH);
+                DestroyWindow(m_ctrl.GetMainHwnd());
+            }
+            break;
+        case Phase::Done:
+            break;
+        }
+    }
+
+    void StartBatch()
+    {
+        UseJpgBatch(m_ctrl.Param(), m_settings.out, m_settings.workers);
+        m_phase = Phase::Batch;
+        SOUI::SHostWnd* main = HostOf(m_ctrl.GetMainHwnd());
+        SOUI::SWindow* start = main != nullptr ? main->FindChildByName(R::name::btn_batch_start) : nullptr;
+        m_gaps.Enter(GapMeter::Queue);
+        if (start != nullptr)
+            start->FireCommand();
+        else
+            m_ctrl.StartOrStopAll();
+    }
+
+    Settings m_settings;
+    CBLLMain& m_ctrl;
+    HWND m_hwnd = nullptr;
+    GapMeter m_gaps;
+    Phase m_phase = Phase::Adding;
+    int m_quiet = 0;
+    int m_batchDialogs = 0;
+    bool m_queued = false;
+};
+
+// The toolkit as the program's start-up prepares it, without a display.
+void PrepareToolkit(SOUI::SApplication& app)
+{
+    SOUI::AddUikitResources(app);
+    AddAppResources(app);
+    SetNamedIdTable(app);
+    app.LoadUiDef(R::uidef::XML_INIT);
+    SOUI::RegisterUikitControls(app.GetFactory());
+    SOUI::LoadLanguage(L"en", L"lang", L"en", L"LANGGLOBAL");
+    LoadGlobalResources(app);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        if (!settings.Take(argc, argv, i)) {
+            std::fprintf(stderr, "app_stall: unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+    if (!settings.Usable()) {
+        std::fprintf(stderr, "usage: app_stall --workers W --out DIR file...\n");
+        return 2;
+    }
+    PrepareBenchFolder(settings.out);
+
+    SOUI::SApplication app;
+    PrepareToolkit(app);
+    SOUI::CKitEngineUi engineUi;
+    SetEngineUi(&engineUi);
+    InstallAppShell();
+    const std::size_t wanted = settings.files.size();
+    int code = 1;
+    {
+        CBLLMain ctrl;
+        Driver driver(std::move(settings), ctrl);
+        driver.Install();
+        ctrl.Run();
+        const ImageList& rows = ctrl.ImgModule().GetAdapter()->items;
+        int converted = 0;
+        for (std::uint64_t i = 0; i < rows.Size(); ++i)
+            converted += rows.At(i)->m_state.load() == IMG_STATE_DONE;
+        std::printf("listed=%llu converted=%d add_gap_ms=%.1f queue_gap_ms=%.1f\n",
+                    static_cast<unsigned long long>(rows.Size()), converted, driver.LongestMs(GapMeter::Add),
+                    driver.LongestMs(GapMeter::Queue));
+        code = rows.Size() == wanted && converted == static_cast<int>(wanted) ? 0 : 1;
+    }
+    SetEngineUi(nullptr);
+    ReleaseGlobalResources();
+    OnOverMagick();
+    return code;
+}
