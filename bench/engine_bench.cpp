@@ -28,13 +28,14 @@
 #include <vector>
 
 #include "analysis/analyze_task.h"
-#include "controller/bll_main.h"
-#include "dispatch/main_thread_dispatcher.h"
 #include "bench_batch.h"
 #include "bench_window.h"
+#include "controller/bll_main.h"
+#include "dispatch/main_thread_dispatcher.h"
 #include "gap_meter.h"
 #include "imaging/img_convert.h"
 #include "job/task_result.h"
+#include "process_usage.h"
 #include "shell/app_shell.h"
 #include "shell/file_list.h"
 #include "shell/img_part.h"
@@ -43,7 +44,6 @@
 #include "task/task_pool.h"
 #include "text/convert.h"
 #include "win/winapi.h"
-#include "process_usage.h"
 
 namespace {
 

@@ -25,7 +25,11 @@ public:
     void Enter(Phase phase) { m_phase = phase; }
     // The stretch under way still belongs to the phase that is ending: the
     // next phase begins with the next poll.
-    void Leave(Phase next) { m_next = next; m_leaving = true; }
+    void Leave(Phase next)
+    {
+        m_next = next;
+        m_leaving = true;
+    }
     double LongestMs(Phase phase) const { return m_longestMs[phase]; }
 
 private:

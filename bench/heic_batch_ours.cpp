@@ -33,10 +33,11 @@ struct Output {
     std::string format = "JPG";
     std::string extension = ".jpg";
     int quality = 100;
-    int scale = 100;  // percent of each side
+    int scale = 100; // percent of each side
 };
 
-bool ConvertOne(const std::string& source, const std::string& target, const Output& output, std::string& error) {
+bool ConvertOne(const std::string& source, const std::string& target, const Output& output, std::string& error)
+{
     IImgConvert* object = CrceateImgConvert();
     NullMonitor monitors[5];
     const int stages[5] = {0, 2, 3, 4, 1};
@@ -47,9 +48,8 @@ bool ConvertOne(const std::string& source, const std::string& target, const Outp
         object->PrepareAfterRead();
         const ImgConvertInfo* info = object->GetImageInfo();
         ok = info != nullptr && object->SetOutputFormat(output.format.c_str()) &&
-             (output.scale == 100 ||
-              object->ResizeImage(std::max(1u, info->width * output.scale / 100),
-                                  std::max(1u, info->height * output.scale / 100))) &&
+             (output.scale == 100 || object->ResizeImage(std::max(1u, info->width * output.scale / 100),
+                                                         std::max(1u, info->height * output.scale / 100))) &&
              object->SetOutputQuality(output.quality, output.format.c_str(), 0) && object->WriteImage(target.c_str());
     }
     if (!ok)
@@ -60,7 +60,8 @@ bool ConvertOne(const std::string& source, const std::string& target, const Outp
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     int workers = 4;
     std::string out = ".";
     Output output;

@@ -17,7 +17,8 @@
 #include "load_rule.h"
 #include "process_usage.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::string dir = ".";
     bool loadedAllowed = false;
     for (int i = 1; i < argc; ++i) {

@@ -37,7 +37,7 @@ Picture ReadPpm(const std::string& path)
     if (!in || magic != "P6" || width <= 0 || height <= 0 || (max != 255 && max != 65535) || width > 65535 ||
         height > 65535)
         throw std::runtime_error(path + " is not an 8-bit or 16-bit binary PPM picture");
-    in.get();  // the one whitespace byte before the samples
+    in.get(); // the one whitespace byte before the samples
     Picture picture{size_t(width), size_t(height), max, {}};
     picture.rgb.resize(picture.width * picture.height * 3 * (max == 255 ? 1 : 2));
     in.read(reinterpret_cast<char*>(picture.rgb.data()), std::streamsize(picture.rgb.size()));

@@ -56,7 +56,10 @@ public:
     }
 
     // The desktop reports `dpi` dots per inch: the scale step it makes.
-    void OnDpiChanged(WORD dpi, const RECT& rect) { OnScaleChanged(static_cast<WORD>(NormalizeScale(dpi * 100 / 96)), rect); }
+    void OnDpiChanged(WORD dpi, const RECT& rect)
+    {
+        OnScaleChanged(static_cast<WORD>(NormalizeScale(dpi * 100 / 96)), rect);
+    }
 
 protected:
     // WM_INITDIALOG and WM_DPICHANGED; never marks them handled. Sizes follow

@@ -84,10 +84,7 @@ int CMgrModalStack::CloseAll()
     return kStackChanged;
 }
 
-bool CMgrModalStack::IsShown(HWND hwnd) const
-{
-    return m_system->IsWindowVisible(hwnd) && !m_system->IsIconic(hwnd);
-}
+bool CMgrModalStack::IsShown(HWND hwnd) const { return m_system->IsWindowVisible(hwnd) && !m_system->IsIconic(hwnd); }
 
 HWND CMgrModalStack::GetTopWindow() const
 {

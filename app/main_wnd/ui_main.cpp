@@ -2,13 +2,13 @@
 
 #include "bottom/part_bottom_ovs.h"
 #include "caption/part_caption_ovs.h"
-#include "uikit/window_tree_helpers.h"
 #include "main_wnd/dlg_modal.h"
 #include "res/names.h"
 #include "res/resource_names.h"
 #include "soui/backend.h"
 #include "soui/controls/tabctrl.h"
 #include "uikit/ctrl_part.h"
+#include "uikit/window_tree_helpers.h"
 #include "win/winapi.h"
 
 SUiMain::SUiMain() : SOUI::SDlgBaseWnd(R::layout::XML_MAINWND) {}

@@ -14,9 +14,12 @@ int main(int argc, char** argv)
     if (argc >= 2 && !std::strcmp(argv[1], "start") &&
         (argc == 2 || (argc == 3 && !std::strcmp(argv[2], "--loaded")))) {
         switch (bench::CheckLoadAtStart(argc == 3)) {
-        case bench::LoadVerdict::Quiet: return 0;
-        case bench::LoadVerdict::Loaded: return 3;
-        case bench::LoadVerdict::Refused: return 1;
+        case bench::LoadVerdict::Quiet:
+            return 0;
+        case bench::LoadVerdict::Loaded:
+            return 3;
+        case bench::LoadVerdict::Refused:
+            return 1;
         }
     }
     if (argc == 2 && !std::strcmp(argv[1], "mark")) {

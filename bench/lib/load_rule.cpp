@@ -1,10 +1,10 @@
 #include "load_rule.h"
 
 #include <charconv>
-#include <sched.h>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sched.h>
 #include <thread>
 
 namespace bench {
@@ -43,8 +43,8 @@ unsigned Cores()
 
 void PrintLoad(const LoadAverage& load, const char* when)
 {
-    std::printf("cores=%u load=%.2f %.2f %.2f (1, 5, 15 min) at the %s\n", Cores(), load.one, load.five,
-                load.fifteen, when);
+    std::printf("cores=%u load=%.2f %.2f %.2f (1, 5, 15 min) at the %s\n", Cores(), load.one, load.five, load.fifteen,
+                when);
     std::fflush(stdout);
 }
 
@@ -65,10 +65,7 @@ LoadVerdict JudgeLoad(double oneMinute, bool loadedAllowed)
     return loadedAllowed ? LoadVerdict::Loaded : LoadVerdict::Refused;
 }
 
-const char* LoadMark(LoadVerdict verdict)
-{
-    return verdict == LoadVerdict::Loaded ? " [loaded]" : "";
-}
+const char* LoadMark(LoadVerdict verdict) { return verdict == LoadVerdict::Loaded ? " [loaded]" : ""; }
 
 LoadVerdict CheckLoadAtStart(bool loadedAllowed)
 {

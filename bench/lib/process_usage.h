@@ -4,8 +4,8 @@
 namespace bench {
 
 struct ProcessUsage {
-    double cpuSeconds = 0;  // user + system, every thread
-    long peakKb = 0;        // peak resident memory
+    double cpuSeconds = 0; // user + system, every thread
+    long peakKb = 0;       // peak resident memory
 };
 
 ProcessUsage OwnUsage();

@@ -54,10 +54,7 @@ CIBLLAnalyBridge::~CIBLLAnalyBridge()
         m_thread.join();
 }
 
-int CIBLLAnalyBridge::GetCount()
-{
-    return static_cast<int>(m_paths.size());
-}
+int CIBLLAnalyBridge::GetCount() { return static_cast<int>(m_paths.size()); }
 
 int CIBLLAnalyBridge::GetCurrent(std::wstring& path)
 {

@@ -42,10 +42,7 @@ std::wstring CBLLImgModule::GetConfigPath()
     return data.empty() ? std::wstring() : data + L"module-image/config_img.ini";
 }
 
-std::int64_t CBLLImgModule::GetCount() const
-{
-    return static_cast<std::int64_t>(m_list->items.Size());
-}
+std::int64_t CBLLImgModule::GetCount() const { return static_cast<std::int64_t>(m_list->items.Size()); }
 
 bool CBLLImgModule::ClearAll()
 {
@@ -123,8 +120,7 @@ bool CBLLImgModule::QueueMore(std::chrono::milliseconds budget)
     while (IsQueueing()) {
         const std::shared_ptr<CIImage> row = m_queueRest[m_queueNext++];
         // Stopped with its own button meanwhile: it stays out, as in one go.
-        if (row->m_state.load() != IMG_STATE_CANCELLING && !QueueRow(row) &&
-            !m_taskMgr.IsConverting(row->m_sourcePath))
+        if (row->m_state.load() != IMG_STATE_CANCELLING && !QueueRow(row) && !m_taskMgr.IsConverting(row->m_sourcePath))
             m_figures.Stop(row->m_sourcePath); // never queued: no result will come
         if (std::chrono::steady_clock::now() >= end)
             break;
@@ -179,10 +175,7 @@ void CBLLImgModule::SetParam(CImgParam* param)
     m_taskMgr.SetParam(param);
 }
 
-void CBLLImgModule::SetCancelling(bool cancelling)
-{
-    m_list->cancelling = cancelling;
-}
+void CBLLImgModule::SetCancelling(bool cancelling) { m_list->cancelling = cancelling; }
 
 bool CBLLImgModule::IsBusy(int kind) const
 {

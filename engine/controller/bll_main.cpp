@@ -1,11 +1,11 @@
 #include "controller/bll_main.h"
 
 #include "helpers/app_helpers.h"
-#include "path/app_paths.h"
 #include "job/convert_task.h"
 #include "output/check_output_dir.h"
-#include "path/file_system.h"
 #include "output/output_paths.h"
+#include "path/app_paths.h"
+#include "path/file_system.h"
 #include "shell/shell_messages.h"
 #include "text/format.h"
 #include "ui/engine_ui.h"

@@ -115,8 +115,7 @@ std::int32_t CBLLMain::OnConvertResult(const CImgTaskResult* result)
     // The error list names the file under the kind of its failure (listed
     // at the batch's end, if it is still failed then); the library's own
     // text stays on the file's row.
-    m_module.Figures().Finish(result->m_sourcePath, false,
-                              ErrorListCodeOf(result->m_errorCode, result->m_sourcePath));
+    m_module.Figures().Finish(result->m_sourcePath, false, ErrorListCodeOf(result->m_errorCode, result->m_sourcePath));
     list.SetState(result->m_sourcePath, IMG_STATE_FAILED);
     if (auto row = list.Find(result->m_sourcePath))
         row->m_errorText = result->m_errorText;

@@ -47,9 +47,8 @@ std::vector<std::wstring> SortedNames(const std::wstring& folder)
     for (std::wstring& name : names)
         entries.push_back({FileNameKey(UnicodeToUtf8(name)), std::move(name)});
     // Names equal under the key (only case differs) keep a fixed order.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.key != b.key ? a.key < b.key : a.name < b.name;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.key != b.key ? a.key < b.key : a.name < b.name; });
     names.clear();
     for (auto& entry : entries)
         names.push_back(std::move(entry.name));

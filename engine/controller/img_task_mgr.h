@@ -26,8 +26,8 @@ struct ConvertJob {
     HWND resultWnd = nullptr;
     std::wstring sourcePath;
     std::uint64_t generation = 0; // goes back with the result
-    ProgressCounter progress; // the row's own counter, shared
-    CImgParam param;          // a copy taken at queueing
+    ProgressCounter progress;     // the row's own counter, shared
+    CImgParam param;              // a copy taken at queueing
 };
 using ConvertTaskMaker = std::function<std::shared_ptr<ITask>(const ConvertJob&)>;
 
@@ -88,7 +88,7 @@ public:
 private:
     // The queueings of one path still in the pool or still to answer.
     struct Queued {
-        std::uint64_t current = 0; // 0: none waiting for its answer
+        std::uint64_t current = 0;       // 0: none waiting for its answer
         std::vector<std::uint64_t> keys; // every generation that may be in the pool
     };
     static std::wstring ConvertKey(const std::wstring& path, std::uint64_t generation);

@@ -47,8 +47,7 @@ std::int64_t GetTimeStampNumber()
 {
     const std::tm t = UtcNow();
     const std::int64_t year = (t.tm_year + 1900) % 100;
-    return ((((year * 100 + t.tm_mon + 1) * 100 + t.tm_mday) * 100 + t.tm_hour) * 100 + t.tm_min) * 100 +
-           t.tm_sec;
+    return ((((year * 100 + t.tm_mon + 1) * 100 + t.tm_mday) * 100 + t.tm_hour) * 100 + t.tm_min) * 100 + t.tm_sec;
 }
 
 int GetDateNumber()
@@ -86,25 +85,13 @@ void FitSizeToBox(double& width, double& height)
     }
 }
 
-std::wstring Utf8ToText(const std::string& text)
-{
-    return win::FromUtf8(text.c_str());
-}
+std::wstring Utf8ToText(const std::string& text) { return win::FromUtf8(text.c_str()); }
 
-std::string TextToUtf8(const std::wstring& text)
-{
-    return win::ToUtf8(text.c_str());
-}
+std::string TextToUtf8(const std::wstring& text) { return win::ToUtf8(text.c_str()); }
 
-std::string TextToUtf8String(const std::wstring& text)
-{
-    return win::ToUtf8(text.c_str());
-}
+std::string TextToUtf8String(const std::wstring& text) { return win::ToUtf8(text.c_str()); }
 
-std::string TextToOemText(const std::wstring& text)
-{
-    return UnicodeToAnsi(text);
-}
+std::string TextToOemText(const std::wstring& text) { return UnicodeToAnsi(text); }
 
 void OpenFolderInShell(HWND owner, const std::wstring& folder)
 {

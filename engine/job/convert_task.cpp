@@ -9,8 +9,8 @@
 #include "imaging/progress_stages.h"
 #include "output/output_paths.h"
 #include "path/file_tests.h"
-#include "tables/format_table.h"
 #include "path/folder_tree.h"
+#include "tables/format_table.h"
 #include "text/case.h"
 #include "text/convert.h"
 

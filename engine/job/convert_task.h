@@ -6,8 +6,8 @@
 #include <string>
 
 #include "job/task_result.h"
-#include "path/file_system.h"
 #include "params/img_param.h"
+#include "path/file_system.h"
 #include "record/image_record.h"
 #include "task/task.h"
 

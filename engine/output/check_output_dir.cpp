@@ -21,10 +21,7 @@ struct DriveSpace {
     std::uint64_t freeBytes = 0;
 };
 
-bool CanWriteInto(const std::wstring& folder)
-{
-    return MayWriteInFolder(folder);
-}
+bool CanWriteInto(const std::wstring& folder) { return MayWriteInFolder(folder); }
 
 // A drive root as the user sees a folder: without the trailing separator.
 std::wstring BareRoot(std::wstring root)

@@ -83,10 +83,7 @@ ReservedName ReserveUniqueFilePath(const std::wstring& path)
     });
 }
 
-std::wstring GetUniqueFilePath(const std::wstring& path)
-{
-    return ReserveUniqueFilePath(path).path;
-}
+std::wstring GetUniqueFilePath(const std::wstring& path) { return ReserveUniqueFilePath(path).path; }
 
 std::mutex& GetFreePathLock()
 {
@@ -110,10 +107,7 @@ ReservedName ReserveFreeFilePath(const std::wstring& path)
     });
 }
 
-std::wstring GetFreeFilePath(const std::wstring& path)
-{
-    return ReserveFreeFilePath(path).path;
-}
+std::wstring GetFreeFilePath(const std::wstring& path) { return ReserveFreeFilePath(path).path; }
 
 std::FILE* OpenFileStream(std::wstring path, std::wstring mode)
 {

@@ -9,10 +9,7 @@ const wchar_t* const kSection = L"IMGPARAM";
 
 } // namespace
 
-CIConfigFile::CIConfigFile(const std::wstring& path)
-{
-    SetFile(path.c_str());
-}
+CIConfigFile::CIConfigFile(const std::wstring& path) { SetFile(path.c_str()); }
 
 void CIConfigFile::Load()
 {

@@ -20,25 +20,13 @@ std::wstring CImgParam::GetOutDir(bool suppressSubfolder) const
     return m_outputDir;
 }
 
-void CImgParam::SetOutDir(const std::wstring& folder)
-{
-    m_outputDir = folder;
-}
+void CImgParam::SetOutDir(const std::wstring& folder) { m_outputDir = folder; }
 
-int CImgParam::EffectivePercent() const
-{
-    return m_resolution >= 1 && m_resolution <= 200 ? m_resolution : 100;
-}
+int CImgParam::EffectivePercent() const { return m_resolution >= 1 && m_resolution <= 200 ? m_resolution : 100; }
 
-int CImgParam::EffectiveQuality() const
-{
-    return m_quality >= 1 && m_quality <= 100 ? m_quality : 100;
-}
+int CImgParam::EffectiveQuality() const { return m_quality >= 1 && m_quality <= 100 ? m_quality : 100; }
 
-int CImgParam::EffectiveDpi() const
-{
-    return m_dpi == -1 || m_dpi > 0 ? m_dpi : -1;
-}
+int CImgParam::EffectiveDpi() const { return m_dpi == -1 || m_dpi > 0 ? m_dpi : -1; }
 
 int CImgParam::EffectiveThreadCount() const
 {
@@ -55,7 +43,4 @@ int CImgParam::HardwareThreads()
     return n == 0 ? 1 : static_cast<int>(n);
 }
 
-int CImgParam::DefaultThreadCount()
-{
-    return HardwareThreads() / 2;
-}
+int CImgParam::DefaultThreadCount() { return HardwareThreads() / 2; }

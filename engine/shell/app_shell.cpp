@@ -30,15 +30,9 @@ std::atomic<IAppShell*> g_shell{nullptr};
 
 } // namespace
 
-std::shared_ptr<CIAdapterData> IAppShell::CreateFileList()
-{
-    return std::make_shared<CIAdapterData>();
-}
+std::shared_ptr<CIAdapterData> IAppShell::CreateFileList() { return std::make_shared<CIAdapterData>(); }
 
-std::shared_ptr<CAdtrError> IAppShell::CreateErrorList()
-{
-    return std::make_shared<CAdtrError>();
-}
+std::shared_ptr<CAdtrError> IAppShell::CreateErrorList() { return std::make_shared<CAdtrError>(); }
 
 IAppShell& AppShell()
 {
@@ -46,7 +40,4 @@ IAppShell& AppShell()
     return shell != nullptr ? *shell : g_headless;
 }
 
-void SetAppShell(IAppShell* shell)
-{
-    g_shell.store(shell);
-}
+void SetAppShell(IAppShell* shell) { g_shell.store(shell); }

@@ -14,10 +14,7 @@ CAdtrError::CAdtrError()
     m_codeTexts[ERROR_CODE_MISSING] = TrText(L"文件不存在（已被移动或删除）");
 }
 
-void CAdtrError::AddError(int code, const std::wstring& text)
-{
-    m_entries[code].push_back(text);
-}
+void CAdtrError::AddError(int code, const std::wstring& text) { m_entries[code].push_back(text); }
 
 void CAdtrError::InsertRow(const ErrorRow& row)
 {
@@ -26,10 +23,7 @@ void CAdtrError::InsertRow(const ErrorRow& row)
         group.push_back(row.text);
 }
 
-void CAdtrError::Clear()
-{
-    m_entries.clear();
-}
+void CAdtrError::Clear() { m_entries.clear(); }
 
 int CAdtrError::GetCount() const
 {

@@ -9,5 +9,5 @@ inline constexpr UINT WM_HIDE_MODAL_MASK = WM_USER + 12;
 // The import analysis has ended; posted to the analysis-progress dialog.
 inline constexpr UINT WM_ANALY_FINISHED = WM_USER + 23;
 
-inline constexpr UINT_PTR TIMER_IMG_REFRESH = 99;   // every 400 ms, on the main window
+inline constexpr UINT_PTR TIMER_IMG_REFRESH = 99;    // every 400 ms, on the main window
 inline constexpr UINT_PTR TIMER_ANALY_PROGRESS = 38; // every 1000 ms, on the analysis dialog

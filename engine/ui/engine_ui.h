@@ -12,7 +12,6 @@
 #include "base/tip_end.h"
 #include "win/types.h"
 
-
 // One run of the tip dialog: the texts as shown (already translated; paths
 // are never translated). An empty button text hides that button.
 struct TipRequest {

@@ -6,15 +6,9 @@
 #include <limits>
 #include <new>
 
-CTextBuf::CTextBuf()
-{
-    init();
-}
+CTextBuf::CTextBuf() { init(); }
 
-wchar_t* CTextBuf::init()
-{
-    return renew(kInitialCapacity);
-}
+wchar_t* CTextBuf::init() { return renew(kInitialCapacity); }
 
 void CTextBuf::release()
 {
@@ -91,22 +85,13 @@ void CTextBuf::setText(const wchar_t* text)
     m_text[copied] = L'\0';
 }
 
-void CTextBuf::setDecodeTableErr(int byteValue)
-{
-    setText(FormatDecodeTableErr(byteValue, kDecodeTableSize));
-}
+void CTextBuf::setDecodeTableErr(int byteValue) { setText(FormatDecodeTableErr(byteValue, kDecodeTableSize)); }
 
-void CTextBuf::setFileUpdateErr(const std::wstring& path)
-{
-    setText(FormatFileUpdateErr(path));
-}
+void CTextBuf::setFileUpdateErr(const std::wstring& path) { setText(FormatFileUpdateErr(path)); }
 
 std::wstring FormatDecodeTableErr(int byteValue, int tableSize)
 {
     return FormatWString(L"Err:DecodeTable 索引越界,%d,%d", byteValue, tableSize);
 }
 
-std::wstring FormatFileUpdateErr(const std::wstring& path)
-{
-    return FormatWString(L"Err:FileUpdate,%s", path.c_str());
-}
+std::wstring FormatFileUpdateErr(const std::wstring& path) { return FormatWString(L"Err:FileUpdate,%s", path.c_str()); }

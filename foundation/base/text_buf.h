@@ -60,7 +60,7 @@ private:
 
     std::unique_ptr<wchar_t[]> m_text;
     std::uint32_t m_capacity = 0;
-    std::uint32_t m_storage = 0;    // characters really allocated
+    std::uint32_t m_storage = 0; // characters really allocated
 };
 
 // Size of the Base64 decoding table named in the decode-table message.

@@ -54,10 +54,7 @@ bool CCmdLineParse::Parse(const std::wstring& text)
     return true;
 }
 
-bool CCmdLineParse::Parse()
-{
-    return Parse(m_commandLine);
-}
+bool CCmdLineParse::Parse() { return Parse(m_commandLine); }
 
 bool CCmdLineParse::Get(const std::wstring& key, std::wstring& value) const
 {
@@ -68,10 +65,7 @@ bool CCmdLineParse::Get(const std::wstring& key, std::wstring& value) const
     return true;
 }
 
-void CCmdLineParse::Set(const std::wstring& key, const std::wstring& value)
-{
-    m_options[key] = value;
-}
+void CCmdLineParse::Set(const std::wstring& key, const std::wstring& value) { m_options[key] = value; }
 
 bool CCmdLineParse::Build(std::wstring& text)
 {

@@ -113,7 +113,8 @@ std::string CBase64Ex::Decode(const char* text, std::uint32_t length)
         at += present;
         if (present < 2)
             break;
-        std::uint32_t sum = (std::uint32_t{kDecodeTable[group[0]]} << 18) | (std::uint32_t{kDecodeTable[group[1]]} << 12);
+        std::uint32_t sum =
+            (std::uint32_t{kDecodeTable[group[0]]} << 18) | (std::uint32_t{kDecodeTable[group[1]]} << 12);
         out += static_cast<char>((sum >> 16) & 0xFF);
         if (present < 3 || group[2] == '=')
             continue;
@@ -127,10 +128,7 @@ std::string CBase64Ex::Decode(const char* text, std::uint32_t length)
     return out;
 }
 
-std::wstring CBase64Ex::DecodeW(const char* text, std::uint32_t length)
-{
-    return Utf8ToUnicode(Decode(text, length));
-}
+std::wstring CBase64Ex::DecodeW(const char* text, std::uint32_t length) { return Utf8ToUnicode(Decode(text, length)); }
 
 std::wstring CBase64Ex::DecodeTextW(const std::wstring& text)
 {

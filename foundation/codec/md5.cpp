@@ -19,7 +19,7 @@ std::optional<std::wstring> FileDigest(const std::wstring& path)
     if (!stream)
         return std::nullopt;
     struct stat info {};
-    if (::fstat(::fileno(stream), &info) != 0 || S_ISDIR(info.st_mode)) {  // a folder opens here but has no bytes
+    if (::fstat(::fileno(stream), &info) != 0 || S_ISDIR(info.st_mode)) { // a folder opens here but has no bytes
         std::fclose(stream);
         return std::nullopt;
     }
@@ -32,10 +32,7 @@ std::optional<std::wstring> FileDigest(const std::wstring& path)
 
 } // namespace
 
-void MD5Init(MD5_CTX* context)
-{
-    md5_init(&context->state);
-}
+void MD5Init(MD5_CTX* context) { md5_init(&context->state); }
 
 void MD5Update(MD5_CTX* context, const unsigned char* input, std::uint32_t length)
 {
@@ -49,10 +46,7 @@ void MD5Final(unsigned char digest[16], MD5_CTX* context)
     std::memset(context, 0, sizeof *context);
 }
 
-void MD5Transform(std::uint32_t state[4], const unsigned char block[64])
-{
-    nettle_md5_compress(state, block);
-}
+void MD5Transform(std::uint32_t state[4], const unsigned char block[64]) { nettle_md5_compress(state, block); }
 
 void MD5Digest(const unsigned char* input, std::uint32_t length, unsigned char digest[16])
 {
@@ -105,10 +99,7 @@ std::wstring Md5HexW(const wchar_t* text, std::uint32_t lower)
     return AnsiToUnicode(Md5HexA(oem.c_str(), lower));
 }
 
-std::wstring Md5FileHex(const std::wstring& path)
-{
-    return FileDigest(path).value_or(std::wstring(32, L'0'));
-}
+std::wstring Md5FileHex(const std::wstring& path) { return FileDigest(path).value_or(std::wstring(32, L'0')); }
 
 bool IsSameFileMd5(const std::wstring& first, const std::wstring& second)
 {

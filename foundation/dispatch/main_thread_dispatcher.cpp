@@ -85,8 +85,7 @@ void CMainThreadDispatcher::Dispatch(std::uint32_t ownerId, const ItemPtr& item,
         return;
     }
     HWND target = GetTargetWnd();
-    if (target != nullptr &&
-        PostMessageW(target, WM_MAIN_THREAD_TASK, ownerId, static_cast<LPARAM>(item->id)))
+    if (target != nullptr && PostMessageW(target, WM_MAIN_THREAD_TASK, ownerId, static_cast<LPARAM>(item->id)))
         return;
     AddWaiting(ownerId, item);
 }

@@ -55,7 +55,8 @@ int UnHookWndProc(HWND* id)
 LRESULT HookWndProcDispatch(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     RegistryTables& tables = Tables();
-    const std::optional<LRESULT> result = hookdetail::RunHooks(tables.previous, tables.pre, wnd, message, wParam, lParam);
+    const std::optional<LRESULT> result =
+        hookdetail::RunHooks(tables.previous, tables.pre, wnd, message, wParam, lParam);
     if (!result)
         return 0;
     tables.post.Walk(wnd, message, wParam, lParam);

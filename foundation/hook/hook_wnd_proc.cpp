@@ -54,7 +54,8 @@ int CqHookWndProc::Hook(HWND wnd, WndHookFunc func)
 LRESULT CqHookWndProc::HookProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ObjectHookTables& tables = Tables();
-    const std::optional<LRESULT> result = hookdetail::RunHooks(tables.previous, tables.chains, wnd, message, wParam, lParam);
+    const std::optional<LRESULT> result =
+        hookdetail::RunHooks(tables.previous, tables.chains, wnd, message, wParam, lParam);
     if (!result)
         return 0;
     if (message == WM_NCDESTROY) {

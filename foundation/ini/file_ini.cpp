@@ -141,10 +141,7 @@ bool CFileIni::SetBool(const std::wstring& key, std::uint8_t value)
     return SetString(key, FormatWString(L"%d", static_cast<int>(value)));
 }
 
-bool CFileIni::SetDouble(const std::wstring& key, double value)
-{
-    return SetString(key, FormatWString(L"%f", value));
-}
+bool CFileIni::SetDouble(const std::wstring& key, double value) { return SetString(key, FormatWString(L"%f", value)); }
 
 bool CFileIni::SetFloat(const std::wstring& key, float value)
 {
@@ -162,10 +159,7 @@ bool CFileIni::SetList(const std::wstring& key, const std::vector<std::wstring>&
     return SetString(key, joined);
 }
 
-std::wstring CFileIni::Trim(const std::wstring& text)
-{
-    return TrimW(text);
-}
+std::wstring CFileIni::Trim(const std::wstring& text) { return TrimW(text); }
 
 std::vector<std::wstring> CFileIni::Split(const std::wstring& text, const std::wstring& delimiter)
 {

@@ -49,5 +49,5 @@ public:
 
 protected:
     std::wstring m_file;
-    std::wstring m_section;   // set by subclasses before reading or writing
+    std::wstring m_section; // set by subclasses before reading or writing
 };

@@ -1,7 +1,7 @@
 #include "json/json_cpp_data.h"
 
-#include "json/json_writer.h"
 #include "text/convert.h"
+#include "json/json_writer.h"
 
 namespace {
 
@@ -15,10 +15,7 @@ Json::Value ObjectValue(const CJsonCppData::FlatObject& object)
 
 } // namespace
 
-void CJsonCppData::AddString(const std::wstring& key, const std::wstring& text)
-{
-    m_texts.Set(key, text);
-}
+void CJsonCppData::AddString(const std::wstring& key, const std::wstring& text) { m_texts.Set(key, text); }
 
 void CJsonCppData::AppendString(const std::wstring& key, const std::wstring& text)
 {
@@ -30,25 +27,13 @@ void CJsonCppData::AppendObject(const std::wstring& key, const FlatObject& objec
     m_objectLists.GetRef(key).push_back(object);
 }
 
-void CJsonCppData::SetObject(const std::wstring& key, const FlatObject& object)
-{
-    m_objects.Set(key, object);
-}
+void CJsonCppData::SetObject(const std::wstring& key, const FlatObject& object) { m_objects.Set(key, object); }
 
-void CJsonCppData::AppendRootObject(const FlatObject& object)
-{
-    m_rootList.push_back(object);
-}
+void CJsonCppData::AppendRootObject(const FlatObject& object) { m_rootList.push_back(object); }
 
-bool CJsonCppData::HasStringArray(const std::wstring& key) const
-{
-    return m_textArrays.Contains(key);
-}
+bool CJsonCppData::HasStringArray(const std::wstring& key) const { return m_textArrays.Contains(key); }
 
-bool CJsonCppData::HasObjectList(const std::wstring& key) const
-{
-    return m_objectLists.Contains(key);
-}
+bool CJsonCppData::HasObjectList(const std::wstring& key) const { return m_objectLists.Contains(key); }
 
 std::wstring CJsonCppData::ToString() const
 {
@@ -93,10 +78,7 @@ Json::Value CJsonCppData::BuildRoot() const
     return root;
 }
 
-std::string CJsonCppData::WriteJson(const Json::Value& value, bool styled)
-{
-    return WriteJsonText(value, styled);
-}
+std::string CJsonCppData::WriteJson(const Json::Value& value, bool styled) { return WriteJsonText(value, styled); }
 
 std::wstring CJsonCppData::WriteJsonW(const Json::Value& value, bool styled)
 {

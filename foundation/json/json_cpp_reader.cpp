@@ -17,9 +17,7 @@ std::string Text(const T& value)
 
 } // namespace
 
-CJsonCppReader::CJsonCppReader() : m_parser(m_builder.newCharReader())
-{
-}
+CJsonCppReader::CJsonCppReader() : m_parser(m_builder.newCharReader()) {}
 
 bool CJsonCppReader::Release()
 {
@@ -82,7 +80,7 @@ bool CJsonCppReader::ParseToMap(const std::string& text, std::map<std::string, s
         if (!parser->parse(text.data(), text.data() + text.size(), &root, &errors))
             return false;
     } catch (const Json::Exception&) {
-        return false;  // nesting beyond jsoncpp's stack limit is thrown, not reported
+        return false; // nesting beyond jsoncpp's stack limit is thrown, not reported
     }
     // Only an object (or null) has members to list; jsoncpp throws for others.
     if (!root.isObject() && !root.isNull())

@@ -1,12 +1,9 @@
 #include "json/qjson_cpp.h"
 
-#include "json/json_writer.h"
 #include "text/convert.h"
+#include "json/json_writer.h"
 
-void CqJsonCpp::AddString(const std::wstring& key, const std::wstring& text)
-{
-    m_texts[key] = text;
-}
+void CqJsonCpp::AddString(const std::wstring& key, const std::wstring& text) { m_texts[key] = text; }
 
 void CqJsonCpp::AddStrings(const std::map<std::wstring, std::wstring>& texts)
 {
@@ -14,35 +11,20 @@ void CqJsonCpp::AddStrings(const std::map<std::wstring, std::wstring>& texts)
         m_texts[key] = text;
 }
 
-std::wstring& CqJsonCpp::StringRef(const std::wstring& key)
-{
-    return m_texts[key];
-}
+std::wstring& CqJsonCpp::StringRef(const std::wstring& key) { return m_texts[key]; }
 
 void CqJsonCpp::SetStringArray(const std::wstring& key, const std::vector<std::wstring>& texts)
 {
     m_textArrays[key] = texts;
 }
 
-void CqJsonCpp::AppendString(const std::wstring& key, const std::wstring& text)
-{
-    m_textArrays[key].push_back(text);
-}
+void CqJsonCpp::AppendString(const std::wstring& key, const std::wstring& text) { m_textArrays[key].push_back(text); }
 
-std::vector<std::wstring>& CqJsonCpp::StringArrayRef(const std::wstring& key)
-{
-    return m_textArrays[key];
-}
+std::vector<std::wstring>& CqJsonCpp::StringArrayRef(const std::wstring& key) { return m_textArrays[key]; }
 
-void CqJsonCpp::AddObject(const std::wstring& key, const CqJsonCpp& object)
-{
-    m_objects[key] = object;
-}
+void CqJsonCpp::AddObject(const std::wstring& key, const CqJsonCpp& object) { m_objects[key] = object; }
 
-CqJsonCpp& CqJsonCpp::ObjectRef(const std::wstring& key)
-{
-    return m_objects[key];
-}
+CqJsonCpp& CqJsonCpp::ObjectRef(const std::wstring& key) { return m_objects[key]; }
 
 void CqJsonCpp::SetObjectArray(const std::wstring& key, const std::vector<CqJsonCpp>& objects)
 {
@@ -77,12 +59,6 @@ Json::Value CqJsonCpp::BuildValue(const CqJsonCpp& object)
     return value;
 }
 
-std::string CqJsonCpp::ToString()
-{
-    return WriteJsonText(BuildValue(*this), false);
-}
+std::string CqJsonCpp::ToString() { return WriteJsonText(BuildValue(*this), false); }
 
-std::wstring CqJsonCpp::ToWString()
-{
-    return Utf8ToUnicode(ToString());
-}
+std::wstring CqJsonCpp::ToWString() { return Utf8ToUnicode(ToString()); }

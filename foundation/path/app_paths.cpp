@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "path/path_separator.h"
 #include "path/file_system.h"
 #include "path/file_tests.h"
+#include "path/path_separator.h"
 #include "sys/special_folder.h"
 #include "text/convert.h"
 #include "text/format.h"
@@ -32,10 +32,7 @@ bool IsConfigIniPresent()
     return !path.empty() && PathExists(path);
 }
 
-std::wstring GetCommonAppDataDir()
-{
-    return win::SpecialFolder(CSIDL_LOCAL_APPDATA);
-}
+std::wstring GetCommonAppDataDir() { return win::SpecialFolder(CSIDL_LOCAL_APPDATA); }
 
 std::wstring GetAppDataDir()
 {
@@ -53,30 +50,18 @@ std::wstring InDataDir(const std::wstring& name)
 
 } // namespace
 
-std::wstring GetConfigIniPath()
-{
-    return InDataDir(L"config.ini");
-}
+std::wstring GetConfigIniPath() { return InDataDir(L"config.ini"); }
 
-std::wstring GetConfigIniFilePath()
-{
-    return GetConfigIniPath();
-}
+std::wstring GetConfigIniFilePath() { return GetConfigIniPath(); }
 
-std::wstring GetDataTempDir()
-{
-    return InDataDir(std::wstring(L"temp") + kPathSeparator);
-}
+std::wstring GetDataTempDir() { return InDataDir(std::wstring(L"temp") + kPathSeparator); }
 
-std::wstring GetLogDir()
-{
-    return InDataDir(std::wstring(L"log") + kPathSeparator);
-}
+std::wstring GetLogDir() { return InDataDir(std::wstring(L"log") + kPathSeparator); }
 
 std::wstring GetLogFileName(const std::tm& utc)
 {
-    return FormatWString(L"%02d%02d%02d%02d%02d%02d.log", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                         utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return FormatWString(L"%02d%02d%02d%02d%02d%02d.log", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
+                         utc.tm_min, utc.tm_sec);
 }
 
 std::wstring GetLogFilePath()
@@ -123,10 +108,7 @@ std::wstring Bare(std::wstring folder)
 
 } // namespace
 
-std::wstring GetDesktopDir()
-{
-    return Bare(CSysSpecialFolder::GetDesktopDirPath());
-}
+std::wstring GetDesktopDir() { return Bare(CSysSpecialFolder::GetDesktopDirPath()); }
 
 std::wstring GetDefaultOutputDir()
 {
@@ -136,10 +118,7 @@ std::wstring GetDefaultOutputDir()
     return Bare(CSysSpecialFolder::GetProfilePath());
 }
 
-std::wstring GetCommonMusicDir()
-{
-    return Bare(CSysSpecialFolder::GetMusicPath());
-}
+std::wstring GetCommonMusicDir() { return Bare(CSysSpecialFolder::GetMusicPath()); }
 
 std::wstring GetCommonVideosDir()
 {

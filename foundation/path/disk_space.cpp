@@ -58,7 +58,7 @@ std::wstring LocalTimeName()
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm local {};
+    std::tm local{};
     ::localtime_r(&seconds, &local);
     return FormatWString(L"%.4d%.2d%.2d#%.2d-%.2d-%.2d.%.3d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                          local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
@@ -80,7 +80,8 @@ bool GetDiskSpace(const std::wstring& path, std::uint64_t& free, std::uint64_t& 
     ULARGE_INTEGER available;
     ULARGE_INTEGER size;
     if (!GetDiskFreeSpaceExW(copy.c_str(), &available, &size, nullptr)) {
-        error = FormatWString(L"Err:%s,无法获取磁盘容量,%s,%d", kOperation, copy.c_str(), static_cast<int>(GetLastError()));
+        error =
+            FormatWString(L"Err:%s,无法获取磁盘容量,%s,%d", kOperation, copy.c_str(), static_cast<int>(GetLastError()));
         return false;
     }
     free = available.QuadPart;

@@ -11,7 +11,7 @@
 
 bool PathExists(const std::wstring& path)
 {
-    struct stat st{};
+    struct stat st {};
     return !path.empty() && lstat(UnicodeToUtf8(path).c_str(), &st) == 0;
 }
 
@@ -25,7 +25,7 @@ FileIdentity FolderIdentityOf(const std::wstring& path)
 bool RemoveNonFolderEntry(const std::wstring& path)
 {
     const std::string native = UnicodeToUtf8(path);
-    struct stat st{};
+    struct stat st {};
     return !path.empty() && lstat(native.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && unlink(native.c_str()) == 0;
 }
 
@@ -39,7 +39,7 @@ CreateResult CreateNewFile(const std::wstring& path, FileIdentity* identity)
     if (fd < 0)
         return errno == EEXIST ? CreateResult::Exists : CreateResult::Failed;
     if (identity != nullptr) {
-        struct stat st{};
+        struct stat st {};
         *identity = {};
         if (fstat(fd, &st) == 0)
             *identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true};
@@ -50,7 +50,7 @@ CreateResult CreateNewFile(const std::wstring& path, FileIdentity* identity)
 
 FileIdentity IdentityOf(const std::wstring& path)
 {
-    struct stat st{};
+    struct stat st {};
     if (lstat(UnicodeToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true};

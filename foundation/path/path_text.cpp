@@ -114,8 +114,8 @@ bool GetFullPath(const wchar_t* path, std::wstring& out)
     return true;
 }
 
-bool SplitPathEx(const wchar_t* path, std::wstring& drive, std::wstring& folder, std::wstring& title,
-                 std::wstring& ext, std::wstring& lastFolder, std::wstring& folderPath)
+bool SplitPathEx(const wchar_t* path, std::wstring& drive, std::wstring& folder, std::wstring& title, std::wstring& ext,
+                 std::wstring& lastFolder, std::wstring& folderPath)
 {
     drive.clear();
     folder.clear();

@@ -37,8 +37,8 @@ bool GetFullPath(const wchar_t* path, std::wstring& out);
 // existing folder splits into a folder and no title. A null or empty path
 // gives empty parts. False when a part is too long (a title or extension
 // over 255 characters, a folder over kMaxPath).
-bool SplitPathEx(const wchar_t* path, std::wstring& drive, std::wstring& folder, std::wstring& title,
-                 std::wstring& ext, std::wstring& lastFolder, std::wstring& folderPath);
+bool SplitPathEx(const wchar_t* path, std::wstring& drive, std::wstring& folder, std::wstring& title, std::wstring& ext,
+                 std::wstring& lastFolder, std::wstring& folderPath);
 
 // The last component; a trailing separator stays ("/a/dir/" gives "dir/").
 std::wstring GetPathFileName(const std::wstring& path);

@@ -92,6 +92,6 @@ bool ParseKernelRelease(const std::string& release, VersionRecord& out)
 
 bool ReadKernelVersion(VersionRecord& out)
 {
-    utsname name {};
+    utsname name{};
     return ::uname(&name) == 0 && ParseKernelRelease(name.release, out);
 }

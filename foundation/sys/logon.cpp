@@ -54,10 +54,7 @@ int Finish(GVariant* reply)
 
 } // namespace
 
-int EnableShutdownPrivilege()
-{
-    return Allowed("CanPowerOff") && Allowed("CanReboot") ? 1 : 0;
-}
+int EnableShutdownPrivilege() { return Allowed("CanPowerOff") && Allowed("CanReboot") ? 1 : 0; }
 
 int ShutdownSystem(std::uint32_t mode, bool)
 {

@@ -92,7 +92,7 @@ std::uint32_t CSysInfo::LoadOSVersion()
     std::lock_guard guard(cache.lock);
     if (cache.ok != 0)
         return cache.ok;
-    cache.record = OSVERSIONINFOEXW {};
+    cache.record = OSVERSIONINFOEXW{};
     cache.record.dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXW);
     auto rtl = reinterpret_cast<RtlGetVersionFn>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion"));
     cache.ok = rtl != nullptr && rtl(&cache.record) == STATUS_SUCCESS ? 1 : 0;
@@ -103,7 +103,7 @@ bool CSysInfo::GetOSVersionInfo(OSVERSIONINFOEXW* info)
 {
     if (info == nullptr)
         return false;
-    *info = OSVERSIONINFOEXW {};
+    *info = OSVERSIONINFOEXW{};
     if (LoadOSVersion() == 0)
         return false;
     VersionCache& cache = Cache();

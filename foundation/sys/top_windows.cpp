@@ -22,7 +22,7 @@ constexpr DWORD kPollMs = 5;
 constexpr DWORD kSemaphoreRetryMs = 20;
 
 using IsWow64ProcessFn = BOOL (*)(HANDLE, BOOL*);
-std::atomic<IsWow64ProcessFn> g_isWow64Process {nullptr};
+std::atomic<IsWow64ProcessFn> g_isWow64Process{nullptr};
 
 template <typename Read>
 std::wstring ReadText(HWND window, Read read)

@@ -1,6 +1,5 @@
 #include "sys/versions.h"
 
-
 #include "path/file_tests.h"
 #include "path/folder_tree.h"
 #include "path/path_separator.h"

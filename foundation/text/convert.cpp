@@ -59,10 +59,7 @@ bool Utf8ToUnicode(const std::string& text, std::wstring& out)
     return true;
 }
 
-std::wstring Utf8ToUnicode(const std::string& text)
-{
-    return win::FromUtf8(text.c_str());
-}
+std::wstring Utf8ToUnicode(const std::string& text) { return win::FromUtf8(text.c_str()); }
 
 bool UnicodeToUtf8(const std::wstring& text, std::string& out)
 {
@@ -70,35 +67,17 @@ bool UnicodeToUtf8(const std::wstring& text, std::string& out)
     return true;
 }
 
-std::string UnicodeToUtf8(const std::wstring& text)
-{
-    return win::ToUtf8(text.c_str());
-}
+std::string UnicodeToUtf8(const std::wstring& text) { return win::ToUtf8(text.c_str()); }
 
-std::string WideToUtf8(const std::wstring& text)
-{
-    return UnicodeToUtf8(text);
-}
+std::string WideToUtf8(const std::wstring& text) { return UnicodeToUtf8(text); }
 
-bool AnsiToUnicode(const std::string& text, std::wstring& out)
-{
-    return ToWide(CP_ACP, text, out);
-}
+bool AnsiToUnicode(const std::string& text, std::wstring& out) { return ToWide(CP_ACP, text, out); }
 
-std::wstring AnsiToUnicode(const std::string& text)
-{
-    return OrEmpty<std::string, std::wstring>(AnsiToUnicode, text);
-}
+std::wstring AnsiToUnicode(const std::string& text) { return OrEmpty<std::string, std::wstring>(AnsiToUnicode, text); }
 
-bool UnicodeToAnsi(const std::wstring& text, std::string& out)
-{
-    return ToNarrow(CP_OEMCP, text, out);
-}
+bool UnicodeToAnsi(const std::wstring& text, std::string& out) { return ToNarrow(CP_OEMCP, text, out); }
 
-std::string UnicodeToAnsi(const std::wstring& text)
-{
-    return OrEmpty<std::wstring, std::string>(UnicodeToAnsi, text);
-}
+std::string UnicodeToAnsi(const std::wstring& text) { return OrEmpty<std::wstring, std::string>(UnicodeToAnsi, text); }
 
 bool Utf8ToAnsi(const std::string& text, std::string& out)
 {
@@ -106,10 +85,7 @@ bool Utf8ToAnsi(const std::string& text, std::string& out)
     return Utf8ToUnicode(text, wide) && UnicodeToAnsi(wide, out);
 }
 
-std::string Utf8ToAnsi(const std::string& text)
-{
-    return OrEmpty<std::string, std::string>(Utf8ToAnsi, text);
-}
+std::string Utf8ToAnsi(const std::string& text) { return OrEmpty<std::string, std::string>(Utf8ToAnsi, text); }
 
 bool AnsiToUtf8(const std::string& text, std::string& out)
 {
@@ -117,22 +93,10 @@ bool AnsiToUtf8(const std::string& text, std::string& out)
     return AnsiToUnicode(text, wide) && UnicodeToUtf8(wide, out);
 }
 
-std::string AnsiToUtf8(const std::string& text)
-{
-    return OrEmpty<std::string, std::string>(AnsiToUtf8, text);
-}
+std::string AnsiToUtf8(const std::string& text) { return OrEmpty<std::string, std::string>(AnsiToUtf8, text); }
 
-std::wstring UnicodeToUnicode(const std::wstring& text)
-{
-    return text;
-}
+std::wstring UnicodeToUnicode(const std::wstring& text) { return text; }
 
-std::wstring GetExceptionText(const std::exception& e)
-{
-    return AnsiToUnicode(std::string(e.what()));
-}
+std::wstring GetExceptionText(const std::exception& e) { return AnsiToUnicode(std::string(e.what())); }
 
-std::wstring GetExceptionTextUtf8(const std::exception& e)
-{
-    return Utf8ToUnicode(std::string(e.what()));
-}
+std::wstring GetExceptionTextUtf8(const std::exception& e) { return Utf8ToUnicode(std::string(e.what())); }

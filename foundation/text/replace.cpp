@@ -14,8 +14,7 @@ std::wstring& ReplaceAll(std::wstring& text, const std::wstring& what, const std
 {
     if (what.empty())
         return text;
-    for (std::size_t found = text.find(what); found != std::wstring::npos;
-         found = text.find(what, found + with.size()))
+    for (std::size_t found = text.find(what); found != std::wstring::npos; found = text.find(what, found + with.size()))
         text.replace(found, what.size(), with);
     return text;
 }

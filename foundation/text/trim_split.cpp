@@ -25,10 +25,7 @@ std::string TrimCharsA(std::string text, std::string chars)
     return UnicodeToAnsi(TrimCharsW(AnsiToUnicode(text), AnsiToUnicode(chars)));
 }
 
-std::string TrimA(std::string text)
-{
-    return UnicodeToAnsi(TrimW(AnsiToUnicode(text)));
-}
+std::string TrimA(std::string text) { return UnicodeToAnsi(TrimW(AnsiToUnicode(text))); }
 
 void SplitW(std::wstring text, std::wstring delimiter, std::vector<std::wstring>& pieces)
 {
@@ -56,7 +53,4 @@ void SplitByLength(const std::wstring& text, std::uint64_t length, std::vector<s
         pieces.push_back(text.substr(start, length));
 }
 
-bool HasWhitespace(const std::wstring& text)
-{
-    return text.find_first_of(L"\n\r \t") != std::wstring::npos;
-}
+bool HasWhitespace(const std::wstring& text) { return text.find_first_of(L"\n\r \t") != std::wstring::npos; }

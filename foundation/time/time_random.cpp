@@ -34,10 +34,7 @@ std::wstring Strftime(const wchar_t* format, const std::tm& fields)
 
 } // namespace
 
-std::uint32_t RandomNumber(std::uint32_t n, std::uint8_t)
-{
-    return n == 0 ? 0 : StrongRandom() % n;
-}
+std::uint32_t RandomNumber(std::uint32_t n, std::uint8_t) { return n == 0 ? 0 : StrongRandom() % n; }
 
 std::wstring RandomTextW(std::uint32_t length)
 {
@@ -59,10 +56,7 @@ std::wstring RandomTextW(std::uint32_t length)
     return text;
 }
 
-std::string RandomText(std::uint32_t length)
-{
-    return UnicodeToAnsi(RandomTextW(length));
-}
+std::string RandomText(std::uint32_t length) { return UnicodeToAnsi(RandomTextW(length)); }
 
 bool ToLocalTime(std::int64_t time, std::tm& fields)
 {
@@ -102,10 +96,7 @@ std::int64_t MakeTime(std::uint32_t year, std::uint32_t month, std::uint32_t day
     return static_cast<std::int64_t>(std::mktime(&fields));
 }
 
-std::wstring FormatTimeStruct(const std::tm& fields)
-{
-    return Strftime(L"%Y-%m-%d#%H-%M-%S", fields);
-}
+std::wstring FormatTimeStruct(const std::tm& fields) { return Strftime(L"%Y-%m-%d#%H-%M-%S", fields); }
 
 std::wstring FormatTime(std::int64_t time)
 {
@@ -118,24 +109,15 @@ std::wstring FormatTime(std::int64_t time)
 std::wstring DurationText(std::uint32_t milliseconds)
 {
     return FormatWString(L"%.2d-%.2d-%.2d.%.3d", static_cast<int>(milliseconds / 3600000),
-                         static_cast<int>(milliseconds % 3600000 / 60000), static_cast<int>(milliseconds % 60000 / 1000),
-                         static_cast<int>(milliseconds % 1000));
+                         static_cast<int>(milliseconds % 3600000 / 60000),
+                         static_cast<int>(milliseconds % 60000 / 1000), static_cast<int>(milliseconds % 1000));
 }
 
-std::string DurationTextA(std::uint32_t milliseconds)
-{
-    return UnicodeToAnsi(DurationText(milliseconds));
-}
+std::string DurationTextA(std::uint32_t milliseconds) { return UnicodeToAnsi(DurationText(milliseconds)); }
 
-std::wstring ElapsedText(std::uint32_t a, std::uint32_t b)
-{
-    return DurationText(a > b ? a - b : b - a);
-}
+std::wstring ElapsedText(std::uint32_t a, std::uint32_t b) { return DurationText(a > b ? a - b : b - a); }
 
-std::string ElapsedTextA(std::uint32_t a, std::uint32_t b)
-{
-    return DurationTextA(a > b ? a - b : b - a);
-}
+std::string ElapsedTextA(std::uint32_t a, std::uint32_t b) { return DurationTextA(a > b ? a - b : b - a); }
 
 bool GetLocalTimeValue(std::int64_t& time, std::uint8_t showError)
 {

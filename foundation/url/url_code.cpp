@@ -7,20 +7,11 @@ namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-bool IsAlnum(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool IsAlnum(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-bool IsUnreserved(unsigned char c)
-{
-    return IsAlnum(c) || c == '*' || c == '-' || c == '.' || c == '_';
-}
+bool IsUnreserved(unsigned char c) { return IsAlnum(c) || c == '*' || c == '-' || c == '.' || c == '_'; }
 
-bool IsStructure(unsigned char c)
-{
-    return c == '&' || c == '/' || c == ':' || c == '=' || c == '?';
-}
+bool IsStructure(unsigned char c) { return c == '&' || c == '/' || c == ':' || c == '=' || c == '?'; }
 
 int HexValue(unsigned char c)
 {
@@ -42,9 +33,22 @@ bool KeepsEscape(unsigned char c)
     if (IsAlnum(c) || c == '_' || c == '%' || c == 0)
         return true;
     switch (c) {
-    case 0x21: case 0x24: case 0x26: case 0x27: case 0x28: case 0x29: case 0x2A:
-    case 0x2C: case 0x2D: case 0x2E: case 0x2F: case 0x3A: case 0x3B: case 0x3D:
-    case 0x3F: case 0x40:
+    case 0x21:
+    case 0x24:
+    case 0x26:
+    case 0x27:
+    case 0x28:
+    case 0x29:
+    case 0x2A:
+    case 0x2C:
+    case 0x2D:
+    case 0x2E:
+    case 0x2F:
+    case 0x3A:
+    case 0x3B:
+    case 0x3D:
+    case 0x3F:
+    case 0x40:
         return true;
     default:
         return false;
@@ -110,7 +114,7 @@ std::string UrlDecode(const std::string& text)
             if (high >= 0 && low >= 0) {
                 const auto value = static_cast<unsigned char>(high * 16 + low);
                 if (KeepsEscape(value)) {
-                    out += '%';   // the two digits follow unchanged
+                    out += '%'; // the two digits follow unchanged
                 } else {
                     out += static_cast<char>(value);
                     i += 2;
@@ -134,10 +138,7 @@ std::string UrlDecodeToUtf8(const std::string& text)
     return IsTextUtf8(decoded) ? decoded : AnsiToUtf8(decoded);
 }
 
-std::string UrlNormalize(const std::string& text)
-{
-    return UrlEncode(UrlDecodeToUtf8(text), 1);
-}
+std::string UrlNormalize(const std::string& text) { return UrlEncode(UrlDecodeToUtf8(text), 1); }
 
 std::string BuildQueryString(const UrlParams& params, std::uint8_t encode)
 {

@@ -2,8 +2,8 @@
 // level, then the primary item's turn, type, tiles and their size, and
 // where its HEVC data lies for the direct road into JPEG.
 
-#include "fuzz_support.h"
 #include "heif_boxes.h"
+#include "fuzz_support.h"
 #include "heif_layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -30,7 +30,6 @@ CCodeData ProcessRecord()
     return record;
 }
 
-
 } // namespace
 
 std::int64_t GetFileSize64(const std::wstring& path)

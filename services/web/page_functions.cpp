@@ -74,8 +74,8 @@ bool FromServicePage(jsExecState es, const char* function)
     // The engine never reuses a view's handle.
     static std::set<std::pair<wkeWebView, std::string>> noted;
     if (noted.emplace(view, function).second) {
-        const std::wstring line = L"page function " + win::FromUtf8(function) +
-                                  L" refused: not the service's page: " + AddressForLog(address) + L"\n";
+        const std::wstring line = L"page function " + win::FromUtf8(function) + L" refused: not the service's page: " +
+                                  AddressForLog(address) + L"\n";
         OutputDebugStringW(line.c_str());
     }
     return false;

@@ -18,8 +18,8 @@ TEST(LoadRule, ReadsTheThreeAveragesOfProcLoadavg)
         {"12.25 8.00 3.5 18/276 4181", true, 12.25, 8.00, 3.5},
         {"1.00 1.00 1.00\n", true, 1.0, 1.0, 1.0},
         {"", false, 0, 0, 0},
-        {"0.52 0.60", false, 0, 0, 0},          // cut short
-        {"0,52 0,60 0,70 2/345 6789", false, 0, 0, 0},  // a decimal comma is not this file's
+        {"0.52 0.60", false, 0, 0, 0},                 // cut short
+        {"0,52 0,60 0,70 2/345 6789", false, 0, 0, 0}, // a decimal comma is not this file's
         {"abc 0.60 0.70", false, 0, 0, 0},
         {"-1.0 0.60 0.70", false, 0, 0, 0},
         {"0.52x 0.60 0.70", false, 0, 0, 0},

@@ -55,9 +55,9 @@ std::string WindowList()
     std::string list;
     for (const unsigned long id : WindowsOfClass(kHostClass)) {
         const Box b = Geometry(id);
-        list += "[" + std::to_string(id) + " '" + WindowName(id) + "' for " + std::to_string(TransientFor(id)) + " at " +
-                std::to_string(b.left) + "," + std::to_string(b.top) + " " + std::to_string(b.right - b.left) + "x" +
-                std::to_string(b.bottom - b.top) + "] ";
+        list += "[" + std::to_string(id) + " '" + WindowName(id) + "' for " + std::to_string(TransientFor(id)) +
+                " at " + std::to_string(b.left) + "," + std::to_string(b.top) + " " + std::to_string(b.right - b.left) +
+                "x" + std::to_string(b.bottom - b.top) + "] ";
     }
     return list;
 }
@@ -94,7 +94,8 @@ void ExpectOwnedAndAbove(unsigned long dialog, unsigned long main, const Box& ma
         shot = Shoot("app_dialog_" + what + ".png");
         return shot && shot->At(box.CenterX(), box.top + 12) != Rgb{} &&
                shot->At(box.CenterX(), box.top + 12) == Rgb{255, 255, 255};
-    })) << what << ": the dialog is not on screen at " << box.CenterX() << "," << box.top + 12;
+    })) << what
+        << ": the dialog is not on screen at " << box.CenterX() << "," << box.top + 12;
 }
 
 // After a dialog closed with the mouse, the menu still takes the mouse:
@@ -155,14 +156,17 @@ TEST_F(DialogsEndToEndTest, EveryModalDialogBelongsToTheMainWindowAndStaysAboveI
         ClickAt(dialog.right - kDialogCloseRight, dialog.top + kDialogCloseTop);
     };
     const std::vector<Case> cases = {
-        {"preferences", [&] { PickMenuRow(OpenMenu(mainBox, 1, "app_dialog_menu.png"), 0, "app_dialog_menu.png"); }, strong("preferences")},
-        {"update_tip", [&] { PickMenuRow(OpenMenu(mainBox, 1, "app_dialog_menu.png"), 2, "app_dialog_menu.png"); }, strong("update_tip")},
+        {"preferences", [&] { PickMenuRow(OpenMenu(mainBox, 1, "app_dialog_menu.png"), 0, "app_dialog_menu.png"); },
+         strong("preferences")},
+        {"update_tip", [&] { PickMenuRow(OpenMenu(mainBox, 1, "app_dialog_menu.png"), 2, "app_dialog_menu.png"); },
+         strong("update_tip")},
         // A damaged file among photos: the import lists it.
         {"import_errors",
          [&] {
              std::string error;
-             EXPECT_TRUE(testsupport::DropFilesAt({(sources / "first.heic").string(), (sources / "damaged.heic").string()},
-                                                  mainBox.CenterX(), mainBox.CenterY(), error))
+             EXPECT_TRUE(
+                 testsupport::DropFilesAt({(sources / "first.heic").string(), (sources / "damaged.heic").string()},
+                                          mainBox.CenterX(), mainBox.CenterY(), error))
                  << error;
          },
          strong("import_errors")},
@@ -199,7 +203,8 @@ TEST_F(DialogsEndToEndTest, EveryModalDialogBelongsToTheMainWindowAndStaysAboveI
         ASSERT_TRUE(testsupport::WaitFor([&] {
             dialog = OwnedDialog(main);
             return dialog != 0 && StrongButton(Geometry(dialog), "app_dialog_" + c.name + ".png").has_value();
-        })) << "no dialog of the main window: " << WindowList();
+        })) << "no dialog of the main window: "
+            << WindowList();
         const Box box = Geometry(dialog);
         ExpectOwnedAndAbove(dialog, main, mainBox, c.name);
         c.close(box);
@@ -239,11 +244,14 @@ TEST_F(DialogsEndToEndTest, ShadowMarginsAreSeeThroughAtEveryScale)
             shot = Shoot(name + "_home.png");
             return mainBox.right - mainBox.left == 1014 * scale && shot &&
                    shot->At(mainBox.CenterX(), mainBox.top + 20 * scale) != kRoot;
-        })) << "the main window is " << mainBox.right - mainBox.left << " wide";
+        })) << "the main window is "
+            << mainBox.right - mainBox.left << " wide";
 
         const auto corners = [](const Box& b) {
-            return std::vector<std::pair<int, int>>{
-                {b.left + 1, b.top + 1}, {b.right - 2, b.top + 1}, {b.left + 1, b.bottom - 2}, {b.right - 2, b.bottom - 2}};
+            return std::vector<std::pair<int, int>>{{b.left + 1, b.top + 1},
+                                                    {b.right - 2, b.top + 1},
+                                                    {b.left + 1, b.bottom - 2},
+                                                    {b.right - 2, b.bottom - 2}};
         };
         const auto cutAway = [&](const Box& b) {
             for (const auto& [x, y] : corners(b))
@@ -285,7 +293,8 @@ TEST_F(DialogsEndToEndTest, ShadowMarginsAreSeeThroughAtEveryScale)
                 if (shot->At(x, y) == Rgb{255, 255, 255})
                     return false;
             return shot->At(dialogBox.CenterX(), dialogBox.top + 12 * scale) == Rgb{255, 255, 255};
-        })) << "the dialog's margin is opaque: " << shot->At(dialogBox.left + 1, dialogBox.top + 1);
+        })) << "the dialog's margin is opaque: "
+            << shot->At(dialogBox.left + 1, dialogBox.top + 1);
         Xdotool({"key", "Escape"});
         EXPECT_TRUE(WaitNoDialog(main));
         started.process->Stop();
@@ -319,8 +328,9 @@ TEST_F(DialogsEndToEndTest, AMaximisedWindowFillsTheWorkAreaWithSquareCorners)
         return maximised.left == 0 && maximised.top == 0 && maximised.right == shot->Width() &&
                maximised.bottom == shot->Height() && shot->At(0, 0) == Rgb{255, 255, 255} &&
                shot->At(shot->Width() - 1, shot->Height() - 1) != kRoot;
-    })) << "maximised to " << maximised.left << "," << maximised.top << " " << maximised.right << "x"
-        << maximised.bottom << ", corner " << shot->At(0, 0);
+    })) << "maximised to "
+        << maximised.left << "," << maximised.top << " " << maximised.right << "x" << maximised.bottom << ", corner "
+        << shot->At(0, 0);
 
     // The restore button sits where the maximise button was.
     ClickAt(maximised.right - (1014 - kCloseButtonX - kMargin) - 40, kTitleButtonY - kMargin);

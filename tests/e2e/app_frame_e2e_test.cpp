@@ -224,9 +224,12 @@ bool ShowsTickedBox(const Screenshot& shot, const Box& dialog)
 const char* OpensName(Opens opens)
 {
     switch (opens) {
-    case Opens::Preferences: return "Preferences";
-    case Opens::UpToDate: return "the up-to-date tip";
-    case Opens::UpdateOffer: return "the update offer";
+    case Opens::Preferences:
+        return "Preferences";
+    case Opens::UpToDate:
+        return "the up-to-date tip";
+    case Opens::UpdateOffer:
+        return "the update offer";
     }
     return "";
 }
@@ -300,11 +303,12 @@ TEST_F(MenuAfterDialogsEndToEndTest, TheMenuPickedWithTheMouseAfterEachDialogClo
                     return false;
                 const Box now = Geometry(dialog);
                 return now.left == box.left && now.top == box.top;
-            })) << "the menu's entry picked with the mouse opened nothing after " << before;
+            })) << "the menu's entry picked with the mouse opened nothing after "
+                << before;
             const std::optional<Box> normal = NormalButtonLeftOf(*shot, *strong);
             const Opens shown = ShowsTickedBox(*shot, box) ? Opens::Preferences
-                                : normal                    ? Opens::UpdateOffer
-                                                            : Opens::UpToDate;
+                                : normal                   ? Opens::UpdateOffer
+                                                           : Opens::UpToDate;
             ASSERT_EQ(shown, step.opens) << OpensName(shown) << " came instead of " << OpensName(step.opens);
 
             int x = 0;

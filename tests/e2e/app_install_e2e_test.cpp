@@ -57,8 +57,8 @@ TEST_F(AppInstallTest, InstallsADesktopEntryTheIconAndVersionedBinaries)
     for (const char* file : {"BVHEICConverter", "TvUp", "libTvmImageConvert2022.so", "libTvmImageCodecs.so",
                              "libcatchhelper.so", "libvip.so", "libadv.so", "libnode.so", "libtvly.so"}) {
         const VersionRecord version = QueryFileVersion(Utf8ToUnicode((folder / file).string()));
-        EXPECT_EQ(version, (VersionRecord {TEST_VERSION_MAJOR, TEST_VERSION_MINOR, TEST_VERSION_BUILD,
-                                            TEST_VERSION_REVISION}))
+        EXPECT_EQ(version,
+                  (VersionRecord{TEST_VERSION_MAJOR, TEST_VERSION_MINOR, TEST_VERSION_BUILD, TEST_VERSION_REVISION}))
             << file;
     }
     EXPECT_FALSE(QueryFileVersion(Utf8ToUnicode(entry.string())).IsKnown());

@@ -233,8 +233,8 @@ TEST_F(DemoEndToEndTest, MouseKeyboardAndDropReachTheWindowAndShowOnScreen)
     ASSERT_EQ(Xdotool({"mouseup", "1"}).status, 0);
     // The window drawn at its new place and the old place given back to the root.
     shot = ShotWhere(firstShot, [&](const Screenshot& s) {
-        return s.At(kLeft + dx + 4, kTop + dy + 4) == kCaption && s.At(kLeft + dx + 479, kTop + dy + 319) == kWindowBack &&
-               s.At(kLeft + 4, kTop + 4) == kRoot;
+        return s.At(kLeft + dx + 4, kTop + dy + 4) == kCaption &&
+               s.At(kLeft + dx + 479, kTop + dy + 319) == kWindowBack && s.At(kLeft + 4, kTop + 4) == kRoot;
     });
     EXPECT_EQ(shot.At(kLeft + dx + 4, kTop + dy + 4), kCaption) << "the caption drag did not move the window";
     EXPECT_EQ(shot.At(kLeft + dx - 1, kTop + dy - 1), kRoot);

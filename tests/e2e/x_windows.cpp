@@ -141,8 +141,8 @@ bool InputGrabbed()
     // Only one client can hold an active grab: ours is refused while another
     // holds one, and let go at once when it is granted.
     const Window root = DefaultRootWindow(dpy);
-    const int pointer = XGrabPointer(dpy, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
-                                     CurrentTime);
+    const int pointer =
+        XGrabPointer(dpy, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
     if (pointer == GrabSuccess)
         XUngrabPointer(dpy, CurrentTime);
     const int keyboard = XGrabKeyboard(dpy, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);

@@ -4,8 +4,8 @@
 #include <clocale>
 #include <unistd.h>
 
-#include "controller_harness.h"
 #include "controller/folder_scan.h"
+#include "controller_harness.h"
 #include "image_fixtures.h"
 
 namespace ctrltest {
@@ -49,12 +49,9 @@ TEST_F(AddFilesTest, EachPathIsAcceptedOrBecomesAnErrorRowWithItsCode)
         int result;
     };
     const std::vector<Case> cases = {
-        {m_files.W("IMG_0001.HEIC"), ADD_PATH_ACCEPTED},
-        {m_files.W("photo.JpG"), ADD_PATH_ACCEPTED},
-        {m_files.W("notes.txt"), ADD_PATH_NOT_INPUT},
-        {m_files.W("no_extension"), ADD_PATH_NOT_INPUT},
-        {m_files.W("my.photos/IMG"), ADD_PATH_NOT_INPUT},
-        {m_files.W("listed.pgm"), ADD_PATH_LISTED},
+        {m_files.W("IMG_0001.HEIC"), ADD_PATH_ACCEPTED},  {m_files.W("photo.JpG"), ADD_PATH_ACCEPTED},
+        {m_files.W("notes.txt"), ADD_PATH_NOT_INPUT},     {m_files.W("no_extension"), ADD_PATH_NOT_INPUT},
+        {m_files.W("my.photos/IMG"), ADD_PATH_NOT_INPUT}, {m_files.W("listed.pgm"), ADD_PATH_LISTED},
     };
     Call([&] {
         List().items.Insert(listed->m_sourcePath, listed);

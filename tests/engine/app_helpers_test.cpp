@@ -82,12 +82,8 @@ TEST(FitSizeToBox, Table)
         double w, h, fitW, fitH;
     };
     const Case cases[] = {
-        {800, 600, 295.0 / 0.75, 295},
-        {1000, 100, 395, 39.5},
-        {300, 200, 300, 200},
-        {395, 200, 395, 200 * 395.0 / 395},
-        {100, 1000, 29.5, 295},
-        {0, 100, 0, 100}, // no size to fit: left alone instead of dividing by zero
+        {800, 600, 295.0 / 0.75, 295}, {1000, 100, 395, 39.5}, {300, 200, 300, 200}, {395, 200, 395, 200 * 395.0 / 395},
+        {100, 1000, 29.5, 295},        {0, 100, 0, 100}, // no size to fit: left alone instead of dividing by zero
     };
     for (const Case& c : cases) {
         double w = c.w;

@@ -97,7 +97,7 @@ TEST(CheckOutputDir, LowSpaceOffersTheLargestWritableDrive)
     const bool readOnlyHolds = geteuid() != 0;
     const std::wstring rec = readOnlyHolds ? dir.W("big") : dir.W("bigger-but-read-only");
     EXPECT_EQ(tip.lines, (std::vector<std::wstring>{L"[输出目录剩余空间不足，继续处理可能导致部分任务失败]",
-                                                     L"[，推荐导出至]" + rec + L"/" + kSub}));
+                                                    L"[，推荐导出至]" + rec + L"/" + kSub}));
 
     ui.m_answers = {TIP_END_OK};
     EXPECT_TRUE(CheckOutputDir(folder, true, true));

@@ -54,8 +54,8 @@ TEST(CIConfigFile, MissingFileIsCreatedEmptyAndFirstSaveWritesTheKeysInOrder)
     EXPECT_TRUE(config.Save());
 
     const std::string text = AsciiOf(ReadFile(ini));
-    const std::vector<std::string> keys = {"outtype=1", "dir=", "format=PNG24", "dpi=300", "resolution=50",
-                                           "quality=80", "inputdir=", "thread=3"};
+    const std::vector<std::string> keys = {"outtype=1",     "dir=",       "format=PNG24", "dpi=300",
+                                           "resolution=50", "quality=80", "inputdir=",    "thread=3"};
     std::size_t at = text.find("[IMGPARAM]");
     ASSERT_NE(at, std::string::npos);
     for (const std::string& key : keys) {
@@ -81,9 +81,8 @@ TEST(CIConfigFile, MissingFileIsCreatedEmptyAndFirstSaveWritesTheKeysInOrder)
 TEST(CIConfigFile, FormatNamesMatchExactly)
 {
     const std::pair<std::string, std::pair<const wchar_t*, int>> cases[] = {
-        {"jpg", {L"JPG", 32}},   {"PNG24", {L"PNG24", 64}}, {"PDF", {L"PDF", 54}},
-        {"HEIC", {L"JPG", 32}},  {"XPM", {L"XPM", 91}},     {"", {L"JPG", 32}},
-        {"garbage", {L"JPG", 32}},
+        {"jpg", {L"JPG", 32}}, {"PNG24", {L"PNG24", 64}}, {"PDF", {L"PDF", 54}},     {"HEIC", {L"JPG", 32}},
+        {"XPM", {L"XPM", 91}}, {"", {L"JPG", 32}},        {"garbage", {L"JPG", 32}},
     };
     TempDir dir;
     for (const auto& [stored, expected] : cases) {
@@ -110,7 +109,7 @@ TEST(CIConfigFile, NumbersAreKeptAsReadAndCheckedWhereUsed)
     EXPECT_EQ(param.EffectiveThreadCount(), 1);
     EXPECT_EQ(param.m_resolution, -5);
     EXPECT_EQ(param.EffectivePercent(), 100);
-    EXPECT_EQ(param.m_quality, 0); // not a number reads as 0 ...
+    EXPECT_EQ(param.m_quality, 0);            // not a number reads as 0 ...
     EXPECT_EQ(param.EffectiveQuality(), 100); // ... and is not used
     EXPECT_EQ(param.m_outputMode, 7);         // any mode but 2 writes beside the source
 }

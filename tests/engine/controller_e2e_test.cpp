@@ -219,7 +219,7 @@ TEST_F(ControllerE2E, EachKindOfFailureReadsInItsOwnWords)
         const char* name;
         std::string bytes;
         int code;
-        std::wstring text; // the group's header, as the list holds it
+        std::wstring text;   // the group's header, as the list holds it
         int importCode = -1; // when the analysis files it elsewhere
     };
     const std::string svgHead = "<svg xmlns='http://www.w3.org/2000/svg' ";
@@ -229,8 +229,8 @@ TEST_F(ControllerE2E, EachKindOfFailureReadsInItsOwnWords)
          L"解析失败"},
         {"too large a picture", "huge.pgm", "P5\n65001 1\n255\n" + std::string(65001, '\x80'), ERROR_CODE_TOO_LARGE,
          L"导入文件宽或高大于7000像素"},
-        {"too large an SVG document", "huge.svg", svgHead + "width='100000' height='100000'/>",
-         ERROR_CODE_SVG_TOO_BIG, L"导入的SVG格式不能超过90M"},
+        {"too large an SVG document", "huge.svg", svgHead + "width='100000' height='100000'/>", ERROR_CODE_SVG_TOO_BIG,
+         L"导入的SVG格式不能超过90M"},
         {"content of no format the extension names", "notes.pgm", "plain words, no picture", ERROR_CODE_UNREADABLE,
          L"解析失败"},
         {"content of another format than its name says", "grey.png", "P5\n8 8\n255\n" + std::string(64, '\x80'),
@@ -316,8 +316,8 @@ TEST_F(ControllerE2E, AListedFileReplacedByAPipeFailsWithTheReasonAndTheRestConv
         List().items.Insert(swapped->m_sourcePath, swapped);
         Ctrl().StartOrStopAll();
     });
-    ASSERT_TRUE(WaitForUnblocking(m_files.Path() / "photo.pgm",
-                                  [&] { return Idle() && m_shell.ErrorDialogs().size() == 1; }));
+    ASSERT_TRUE(
+        WaitForUnblocking(m_files.Path() / "photo.pgm", [&] { return Idle() && m_shell.ErrorDialogs().size() == 1; }));
     EXPECT_EQ(swapped->m_state.load(), IMG_STATE_FAILED);
     Call([&] { EXPECT_EQ(swapped->m_errorText, L"photo.pgm is not a regular file (a named pipe)"); });
     const auto failed = m_shell.ErrorDialogs()[0];

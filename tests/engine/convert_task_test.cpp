@@ -195,8 +195,8 @@ TEST(ConvertTask, NeverTouchesAnExistingFileAndNumbersTheNewOne)
     ResultWindow window;
     const CImgParam param = FolderParam(dir.Path() / "out");
     // Two jobs of the same title into one folder, at once.
-    RunOnWorkers(window, {MakeTask(window, dir.Path() / "one/x.pgm", param),
-                          MakeTask(window, dir.Path() / "two/x.pgm", param)});
+    RunOnWorkers(
+        window, {MakeTask(window, dir.Path() / "one/x.pgm", param), MakeTask(window, dir.Path() / "two/x.pgm", param)});
 
     EXPECT_EQ(ReadFile(dir.Path() / "out/x.jpg"), precious);
     EXPECT_EQ(fs::last_write_time(dir.Path() / "out/x.jpg"), before);

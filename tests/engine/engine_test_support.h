@@ -19,10 +19,7 @@ namespace enginetest {
 namespace fs = std::filesystem;
 
 // Paths inside a test's folder, wide as the engine takes them.
-inline std::wstring W(const fs::path& path)
-{
-    return WidePath(path);
-}
+inline std::wstring W(const fs::path& path) { return WidePath(path); }
 
 // Records every tip and answers with scripted end codes (then `fallback`).
 // Texts are "translated" by wrapping them, so tests see what went through

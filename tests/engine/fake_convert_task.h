@@ -63,7 +63,8 @@ struct FakeScript {
 
 class FakeConvertTask : public ITask {
 public:
-    FakeConvertTask(std::shared_ptr<FakeScript> script, ConvertJob job) : m_script(std::move(script)), m_job(std::move(job))
+    FakeConvertTask(std::shared_ptr<FakeScript> script, ConvertJob job)
+        : m_script(std::move(script)), m_job(std::move(job))
     {
     }
 

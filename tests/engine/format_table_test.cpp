@@ -41,7 +41,8 @@ TEST(FormatTable, OutputListKeepsTheTableOrder)
 {
     const std::vector<std::wstring> names = Names(GetOutputFormats());
     ASSERT_EQ(names.size(), 54u);
-    const std::vector<std::wstring> first = {L"JPG", L"JPEG", L"PNG", L"BMP", L"TIF", L"WEBP", L"AAI", L"ART", L"BRF", L"CIN"};
+    const std::vector<std::wstring> first = {L"JPG",  L"JPEG", L"PNG", L"BMP", L"TIF",
+                                             L"WEBP", L"AAI",  L"ART", L"BRF", L"CIN"};
     EXPECT_EQ(std::vector<std::wstring>(names.begin(), names.begin() + 10), first);
     EXPECT_EQ(names[31], L"PDF");
     EXPECT_EQ(names[32], L"XPM");

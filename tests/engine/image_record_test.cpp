@@ -16,10 +16,7 @@ using namespace enginetest;
 
 namespace {
 
-bool IsOpenDescriptor(int fd)
-{
-    return fd >= 0 && fcntl(fd, F_GETFD) != -1;
-}
+bool IsOpenDescriptor(int fd) { return fd >= 0 && fcntl(fd, F_GETFD) != -1; }
 
 } // namespace
 

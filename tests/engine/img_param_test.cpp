@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "engine_test_support.h"
-#include "path/app_paths.h"
 #include "params/img_param.h"
+#include "path/app_paths.h"
 
 using namespace enginetest;
 
@@ -44,9 +44,9 @@ TEST(CImgParam, DefaultOutputFolderIsTheUsersDesktopWhereItExists)
         const char* made; // folder made before, "" for none
         std::string expected;
     } cases[] = {
-        {"", ""},                              // set but missing: home
-        {"Desktop", ""},                       // the English name is not the desktop here
-        {"Schreibtisch", "Schreibtisch"},      // the user's desktop
+        {"", ""},                         // set but missing: home
+        {"Desktop", ""},                  // the English name is not the desktop here
+        {"Schreibtisch", "Schreibtisch"}, // the user's desktop
     };
     for (const auto& c : cases) {
         if (*c.made != 0)
@@ -79,9 +79,8 @@ TEST(CImgParam, OutOfRangeValuesFallBackWhereTheyAreUsed)
         int percent, quality, dpi;
     };
     const Case cases[] = {
-        {1, 1, 1, 1},         {100, 100, 100, 100},   {200, 200, 100, 200}, {201, 100, 100, 201},
-        {0, 100, 100, -1},    {-1, 100, 100, -1},     {-50, 100, 100, -1},  {123, 123, 100, 123},
-        {1 << 30, 100, 100, 1 << 30},
+        {1, 1, 1, 1},       {100, 100, 100, 100}, {200, 200, 100, 200}, {201, 100, 100, 201},         {0, 100, 100, -1},
+        {-1, 100, 100, -1}, {-50, 100, 100, -1},  {123, 123, 100, 123}, {1 << 30, 100, 100, 1 << 30},
     };
     for (const Case& c : cases) {
         CImgParam param;

@@ -90,8 +90,8 @@ TEST(GetUniqueFilePath, ConcurrentCallersGetDifferentNames)
         for (std::thread& t : threads)
             t.join();
         std::sort(got.begin(), got.end());
-        EXPECT_EQ(got, (std::vector<std::wstring>{dir.W("same(1).jpg"), dir.W("same(2).jpg"),
-                                                   dir.W("same(3).jpg"), dir.W("same.jpg")}));
+        EXPECT_EQ(got, (std::vector<std::wstring>{dir.W("same(1).jpg"), dir.W("same(2).jpg"), dir.W("same(3).jpg"),
+                                                  dir.W("same.jpg")}));
     }
 }
 

@@ -14,7 +14,8 @@ struct Monitors {
     std::shared_ptr<std::atomic<int>> counter = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
     std::vector<std::unique_ptr<CCMNProgress>> all;
-    Monitors() {
+    Monitors()
+    {
         for (const ProgressStage& s : kProgressStages) {
             all.push_back(std::make_unique<CCMNProgress>(counter, cancel, s.stage));
             all.back()->SetRange(s.base, s.span);
@@ -22,20 +23,22 @@ struct Monitors {
         }
     }
     // What the library does: every report goes to every monitor.
-    void Report(const char* tag, int done, int total) {
+    void Report(const char* tag, int done, int total)
+    {
         for (auto& m : all)
             EXPECT_TRUE(m->OnProgress(tag, done, total));
     }
 };
 
-TEST(CCMNProgress, MapsEachStageOntoItsSlice) {
+TEST(CCMNProgress, MapsEachStageOntoItsSlice)
+{
     struct Case {
         const char* tag;
         int done, total, expected;
     };
     const Case cases[] = {
-        {"Load/Image", 1, 2, 10},  {"Resize/Image", 1, 2, 30}, {"Save/Image", 1, 1, 100},
-        {"Load/Image", 0, 5, 0},   {"Save/Image", 2, 3, 95},   {"Resize/Image", 5, 5, 40},
+        {"Load/Image", 1, 2, 10}, {"Resize/Image", 1, 2, 30}, {"Save/Image", 1, 1, 100},
+        {"Load/Image", 0, 5, 0},  {"Save/Image", 2, 3, 95},   {"Resize/Image", 5, 5, 40},
     };
     for (const Case& c : cases) {
         Monitors m;
@@ -44,43 +47,47 @@ TEST(CCMNProgress, MapsEachStageOntoItsSlice) {
     }
 }
 
-TEST(CCMNProgress, StageThreeTruncatesAndSharedDitherTagTakesTheLarger) {
+TEST(CCMNProgress, StageThreeTruncatesAndSharedDitherTagTakesTheLarger)
+{
     auto counter = std::make_shared<std::atomic<int>>(0);
     CCMNProgress stage3(counter, nullptr, 3);
     stage3.SetRange(40, 25);
     stage3.SetTag("Dithe");
     stage3.OnProgress("Dither/Image", 1, 2);
-    EXPECT_EQ(counter->load(), 52);  // 40 + 12.5 truncated
+    EXPECT_EQ(counter->load(), 52); // 40 + 12.5 truncated
 
     Monitors m;
     m.Report("Dither/Image", 1, 2);
-    EXPECT_EQ(m.counter->load(), 75);  // stage 4: 65 + 10 beats stage 3's 52
+    EXPECT_EQ(m.counter->load(), 75); // stage 4: 65 + 10 beats stage 3's 52
 }
 
-TEST(CCMNProgress, IgnoresOtherTagsShortTagsAndBadTotals) {
+TEST(CCMNProgress, IgnoresOtherTagsShortTagsAndBadTotals)
+{
     Monitors m;
     m.Report("Save/Image", 1, 2);
     const int afterSave = m.counter->load();
     EXPECT_EQ(afterSave, 92);
-    m.Report("Load", 1, 1);  // shorter than five characters: matches nothing
+    m.Report("Load", 1, 1); // shorter than five characters: matches nothing
     m.Report("Other/Image", 1, 1);
     m.Report("Save/Image", 2, 0);
     m.Report(nullptr, 1, 1);
     EXPECT_EQ(m.counter->load(), afterSave);
 }
 
-TEST(CCMNProgress, NeverLowersTheCounterAndOvershootsWithoutClamp) {
+TEST(CCMNProgress, NeverLowersTheCounterAndOvershootsWithoutClamp)
+{
     Monitors m;
     m.counter->store(65);
     m.Report("Load/Image", 1, 1);
     EXPECT_EQ(m.counter->load(), 65);
     m.Report("Save/Image", 2, 1);
-    EXPECT_EQ(m.counter->load(), 115);  // no clamping, as the engine expects
+    EXPECT_EQ(m.counter->load(), 115); // no clamping, as the engine expects
     m.Report("Save/Image", std::numeric_limits<int>::max(), 1);
-    EXPECT_EQ(m.counter->load(), 115);  // out of range: left unchanged
+    EXPECT_EQ(m.counter->load(), 115); // out of range: left unchanged
 }
 
-TEST(CCMNProgress, WithoutTagAnswersEveryTagAndWithoutCounterDoesNothing) {
+TEST(CCMNProgress, WithoutTagAnswersEveryTagAndWithoutCounterDoesNothing)
+{
     auto counter = std::make_shared<std::atomic<int>>(0);
     CCMNProgress any(counter, nullptr, 0);
     any.SetRange(10, 10);
@@ -91,7 +98,8 @@ TEST(CCMNProgress, WithoutTagAnswersEveryTagAndWithoutCounterDoesNothing) {
     EXPECT_FALSE(none.IsCancelled());
 }
 
-TEST(CCMNProgress, ReportsStageAndCancelFlag) {
+TEST(CCMNProgress, ReportsStageAndCancelFlag)
+{
     Monitors m;
     EXPECT_EQ(m.all[1]->GetStage(), 2);
     EXPECT_FALSE(m.all[0]->IsCancelled());
@@ -102,7 +110,8 @@ TEST(CCMNProgress, ReportsStageAndCancelFlag) {
     EXPECT_TRUE(m.all[0]->OnProgress("Load/Image", 1, 2));
 }
 
-TEST(CCMNProgress, CounterIsAMonotonicMaximumUnderTwoThreads) {
+TEST(CCMNProgress, CounterIsAMonotonicMaximumUnderTwoThreads)
+{
     auto counter = std::make_shared<std::atomic<int>>(0);
     CCMNProgress up(counter, nullptr, 0), down(counter, nullptr, 0);
     up.SetRange(0, 100);

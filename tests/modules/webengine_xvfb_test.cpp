@@ -434,7 +434,8 @@ TEST_F(WebEngineTest, ClicksAndTypedKeysReachThePage)
         << (Calls().empty() ? std::string("no input")
                             : g_ucs4_to_utf8(reinterpret_cast<const gunichar*>(Calls().back().texts[1].c_str()), -1,
                                              nullptr, nullptr, nullptr));
-    EXPECT_TRUE(testsupport::IterateMainContextUntil([&] { return Wke().wkeGetCaret(view).h > 0; })) << "the caret is in the field";
+    EXPECT_TRUE(testsupport::IterateMainContextUntil([&] { return Wke().wkeGetCaret(view).h > 0; }))
+        << "the caret is in the field";
 
     // A wheel step down scrolls the page.
     Calls().clear();
@@ -444,7 +445,8 @@ TEST_F(WebEngineTest, ClicksAndTypedKeysReachThePage)
     EXPECT_GT(std::stoi(Calls()[0].texts[1]), 0);
     Calls().clear();
     Wke().wkeRunJSW(view, L"scrollTo(0, 0)");
-    ASSERT_TRUE(testsupport::IterateMainContextUntil([&] { return !Calls().empty() && Calls().back().texts[1] == L"0"; }));
+    ASSERT_TRUE(
+        testsupport::IterateMainContextUntil([&] { return !Calls().empty() && Calls().back().texts[1] == L"0"; }));
 
     // Over the link the cursor is a hand, off it the arrow.
     Wke().wkeFireMouseEvent(view, WM_MOUSEMOVE, 30, 168, 0);

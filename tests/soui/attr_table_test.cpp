@@ -155,12 +155,9 @@ TEST_F(AttrTableTest, EveryControlAnswersItsOwnAttributesAndHandsTheRestToItsBas
 TEST_F(AttrTableTest, ALinearLayoutTakesGravityAndIntervalFromItsContainer)
 {
     const AttrCase cases[] = {
-        {L"vbox", L"gravity", L"center", S_OK},
-        {L"hbox", L"Gravity", L"right", S_OK},
-        {L"vbox", L"gravity", L"sideways", E_INVALIDARG},
-        {L"vbox", L"interval", L"6", S_OK},
-        {L"hbox", L"INTERVAL", L"wide", E_INVALIDARG},
-        {L"vbox", L"spacing", L"6", E_FAIL},
+        {L"vbox", L"gravity", L"center", S_OK},           {L"hbox", L"Gravity", L"right", S_OK},
+        {L"vbox", L"gravity", L"sideways", E_INVALIDARG}, {L"vbox", L"interval", L"6", S_OK},
+        {L"hbox", L"INTERVAL", L"wide", E_INVALIDARG},    {L"vbox", L"spacing", L"6", E_FAIL},
     };
     for (const AttrCase& c : cases) {
         std::unique_ptr<SWindow> w = Make(*app, L"div");

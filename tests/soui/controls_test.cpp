@@ -1,6 +1,5 @@
 #include "soui_fixture.h"
 
-#include "soui/desktop_services.h"
 #include "soui/controls/basic_controls.h"
 #include "soui/controls/combobox.h"
 #include "soui/controls/edit.h"
@@ -9,6 +8,7 @@
 #include "soui/controls/listbox.h"
 #include "soui/controls/slider.h"
 #include "soui/controls/tabctrl.h"
+#include "soui/desktop_services.h"
 #include "soui/scroll_view.h"
 
 using namespace SOUI;
@@ -93,9 +93,8 @@ protected:
 TEST_F(ControlsTest, EveryTagCreatesItsClass)
 {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"lbl", L"text"},    {L"cap", L"caption"},   {L"btn", L"button"},    {L"imgbtn", L"imgbtn"},
-        {L"chk", L"check"},   {L"r1", L"radio"},      {L"lnk", L"link"},      {L"prog", L"progress"},
-        {L"slider", L"sliderbar"},
+        {L"lbl", L"text"}, {L"cap", L"caption"}, {L"btn", L"button"},    {L"imgbtn", L"imgbtn"},    {L"chk", L"check"},
+        {L"r1", L"radio"}, {L"lnk", L"link"},    {L"prog", L"progress"}, {L"slider", L"sliderbar"},
     };
     for (const auto& [name, cls] : cases) {
         SWindow* w = Ctrl(name);
@@ -268,12 +267,10 @@ TEST_F(ControlsTest, EditTypesMovesSelectsAndEditsFromTheKeyboard)
         int selStart, selEnd;
     };
     const Step steps[] = {
-        {{VK_HOME}, false, L"helloworld", 0, 0},
-        {{VK_RIGHT, VK_RIGHT}, true, L"helloworld", 0, 2},
-        {{VK_LEFT}, false, L"helloworld", 0, 0},           // collapses to the start
-        {{VK_END}, true, L"helloworld", 0, 10},
-        {{VK_DELETE}, false, L"", 0, 0},
-        {{VK_BACK}, false, L"", 0, 0},                    // nothing to remove
+        {{VK_HOME}, false, L"helloworld", 0, 0}, {{VK_RIGHT, VK_RIGHT}, true, L"helloworld", 0, 2},
+        {{VK_LEFT}, false, L"helloworld", 0, 0}, // collapses to the start
+        {{VK_END}, true, L"helloworld", 0, 10},  {{VK_DELETE}, false, L"", 0, 0},
+        {{VK_BACK}, false, L"", 0, 0}, // nothing to remove
     };
     for (const Step& step : steps) {
         if (step.shift)
@@ -615,8 +612,8 @@ TEST_F(ControlsTest, IconLoadsItsSourceAndImageKeepsItsAspect)
         EXPECT_EQ(img->PictureRect(box), want);
     }
     const std::tuple<const wchar_t*, const wchar_t*, HRESULT> attrs[] = {
-        {L"filter", L"high", S_OK},   {L"filter", L"blurry", E_INVALIDARG}, {L"tile", L"1", S_OK},
-        {L"tile", L"7", E_INVALIDARG}, {L"iconIndex", L"2", S_FALSE},       {L"iconIndex", L"x", E_INVALIDARG},
+        {L"filter", L"high", S_OK},    {L"filter", L"blurry", E_INVALIDARG}, {L"tile", L"1", S_OK},
+        {L"tile", L"7", E_INVALIDARG}, {L"iconIndex", L"2", S_FALSE},        {L"iconIndex", L"x", E_INVALIDARG},
     };
     for (const auto& [name, value, want] : attrs)
         EXPECT_EQ(img->SetAttribute(name, value, false), want) << S_W2U8(std::wstring(name) + L"=" + value);

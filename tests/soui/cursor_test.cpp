@@ -16,8 +16,9 @@ TEST_F(SouiTest, PointerTakesTheLookOfTheControlUnderItOrItsParents)
     SWindow* root = host.GetRoot();
     SWindow* box = root->CreateChildrenFromXml(
         L"<window pos=\"10,200,110,240\" cursor=\"hand\"><window name=\"inner\" pos=\"5,5,30,30\"/></window>");
-    auto* header = static_cast<SHeaderCtrl*>(root->CreateChildrenFromXml(
-        L"<header pos=\"150,200,350,230\"><items><item width=\"100px\">a</item><item width=\"60px\">b</item></items></header>"));
+    auto* header = static_cast<SHeaderCtrl*>(
+        root->CreateChildrenFromXml(L"<header pos=\"150,200,350,230\"><items><item width=\"100px\">a</item><item "
+                                    L"width=\"60px\">b</item></items></header>"));
     ASSERT_TRUE(box && header);
     host.UpdateWindow();
     const CRect h = header->GetWindowRect();

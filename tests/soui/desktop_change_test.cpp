@@ -64,10 +64,10 @@ TEST(DesktopChangeValues, TheDesktopScaleComesFromTheScaleFactorAndTheFontDpi)
         int scale;
     };
     const Case cases[] = {
-        {1, -1, 100}, {1, 0, 100}, {1, 96, 100},  // nothing set: 100 %
-        {1, 120, 125}, {1, 144, 150},             // Xft.dpi alone: 125 %, 150 %
-        {2, 96, 200}, {2, 192, 200}, {2, -1, 200}, // doubled, font DPI scaled or not
-        {0, 144, 150},                            // no factor counts as 1
+        {1, -1, 100},  {1, 0, 100},   {1, 96, 100}, // nothing set: 100 %
+        {1, 120, 125}, {1, 144, 150},               // Xft.dpi alone: 125 %, 150 %
+        {2, 96, 200},  {2, 192, 200}, {2, -1, 200}, // doubled, font DPI scaled or not
+        {0, 144, 150},                              // no factor counts as 1
     };
     for (const Case& c : cases)
         EXPECT_EQ(DesktopScalePercent(c.factor, c.fontDpi), c.scale) << c.factor << " " << c.fontDpi;

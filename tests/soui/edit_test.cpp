@@ -183,9 +183,7 @@ TEST_F(EditTest, AlignPlacesTextCueAndCaretClicks)
         int rightGap; // from the last ink to the right edge; -1: not checked
     };
     const Case cases[] = {
-        {L"e_left", 3, -1},
-        {L"e_right", -1, 3},
-        {L"e_cue", -1, 3}, // the cue text follows the alignment too
+        {L"e_left", 3, -1}, {L"e_right", -1, 3}, {L"e_cue", -1, 3}, // the cue text follows the alignment too
     };
     for (const Case& c : cases) {
         const CRect rc = host.FindChildByName(c.name)->GetWindowRect();
@@ -339,8 +337,8 @@ TEST_F(EditTest, ClassTestAndCueAttributes)
     SEdit* edit = Edit(L"e_cue");
     EXPECT_EQ(host.FindChildByName2<SPanel>(L"e_cue"), nullptr);
     const std::pair<const wchar_t*, bool> classes[] = {
-        {L"edit", true}, {L"RichEdit", true}, {L"window", true}, {L"button", false},
-        {L"div", false}, // an edit is no SPanel: FindChildByName2<SPanel> must not hand one out
+        {L"edit", true},    {L"RichEdit", true}, {L"window", true},
+        {L"button", false}, {L"div", false}, // an edit is no SPanel: FindChildByName2<SPanel> must not hand one out
     };
     for (const auto& [cls, is] : classes)
         EXPECT_EQ(edit->IsClass(cls), is) << S_W2U8(cls);

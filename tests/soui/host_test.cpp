@@ -70,7 +70,8 @@ TEST_F(SouiTest, ClickOpensAModalDialogThatServesWorkersUntilItsCloseButtonEndsI
                 EXPECT_TRUE(backend->InjectClick(dlgWnd, Center(close)));
             };
             HWND target = host.m_hWnd;
-            workerReply = std::async(std::launch::async, [target] { return SendMessageW(target, WM_WORKER_PING, 41, 0); });
+            workerReply =
+                std::async(std::launch::async, [target] { return SendMessageW(target, WM_WORKER_PING, 41, 0); });
         });
         dialogResult = dlg.DoModal(host.m_hWnd);
         return true;
@@ -103,8 +104,8 @@ TEST_F(SouiTest, DialogEndCodes)
         {"close message", [](SHostDialog&, HWND h) { PostMessageW(h, WM_CLOSE, 0, 0); }, IDCANCEL},
         {"escape", [this](SHostDialog&, HWND) { backend->InjectKey(VK_ESCAPE); }, IDCANCEL},
         {"return", [this](SHostDialog&, HWND) { backend->InjectKey(VK_RETURN); }, IDOK},
-        {"ok button",
-         [this](SHostDialog& d, HWND h) { backend->InjectClick(h, Center(d.FindChildByName(L"btn_ok"))); }, IDOK},
+        {"ok button", [this](SHostDialog& d, HWND h) { backend->InjectClick(h, Center(d.FindChildByName(L"btn_ok"))); },
+         IDOK},
         {"end dialog", [](SHostDialog& d, HWND) { d.EndDialog(1234); }, 1234},
     };
     for (const auto& c : cases) {

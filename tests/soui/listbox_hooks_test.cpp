@@ -129,9 +129,11 @@ TEST_F(ListBoxHooksTest, NotificationRunsForTheSameItemAndItemOperationsAreVirtu
     for (int id : {EventLBSelChanging::EventID, EventLBSelChanged::EventID})
         list->SubscribeEvent(id, [&seen, id](EventArgs* e) {
             if (id == EventLBSelChanging::EventID)
-                seen.emplace_back(static_cast<EventLBSelChanging*>(e)->nOldSel, static_cast<EventLBSelChanging*>(e)->nNewSel);
+                seen.emplace_back(static_cast<EventLBSelChanging*>(e)->nOldSel,
+                                  static_cast<EventLBSelChanging*>(e)->nNewSel);
             else
-                seen.emplace_back(static_cast<EventLBSelChanged*>(e)->nOldSel, static_cast<EventLBSelChanged*>(e)->nNewSel);
+                seen.emplace_back(static_cast<EventLBSelChanged*>(e)->nOldSel,
+                                  static_cast<EventLBSelChanged*>(e)->nNewSel);
             return false;
         });
     ASSERT_TRUE(list->Notify(-1, 1));

@@ -23,8 +23,8 @@ public:
         PostNext();
     }
 
-    std::vector<WPARAM> commands;  // wParam of each WM_COMMAND
-    std::vector<UINT> mouseDowns;  // button presses that reached this window
+    std::vector<WPARAM> commands; // wParam of each WM_COMMAND
+    std::vector<UINT> mouseDowns; // button presses that reached this window
 
     bool ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override
     {

@@ -15,14 +15,10 @@ TEST(MenuLabel, FindsTheKeyLetterAndTheShownText)
         int keyPos;
         wchar_t key;
     } cases[] = {
-        {L"&File", L"File", 0, L'f'},
-        {L"Fi&le", L"File", 2, L'l'},
-        {L"&&File", L"&File", -1, 0},
-        {L"Save && &Quit", L"Save & Quit", 7, L'q'},
-        {L"&One &Two", L"One Two", 0, L'o'},
-        {L"Trailing&", L"Trailing&", -1, 0},
-        {L"打开(&O)", L"打开(O)", 3, L'o'},
-        {L"", L"", -1, 0},
+        {L"&File", L"File", 0, L'f'},        {L"Fi&le", L"File", 2, L'l'},
+        {L"&&File", L"&File", -1, 0},        {L"Save && &Quit", L"Save & Quit", 7, L'q'},
+        {L"&One &Two", L"One Two", 0, L'o'}, {L"Trailing&", L"Trailing&", -1, 0},
+        {L"打开(&O)", L"打开(O)", 3, L'o'},  {L"", L"", -1, 0},
     };
     for (const auto& c : cases) {
         const SMenuLabel label = ParseMenuLabel(c.text);

@@ -208,7 +208,8 @@ TEST_F(MenuTest, ScaleAppliesToSizes)
 {
     CSize normal, doubled;
     Track(0, CPoint(10, 10), [&](HWND m) { normal = backend->GetWindowRect(m).Size(); });
-    Track(0, CPoint(10, 10), [&](HWND m) { doubled = backend->GetWindowRect(m).Size(); }, 200);
+    Track(
+        0, CPoint(10, 10), [&](HWND m) { doubled = backend->GetWindowRect(m).Size(); }, 200);
     EXPECT_EQ(normal.cy, 2 + 30 * 5 + 7 * 2 + 2);
     EXPECT_EQ(doubled.cy, normal.cy * 2);
     EXPECT_GE(doubled.cx, 280);
@@ -224,7 +225,8 @@ TEST_F(MenuTest, ClickOutsideOrOwnerLosingFocusDismisses)
         std::function<void(HWND)> act;
     } cases[] = {
         {"press on the owner", [&](HWND) { backend->InjectMouse(owner.m_hWnd, WM_LBUTTONDOWN, CPoint(5, 5)); }},
-        {"right press on another window", [&](HWND) { backend->InjectMouse(other.m_hWnd, WM_RBUTTONDOWN, CPoint(5, 5)); }},
+        {"right press on another window",
+         [&](HWND) { backend->InjectMouse(other.m_hWnd, WM_RBUTTONDOWN, CPoint(5, 5)); }},
         {"focus moves to another window", [&](HWND) { backend->SetFocus(other.m_hWnd); }},
         {"alt", [&](HWND) { backend->InjectKey(VK_MENU); }},
         {"owner minimised", [&](HWND) { backend->ShowWindow(owner.m_hWnd, SW_MINIMIZE); }},

@@ -78,11 +78,10 @@ private:
     pugi::xml_document templDoc;
 };
 
-constexpr const char* kRowTemplate =
-    "<template colorBkgnd=\"#ffffff\">"
-    "<window name=\"cell\" pos=\"0,0,50,-0\" colorBkgnd=\"#00ff00\"/>"
-    "<window name=\"cell_btn\" pos=\"60,5,90,25\" colorBkgnd=\"#0000ff\"/>"
-    "</template>";
+constexpr const char* kRowTemplate = "<template colorBkgnd=\"#ffffff\">"
+                                     "<window name=\"cell\" pos=\"0,0,50,-0\" colorBkgnd=\"#00ff00\"/>"
+                                     "<window name=\"cell_btn\" pos=\"60,5,90,25\" colorBkgnd=\"#0000ff\"/>"
+                                     "</template>";
 
 } // namespace
 
@@ -170,10 +169,8 @@ public:
 TEST_F(SouiTest, DropDownOpensBelowItsOwnerTakesKeysAndClosesOnOutsideClicksAndEscape)
 {
     const CRect work(0, 0, 1920, 1040);
-    EXPECT_EQ(SDropDownWnd::CalcPopupRect(CRect(100, 100, 200, 120), CSize(100, 200), work),
-              CRect(100, 120, 200, 320));
-    EXPECT_EQ(SDropDownWnd::CalcPopupRect(CRect(100, 950, 200, 970), CSize(100, 200), work),
-              CRect(100, 750, 200, 950))
+    EXPECT_EQ(SDropDownWnd::CalcPopupRect(CRect(100, 100, 200, 120), CSize(100, 200), work), CRect(100, 120, 200, 320));
+    EXPECT_EQ(SDropDownWnd::CalcPopupRect(CRect(100, 950, 200, 970), CSize(100, 200), work), CRect(100, 750, 200, 950))
         << "above when there is no room below";
     EXPECT_EQ(SDropDownWnd::CalcPopupRect(CRect(1900, 100, 1920, 120), CSize(100, 50), work),
               CRect(1820, 120, 1920, 170))
@@ -185,7 +182,8 @@ TEST_F(SouiTest, DropDownOpensBelowItsOwnerTakesKeysAndClosesOnOutsideClicksAndE
     auto* combo = new ComboLike;
     host.FindChildByName(L"header")->InsertChild(combo);
     combo->SetAttribute(L"pos", L"10,10,110,30", false);
-    combo->list = combo->CreateChildrenFromXml(L"<window name=\"list\" pos=\"0,0,-0,-0\" focusable=\"1\" visible=\"0\"/>");
+    combo->list =
+        combo->CreateChildrenFromXml(L"<window name=\"list\" pos=\"0,0,-0,-0\" focusable=\"1\" visible=\"0\"/>");
     ASSERT_NE(combo->list, nullptr);
     host.UpdateWindow();
 

@@ -74,7 +74,10 @@ protected:
         backend->Pump();
     }
     static int Axis(bool vertical, CPoint p) { return vertical ? p.y : p.x; }
-    static CPoint Along(bool vertical, CPoint p, int d) { return vertical ? CPoint(p.x, p.y + d) : CPoint(p.x + d, p.y); }
+    static CPoint Along(bool vertical, CPoint p, int d)
+    {
+        return vertical ? CPoint(p.x, p.y + d) : CPoint(p.x + d, p.y);
+    }
     COLORREF Pixel(CPoint p)
     {
         host.UpdateWindow();
@@ -97,11 +100,11 @@ TEST_F(PanelTest, BarsShowOnlyForDirectionsThatDoNotFitAndTheClientShrinksByThem
     };
     // A 100 x 80 view with bars 10 wide; a bar in one direction can make the other needed.
     const Case cases[] = {
-        {L"100,80", false, false, {100, 80}, {100, 80}},  {L"90,200", true, false, {90, 80}, {90, 200}},
-        {L"300,70", false, true, {100, 70}, {300, 70}},   {L"100,81", true, true, {90, 70}, {100, 81}},
-        {L"300,75", true, true, {90, 70}, {300, 75}},     {L"95,200", true, true, {90, 70}, {95, 200}},
-        {L"-2,200", true, false, {90, 80}, {90, 200}},    {L"300,-2", false, true, {100, 70}, {300, 70}},
-        {L"-1,-1", false, false, {100, 80}, {100, 80}},   {L"50,40", false, false, {100, 80}, {100, 80}},
+        {L"100,80", false, false, {100, 80}, {100, 80}}, {L"90,200", true, false, {90, 80}, {90, 200}},
+        {L"300,70", false, true, {100, 70}, {300, 70}},  {L"100,81", true, true, {90, 70}, {100, 81}},
+        {L"300,75", true, true, {90, 70}, {300, 75}},    {L"95,200", true, true, {90, 70}, {95, 200}},
+        {L"-2,200", true, false, {90, 80}, {90, 200}},   {L"300,-2", false, true, {100, 70}, {300, 70}},
+        {L"-1,-1", false, false, {100, 80}, {100, 80}},  {L"50,40", false, false, {100, 80}, {100, 80}},
     };
     SWindow* root = host.GetRoot();
     auto* view = static_cast<SScrollView*>(
@@ -274,9 +277,9 @@ TEST_F(PanelTest, ActionCodesMoveThePositionAndPositionsClamp)
     };
     // Vertically: range 0..199, page 70, so positions 0..130; a line is 15.
     const Case cases[] = {
-        {0, SB_LINEDOWN, 0, 15, true},       {0, SB_LINEUP, 0, 0, false},          {100, SB_PAGEDOWN, 0, 130, true},
-        {100, SB_PAGEUP, 0, 30, true},       {50, SB_THUMBTRACK, 500, 130, true},  {50, SB_THUMBPOSITION, -5, 0, true},
-        {50, SB_TOP, 0, 0, true},            {50, SB_BOTTOM, 0, 130, true},        {50, SB_ENDSCROLL, 90, 50, false},
+        {0, SB_LINEDOWN, 0, 15, true},     {0, SB_LINEUP, 0, 0, false},         {100, SB_PAGEDOWN, 0, 130, true},
+        {100, SB_PAGEUP, 0, 30, true},     {50, SB_THUMBTRACK, 500, 130, true}, {50, SB_THUMBPOSITION, -5, 0, true},
+        {50, SB_TOP, 0, 0, true},          {50, SB_BOTTOM, 0, 130, true},       {50, SB_ENDSCROLL, 90, 50, false},
         {130, SB_LINEDOWN, 0, 130, false},
     };
     for (const Case& c : cases) {

@@ -92,7 +92,7 @@ TEST_F(SouiTest, TranslatorMatchesTheWholeTextInTheCurrentLanguage)
         {L"确定", L"", L"OK"},
         {L"确定", L"dlg_tip", L"Got it"},
         {L"转换器", L"dlg_tip", L"Converter"}, // falls back to the unnamed context
-        {L"确定 ", L"", L"确定 "},              // trailing blank: not the same text
+        {L"确定 ", L"", L"确定 "},             // trailing blank: not the same text
         {L" 取消", L"", L"Cancel with blank"},
         {L"取消", L"", L"取消"},
         {L"", L"", L""},

@@ -41,9 +41,18 @@ TEST_F(SouiTest, RendersALayoutToPng)
         COLORREF color;
     };
     const Probe probes[] = {
-        {22, 12, red},   {217, 107, red}, {120, 12, red},  {22, 60, red},   {29, 60, red},
-        {31, 60, blue},  {208, 60, blue}, {120, 21, blue}, {120, 98, blue}, {211, 60, red},
-        {19, 60, RGBA(255, 255, 255, 255)}, {220, 60, RGBA(255, 255, 255, 255)},
+        {22, 12, red},
+        {217, 107, red},
+        {120, 12, red},
+        {22, 60, red},
+        {29, 60, red},
+        {31, 60, blue},
+        {208, 60, blue},
+        {120, 21, blue},
+        {120, 98, blue},
+        {211, 60, red},
+        {19, 60, RGBA(255, 255, 255, 255)},
+        {220, 60, RGBA(255, 255, 255, 255)},
     };
     for (const auto& p : probes)
         EXPECT_EQ(frame->GetPixel(p.x, p.y), p.color) << p.x << "," << p.y;

@@ -12,10 +12,7 @@ public:
     explicit TestHost(const std::wstring& layout) : SHostWnd(layout) {}
 };
 
-void Layout(SHostWnd& host)
-{
-    host.UpdateWindow();
-}
+void Layout(SHostWnd& host) { host.UpdateWindow(); }
 
 } // namespace
 
@@ -120,9 +117,9 @@ TEST_F(SouiTest, ScrollViewLaysOutItsViewAndScrollsWithinIt)
     ASSERT_NE(host.Create(nullptr, 300, 200, 0, 0), nullptr);
     SWindow* body = host.FindChildByName(L"body");
     body->DestroyAllChildren();
-    auto* view = static_cast<SScrollView*>(body->CreateChildrenFromXml(
-        L"<scrollview name=\"view\" pos=\"0,0,200,100\" viewSize=\"-1,300\">"
-        L"<window name=\"bottom\" pos=\"0,-20,-0,-0\"/></scrollview>"));
+    auto* view = static_cast<SScrollView*>(
+        body->CreateChildrenFromXml(L"<scrollview name=\"view\" pos=\"0,0,200,100\" viewSize=\"-1,300\">"
+                                    L"<window name=\"bottom\" pos=\"0,-20,-0,-0\"/></scrollview>"));
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->IsClass(L"scrollview"));
     Layout(host);
@@ -148,8 +145,8 @@ TEST_F(SouiTest, ClassStylesComeFirstAndOwnAttributesOverride)
 {
     TestHost host(L"LAYOUT:main");
     ASSERT_NE(host.Create(), nullptr);
-    SWindow* w = host.GetRoot()->CreateChildrenFromXml(
-        L"<window class=\"cls_caption\" colorText=\"#010203\" text=\"x\"/>");
+    SWindow* w =
+        host.GetRoot()->CreateChildrenFromXml(L"<window class=\"cls_caption\" colorText=\"#010203\" text=\"x\"/>");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->GetTextColor(0), RGBA(1, 2, 3, 255));
     EXPECT_EQ(w->GetFont().size, 14) << "from the class";
@@ -161,8 +158,8 @@ TEST_F(SouiTest, ClassStylesComeFirstAndOwnAttributesOverride)
         HRESULT expected;
     };
     const Case cases[] = {
-        {L"NAME", L"renamed", S_FALSE},   {L"colorBkgnd", L"#fff", S_OK},  {L"colorBkgnd", L"", E_INVALIDARG},
-        {L"skin", L"nope", E_INVALIDARG}, {L"unknownAttr", L"1", E_FAIL}, {L"size", L"1", E_INVALIDARG},
+        {L"NAME", L"renamed", S_FALSE},     {L"colorBkgnd", L"#fff", S_OK}, {L"colorBkgnd", L"", E_INVALIDARG},
+        {L"skin", L"nope", E_INVALIDARG},   {L"unknownAttr", L"1", E_FAIL}, {L"size", L"1", E_INVALIDARG},
         {L"layout", L"grid", E_INVALIDARG},
     };
     for (const auto& c : cases)

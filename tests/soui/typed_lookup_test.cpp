@@ -19,7 +19,8 @@ TEST_F(SouiTest, TypedLookupFindsByNameAndClassAndReportsAMiss)
     win::StartDebugCapture();
     EXPECT_EQ(root->FindChildByName2<STabCtrl>(L"plain"), nullptr) << "the name is there, of another class";
     EXPECT_EQ(root->FindChildByName2<STabCtrl>(L"tab_home", 2), nullptr);
-    EXPECT_EQ(win::StopDebugCapture(),
-              L"FindChildByName2 Failed, no window of class [tabctrl] with name of [plain] was found within [-1] levels\n"
-              L"FindChildByName2 Failed, no window of class [tabctrl] with name of [tab_home] was found within [2] levels\n");
+    EXPECT_EQ(
+        win::StopDebugCapture(),
+        L"FindChildByName2 Failed, no window of class [tabctrl] with name of [plain] was found within [-1] levels\n"
+        L"FindChildByName2 Failed, no window of class [tabctrl] with name of [tab_home] was found within [2] levels\n");
 }

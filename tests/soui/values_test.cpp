@@ -41,9 +41,9 @@ TEST(Values, IntegersFollowStrToIntExAndBooleansOnlyZeroOrFalseAreFalse)
         bool ok;
         int value;
     };
-    const Case cases[] = {{L"42", true, 42},      {L"-7", true, -7},          {L"0x1F", true, 31},
-                          {L"0xFFFFFFFF", true, -1}, {L"  12abc", true, 12},   {L"abc", false, 0},
-                          {L"", false, 0},        {L"0x", false, 0},          {L"2022072717", true, 2022072717}};
+    const Case cases[] = {{L"42", true, 42},         {L"-7", true, -7},      {L"0x1F", true, 31},
+                          {L"0xFFFFFFFF", true, -1}, {L"  12abc", true, 12}, {L"abc", false, 0},
+                          {L"", false, 0},           {L"0x", false, 0},      {L"2022072717", true, 2022072717}};
     for (const auto& c : cases) {
         int out = 0;
         EXPECT_EQ(ParseInt(c.text, out), c.ok) << c.text;

@@ -28,7 +28,8 @@ std::vector<FileManagerBus::Request> FileManagerBus::Requests()
 {
     std::vector<Request> requests;
     for (const RecordingBus::Call& call : m_bus->Calls()) {
-        GVariant* parameters = g_variant_parse(G_VARIANT_TYPE("(ass)"), call.parameters.c_str(), nullptr, nullptr, nullptr);
+        GVariant* parameters =
+            g_variant_parse(G_VARIANT_TYPE("(ass)"), call.parameters.c_str(), nullptr, nullptr, nullptr);
         if (parameters == nullptr)
             continue;
         Request request;

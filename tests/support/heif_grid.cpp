@@ -21,8 +21,16 @@ void Check(heif_error error, const char* what)
 class Boxes {
 public:
     void U8(unsigned v) { m_bytes.push_back(static_cast<char>(v & 0xFF)); }
-    void U16(unsigned v) { U8(v >> 8); U8(v); }
-    void U32(uint32_t v) { U16(v >> 16); U16(v & 0xFFFF); }
+    void U16(unsigned v)
+    {
+        U8(v >> 8);
+        U8(v);
+    }
+    void U32(uint32_t v)
+    {
+        U16(v >> 16);
+        U16(v & 0xFFFF);
+    }
     void Type(const char* fourcc) { m_bytes.append(fourcc, 4); }
     void Raw(const std::string& bytes) { m_bytes += bytes; }
     size_t Open(const char* type)
@@ -121,16 +129,16 @@ std::vector<Sample> CutTile(const Sample* rgb, size_t width, size_t height, size
 std::string ExifItem(int orientation)
 {
     Boxes b;
-    b.U32(0);                             // the TIFF header follows at once
+    b.U32(0); // the TIFF header follows at once
     b.Raw(std::string("MM\0*", 4));
-    b.U32(8);                             // first directory
-    b.U16(1);                             // one entry:
-    b.U16(0x0112);                        //   Orientation
-    b.U16(3);                             //   SHORT
-    b.U32(1);                             //   one value,
-    b.U16(unsigned(orientation));         //   left-aligned in the value field
+    b.U32(8);                     // first directory
+    b.U16(1);                     // one entry:
+    b.U16(0x0112);                //   Orientation
+    b.U16(3);                     //   SHORT
+    b.U32(1);                     //   one value,
+    b.U16(unsigned(orientation)); //   left-aligned in the value field
     b.U16(0);
-    b.U32(0);                             // no next directory
+    b.U32(0); // no next directory
     return b.Bytes();
 }
 
@@ -139,17 +147,22 @@ std::string ExifItem(int orientation)
 unsigned QuarterTurns(int orientation)
 {
     switch (orientation) {
-    case 1: return 0;
-    case 3: return 2;
-    case 6: return 3;
-    case 8: return 1;
-    default: throw std::runtime_error("a mirroring orientation cannot be stored as a rotation");
+    case 1:
+        return 0;
+    case 3:
+        return 2;
+    case 6:
+        return 3;
+    case 8:
+        return 1;
+    default:
+        throw std::runtime_error("a mirroring orientation cannot be stored as a rotation");
     }
 }
 
 struct Layout {
     size_t columns, rows;
-    uint16_t gridId, exifId;  // tiles are items 1..columns*rows
+    uint16_t gridId, exifId; // tiles are items 1..columns*rows
 };
 
 // The 'meta' box, with the tiles' and the EXIF block's data placed from
@@ -168,7 +181,7 @@ std::string Meta(const Layout& layout, size_t width, size_t height, const HeifGr
     b.Type("pict");
     for (int i = 0; i < 3; ++i)
         b.U32(0);
-    b.U8(0);  // empty name
+    b.U8(0); // empty name
     b.Close(box);
 
     box = b.OpenFull("pitm", 0, 0);
@@ -177,14 +190,14 @@ std::string Meta(const Layout& layout, size_t width, size_t height, const HeifGr
 
     // Version 1 for the grid's construction method (its descriptor lives in 'idat').
     box = b.OpenFull("iloc", 1, 0);
-    b.U8(4 << 4 | 4);  // 32-bit offsets and lengths
-    b.U8(0);           // no base offset, no extent index
+    b.U8(4 << 4 | 4); // 32-bit offsets and lengths
+    b.U8(0);          // no base offset, no extent index
     b.U16(unsigned(count + 2));
     auto location = [&](uint16_t id, unsigned method, size_t offset, size_t length) {
         b.U16(id);
         b.U16(method);
-        b.U16(0);  // this file
-        b.U16(1);  // one extent
+        b.U16(0); // this file
+        b.U16(1); // one extent
         b.U32(uint32_t(offset));
         b.U32(uint32_t(length));
     };
@@ -203,9 +216,9 @@ std::string Meta(const Layout& layout, size_t width, size_t height, const HeifGr
     auto info = [&](uint16_t id, const char* type, bool hidden) {
         const size_t infe = b.OpenFull("infe", 2, hidden ? 1 : 0);
         b.U16(id);
-        b.U16(0);  // not protected
+        b.U16(0); // not protected
         b.Type(type);
-        b.U8(0);   // empty name
+        b.U8(0); // empty name
         b.Close(infe);
     };
     for (size_t i = 0; i < count; ++i)
@@ -219,7 +232,7 @@ std::string Meta(const Layout& layout, size_t width, size_t height, const HeifGr
     b.U16(layout.gridId);
     b.U16(unsigned(count));
     for (size_t i = 0; i < count; ++i)
-        b.U16(unsigned(i + 1));  // row by row
+        b.U16(unsigned(i + 1)); // row by row
     b.Close(reference);
     reference = b.Open("cdsc");
     b.U16(layout.exifId);
@@ -229,8 +242,8 @@ std::string Meta(const Layout& layout, size_t width, size_t height, const HeifGr
     b.Close(box);
 
     box = b.Open("idat");
-    b.U8(0);             // version
-    b.U8(wide ? 1 : 0);  // 32-bit output size when set
+    b.U8(0);            // version
+    b.U8(wide ? 1 : 0); // 32-bit output size when set
     b.U8(unsigned(layout.rows - 1));
     b.U8(unsigned(layout.columns - 1));
     if (wide) {
@@ -352,14 +365,14 @@ std::string WriteGrid(const Sample* rgb, size_t width, size_t height, const Heif
         QuarterTurns(options.exifOrientation);
     Layout layout{(width + options.tileWidth - 1) / options.tileWidth,
                   (height + options.tileHeight - 1) / options.tileHeight, 0, 0};
-    if (layout.columns > 256 || layout.rows > 256 || layout.columns * layout.rows > 0xFFFF - 2 ||
-        width > 0xFFFFFFFF || height > 0xFFFFFFFF)
+    if (layout.columns > 256 || layout.rows > 256 || layout.columns * layout.rows > 0xFFFF - 2 || width > 0xFFFFFFFF ||
+        height > 0xFFFFFFFF)
         throw std::runtime_error("too many tiles for one grid");
     layout.gridId = uint16_t(layout.columns * layout.rows + 1);
     layout.exifId = uint16_t(layout.gridId + 1);
 
     std::vector<Tile> tiles;
-    std::vector<std::string> configs;  // distinct configurations, shared by the tiles
+    std::vector<std::string> configs; // distinct configurations, shared by the tiles
     std::vector<size_t> configOfTile;
     for (size_t row = 0; row < layout.rows; ++row)
         for (size_t col = 0; col < layout.columns; ++col) {

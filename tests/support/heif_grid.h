@@ -14,15 +14,15 @@
 namespace testsupport {
 
 struct HeifGridOptions {
-    unsigned tileWidth = 512;   // multiples of 8
+    unsigned tileWidth = 512; // multiples of 8
     unsigned tileHeight = 512;
-    int quality = 50;          // libheif's lossy quality of each tile, 0..100
-    int exifOrientation = 1;   // EXIF numbering, written in the EXIF item of the picture
+    int quality = 50;        // libheif's lossy quality of each tile, 0..100
+    int exifOrientation = 1; // EXIF numbering, written in the EXIF item of the picture
     // Also store the orientation as the picture's 'irot' property, as phones
     // do (orientations 1, 3, 6 and 8 only: no mirroring).
     bool rotationProperty = false;
-    std::string icc;           // a 'colr' profile of the picture when not empty
-    int bits = 8;              // 8, or 10 for tiles coded at 10 bits (the samples scaled up)
+    std::string icc; // a 'colr' profile of the picture when not empty
+    int bits = 8;    // 8, or 10 for tiles coded at 10 bits (the samples scaled up)
 };
 
 // The file's bytes for `width` x `height` pixels of 8-bit interleaved RGB
@@ -40,7 +40,6 @@ std::string WriteHeifGrid(const uint16_t* rgb, size_t width, size_t height, int 
 std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality = 50);
 // The same from samples of `bitDepth` bits (10 or 12), coded at that depth.
 std::string WriteHeifPicture(const uint16_t* rgb, size_t width, size_t height, int bitDepth, int quality = 50);
-
 
 // An sRGB colour profile, for pictures whose pixels must compare unchanged.
 std::string SrgbProfile();

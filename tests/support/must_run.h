@@ -11,10 +11,10 @@ bool InCi();
 
 } // namespace testsupport
 
-#define SKIP_OR_FAIL_IN_CI(reason)                                                                                   \
-    do {                                                                                                             \
-        if (testsupport::InCi())                                                                                     \
-            FAIL() << reason << " (required in CI)";                                                                 \
-        else                                                                                                         \
-            GTEST_SKIP() << reason;                                                                                  \
+#define SKIP_OR_FAIL_IN_CI(reason)                                                                                     \
+    do {                                                                                                               \
+        if (testsupport::InCi())                                                                                       \
+            FAIL() << reason << " (required in CI)";                                                                   \
+        else                                                                                                           \
+            GTEST_SKIP() << reason;                                                                                    \
     } while (false)

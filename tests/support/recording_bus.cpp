@@ -14,8 +14,7 @@ RecordingBus::RecordingBus()
     }
 }
 
-RecordingBus::RecordingBus(std::string name, std::vector<Object> objects, Answer answer)
-    : RecordingBus()
+RecordingBus::RecordingBus(std::string name, std::vector<Object> objects, Answer answer) : RecordingBus()
 {
     if (!m_ready)
         return;
@@ -101,14 +100,14 @@ void RecordingBus::Serve()
             continue;
         nodes.push_back(node);
         for (GDBusInterfaceInfo** info = node->interfaces; serving && *info != nullptr; ++info)
-            serving = g_dbus_connection_register_object(connection, object.path.c_str(), *info, &vtable, this,
-                                                        nullptr, nullptr) != 0;
+            serving = g_dbus_connection_register_object(connection, object.path.c_str(), *info, &vtable, this, nullptr,
+                                                        nullptr) != 0;
     }
     if (serving) {
         GVariant* reply = g_dbus_connection_call_sync(
             connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-            g_variant_new("(su)", m_name.c_str(), 4u /* do not queue */), G_VARIANT_TYPE("(u)"),
-            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+            g_variant_new("(su)", m_name.c_str(), 4u /* do not queue */), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
+            -1, nullptr, nullptr);
         guint32 owner = 0;
         if (reply != nullptr) {
             g_variant_get(reply, "(u)", &owner);

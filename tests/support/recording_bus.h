@@ -24,7 +24,7 @@ public:
     };
     struct Call {
         std::string path, interface, method;
-        std::string parameters; // the arguments as GVariant text, "(true,)"
+        std::string parameters;   // the arguments as GVariant text, "(true,)"
         bool interactive = false; // the caller allows interactive authorisation
     };
     // The reply to a call as GVariant text ("('yes',)", "()"), or "!" and a

@@ -46,8 +46,7 @@ Rgb Screenshot::At(int x, int y) const
     if (x < 0 || y < 0 || x >= Width() || y >= Height())
         return {};
     GdkPixbuf* pb = m_image->pixbuf;
-    const guchar* p = gdk_pixbuf_read_pixels(pb) + y * gdk_pixbuf_get_rowstride(pb) +
-                      x * gdk_pixbuf_get_n_channels(pb);
+    const guchar* p = gdk_pixbuf_read_pixels(pb) + y * gdk_pixbuf_get_rowstride(pb) + x * gdk_pixbuf_get_n_channels(pb);
     return {p[0], p[1], p[2]};
 }
 

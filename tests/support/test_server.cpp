@@ -38,8 +38,7 @@ struct CertParts {
     CertParts(const char* commonName, unsigned char serial)
     {
         check(gnutls_x509_privkey_init(&key), "privkey_init");
-        check(gnutls_x509_privkey_generate(key, GNUTLS_PK_ECDSA,
-                                           GNUTLS_CURVE_TO_BITS(GNUTLS_ECC_CURVE_SECP256R1), 0),
+        check(gnutls_x509_privkey_generate(key, GNUTLS_PK_ECDSA, GNUTLS_CURVE_TO_BITS(GNUTLS_ECC_CURVE_SECP256R1), 0),
               "privkey_generate");
         check(gnutls_x509_crt_init(&crt), "crt_init");
         check(gnutls_x509_crt_set_version(crt, 3), "set_version");
@@ -88,8 +87,7 @@ TestCertificates makeCertificates()
     CertParts ca("Local Test CA", 1);
     const std::string caId = ca.keyId();
     check(gnutls_x509_crt_set_basic_constraints(ca.crt, 1, -1), "ca constraints");
-    check(gnutls_x509_crt_set_key_usage(ca.crt, GNUTLS_KEY_KEY_CERT_SIGN | GNUTLS_KEY_CRL_SIGN),
-          "ca key usage");
+    check(gnutls_x509_crt_set_key_usage(ca.crt, GNUTLS_KEY_KEY_CERT_SIGN | GNUTLS_KEY_CRL_SIGN), "ca key usage");
     check(gnutls_x509_crt_set_subject_key_id(ca.crt, caId.data(), caId.size()), "ca key id");
     check(gnutls_x509_crt_sign2(ca.crt, ca.crt, ca.key, GNUTLS_DIG_SHA256, 0), "ca sign");
 
@@ -98,8 +96,8 @@ TestCertificates makeCertificates()
     check(gnutls_x509_crt_set_basic_constraints(server.crt, 0, -1), "server constraints");
     check(gnutls_x509_crt_set_key_usage(server.crt, GNUTLS_KEY_DIGITAL_SIGNATURE), "server key usage");
     check(gnutls_x509_crt_set_key_purpose_oid(server.crt, GNUTLS_KP_TLS_WWW_SERVER, 0), "server purpose");
-    check(gnutls_x509_crt_set_subject_alt_name(server.crt, GNUTLS_SAN_IPADDRESS, loopback,
-                                               sizeof loopback, GNUTLS_FSAN_SET),
+    check(gnutls_x509_crt_set_subject_alt_name(server.crt, GNUTLS_SAN_IPADDRESS, loopback, sizeof loopback,
+                                               GNUTLS_FSAN_SET),
           "server alt name");
     check(gnutls_x509_crt_set_authority_key_id(server.crt, caId.data(), caId.size()), "server aki");
     check(gnutls_x509_crt_sign2(server.crt, ca.crt, ca.key, GNUTLS_DIG_SHA256, 0), "server sign");
@@ -131,8 +129,7 @@ ssize_t pacedReader(void* cls, uint64_t pos, char* buf, size_t max)
         return MHD_CONTENT_READER_END_WITH_ERROR;
     }
     // Sleep in small steps so that stopping the server is never held up.
-    for (auto waited = std::chrono::milliseconds(0); waited < paced->delay;
-         waited += std::chrono::milliseconds(5)) {
+    for (auto waited = std::chrono::milliseconds(0); waited < paced->delay; waited += std::chrono::milliseconds(5)) {
         if (paced->server->stopping())
             return MHD_CONTENT_READER_END_WITH_ERROR;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -145,10 +142,7 @@ ssize_t pacedReader(void* cls, uint64_t pos, char* buf, size_t max)
     return static_cast<ssize_t>(n);
 }
 
-void freePaced(void* cls)
-{
-    delete static_cast<Paced*>(cls);
-}
+void freePaced(void* cls) { delete static_cast<Paced*>(cls); }
 
 MHD_Result collectHeader(void* cls, MHD_ValueKind, const char* key, const char* value)
 {
@@ -158,8 +152,8 @@ MHD_Result collectHeader(void* cls, MHD_ValueKind, const char* key, const char* 
     return MHD_YES;
 }
 
-MHD_Result accessHandler(void* cls, MHD_Connection* connection, const char* url, const char* method,
-                         const char*, const char* uploadData, size_t* uploadSize, void** state)
+MHD_Result accessHandler(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
+                         const char* uploadData, size_t* uploadSize, void** state)
 {
     auto* server = static_cast<TestServer*>(cls);
     if (*state == nullptr) {
@@ -180,15 +174,12 @@ MHD_Result accessHandler(void* cls, MHD_Connection* connection, const char* url,
     Response answer = server->handle(pending->request);
     MHD_Response* response = nullptr;
     if (answer.blockSize == 0 && answer.withLength && answer.stallAfter >= answer.body.size()) {
-        response = MHD_create_response_from_buffer(answer.body.size(), answer.body.data(),
-                                                   MHD_RESPMEM_MUST_COPY);
+        response = MHD_create_response_from_buffer(answer.body.size(), answer.body.data(), MHD_RESPMEM_MUST_COPY);
     } else {
-        auto* paced = new Paced{server, answer.body,
-                                answer.blockSize ? answer.blockSize : answer.body.size() + 1,
+        auto* paced = new Paced{server, answer.body, answer.blockSize ? answer.blockSize : answer.body.size() + 1,
                                 answer.blockDelay, answer.stallAfter};
-        response = MHD_create_response_from_callback(
-            answer.withLength ? answer.body.size() : MHD_SIZE_UNKNOWN, 4096, pacedReader, paced,
-            freePaced);
+        response = MHD_create_response_from_callback(answer.withLength ? answer.body.size() : MHD_SIZE_UNKNOWN, 4096,
+                                                     pacedReader, paced, freePaced);
     }
     for (const auto& [name, value] : answer.headers)
         MHD_add_response_header(response, name.c_str(), value.c_str());
@@ -226,19 +217,15 @@ TestServer::TestServer(bool tls) : m_tls(tls)
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION;
     if (tls) {
         const TestCertificates& certs = TestCertificates::get();
-        m_daemon = MHD_start_daemon(flags | MHD_USE_TLS, 0, nullptr, nullptr, accessHandler, this,
-                                    MHD_OPTION_SOCK_ADDR, &address,
-                                    MHD_OPTION_NOTIFY_COMPLETED, requestCompleted, nullptr,
-                                    MHD_OPTION_CONNECTION_TIMEOUT, 10u,
-                                    MHD_OPTION_HTTPS_MEM_KEY, certs.serverKey.c_str(),
-                                    MHD_OPTION_HTTPS_MEM_CERT, certs.serverCert.c_str(),
-                                    MHD_OPTION_END);
+        m_daemon =
+            MHD_start_daemon(flags | MHD_USE_TLS, 0, nullptr, nullptr, accessHandler, this, MHD_OPTION_SOCK_ADDR,
+                             &address, MHD_OPTION_NOTIFY_COMPLETED, requestCompleted, nullptr,
+                             MHD_OPTION_CONNECTION_TIMEOUT, 10u, MHD_OPTION_HTTPS_MEM_KEY, certs.serverKey.c_str(),
+                             MHD_OPTION_HTTPS_MEM_CERT, certs.serverCert.c_str(), MHD_OPTION_END);
     } else {
-        m_daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, accessHandler, this,
-                                    MHD_OPTION_SOCK_ADDR, &address,
+        m_daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, accessHandler, this, MHD_OPTION_SOCK_ADDR, &address,
                                     MHD_OPTION_NOTIFY_COMPLETED, requestCompleted, nullptr,
-                                    MHD_OPTION_CONNECTION_TIMEOUT, 10u,
-                                    MHD_OPTION_END);
+                                    MHD_OPTION_CONNECTION_TIMEOUT, 10u, MHD_OPTION_END);
     }
     if (m_daemon == nullptr)
         throw std::runtime_error("the local test server did not start");
@@ -269,8 +256,8 @@ void TestServer::on(const std::string& path, Handler handler)
 }
 
 void TestServer::serveFile(const std::string& path, std::string content,
-                           std::vector<std::pair<std::string, std::string>> extraHeaders,
-                           std::size_t blockSize, std::chrono::milliseconds blockDelay)
+                           std::vector<std::pair<std::string, std::string>> extraHeaders, std::size_t blockSize,
+                           std::chrono::milliseconds blockDelay)
 {
     on(path, [content = std::move(content), extraHeaders = std::move(extraHeaders), blockSize,
               blockDelay](const Request& request) {

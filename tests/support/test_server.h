@@ -23,7 +23,7 @@ namespace httptest {
 struct Request {
     std::string method;
     std::string path;
-    std::map<std::string, std::string> headers; // names in lower case
+    std::map<std::string, std::string> headers;                  // names in lower case
     std::vector<std::pair<std::string, std::string>> headerList; // as sent, in order
     std::string body;
 
@@ -68,8 +68,8 @@ public:
     void on(const std::string& path, Handler handler);
     // Serves content with Range support ("bytes=N-") as a file would be.
     void serveFile(const std::string& path, std::string content,
-                   std::vector<std::pair<std::string, std::string>> extraHeaders = {},
-                   std::size_t blockSize = 0, std::chrono::milliseconds blockDelay = {});
+                   std::vector<std::pair<std::string, std::string>> extraHeaders = {}, std::size_t blockSize = 0,
+                   std::chrono::milliseconds blockDelay = {});
 
     std::vector<Request> requests() const;
     std::vector<Request> requests(const std::string& path) const;

@@ -39,13 +39,17 @@ bool PumpUntil(const std::function<bool()>& done)
     });
 }
 
-bool SpinUntil(const std::function<bool()>& done) { return Wait(done, kWaitBound, [] { std::this_thread::yield(); }); }
+bool SpinUntil(const std::function<bool()>& done)
+{
+    return Wait(done, kWaitBound, [] { std::this_thread::yield(); });
+}
 
 bool IterateMainContextUntil(const std::function<bool()>& done)
 {
     // Wakes the context now and then, so that the bound is checked while
     // nothing else happens.
-    const guint tick = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    const guint tick = g_timeout_add(
+        20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     const bool held = Wait(done, kWaitBound, [] { g_main_context_iteration(nullptr, TRUE); });
     g_source_remove(tick);
     return held;

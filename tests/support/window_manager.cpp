@@ -27,6 +27,7 @@ WindowManager::WindowManager(const std::string& display)
         std::vector<std::string>{"env", "DISPLAY=" + display, "openbox", "--sm-disable"}, /*quiet=*/true);
     m_running = m_process->Started() && testsupport::WaitFor([&] {
                     return ScreenManaged(dpy) || m_process->Wait(std::chrono::milliseconds(0)).has_value();
-                }) && ScreenManaged(dpy);
+                }) &&
+                ScreenManaged(dpy);
     XCloseDisplay(dpy);
 }

@@ -10,10 +10,9 @@ XvfbServer::XvfbServer(const std::string& geometry, std::chrono::milliseconds wa
     // it is ready for clients. -noreset: by default the server resets when
     // its last client leaves and refuses connections meanwhile, so a program
     // started just after a screenshot tool quit could not open the display.
-    m_server = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", geometry, "-br", "-nolisten", "tcp",
-                                 "-noreset"},
-        /*quiet=*/true);
+    m_server = std::make_unique<ChildProcess>(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
+                                                                       geometry, "-br", "-nolisten", "tcp", "-noreset"},
+                                              /*quiet=*/true);
     const std::optional<std::string> number = m_server->ReadLine(wait);
     if (number && !number->empty() && std::isdigit(static_cast<unsigned char>(number->front())))
         m_display = ":" + *number;

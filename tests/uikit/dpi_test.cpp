@@ -44,7 +44,7 @@ TEST(DpiScale, SystemVersionsCompareByMajorMinorBuild)
     ASSERT_TRUE(GetNtdllVersion(v[0], v[1], v[2], v[3]));
     VersionRecord kernel;
     ASSERT_TRUE(ReadKernelVersion(kernel));
-    EXPECT_EQ((VersionRecord {v[0], v[1], v[2], v[3]}), kernel);
+    EXPECT_EQ((VersionRecord{v[0], v[1], v[2], v[3]}), kernel);
     EXPECT_GT(v[0], 0u);
 }
 

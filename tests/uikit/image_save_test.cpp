@@ -39,16 +39,20 @@ SAutoRefPtr<SBitmap> Load(const TempDir& tmp, const std::string& name)
 TEST(ImageSave, MimeTypesAndTheirWriters)
 {
     const std::pair<const wchar_t*, const wchar_t*> names[] = {
-        {L"/a/b.jpg", L"image/jpeg"}, {L"b.JPEG", L"image/jpeg"}, {L"b.png", L"image/png"},
-        {L"b.Bmp", L"image/bmp"},     {L"b.tiff", L"image/tiff"}, {L"/a.b/c", L"image/"},
-        {L"c", L"image/"},
+        {L"/a/b.jpg", L"image/jpeg"}, {L"b.JPEG", L"image/jpeg"}, {L"b.png", L"image/png"}, {L"b.Bmp", L"image/bmp"},
+        {L"b.tiff", L"image/tiff"},   {L"/a.b/c", L"image/"},     {L"c", L"image/"},
     };
     for (const auto& [path, mime] : names)
         EXPECT_EQ(GetImageMimeType(path), mime) << path;
 
     const std::pair<const char*, const char*> writers[] = {
-        {"image/jpeg", "jpeg"}, {"image/png", "png"}, {"image/bmp", "bmp"}, {"image/tiff", "tiff"},
-        {"image/gif", ""} /* read only */, {"image/heic", ""}, {"image/", ""},
+        {"image/jpeg", "jpeg"},
+        {"image/png", "png"},
+        {"image/bmp", "bmp"},
+        {"image/tiff", "tiff"},
+        {"image/gif", ""} /* read only */,
+        {"image/heic", ""},
+        {"image/", ""},
     };
     for (const auto& [mime, writer] : writers)
         EXPECT_EQ(GetImageEncoder(mime), writer) << mime;

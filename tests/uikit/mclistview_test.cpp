@@ -199,7 +199,7 @@ TEST_F(ListViewTest, EnsureVisibleByPositionScrollsOnlyAsFarAsTheRowNeeds)
     Open(100);
     Paint(); // the page is set on the first layout
     IListViewItemLocator* locator = list->GetItemLocator();
-    SCROLLINFO si {};
+    SCROLLINFO si{};
     si.fMask = SIF_PAGE;
     ASSERT_TRUE(list->GetScrollInfo(si, true));
     const int page = static_cast<int>(si.nPage);
@@ -211,14 +211,14 @@ TEST_F(ListViewTest, EnsureVisibleByPositionScrollsOnlyAsFarAsTheRowNeeds)
         int row;
         int expected; // scroll position after
     } cases[] = {
-        {0, 0, 0},                                  // inside: stays
-        {0, 50, top50 + height - page},             // below: its bottom meets the page's
-        {top50, 50, top50},                         // at the top: stays
-        {top50 + 1, 50, top50},                     // cut at the top: its top comes up
+        {0, 0, 0},                                          // inside: stays
+        {0, 50, top50 + height - page},                     // below: its bottom meets the page's
+        {top50, 50, top50},                                 // at the top: stays
+        {top50 + 1, 50, top50},                             // cut at the top: its top comes up
         {top50 + height - page, 50, top50 + height - page}, // at the bottom: stays
         {top50 - page + 1, 50, top50 + height - page},      // cut at the bottom
-        {top50, 10, locator->Item2Position(10)},    // above: to the top
-        {0, -1, 0},                                 // outside the list: nothing
+        {top50, 10, locator->Item2Position(10)},            // above: to the top
+        {0, -1, 0},                                         // outside the list: nothing
         {0, 100, 0},
     };
     for (const auto& c : cases) {

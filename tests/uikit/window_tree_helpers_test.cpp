@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "uikit/window_tree_helpers.h"
 #include "soui/app.h"
 #include "soui/controls/combobox.h"
 #include "soui/drop_target_dispatcher.h"
 #include "soui/events.h"
 #include "soui/host_wnd.h"
+#include "uikit/window_tree_helpers.h"
 
 using namespace SOUI;
 

@@ -45,10 +45,34 @@ TEST(CharCase, NarrowMappingKeepsTheByteLength)
         {CP_UTF8, "ÄBc é", "äbc é", "ÄBC É"},
         // Bytes that are no character, and a character whose other case
         // is shorter (the Kelvin sign), stay as they were.
-        {CP_UTF8, "\xFF" "A\xC3", "\xFF" "a\xC3", "\xFF" "A\xC3"},
-        {CP_UTF8, "\xE2\x84\xAA" "K", "\xE2\x84\xAA" "k", "\xE2\x84\xAA" "K"},
-        {1252, "\xC4" "b", "\xE4" "b", "\xC4" "B"},
-        {936, "\xD6\xD0" "Ab", "\xD6\xD0" "ab", "\xD6\xD0" "AB"},
+        {CP_UTF8,
+         "\xFF"
+         "A\xC3",
+         "\xFF"
+         "a\xC3",
+         "\xFF"
+         "A\xC3"},
+        {CP_UTF8,
+         "\xE2\x84\xAA"
+         "K",
+         "\xE2\x84\xAA"
+         "k",
+         "\xE2\x84\xAA"
+         "K"},
+        {1252,
+         "\xC4"
+         "b",
+         "\xE4"
+         "b",
+         "\xC4"
+         "B"},
+        {936,
+         "\xD6\xD0"
+         "Ab",
+         "\xD6\xD0"
+         "ab",
+         "\xD6\xD0"
+         "AB"},
     };
     for (const Case& c : cases) {
         CodePageGuard pages(c.page, c.page);

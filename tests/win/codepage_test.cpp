@@ -28,8 +28,7 @@ std::string Narrow(UINT page, const std::wstring& wide, int length, BOOL* usedDe
     if (needed == 0)
         return "";
     std::string out(static_cast<std::size_t>(needed), '#');
-    EXPECT_EQ(WideCharToMultiByte(page, 0, wide.data(), length, out.data(), needed, nullptr, usedDefault),
-              needed);
+    EXPECT_EQ(WideCharToMultiByte(page, 0, wide.data(), length, out.data(), needed, nullptr, usedDefault), needed);
     return out;
 }
 
@@ -48,10 +47,16 @@ TEST(CodePage, MultiByteToWideCharConvertsEachPage)
         {CP_UTF8, "", -1, L"\0"s},
         {CP_UTF8, "ab\0cd"s, -1, L"ab\0"s},
         {CP_UTF8, "ab\0cd"s, 5, L"ab\0cd"s},
-        {CP_UTF8, "\xEF\xBB\xBF" "a", -1, L"\uFEFFa\0"s},
+        {CP_UTF8,
+         "\xEF\xBB\xBF"
+         "a",
+         -1, L"\uFEFFa\0"s},
         {CP_UTF8, "\x80x\xFF", -1, L"\uFFFDx\uFFFD\0"s},
         {CP_UTF8, "caf\xC3", 4, L"caf\uFFFD"},
-        {CP_UTF8, "\xE4\xB8" "x", -1, L"\uFFFDx\0"s},
+        {CP_UTF8,
+         "\xE4\xB8"
+         "x",
+         -1, L"\uFFFDx\0"s},
         {CP_UTF8, "\xF0\x9F\x98\x80", 4, L"\U0001F600"},
         {936, "\xD6\xD0\xCE\xC4", -1, L"中文\0"s},
         {936, "a\xD6", 2, L"a\uFFFD"},
@@ -87,7 +92,8 @@ TEST(CodePage, WideCharToMultiByteReplacesWhatThePageLacks)
 
     // UTF-8 has every character; what is not a character becomes U+FFFD.
     EXPECT_EQ(Narrow(CP_UTF8, L"中\U0001F600", -1), "中\xF0\x9F\x98\x80\0"s);
-    EXPECT_EQ(Narrow(CP_UTF8, std::wstring{L'a', wchar_t(0xD800), L'b'}, 3), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Narrow(CP_UTF8, std::wstring{L'a', wchar_t(0xD800), L'b'}, 3), "a\xEF\xBF\xBD"
+                                                                             "b");
 
     char out[8] = {};
     EXPECT_EQ(WideCharToMultiByte(437, 0, L"中", -1, out, sizeof out, "#", nullptr), 2);

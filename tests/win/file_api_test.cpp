@@ -48,7 +48,8 @@ TEST(FileApi, Dispositions)
         {"new4", TRUNCATE_EXISTING, false, ERROR_FILE_NOT_FOUND, ""},
     };
     for (const auto& c : cases) {
-        HANDLE h = CreateFileW(tmp.W(c.name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, c.disposition, 0, nullptr);
+        HANDLE h =
+            CreateFileW(tmp.W(c.name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, c.disposition, 0, nullptr);
         EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << c.name << " " << c.disposition;
         EXPECT_EQ(GetLastError(), c.error) << c.name << " " << c.disposition;
         if (h != INVALID_HANDLE_VALUE)
@@ -74,8 +75,8 @@ TEST(FileApi, OpenRegularFileRefusesAllElse)
     const struct Case {
         std::string name;
         int error; // 0: opens
-    } cases[] = {{"a.jpg", 0}, {"link.jpg", 0}, {"pipe.jpg", EINVAL}, {"null.jpg", EINVAL}, {"", EINVAL},
-                 {"missing.jpg", ENOENT}};
+    } cases[] = {{"a.jpg", 0},         {"link.jpg", 0}, {"pipe.jpg", EINVAL},
+                 {"null.jpg", EINVAL}, {"", EINVAL},    {"missing.jpg", ENOENT}};
     for (const Case& c : cases) {
         const std::string path = tmp.File(c.name);
         auto open = std::async(std::launch::async, [&] {
@@ -115,7 +116,7 @@ TEST(FileApi, SharingAndData)
     } cases[] = {
         {GENERIC_READ, FILE_SHARE_READ, true},
         {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true},
-        {GENERIC_READ, FILE_SHARE_WRITE, false},  // we would not share reading with the reader
+        {GENERIC_READ, FILE_SHARE_WRITE, false},                    // we would not share reading with the reader
         {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, false}, // the reader does not share writing
         {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, false},
     };

@@ -8,10 +8,7 @@
 
 namespace {
 
-std::wstring Wide(const std::filesystem::path& path)
-{
-    return path.wstring();
-}
+std::wstring Wide(const std::filesystem::path& path) { return path.wstring(); }
 
 std::wstring Get(const std::wstring& file, const wchar_t* section, const wchar_t* key, const wchar_t* def = L"<none>",
                  DWORD size = 4096)
@@ -70,20 +67,19 @@ TEST(Profile, ReadsHandWrittenFiles)
 {
     TempDir dir;
     const auto file = dir / "hand.ini";
-    WriteFile(file,
-                   "top=outside\n"
-                   "[ Main ]\r\n"
-                   "  plain =  value with blanks \t\n"
-                   "dq=\"quoted\"\n"
-                   "sq='single'\n"
-                   "half=\"open\n"
-                   "empty=\n"
-                   "Dup=first\n"
-                   "dup=second\n"
-                   "[other]\n"
-                   "plain=other section\n"
-                   "[MAIN]\n"
-                   "late=second section of the same name\n");
+    WriteFile(file, "top=outside\n"
+                    "[ Main ]\r\n"
+                    "  plain =  value with blanks \t\n"
+                    "dq=\"quoted\"\n"
+                    "sq='single'\n"
+                    "half=\"open\n"
+                    "empty=\n"
+                    "Dup=first\n"
+                    "dup=second\n"
+                    "[other]\n"
+                    "plain=other section\n"
+                    "[MAIN]\n"
+                    "late=second section of the same name\n");
     const std::wstring path = Wide(file);
     struct Case {
         const wchar_t* section;
@@ -116,8 +112,8 @@ TEST(Profile, ValuesReadBackExactlyAsWritten)
     WriteFile(file, "\xFF\xFE");
     const std::wstring path = Wide(file);
     const std::vector<std::wstring> values = {
-        L"", L" leading", L"trailing ", L"\tboth\t", L"\"quoted\"", L"'single'", L"\"", L"a=b=c", L"[not a section]",
-        std::wstring(1000, L'x'),
+        L"",         L" leading", L"trailing ", L"\tboth\t",        L"\"quoted\"",
+        L"'single'", L"\"",       L"a=b=c",     L"[not a section]", std::wstring(1000, L'x'),
     };
     for (const std::wstring& value : values) {
         ASSERT_EQ(WritePrivateProfileStringW(L"s", L"k", value.c_str(), path.c_str()), TRUE);
@@ -175,7 +171,7 @@ TEST(Profile, RefusedWritesLeaveTheFileUnchanged)
         const wchar_t* value;
     };
     const std::vector<Case> cases = {
-        {L"s", L"k", L"/out\nk=/elsewhere"},   // a folder name holding a line feed
+        {L"s", L"k", L"/out\nk=/elsewhere"}, // a folder name holding a line feed
         {L"s", L"k", L"a\rb"},
         {L"s", L"k\n[t]", L"v"},
         {L"s]\r\n[t", L"k", L"v"},

@@ -30,7 +30,8 @@ TEST(ThreadHandle, DuplicateNamesTheThreadUntilClosedAlsoAfterItEnded)
     EXPECT_EQ(GetThreadId(mine), GetCurrentThreadId());
 
     HANDLE copy = nullptr;
-    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), mine, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS));
+    ASSERT_TRUE(
+        DuplicateHandle(GetCurrentProcess(), mine, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS));
     EXPECT_NE(copy, mine);
     EXPECT_EQ(GetThreadId(copy), GetCurrentThreadId());
 
@@ -55,8 +56,10 @@ TEST(ThreadHandle, BadArgumentsFailAndLeaveTheTargetAlone)
 {
     HANDLE target = INVALID_HANDLE_VALUE;
     HANDLE bogus = reinterpret_cast<HANDLE>(std::uintptr_t{0x1234});
-    EXPECT_FALSE(DuplicateHandle(GetCurrentProcess(), bogus, GetCurrentProcess(), &target, 0, FALSE, DUPLICATE_SAME_ACCESS));
-    EXPECT_FALSE(DuplicateHandle(bogus, GetCurrentThread(), GetCurrentProcess(), &target, 0, FALSE, DUPLICATE_SAME_ACCESS));
+    EXPECT_FALSE(
+        DuplicateHandle(GetCurrentProcess(), bogus, GetCurrentProcess(), &target, 0, FALSE, DUPLICATE_SAME_ACCESS));
+    EXPECT_FALSE(
+        DuplicateHandle(bogus, GetCurrentThread(), GetCurrentProcess(), &target, 0, FALSE, DUPLICATE_SAME_ACCESS));
     EXPECT_FALSE(DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), nullptr, 0, FALSE, 0));
     EXPECT_EQ(target, INVALID_HANDLE_VALUE);
     EXPECT_EQ(SuspendThread(bogus), static_cast<DWORD>(-1));

@@ -3,21 +3,24 @@
 #include <cmath>
 #include <cstring>
 
-
 namespace {
 constexpr size_t kTagLength = 5;
 }
 
 CCMNProgress::CCMNProgress(std::shared_ptr<std::atomic<int>> progress, std::shared_ptr<std::atomic<bool>> cancel,
                            int stage)
-    : m_progress(std::move(progress)), m_cancel(std::move(cancel)), m_stage(stage) {}
+    : m_progress(std::move(progress)), m_cancel(std::move(cancel)), m_stage(stage)
+{
+}
 
-void CCMNProgress::SetRange(int base, int span) {
+void CCMNProgress::SetRange(int base, int span)
+{
     m_base.store(base);
     m_span.store(span);
 }
 
-void CCMNProgress::SetTag(const char* tag) {
+void CCMNProgress::SetTag(const char* tag)
+{
     {
         std::lock_guard<std::mutex> lock(m_tagLock);
         m_tag = tag ? tag : "";
@@ -27,7 +30,8 @@ void CCMNProgress::SetTag(const char* tag) {
 
 bool CCMNProgress::IsCancelled() { return m_cancel && m_cancel->load(); }
 
-bool CCMNProgress::OnProgress(const char* tag, int done, int total) {
+bool CCMNProgress::OnProgress(const char* tag, int done, int total)
+{
     if (!m_progress)
         return true;
     if (m_matchTag.load()) {

@@ -61,7 +61,8 @@ Error EmfToSvg(const unsigned char* data, size_t size, std::string& svg)
     if (size < 88 || data[0] != 1 || data[1] || data[2] || data[3] || std::memcmp(data + 40, " EMF", 4) != 0)
         return Error(ErrorCode::Unreadable, "is not an EMF metafile");
     if (!RecordsFit(data, size))
-        return Error(ErrorCode::Unreadable, "is a damaged EMF metafile (a record reaches past the end, or its end record is missing)");
+        return Error(ErrorCode::Unreadable,
+                     "is a damaged EMF metafile (a record reaches past the end, or its end record is missing)");
     std::vector<char> copy(data, data + size);
     generatorOptions options{};
     options.nameSpace = const_cast<char*>("svg");

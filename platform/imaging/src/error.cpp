@@ -5,7 +5,8 @@
 namespace imaging {
 namespace {
 
-const char* PlainReason(ErrorCode code) {
+const char* PlainReason(ErrorCode code)
+{
     switch (code) {
     case ErrorCode::Ok:
         return "";
@@ -30,17 +31,20 @@ const char* PlainReason(ErrorCode code) {
 } // namespace
 
 Error::Error(ErrorCode code, std::string reason, std::string file)
-    : m_code(code), m_reason(std::move(reason)), m_file(std::move(file)) {
+    : m_code(code), m_reason(std::move(reason)), m_file(std::move(file))
+{
     if (m_reason.empty())
         m_reason = PlainReason(code);
 }
 
-Error Error::Cancelled(const std::string& when) {
+Error Error::Cancelled(const std::string& when)
+{
     const std::string plain = PlainReason(ErrorCode::Cancelled);
     return Error(ErrorCode::Cancelled, when.empty() ? plain : plain + " " + when);
 }
 
-std::string Error::Message(const std::string& file) const {
+std::string Error::Message(const std::string& file) const
+{
     if (m_code == ErrorCode::Ok)
         return "";
     const std::string& path = m_file.empty() ? file : m_file;

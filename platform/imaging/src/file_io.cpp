@@ -20,7 +20,8 @@ constexpr size_t kChunk = 1 << 20;
 constexpr off_t kMaxInput = 2ll << 30;
 
 // The refusal of anything but a regular file, naming what it is.
-Error NotRegular(mode_t mode, const std::string& path) {
+Error NotRegular(mode_t mode, const std::string& path)
+{
     const char* kind = S_ISFIFO(mode)                   ? " (a named pipe)"
                        : S_ISCHR(mode) || S_ISBLK(mode) ? " (a device)"
                        : S_ISSOCK(mode)                 ? " (a socket)"
@@ -28,7 +29,8 @@ Error NotRegular(mode_t mode, const std::string& path) {
     return Error(ErrorCode::Unreadable, std::string("is not a regular file") + kind, path);
 }
 
-Error OpenFailure(const std::string& path) {
+Error OpenFailure(const std::string& path)
+{
     // A file removed since it was chosen is told apart from one that is there
     // but cannot be read.
     if (errno == ENOENT)
@@ -40,7 +42,8 @@ Error OpenFailure(const std::string& path) {
 // opened: opening a named pipe waits for a writer, a device may act on its
 // open. The open itself does not block either, in case the path was swapped
 // after the check; the opened file is checked again.
-Error OpenRegularFile(const std::string& path, int& fd, struct stat& st) {
+Error OpenRegularFile(const std::string& path, int& fd, struct stat& st)
+{
     fd = -1;
     if (stat(path.c_str(), &st) != 0)
         return OpenFailure(path);
@@ -60,7 +63,8 @@ Error OpenRegularFile(const std::string& path, int& fd, struct stat& st) {
 }
 
 // A random part for a hidden temporary name.
-std::string RandomSuffix() {
+std::string RandomSuffix()
+{
     static std::atomic<unsigned> counter{0};
     unsigned long long value = 0;
     if (getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value))
@@ -73,7 +77,8 @@ std::string RandomSuffix() {
 
 // Gives an unnamed (O_TMPFILE) file the name `name` in `folder`; fails where
 // the name exists. Through /proc, as AT_EMPTY_PATH needs a privilege.
-bool LinkUnnamed(int fd, int folder, const std::string& name) {
+bool LinkUnnamed(int fd, int folder, const std::string& name)
+{
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     if (linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return true;
@@ -81,7 +86,8 @@ bool LinkUnnamed(int fd, int folder, const std::string& name) {
 }
 
 // Renames `from` to `to` in `folder` only when `to` is free.
-bool RenameNoReplace(int folder, const std::string& from, const std::string& to) {
+bool RenameNoReplace(int folder, const std::string& from, const std::string& to)
+{
     if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
@@ -94,13 +100,15 @@ bool RenameNoReplace(int folder, const std::string& from, const std::string& to)
 }
 } // namespace
 
-InputFile::~InputFile() {
+InputFile::~InputFile()
+{
     if (m_fd >= 0)
         close(m_fd);
 }
 
-Error InputFile::Open(const std::string& path) {
-    struct stat st{};
+Error InputFile::Open(const std::string& path)
+{
+    struct stat st {};
     m_path = path;
     if (Error error = OpenRegularFile(path, m_fd, st))
         return error;
@@ -113,7 +121,8 @@ Error InputFile::Open(const std::string& path) {
     return {};
 }
 
-Error InputFile::ReadAt(size_t offset, void* data, size_t size) const {
+Error InputFile::ReadAt(size_t offset, void* data, size_t size) const
+{
     auto* bytes = static_cast<unsigned char*>(data);
     for (size_t got = 0; got < size;) {
         const ssize_t n = pread(m_fd, bytes + got, size - got, static_cast<off_t>(offset + got));
@@ -121,14 +130,16 @@ Error InputFile::ReadAt(size_t offset, void* data, size_t size) const {
             continue;
         if (n <= 0)
             return Error(ErrorCode::Unreadable,
-                         n < 0 ? std::string("cannot be read (") + std::strerror(errno) + ")" : "changed while it was read",
+                         n < 0 ? std::string("cannot be read (") + std::strerror(errno) + ")"
+                               : "changed while it was read",
                          m_path);
         got += static_cast<size_t>(n);
     }
     return {};
 }
 
-Error InputFile::ReadHead(size_t size, std::vector<unsigned char>& head) const {
+Error InputFile::ReadHead(size_t size, std::vector<unsigned char>& head) const
+{
     const size_t had = head.size();
     const size_t want = std::min(size, m_size);
     if (want <= had)
@@ -140,7 +151,8 @@ Error InputFile::ReadHead(size_t size, std::vector<unsigned char>& head) const {
     return error;
 }
 
-Error ReadWholeFile(const std::string& path, std::vector<unsigned char>& data) {
+Error ReadWholeFile(const std::string& path, std::vector<unsigned char>& data)
+{
     InputFile file;
     data.clear();
     if (Error error = file.Open(path))
@@ -148,12 +160,14 @@ Error ReadWholeFile(const std::string& path, std::vector<unsigned char>& data) {
     return file.ReadHead(file.Size(), data);
 }
 
-Error OutputFile::SystemFailure(const char* what) const {
+Error OutputFile::SystemFailure(const char* what) const
+{
     return Error(ErrorCode::CannotWrite, std::string(what) + " (" + std::strerror(errno) + ")", m_path);
 }
 
-Error OutputFile::CheckTarget() const {
-    struct stat st{};
+Error OutputFile::CheckTarget() const
+{
+    struct stat st {};
     if (fstatat(m_folder, m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Error() : SystemFailure("cannot be created");
     if (S_ISDIR(st.st_mode)) {
@@ -165,12 +179,13 @@ Error OutputFile::CheckTarget() const {
     return Error(ErrorCode::CannotWrite, "already exists", m_path);
 }
 
-bool OutputFile::MakeTemporary(bool link) {
+bool OutputFile::MakeTemporary(bool link)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = ".converting-" + RandomSuffix();
         const bool made = link ? LinkUnnamed(m_fd, m_folder, name)
-                               : (m_fd = openat(m_folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                                                m_mode)) >= 0;
+                               : (m_fd = openat(m_folder, name.c_str(),
+                                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, m_mode)) >= 0;
         if (made) {
             m_temporary = name;
             return true;
@@ -181,7 +196,8 @@ bool OutputFile::MakeTemporary(bool link) {
     return false;
 }
 
-Error OutputFile::Open(const std::string& path, Placement placement, unsigned mode) {
+Error OutputFile::Open(const std::string& path, Placement placement, unsigned mode)
+{
     m_path = path;
     m_placement = placement;
     m_mode = mode & kNewFileMode;
@@ -209,7 +225,8 @@ Error OutputFile::Open(const std::string& path, Placement placement, unsigned mo
     return {};
 }
 
-bool OutputFile::Write(const void* data, size_t size) {
+bool OutputFile::Write(const void* data, size_t size)
+{
     const auto* bytes = static_cast<const unsigned char*>(data);
     while (size > 0 && !m_failure) {
         const ssize_t n = write(m_fd, bytes, size);
@@ -227,7 +244,8 @@ bool OutputFile::Write(const void* data, size_t size) {
     return !m_failure;
 }
 
-Error OutputFile::Flush() {
+Error OutputFile::Flush()
+{
     if (m_fd < 0)
         return m_failure ? m_failure : Error(ErrorCode::CannotWrite, "", m_path);
     if (!m_failure && fsync(m_fd) != 0 && errno != EINVAL)
@@ -240,7 +258,8 @@ Error OutputFile::Flush() {
     return {};
 }
 
-Error OutputFile::Place() {
+Error OutputFile::Place()
+{
     if (m_fd < 0 || !m_flushed)
         return m_failure ? m_failure : Error(ErrorCode::CannotWrite, "", m_path);
     Error error = CheckTarget();
@@ -278,13 +297,15 @@ Error OutputFile::Place() {
     return {};
 }
 
-Error OutputFile::Close() {
+Error OutputFile::Close()
+{
     if (Error error = Flush())
         return error;
     return Place();
 }
 
-void OutputFile::Discard() {
+void OutputFile::Discard()
+{
     if (m_fd >= 0)
         close(m_fd);
     m_fd = -1;
@@ -297,7 +318,8 @@ void OutputFile::Discard() {
     m_flushed = false;
 }
 
-Error WriteAll(OutputFile& file, const void* data, size_t size, ProgressRelay& relay) {
+Error WriteAll(OutputFile& file, const void* data, size_t size, ProgressRelay& relay)
+{
     const auto* bytes = static_cast<const unsigned char*>(data);
     for (size_t done = 0; done < size;) {
         if (relay.Cancelled())
@@ -311,7 +333,8 @@ Error WriteAll(OutputFile& file, const void* data, size_t size, ProgressRelay& r
     return {};
 }
 
-Error WriteWholeFile(const std::string& path, const void* data, size_t size, ProgressRelay& relay, unsigned mode) {
+Error WriteWholeFile(const std::string& path, const void* data, size_t size, ProgressRelay& relay, unsigned mode)
+{
     OutputFile file;
     if (Error error = file.Open(path, Placement::Replace, mode))
         return error;
@@ -322,7 +345,8 @@ Error WriteWholeFile(const std::string& path, const void* data, size_t size, Pro
 
 unsigned OutputMode(unsigned sourceMode) { return (sourceMode & kNewFileMode) | 0600; }
 
-bool IsValidUtf8(const std::string& text) {
+bool IsValidUtf8(const std::string& text)
+{
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     size_t i = 0, n = text.size();
     while (i < n) {
@@ -344,7 +368,8 @@ bool IsValidUtf8(const std::string& text) {
     return true;
 }
 
-std::string FileNameOf(const std::string& path) {
+std::string FileNameOf(const std::string& path)
+{
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }

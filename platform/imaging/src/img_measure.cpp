@@ -18,8 +18,8 @@ constexpr size_t kHeadGrowth = 4;
 
 } // namespace
 
-Error CImgConvert::Measure(const std::string& path, const InputFile& file, const FormatInfo& format,
-                           Picture& picture) {
+Error CImgConvert::Measure(const std::string& path, const InputFile& file, const FormatInfo& format, Picture& picture)
+{
     std::vector<unsigned char> head;
     switch (format.read) {
     case ReadPath::Heif:
@@ -43,7 +43,8 @@ Error CImgConvert::Measure(const std::string& path, const InputFile& file, const
     }
 }
 
-Error CImgConvert::MeasureByContent(const InputFile& file, const std::string& expected, Picture& picture) {
+Error CImgConvert::MeasureByContent(const InputFile& file, const std::string& expected, Picture& picture)
+{
     std::vector<unsigned char> head;
     for (size_t size = kFirstHead; size < file.Size(); size *= kHeadGrowth) {
         if (Error error = file.ReadHead(size, head))

@@ -33,13 +33,12 @@ Error WriteJpegPlanes(const RgbPlanes& planes, int quality, double dpi, const st
 // rows) and rows `top / 2` to `top / 2 + 8` of its Cb and Cr planes (8 rows
 // each), those within the picture only and as wide as it (chroma: half of
 // it, rounded up). An error ends the JPEG.
-using YccBandFill = std::function<Error(int top, unsigned char* const* y, unsigned char* const* cb,
-                                        unsigned char* const* cr)>;
+using YccBandFill =
+    std::function<Error(int top, unsigned char* const* y, unsigned char* const* cb, unsigned char* const* cr)>;
 // As WriteJpegPlanes, from YCbCr 4:2:0 samples handed over a band at a time,
 // written as they are: no colour conversion nor subsampling.
 Error WriteJpegYcc(int width, int height, const YccBandFill& fill, int quality, double dpi, const std::string& exif,
-                   const std::string& icc, ProgressRelay& relay, const std::string& path,
-                   unsigned mode = kNewFileMode);
+                   const std::string& icc, ProgressRelay& relay, const std::string& path, unsigned mode = kNewFileMode);
 // Converts the planes to an 8-bit RGB MagickCore image, for every other way.
 Error PlanesToImage(const RgbPlanes& planes, ImagePtr& image);
 

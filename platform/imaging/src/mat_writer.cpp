@@ -11,18 +11,21 @@ namespace {
 enum : uint32_t { miINT8 = 1, miUINT8 = 2, miUINT16 = 4, miINT32 = 5, miUINT32 = 6, miMATRIX = 14 };
 enum : uint32_t { mxUINT8_CLASS = 9, mxUINT16_CLASS = 11 };
 
-void Put32(std::vector<unsigned char>& out, uint32_t v) {
+void Put32(std::vector<unsigned char>& out, uint32_t v)
+{
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
-void Pad8(std::vector<unsigned char>& out) {
+void Pad8(std::vector<unsigned char>& out)
+{
     while (out.size() % 8)
         out.push_back(0);
 }
 
 } // namespace
 
-Error WriteMat(Image* image, const WriteSettings&, ProgressRelay& relay, std::vector<unsigned char>& out) {
+Error WriteMat(Image* image, const WriteSettings&, ProgressRelay& relay, std::vector<unsigned char>& out)
+{
     const size_t w = image->columns, h = image->rows;
     const bool grey = IsGrayImage(image, &image->exception) != MagickFalse;
     const bool wide = image->depth > 8;
@@ -45,7 +48,7 @@ Error WriteMat(Image* image, const WriteSettings&, ProgressRelay& relay, std::ve
 
     const size_t matrixStart = out.size();
     Put32(out, miMATRIX);
-    Put32(out, 0);  // size, filled in below
+    Put32(out, 0); // size, filled in below
     Put32(out, miUINT32);
     Put32(out, 8);
     Put32(out, wide ? mxUINT16_CLASS : mxUINT8_CLASS);
@@ -76,8 +79,8 @@ Error WriteMat(Image* image, const WriteSettings&, ProgressRelay& relay, std::ve
             error = Error::Cancelled();
             break;
         }
-        if (!ExportImagePixels(image, static_cast<ssize_t>(x), 0, 1, h, grey ? "I" : "RGB", ShortPixel,
-                               column.data(), exception)) {
+        if (!ExportImagePixels(image, static_cast<ssize_t>(x), 0, 1, h, grey ? "I" : "RGB", ShortPixel, column.data(),
+                               exception)) {
             error = Error(ErrorCode::CannotWrite, "cannot be written as MAT: " + ExceptionText(exception));
             break;
         }

@@ -13,8 +13,8 @@
 namespace imaging {
 class ProgressRelay;
 // Reads an MPC header together with the pixel file beside `source`.
-Error ReadMpcPair(const std::string& source, const std::vector<unsigned char>& header, bool ping,
-                  ProgressRelay& relay, Picture& picture);
+Error ReadMpcPair(const std::string& source, const std::vector<unsigned char>& header, bool ping, ProgressRelay& relay,
+                  Picture& picture);
 Error WriteMpcPair(Image* image, ProgressRelay& relay, std::vector<unsigned char>& header,
                    std::vector<unsigned char>& cache);
 // The pixel cache's path for an MPC output path.

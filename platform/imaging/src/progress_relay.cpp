@@ -4,7 +4,8 @@
 
 namespace imaging {
 
-void ProgressRelay::SetMonitor(int stage, IMonitorProgress* monitor) {
+void ProgressRelay::SetMonitor(int stage, IMonitorProgress* monitor)
+{
     for (Entry& entry : m_monitors)
         if (entry.stage == stage) {
             entry.monitor = monitor;
@@ -13,7 +14,8 @@ void ProgressRelay::SetMonitor(int stage, IMonitorProgress* monitor) {
     m_monitors.push_back({stage, monitor});
 }
 
-void ProgressRelay::Report(const char* tag, long long done, long long total) {
+void ProgressRelay::Report(const char* tag, long long done, long long total)
+{
     if (total <= 0)
         return;
     // The monitors take 32-bit figures: scale large ones down together.
@@ -26,7 +28,8 @@ void ProgressRelay::Report(const char* tag, long long done, long long total) {
             entry.monitor->OnProgress(tag, static_cast<int>(done), static_cast<int>(total));
 }
 
-bool ProgressRelay::Cancelled() {
+bool ProgressRelay::Cancelled()
+{
     if (m_cancelled)
         return true;
     for (const Entry& entry : m_monitors)
@@ -37,8 +40,9 @@ bool ProgressRelay::Cancelled() {
     return m_cancelled;
 }
 
-MagickBooleanType ProgressRelay::MagickHook(const char* tag, const MagickOffsetType offset,
-                                            const MagickSizeType extent, void* client) {
+MagickBooleanType ProgressRelay::MagickHook(const char* tag, const MagickOffsetType offset, const MagickSizeType extent,
+                                            void* client)
+{
     auto* relay = static_cast<ProgressRelay*>(client);
     if (!relay)
         return MagickTrue;

@@ -17,7 +17,8 @@ struct MemImageDeleter {
     void operator()(libraw_processed_image_t* image) const { libraw_dcraw_clear_mem(image); }
 };
 
-int OnRawProgress(void* client, LibRaw_progress, int iteration, int expected) {
+int OnRawProgress(void* client, LibRaw_progress, int iteration, int expected)
+{
     auto* relay = static_cast<ProgressRelay*>(client);
     relay->Report(kLoadTag, iteration, expected);
     return relay->Cancelled() ? 1 : 0;
@@ -25,7 +26,8 @@ int OnRawProgress(void* client, LibRaw_progress, int iteration, int expected) {
 
 } // namespace
 
-Error ReadRaw(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture) {
+Error ReadRaw(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture)
+{
     // One conversion per worker: LibRaw's inner threads would fight them.
     omp_set_num_threads(1);
     std::unique_ptr<libraw_data_t, RawDeleter> raw(libraw_init(0));
@@ -34,7 +36,8 @@ Error ReadRaw(const unsigned char* data, size_t size, bool ping, ProgressRelay& 
     libraw_set_progress_handler(raw.get(), OnRawProgress, &relay);
     int status = libraw_open_buffer(raw.get(), const_cast<unsigned char*>(data), size);
     if (status != LIBRAW_SUCCESS)
-        return Error(ErrorCode::Unreadable, std::string("is not a readable camera raw file: ") + libraw_strerror(status));
+        return Error(ErrorCode::Unreadable,
+                     std::string("is not a readable camera raw file: ") + libraw_strerror(status));
     picture.coder = "RAW";
     picture.depth = 16;
     if (ping) {

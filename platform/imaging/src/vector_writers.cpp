@@ -16,14 +16,16 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length)
+{
     auto* out = static_cast<std::vector<unsigned char>*>(closure);
     out->insert(out->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
 }
 
 // A cairo image of the frame: premultiplied ARGB in native byte order.
-Error FrameSurface(Image* frame, SurfacePtr& surface) {
+Error FrameSurface(Image* frame, SurfacePtr& surface)
+{
     const int w = static_cast<int>(frame->columns), h = static_cast<int>(frame->rows);
     const bool alpha = frame->matte != MagickFalse;
     surface.reset(cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h));
@@ -54,7 +56,8 @@ Error FrameSurface(Image* frame, SurfacePtr& surface) {
     return {};
 }
 
-Error Finish(cairo_surface_t* target, ProgressRelay& relay, const char* format) {
+Error Finish(cairo_surface_t* target, ProgressRelay& relay, const char* format)
+{
     cairo_surface_finish(target);
     if (relay.Cancelled())
         return Error::Cancelled();
@@ -66,7 +69,8 @@ Error Finish(cairo_surface_t* target, ProgressRelay& relay, const char* format) 
 
 } // namespace
 
-Error WritePdf(Image* image, const WriteSettings& settings, ProgressRelay& relay, std::vector<unsigned char>& out) {
+Error WritePdf(Image* image, const WriteSettings& settings, ProgressRelay& relay, std::vector<unsigned char>& out)
+{
     const double scale = 72.0 / (settings.dpi > 0 ? settings.dpi : 72.0);
     SurfacePtr pdf(cairo_pdf_surface_create_for_stream(AppendBytes, &out, image->columns * scale, image->rows * scale));
     const long long frames = static_cast<long long>(GetImageListLength(image));
@@ -89,7 +93,8 @@ Error WritePdf(Image* image, const WriteSettings& settings, ProgressRelay& relay
     return Finish(pdf.get(), relay, "PDF");
 }
 
-Error WriteSvg(Image* image, const WriteSettings&, ProgressRelay& relay, std::vector<unsigned char>& out) {
+Error WriteSvg(Image* image, const WriteSettings&, ProgressRelay& relay, std::vector<unsigned char>& out)
+{
     SurfacePtr picture;
     if (Error error = FrameSurface(image, picture))
         return error;

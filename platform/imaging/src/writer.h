@@ -15,10 +15,10 @@ namespace imaging {
 class ProgressRelay;
 
 struct WriteSettings {
-    std::string coder;       // MagickCore coder
-    int quality = 0;         // 0: the coder's default
-    double dpi = -1;         // <= 0: unset
-    bool allFrames = false;  // every frame, else the first
+    std::string coder;      // MagickCore coder
+    int quality = 0;        // 0: the coder's default
+    double dpi = -1;        // <= 0: unset
+    bool allFrames = false; // every frame, else the first
 };
 
 using Writer = Error (*)(Image* image, const WriteSettings& settings, ProgressRelay& relay,

@@ -21,15 +21,13 @@ public:
     virtual ~IDesktopServices() = default;
 
     // Files to open (several when `multiple`); nullopt when the user cancelled.
-    virtual std::optional<std::vector<std::wstring>> ChooseFiles(HWND owner, const std::wstring& title,
-                                                                 const std::vector<FileFilter>& filters,
-                                                                 bool multiple) = 0;
+    virtual std::optional<std::vector<std::wstring>>
+    ChooseFiles(HWND owner, const std::wstring& title, const std::vector<FileFilter>& filters, bool multiple) = 0;
     // Folders (several when `multiple`), starting in `startFolder` when it is
     // not empty; nullopt when the user cancelled, an empty list when the user
     // confirmed without choosing one.
     virtual std::optional<std::vector<std::wstring>> ChooseFolders(HWND owner, const std::wstring& title,
-                                                                   const std::wstring& startFolder,
-                                                                   bool multiple) = 0;
+                                                                   const std::wstring& startFolder, bool multiple) = 0;
     virtual bool SetClipboardText(const std::wstring& text) = 0;
     // nullopt when the clipboard holds no text.
     virtual std::optional<std::wstring> GetClipboardText() = 0;

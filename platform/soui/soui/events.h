@@ -30,18 +30,20 @@ struct EventArgs {
     bool bubbleUp = true;
 };
 
-#define SOUI_EVENT_BEGIN(cls, ID, NAME)                                  \
-    struct cls : EventArgs {                                             \
-        static constexpr int EventID = ID;                               \
-        static constexpr const wchar_t* EventName = NAME;                \
+#define SOUI_EVENT_BEGIN(cls, ID, NAME)                                                                                \
+    struct cls : EventArgs {                                                                                           \
+        static constexpr int EventID = ID;                                                                             \
+        static constexpr const wchar_t* EventName = NAME;                                                              \
         explicit cls(SWindow* sender) : EventArgs(sender, ID, NAME) {}
-#define SOUI_EVENT_END() };
+#define SOUI_EVENT_END()                                                                                               \
+    }                                                                                                                  \
+    ;
 
 inline constexpr int EN_CHANGE = 0x0300;
 
 SOUI_EVENT_BEGIN(EventSwndStateChanged, 8106, L"on_state_changed")
-    DWORD dwOldState = 0;
-    DWORD dwNewState = 0;
+DWORD dwOldState = 0;
+DWORD dwNewState = 0;
 SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventSwndMouseHover, 9000, L"on_mouse_hover")
 SOUI_EVENT_END()
@@ -50,52 +52,52 @@ SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventCmd, 10000, L"on_command")
 SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventCtxMenu, 10001, L"on_context_menu")
-    CPoint pt;
-    bool bCancel = false;
+CPoint pt;
+bool bCancel = false;
 SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventItemPanelClick, 10007, L"on_itempanel_click")
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
+WPARAM wParam = 0;
+LPARAM lParam = 0;
 SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventLBSelChanging, 12000, L"on_listbox_sel_changing")
-    int nNewSel = -1;
-    int nOldSel = -1;
-    bool bCancel = false;
+int nNewSel = -1;
+int nOldSel = -1;
+bool bCancel = false;
 SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventLBSelChanged, 12001, L"on_listbox_sel_changed")
-    int nNewSel = -1;
-    int nOldSel = -1;
+int nNewSel = -1;
+int nOldSel = -1;
 SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventLVSelChanging, 15100, L"on_listview_select_changing")
-    int iOldSel = -1;
-    int iNewSel = -1;
-    bool bCancel = false;
+int iOldSel = -1;
+int iNewSel = -1;
+bool bCancel = false;
 SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventLVSelChanged, 15101, L"on_listview_select_changed")
-    int iOldSel = -1;
-    int iNewSel = -1;
+int iOldSel = -1;
+int iNewSel = -1;
 SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventRENotify, 16000, L"on_richedit_notify")
-    DWORD iNotify = 0;
-    LPVOID pv = nullptr;
-    HRESULT hr = S_OK;
+DWORD iNotify = 0;
+LPVOID pv = nullptr;
+HRESULT hr = S_OK;
 SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventSliderPos, 17000, L"on_slider_pos")
-    int nPos = 0;
+int nPos = 0;
 SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventHeaderClick, 18000, L"on_header_click")
-    int iItem = -1;
+int iItem = -1;
 SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventHeaderItemChanging, 18001, L"on_header_item_changing")
-    int iItem = -1;
-    int nWidth = 0;
+int iItem = -1;
+int nWidth = 0;
 SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventHeaderItemSwap, 18003, L"on_header_item_swap")
-    int iOldIndex = -1;
-    int iNewIndex = -1;
+int iOldIndex = -1;
+int iNewIndex = -1;
 SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventCBSelChange, 19000, L"on_combobox_sel_change")
-    int nCurSel = -1;
+int nCurSel = -1;
 SOUI_EVENT_END()
 
 using EventHandler = std::function<bool(EventArgs*)>;

@@ -36,14 +36,16 @@ public:
     template <class T>
     bool RegisterWindowClass(bool replace = false)
     {
-        return Register(T::GetClassName(), ObjectKind::Window, [] { return static_cast<SObject*>(new T); },
-                        BaseTagOf<T>(), replace);
+        return Register(
+            T::GetClassName(), ObjectKind::Window, [] { return static_cast<SObject*>(new T); }, BaseTagOf<T>(),
+            replace);
     }
     template <class T>
     bool RegisterSkinClass(bool replace = false)
     {
-        return Register(T::GetClassName(), ObjectKind::Skin, [] { return static_cast<SObject*>(new T); },
-                        BaseTagOf<T>(L"skin"), replace);
+        return Register(
+            T::GetClassName(), ObjectKind::Skin, [] { return static_cast<SObject*>(new T); }, BaseTagOf<T>(L"skin"),
+            replace);
     }
 
 private:

@@ -50,7 +50,7 @@ struct SMenuItemData {
     int icon = -1;
     UINT align = DT_LEFT;
     COLORREF colorText[4] = {CR_INVALID, CR_INVALID, CR_INVALID, CR_INVALID}; // normal, hover, -, disabled
-    std::vector<SMenuItemData> children; // a submenu when not empty
+    std::vector<SMenuItemData> children;                                      // a submenu when not empty
 
     bool HasSubMenu() const { return !children.empty(); }
     bool IsSelectable() const { return !separator && enabled; }

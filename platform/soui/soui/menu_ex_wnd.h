@@ -14,8 +14,8 @@ namespace SOUI {
 // counts) and "&&" stands for "&".
 struct SMenuLabel {
     std::wstring shown;
-    int keyPos = -1;  // index of the key letter in `shown`, -1 when none
-    wchar_t key = 0;  // the key letter in lower case, 0 when none
+    int keyPos = -1; // index of the key letter in `shown`, -1 when none
+    wchar_t key = 0; // the key letter in lower case, 0 when none
 };
 SMenuLabel ParseMenuLabel(const std::wstring& text);
 // The attributes of a menu element after those of its "class" styles, keys

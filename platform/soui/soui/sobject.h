@@ -39,13 +39,13 @@ public:
 };
 
 // Declares a class's name and its place in the chain.
-#define SOUI_CLASS_NAME(Base, Name)                                                              \
-public:                                                                                          \
-    static const wchar_t* GetClassName() { return Name; }                                        \
-    const wchar_t* GetObjectClass() const override { return Name; }                              \
-    bool IsClass(const std::wstring& n) const override                                           \
-    {                                                                                            \
-        return ToLower(n) == ToLower(std::wstring(Name)) || Base::IsClass(n);                    \
+#define SOUI_CLASS_NAME(Base, Name)                                                                                    \
+public:                                                                                                                \
+    static const wchar_t* GetClassName() { return Name; }                                                              \
+    const wchar_t* GetObjectClass() const override { return Name; }                                                    \
+    bool IsClass(const std::wstring& n) const override                                                                 \
+    {                                                                                                                  \
+        return ToLower(n) == ToLower(std::wstring(Name)) || Base::IsClass(n);                                          \
     }
 
 // One table of attribute setters per class, chained to the base class by the

@@ -113,8 +113,8 @@ bool SDropDownWnd::PreTranslateMessage(MSG* msg)
             bool onOwner = false;
             if (msg->hwnd == m_ownerHwnd) {
                 SWindow* ownerCtrl = m_owner->GetDropDownOwner();
-                onOwner = ownerCtrl != nullptr &&
-                          ownerCtrl->GetWindowRect().PtInRect(CPoint(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)));
+                onOwner = ownerCtrl != nullptr && ownerCtrl->GetWindowRect().PtInRect(
+                                                      CPoint(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)));
             }
             EndDropDown(IDCANCEL);
             return onOwner;

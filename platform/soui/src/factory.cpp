@@ -20,7 +20,10 @@ bool SObjectFactoryMgr::Register(const std::wstring& tag, ObjectKind kind, std::
     return true;
 }
 
-bool SObjectFactoryMgr::Unregister(const std::wstring& tag, ObjectKind kind) { return m_entries.erase(Key(tag, kind)) != 0; }
+bool SObjectFactoryMgr::Unregister(const std::wstring& tag, ObjectKind kind)
+{
+    return m_entries.erase(Key(tag, kind)) != 0;
+}
 
 bool SObjectFactoryMgr::HasClass(const std::wstring& tag, ObjectKind kind) const
 {

@@ -14,9 +14,11 @@ bool SLayoutParam::ParsePos(const std::wstring& text, std::vector<SPosItem>& out
         if (part.empty())
             return false;
         SPosItem item;
-        static const std::pair<wchar_t, SPosItem::Ref> kMarks[] = {
-            {L'[', SPosItem::PrevFar}, {L'{', SPosItem::PrevNear}, {L'%', SPosItem::Percent}, {L'-', SPosItem::Far},
-            {L'|', SPosItem::Center}};
+        static const std::pair<wchar_t, SPosItem::Ref> kMarks[] = {{L'[', SPosItem::PrevFar},
+                                                                   {L'{', SPosItem::PrevNear},
+                                                                   {L'%', SPosItem::Percent},
+                                                                   {L'-', SPosItem::Far},
+                                                                   {L'|', SPosItem::Center}};
         for (const auto& [mark, ref] : kMarks)
             if (part[0] == mark) {
                 item.ref = ref;
@@ -111,7 +113,8 @@ CRect SAbsoluteLayout::ChildRect(SWindow* child, const CRect& area, const CRect&
     if (pos.size() == 2)
         origin = CPoint(Coordinate(pos[0], area.left, area.right, prev.left, prev.right, scale),
                         Coordinate(pos[1], area.top, area.bottom, prev.top, prev.bottom, scale));
-    const CSize size = child->GetDesiredSize(std::max<LONG>(0, area.right - origin.x), std::max<LONG>(0, area.bottom - origin.y));
+    const CSize size =
+        child->GetDesiredSize(std::max<LONG>(0, area.right - origin.x), std::max<LONG>(0, area.bottom - origin.y));
     if (pos.size() == 2 && pos[0].ref == SPosItem::Center)
         origin.x -= size.cx / 2;
     if (pos.size() == 2 && pos[1].ref == SPosItem::Center)

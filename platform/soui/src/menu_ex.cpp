@@ -15,7 +15,6 @@ void LogMenuError(const std::wstring& where, const std::wstring& what)
     OutputDebugStringW((L"soui: menu " + where + L": " + what + L"\n").c_str());
 }
 
-
 UINT ParseAlign(const std::wstring& value)
 {
     const std::wstring v = ToLower(value);

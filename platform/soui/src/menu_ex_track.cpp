@@ -58,7 +58,7 @@ private:
     struct Level {
         std::vector<SMenuItemData>* items;
         std::unique_ptr<SMenuExWnd> wnd;
-        int parentIndex; // the item of the level above that opened it
+        int parentIndex;        // the item of the level above that opened it
         bool pointerIn = false; // the pointer moved in and has not left
         bool keysHere = false;  // the pointer left it unselected: keys act here
     };
@@ -145,9 +145,10 @@ bool SMenuEx::Tracker::Open(std::vector<SMenuItemData>& items, int parentIndex)
         const int offset = Panel(m_levels.size() - 1)->SubMenuOffset();
         const CRect pad = Panel(m_levels.size() - 1)->GetPadding();
         const LONG top = parentRect.top + item.top - pad.top;
-        rect = CRect(CPoint(Place(parentRect.right + offset, size.cx, parentRect.left - offset, m_work.left, m_work.right),
-                            Place(top, size.cy, parentRect.top + item.bottom + pad.bottom, m_work.top, m_work.bottom)),
-                     size);
+        rect =
+            CRect(CPoint(Place(parentRect.right + offset, size.cx, parentRect.left - offset, m_work.left, m_work.right),
+                         Place(top, size.cy, parentRect.top + item.bottom + pad.bottom, m_work.top, m_work.bottom)),
+                  size);
     }
     if (owner != nullptr && !IsWindow(owner))
         owner = nullptr;

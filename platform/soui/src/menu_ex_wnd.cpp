@@ -121,8 +121,8 @@ CSize SMenuExPanel::MeasureMenu()
         if (!item.separator)
             textWidth = std::max<int>(textWidth, MeasureTextExtent(StripMnemonic(tr(item.text)), m_font, m_scale).cx);
     }
-    const int width = pad.left + pad.right + m_iconColumn + ScalePx(m_textOffset) * 2 + textWidth + m_hotkeyColumn +
-                      m_arrowColumn;
+    const int width =
+        pad.left + pad.right + m_iconColumn + ScalePx(m_textOffset) * 2 + textWidth + m_hotkeyColumn + m_arrowColumn;
     return CSize(std::max(width, ScalePx(m_minWidth)), pad.top + pad.bottom + height);
 }
 

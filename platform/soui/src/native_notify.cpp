@@ -22,7 +22,8 @@ void NotifyWindowPosChanged(HWND hwnd, CRect before, CRect after, bool maximized
     if (moved)
         SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(after.left, after.top));
     if (sized)
-        SendMessageW(hwnd, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(after.Width(), after.Height()));
+        SendMessageW(hwnd, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                     MAKELPARAM(after.Width(), after.Height()));
 }
 
 LPARAM DisplayChangeLParam(CSize screen) { return MAKELPARAM(screen.cx, screen.cy); }

@@ -185,9 +185,9 @@ bool SPanel::OnScrollKey(UINT vk)
         UINT code;
     };
     static const KeyAction kActions[] = {
-        {VK_UP, true, SB_LINEUP},      {VK_DOWN, true, SB_LINEDOWN},     {VK_PRIOR, true, SB_PAGEUP},
-        {VK_NEXT, true, SB_PAGEDOWN},  {VK_HOME, true, SB_TOP},          {VK_END, true, SB_BOTTOM},
-        {VK_LEFT, false, SB_LINEUP},   {VK_RIGHT, false, SB_LINEDOWN},
+        {VK_UP, true, SB_LINEUP},     {VK_DOWN, true, SB_LINEDOWN},   {VK_PRIOR, true, SB_PAGEUP},
+        {VK_NEXT, true, SB_PAGEDOWN}, {VK_HOME, true, SB_TOP},        {VK_END, true, SB_BOTTOM},
+        {VK_LEFT, false, SB_LINEUP},  {VK_RIGHT, false, SB_LINEDOWN},
     };
     for (const KeyAction& a : kActions) {
         if (a.vk != vk)
@@ -263,7 +263,8 @@ HRESULT SPanel::SetAttribute(const std::wstring& name, const std::wstring& value
              p.EnableScrollBar(bars);
              return S_OK;
          }},
-        {L"scrollSpeed", [](SPanel& p, const std::wstring& v, bool) { return SetIntAttr(p.m_scrollSpeed, v, S_FALSE); }},
+        {L"scrollSpeed",
+         [](SPanel& p, const std::wstring& v, bool) { return SetIntAttr(p.m_scrollSpeed, v, S_FALSE); }},
         {L"wheelStep", [](SPanel& p, const std::wstring& v, bool) { return SetIntAttr(p.m_scrollSpeed, v, S_FALSE); }},
     };
     if (auto hr = table.Apply(*this, name, value, loading)) {

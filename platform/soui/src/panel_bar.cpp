@@ -18,8 +18,8 @@ const COLORREF kRailColor = RGBA(0xf0, 0xf0, 0xf0, 255);
 const COLORREF kArrowColor = RGBA(0xdc, 0xdc, 0xdc, 255);
 const COLORREF kGlyphColor = RGBA(0x60, 0x60, 0x60, 255);
 // Thumb colours by state: normal, hover, pressed, disabled.
-const COLORREF kThumbColors[4] = {RGBA(0xa0, 0xa0, 0xa0, 255), RGBA(0x80, 0x80, 0x80, 255),
-                                  RGBA(0x60, 0x60, 0x60, 255), RGBA(0xc8, 0xc8, 0xc8, 255)};
+const COLORREF kThumbColors[4] = {RGBA(0xa0, 0xa0, 0xa0, 255), RGBA(0x80, 0x80, 0x80, 255), RGBA(0x60, 0x60, 0x60, 255),
+                                  RGBA(0xc8, 0xc8, 0xc8, 255)};
 
 // The shortest thumb at 100 % on a rail long enough for it, in pixels.
 constexpr int kMinThumbLength = 24;
@@ -179,8 +179,9 @@ bool SPanel::OnScrollBarMouse(UINT msg, WPARAM wParam, CPoint pt)
             const long long moved = vertical ? pt.y - m_dragStart.y : pt.x - m_dragStart.x;
             if (travel > 0) {
                 const long long target = m_dragStartPos + moved * range / travel;
-                OnScroll(vertical, SB_THUMBTRACK,
-                         static_cast<int>(std::clamp<long long>(target, Info(vertical).nMin, GetScrollMaxPos(vertical))));
+                OnScroll(
+                    vertical, SB_THUMBTRACK,
+                    static_cast<int>(std::clamp<long long>(target, Info(vertical).nMin, GetScrollMaxPos(vertical))));
             }
         } else if (msg == WM_LBUTTONUP) {
             if (thumb)

@@ -224,10 +224,7 @@ bool SFontDesc::Parse(const std::wstring& text, SFontDesc& out)
     return true;
 }
 
-SRenderTarget::SRenderTarget(SBitmap* bitmap) : m_cr(cairo_create(bitmap->Surface()))
-{
-    SelectFont(SFontDesc{});
-}
+SRenderTarget::SRenderTarget(SBitmap* bitmap) : m_cr(cairo_create(bitmap->Surface())) { SelectFont(SFontDesc{}); }
 
 SRenderTarget::~SRenderTarget()
 {
@@ -332,8 +329,8 @@ void SRenderTarget::DrawBitmap(const CRect& dest, SBitmap* bitmap, const CRect& 
     cairo_save(m_cr);
     cairo_rectangle(m_cr, dest.left, dest.top, dest.Width(), dest.Height());
     cairo_clip(m_cr);
-    cairo_surface_t* part = cairo_surface_create_for_rectangle(bitmap->Surface(), src.left, src.top, src.Width(),
-                                                               src.Height());
+    cairo_surface_t* part =
+        cairo_surface_create_for_rectangle(bitmap->Surface(), src.left, src.top, src.Width(), src.Height());
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(part);
     cairo_matrix_t m;
     if (mode == BitmapMode::Stretch) {

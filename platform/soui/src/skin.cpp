@@ -20,7 +20,11 @@ HRESULT ISkinObj::SetAttribute(const std::wstring& name, const std::wstring& val
     using S = ISkinObj;
     using V = const std::wstring&;
     static const AttrTable<ISkinObj> table = {
-        {L"name", [](S& s, V v, bool) { s.m_name = v; return S_FALSE; }},
+        {L"name",
+         [](S& s, V v, bool) {
+             s.m_name = v;
+             return S_FALSE;
+         }},
         {L"alpha",
          [](S& s, V v, bool) {
              return ApplyIntAttr(v, [&s](int a) {

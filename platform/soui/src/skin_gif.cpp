@@ -52,7 +52,8 @@ HRESULT SSkinGif::SetAttribute(const std::wstring& name, const std::wstring& val
              std::wstring error = L"no such resource";
              if (SApplication::getSingleton().LoadRawBuffer(v, data) && s.LoadFromMemory(data, error))
                  return S_OK;
-             OutputDebugStringW((L"soui: gif skin \"" + s.m_name + L"\" cannot show " + v + L": " + error + L"\n").c_str());
+             OutputDebugStringW(
+                 (L"soui: gif skin \"" + s.m_name + L"\" cannot show " + v + L": " + error + L"\n").c_str());
              return E_INVALIDARG;
          }},
     };

@@ -42,7 +42,11 @@ HRESULT SWindow::SetAttribute(const std::wstring& name, const std::wstring& rawV
     using W = SWindow;
     using V = const std::wstring&;
     static const AttrTable<SWindow> table = {
-        {L"name", [](W& w, V v, bool) { w.m_name = v; return S_FALSE; }},
+        {L"name",
+         [](W& w, V v, bool) {
+             w.m_name = v;
+             return S_FALSE;
+         }},
         // Style classes named at run time apply their attributes now (a
         // layout's own "class" is applied by InitFromXml, before the rest).
         {L"class",
@@ -129,9 +133,7 @@ HRESULT SWindow::SetAttribute(const std::wstring& name, const std::wstring& rawV
              return S_OK;
          }},
         {L"layout_gravity",
-         [](W& w, V v, bool) {
-             return SLayoutParam::ParseGravity(v, w.m_layoutParam.gravity) ? S_OK : E_INVALIDARG;
-         }},
+         [](W& w, V v, bool) { return SLayoutParam::ParseGravity(v, w.m_layoutParam.gravity) ? S_OK : E_INVALIDARG; }},
         {L"layout",
          [](W& w, V v, bool) {
              auto layout = CreateLayout(v);
@@ -140,16 +142,48 @@ HRESULT SWindow::SetAttribute(const std::wstring& name, const std::wstring& rawV
              w.SetLayout(std::move(layout));
              return S_OK;
          }},
-        {L"visible", [](W& w, V v, bool) { w.SetVisible(ParseBool(v)); return S_OK; }},
-        {L"show", [](W& w, V v, bool) { w.SetVisible(ParseBool(v)); return S_OK; }},
-        {L"enable", [](W& w, V v, bool) { w.EnableWindow(ParseBool(v)); return S_OK; }},
-        {L"disable", [](W& w, V v, bool) { w.EnableWindow(!ParseBool(v)); return S_OK; }},
+        {L"visible",
+         [](W& w, V v, bool) {
+             w.SetVisible(ParseBool(v));
+             return S_OK;
+         }},
+        {L"show",
+         [](W& w, V v, bool) {
+             w.SetVisible(ParseBool(v));
+             return S_OK;
+         }},
+        {L"enable",
+         [](W& w, V v, bool) {
+             w.EnableWindow(ParseBool(v));
+             return S_OK;
+         }},
+        {L"disable",
+         [](W& w, V v, bool) {
+             w.EnableWindow(!ParseBool(v));
+             return S_OK;
+         }},
         {L"focusable", [](W& w, V v, bool) { return SetBoolAttr(w.m_focusable, v, S_FALSE); }},
         {L"msgtransparent", [](W& w, V v, bool) { return SetBoolAttr(w.m_msgTransparent, v, S_FALSE); }},
-        {L"check", [](W& w, V v, bool) { w.SetCheck(ParseBool(v)); return S_OK; }},
-        {L"text", [](W& w, V v, bool) { w.SetWindowText(v); return S_OK; }},
-        {L"tip", [](W& w, V v, bool) { w.SetToolTipText(v); return S_FALSE; }},
-        {L"trctx", [](W& w, V v, bool) { w.m_trContext = v; return S_FALSE; }},
+        {L"check",
+         [](W& w, V v, bool) {
+             w.SetCheck(ParseBool(v));
+             return S_OK;
+         }},
+        {L"text",
+         [](W& w, V v, bool) {
+             w.SetWindowText(v);
+             return S_OK;
+         }},
+        {L"tip",
+         [](W& w, V v, bool) {
+             w.SetToolTipText(v);
+             return S_FALSE;
+         }},
+        {L"trctx",
+         [](W& w, V v, bool) {
+             w.m_trContext = v;
+             return S_FALSE;
+         }},
         {L"font",
          [](W& w, V v, bool) {
              if (!SFontDesc::Parse(v, w.m_font))
@@ -161,8 +195,16 @@ HRESULT SWindow::SetAttribute(const std::wstring& name, const std::wstring& rawV
         {L"colortexthover", [](W& w, V v, bool) { return SetColorAttr(w.m_textColors[1], v); }},
         {L"colortextpush", [](W& w, V v, bool) { return SetColorAttr(w.m_textColors[2], v); }},
         {L"colortextdisable", [](W& w, V v, bool) { return SetColorAttr(w.m_textColors[3], v); }},
-        {L"align", [](W& w, V v, bool) { w.m_textAlign = AlignFlags(v, w.m_textAlign, true); return S_OK; }},
-        {L"valign", [](W& w, V v, bool) { w.m_textAlign = AlignFlags(v, w.m_textAlign, false); return S_OK; }},
+        {L"align",
+         [](W& w, V v, bool) {
+             w.m_textAlign = AlignFlags(v, w.m_textAlign, true);
+             return S_OK;
+         }},
+        {L"valign",
+         [](W& w, V v, bool) {
+             w.m_textAlign = AlignFlags(v, w.m_textAlign, false);
+             return S_OK;
+         }},
         {L"dotted",
          [](W& w, V v, bool) {
              w.m_textAlign = ParseBool(v) ? (w.m_textAlign | DT_END_ELLIPSIS) : (w.m_textAlign & ~DT_END_ELLIPSIS);

@@ -218,7 +218,7 @@ std::wstring SUiDef::Resolve(const std::wstring& value) const
         return value;
     const std::wstring kind = ToLower(value.substr(1, slash - 1));
     const std::wstring name = ToLower(value.substr(slash + 1));
-    const std::map<std::wstring, std::wstring>* table = kind == L"string" ? &m_strings
+    const std::map<std::wstring, std::wstring>* table = kind == L"string"  ? &m_strings
                                                         : kind == L"color" ? &m_colors
                                                         : kind == L"dim"   ? &m_dims
                                                                            : nullptr;

@@ -53,22 +53,10 @@ LPSTR MapNarrow(LPSTR text, CaseMap map)
 
 } // namespace
 
-LPWSTR CharLowerW(LPWSTR text)
-{
-    return MapWide(text, g_unichar_tolower);
-}
+LPWSTR CharLowerW(LPWSTR text) { return MapWide(text, g_unichar_tolower); }
 
-LPWSTR CharUpperW(LPWSTR text)
-{
-    return MapWide(text, g_unichar_toupper);
-}
+LPWSTR CharUpperW(LPWSTR text) { return MapWide(text, g_unichar_toupper); }
 
-LPSTR CharLowerA(LPSTR text)
-{
-    return MapNarrow(text, g_unichar_tolower);
-}
+LPSTR CharLowerA(LPSTR text) { return MapNarrow(text, g_unichar_tolower); }
 
-LPSTR CharUpperA(LPSTR text)
-{
-    return MapNarrow(text, g_unichar_toupper);
-}
+LPSTR CharUpperA(LPSTR text) { return MapNarrow(text, g_unichar_toupper); }

@@ -30,8 +30,7 @@ UINT ResolveCodePage(UINT codePage)
 }
 
 Converter::Converter(UINT page, bool toWide)
-    : m_utf8(page == CP_UTF8)
-    , m_cd(m_utf8 ? reinterpret_cast<iconv_t>(-1) : Open(page, toWide))
+    : m_utf8(page == CP_UTF8), m_cd(m_utf8 ? reinterpret_cast<iconv_t>(-1) : Open(page, toWide))
 {
 }
 
@@ -41,10 +40,7 @@ Converter::~Converter()
         iconv_close(m_cd);
 }
 
-Decoder::Decoder(UINT page)
-    : Converter(page, true)
-{
-}
+Decoder::Decoder(UINT page) : Converter(page, true) {}
 
 std::size_t Decoder::Next(const char* text, std::size_t left, std::wstring& out)
 {
@@ -75,10 +71,7 @@ std::size_t Decoder::Next(const char* text, std::size_t left, std::wstring& out)
     return 1;
 }
 
-Encoder::Encoder(UINT page)
-    : Converter(page, false)
-{
-}
+Encoder::Encoder(UINT page) : Converter(page, false) {}
 
 bool Encoder::Put(wchar_t c, std::string& out)
 {

@@ -12,10 +12,7 @@ namespace {
 std::atomic<UINT> g_ansiPage{CP_UTF8};
 std::atomic<UINT> g_oemPage{CP_UTF8};
 
-bool IsConvertible(UINT page)
-{
-    return win::detail::Decoder(page).IsOpen() && win::detail::Encoder(page).IsOpen();
-}
+bool IsConvertible(UINT page) { return win::detail::Decoder(page).IsOpen() && win::detail::Encoder(page).IsOpen(); }
 
 // Copies a converted text out as the conversion calls do: with no room given
 // only its length is returned; too little room fails.
@@ -44,20 +41,13 @@ std::size_t InputLength(const Char* text, int len)
 
 } // namespace
 
-UINT GetACP()
-{
-    return g_ansiPage.load();
-}
+UINT GetACP() { return g_ansiPage.load(); }
 
-UINT GetOEMCP()
-{
-    return g_oemPage.load();
-}
+UINT GetOEMCP() { return g_oemPage.load(); }
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR mb, int mbLen, LPWSTR wide, int wideLen)
 {
-    if (flags != 0 || mb == nullptr || mbLen == 0 || mbLen < -1 || wideLen < 0 ||
-        (wideLen > 0 && wide == nullptr))
+    if (flags != 0 || mb == nullptr || mbLen == 0 || mbLen < -1 || wideLen < 0 || (wideLen > 0 && wide == nullptr))
         return 0;
     win::detail::Decoder decoder(win::detail::ResolveCodePage(codePage));
     if (!decoder.IsOpen())
@@ -70,11 +60,10 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR mb, int mbLen, LPWSTR
     return Deliver(out, wide, wideLen);
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLen, LPSTR mb, int mbLen,
-                        LPCSTR defaultChar, BOOL* usedDefault)
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLen, LPSTR mb, int mbLen, LPCSTR defaultChar,
+                        BOOL* usedDefault)
 {
-    if (flags != 0 || wide == nullptr || wideLen == 0 || wideLen < -1 || mbLen < 0 ||
-        (mbLen > 0 && mb == nullptr))
+    if (flags != 0 || wide == nullptr || wideLen == 0 || wideLen < -1 || mbLen < 0 || (mbLen > 0 && mb == nullptr))
         return 0;
     UINT page = win::detail::ResolveCodePage(codePage);
     if (page == CP_UTF8 && (defaultChar != nullptr || usedDefault != nullptr))

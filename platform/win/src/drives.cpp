@@ -25,10 +25,9 @@ std::optional<std::string> g_mountTableFile;
 bool IsPseudo(const std::string& type)
 {
     static const std::set<std::string> pseudo = {
-        "proc",     "sysfs",     "devtmpfs", "devpts",    "cgroup",      "cgroup2",  "securityfs",
-        "pstore",   "debugfs",   "tracefs",  "bpf",       "mqueue",      "hugetlbfs", "configfs",
-        "fusectl",  "autofs",    "binfmt_misc", "efivarfs", "nsfs",      "rpc_pipefs", "selinuxfs",
-        "fuse.gvfsd-fuse", "fuse.portal", "nfsd"};
+        "proc",        "sysfs",    "devtmpfs", "devpts",     "cgroup",    "cgroup2",         "securityfs",  "pstore",
+        "debugfs",     "tracefs",  "bpf",      "mqueue",     "hugetlbfs", "configfs",        "fusectl",     "autofs",
+        "binfmt_misc", "efivarfs", "nsfs",     "rpc_pipefs", "selinuxfs", "fuse.gvfsd-fuse", "fuse.portal", "nfsd"};
     return pseudo.count(type) != 0;
 }
 

@@ -85,8 +85,7 @@ HANDLE Fail(DWORD code)
 
 } // namespace
 
-HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES*, DWORD disposition, DWORD,
-                   HANDLE)
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES*, DWORD disposition, DWORD, HANDLE)
 {
     const std::string name = win::ToUtf8(path);
     if (name.empty())
@@ -168,8 +167,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBU
         return INVALID_HANDLE_VALUE;
     }
     HANDLE handle = win::detail::AddHandle(std::move(file));
-    const bool reportExisting =
-        existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
+    const bool reportExisting = existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
     SetLastError(reportExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return handle;
 }

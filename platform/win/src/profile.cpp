@@ -25,7 +25,7 @@ enum class Encoding { Ansi, Utf8Bom, Utf16Le };
 
 struct Line {
     std::wstring text;
-    std::wstring ending;   // "\r\n", "\n", "\r" or "" for a last line without one
+    std::wstring ending; // "\r\n", "\n", "\r" or "" for a last line without one
 };
 
 struct IniFile {
@@ -119,7 +119,8 @@ std::vector<Line> SplitLines(const std::wstring& text)
             lines.push_back({text.substr(start), L""});
             break;
         }
-        const std::size_t endingLength = (text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n') ? 2 : 1;
+        const std::size_t endingLength =
+            (text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n') ? 2 : 1;
         lines.push_back({text.substr(start, end - start), text.substr(end, endingLength)});
         start = end + endingLength;
     }
@@ -183,7 +184,7 @@ bool WriteAll(int fd, const std::string& bytes)
 bool ReplaceFile(const std::string& path, const std::string& bytes)
 {
     std::string target = path;
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {  // write through a link, keep the link
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) { // write through a link, keep the link
         target = resolved;
         std::free(resolved);
     }
@@ -254,10 +255,7 @@ bool IsQuoted(const std::wstring& value)
     return value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front();
 }
 
-std::wstring Unquoted(const std::wstring& value)
-{
-    return IsQuoted(value) ? value.substr(1, value.size() - 2) : value;
-}
+std::wstring Unquoted(const std::wstring& value) { return IsQuoted(value) ? value.substr(1, value.size() - 2) : value; }
 
 // Where a key stands in the file: the index of its line, or the index to
 // insert it at when the section has no such key; sectionFound tells which.
@@ -278,7 +276,7 @@ Place Find(const IniFile& ini, const std::wstring& section, const std::wstring& 
         const std::wstring& text = ini.lines[i].text;
         if (const auto name = SectionOf(text)) {
             if (inSection)
-                break;  // only the first matching section counts
+                break; // only the first matching section counts
             inSection = Folded(*name) == wantedSection;
             if (inSection) {
                 place.sectionFound = true;
@@ -297,15 +295,12 @@ Place Find(const IniFile& ini, const std::wstring& section, const std::wstring& 
             }
         }
         if (!TrimBlanks(text).empty())
-            place.line = i + 1;  // after the section's last non-blank line
+            place.line = i + 1; // after the section's last non-blank line
     }
     return place;
 }
 
-bool HasLineBreak(const std::wstring& text)
-{
-    return text.find_first_of(L"\r\n") != std::wstring::npos;
-}
+bool HasLineBreak(const std::wstring& text) { return text.find_first_of(L"\r\n") != std::wstring::npos; }
 
 // The value as written: quoted when reading would otherwise change it.
 std::wstring Stored(const std::wstring& value)

@@ -36,7 +36,7 @@ std::string OsRelease(const std::string& wanted)
 
 std::wstring KernelBuild()
 {
-    utsname name {};
+    utsname name{};
     unsigned major = 0;
     unsigned minor = 0;
     if (::uname(&name) != 0 || std::sscanf(name.release, "%u.%u", &major, &minor) < 1)

@@ -45,8 +45,8 @@ namespace win::detail {
 
 bool ManualClockActive() { return g_manual; }
 
-bool TakeDueTimerLocked(std::vector<Timer>& timers, HWND filterHwnd, UINT filterMin, UINT filterMax,
-                        std::uint64_t now, MSG* out)
+bool TakeDueTimerLocked(std::vector<Timer>& timers, HWND filterHwnd, UINT filterMin, UINT filterMax, std::uint64_t now,
+                        MSG* out)
 {
     Timer* next = nullptr;
     for (Timer& timer : timers) {

@@ -18,7 +18,7 @@ constexpr wchar_t kReplacement = L'\uFFFD';
 // range the first of them must lie in. The narrow ranges after E0, ED, F0
 // and F4 rule out overlong forms, surrogates and values above U+10FFFF.
 struct Sequence {
-    int continuations = -1;   // -1: the byte begins no character
+    int continuations = -1; // -1: the byte begins no character
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
 };
@@ -108,15 +108,9 @@ std::string ToUtf8(std::wstring_view text)
     return out;
 }
 
-std::string ToUtf8(const wchar_t* text)
-{
-    return text != nullptr ? ToUtf8(std::wstring_view(text)) : std::string();
-}
+std::string ToUtf8(const wchar_t* text) { return text != nullptr ? ToUtf8(std::wstring_view(text)) : std::string(); }
 
-std::wstring FromUtf8(const char* text)
-{
-    return text != nullptr ? FromUtf8(std::string_view(text)) : std::wstring();
-}
+std::wstring FromUtf8(const char* text) { return text != nullptr ? FromUtf8(std::string_view(text)) : std::wstring(); }
 
 std::wstring FromUtf8(std::string_view text)
 {

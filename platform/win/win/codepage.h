@@ -26,8 +26,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR mb, int mbLen, LPWSTR
 // in that page, or '?' when null; U+FFFD for UTF-8, which takes no default
 // character); *usedDefault tells whether that happened. Returns the number of
 // bytes written (or needed with mbLen 0), 0 on failure as above.
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLen, LPSTR mb, int mbLen,
-                        LPCSTR defaultChar, BOOL* usedDefault);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLen, LPSTR mb, int mbLen, LPCSTR defaultChar,
+                        BOOL* usedDefault);
 
 UINT GetACP();
 UINT GetOEMCP();

@@ -38,8 +38,8 @@ inline constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 // Dispositions as on Windows; CREATE_ALWAYS and OPEN_ALWAYS set
 // ERROR_ALREADY_EXISTS when the file existed. Folders are refused
 // (ERROR_ACCESS_DENIED). INVALID_HANDLE_VALUE on failure.
-HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES* security,
-                   DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile);
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES* security, DWORD disposition,
+                   DWORD flagsAndAttributes, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, DWORD* read, LPVOID overlapped);
 // Writes at most the count given; *written may be less (a full disk).
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, DWORD* written, LPVOID overlapped);

@@ -22,8 +22,7 @@ BOOL RegisterClassW(const WNDCLASSW* wc);
 // Creates a window of a registered class on the calling thread. WM_NCCREATE and
 // WM_CREATE are sent with a CREATESTRUCTW; a procedure returning FALSE to
 // WM_NCCREATE or -1 to WM_CREATE fails the creation (nullptr).
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, HWND parent,
-                     LPVOID createParams);
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, HWND parent, LPVOID createParams);
 
 // Sends WM_DESTROY and WM_NCDESTROY (children first), then retires the handle.
 // Senders waiting on the window are released with result 0.

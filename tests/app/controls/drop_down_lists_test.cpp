@@ -63,8 +63,7 @@ public:
     Report MeasurePage(const wchar_t* name)
     {
         auto* combo = Find<SOUI::SComboBase>(name);
-        return combo != nullptr ? OpenAndMeasure(*combo, *backend, Png(UnicodeToUtf8(name)))
-                                : Report{};
+        return combo != nullptr ? OpenAndMeasure(*combo, *backend, Png(UnicodeToUtf8(name))) : Report{};
     }
 };
 
@@ -91,8 +90,8 @@ TEST_F(DropDownListsTest, EveryListShowsItsItemsWholeAndItsChoiceReadable)
          },
          2, false},
         {"DPI", [](DropDownListsTest& t) { return t.MeasurePage(R::name::cbx_s_Dpi); }, -1, false},
-        {"output format (long, scrolls)",
-         [](DropDownListsTest& t) { return t.MeasurePage(R::name::cbx_s_format); }, -1, true},
+        {"output format (long, scrolls)", [](DropDownListsTest& t) { return t.MeasurePage(R::name::cbx_s_format); }, -1,
+         true},
         {"threads, the last of four chosen", [](DropDownListsTest& t) { return t.MeasureThreads(8, 4); }, 4, false},
         {"threads, the first of four chosen", [](DropDownListsTest& t) { return t.MeasureThreads(8, 1); }, 4, false},
         {"threads, one", [](DropDownListsTest& t) { return t.MeasureThreads(2, 1); }, 1, false},

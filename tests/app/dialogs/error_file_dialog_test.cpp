@@ -336,8 +336,8 @@ TEST_F(ErrorFileTest, RendersToPng)
         SDlgErrorFile dlg(*errors, owner->m_hWnd);
         Run(dlg, [&](HWND) {
             WritePng(dlg, "error_file_import_" + std::to_string(scale));
-            frameWidth[scale] = ExpectDrawn(dlg, {R::name::btn_ok, R::name::btn_service, R::name::btn_close,
-                                                  R::name::error_list_view});
+            frameWidth[scale] =
+                ExpectDrawn(dlg, {R::name::btn_ok, R::name::btn_service, R::name::btn_close, R::name::error_list_view});
             okWidth[scale] = ExpectButtonsPlaced(dlg, {R::name::btn_service, R::name::btn_ok});
             Click(dlg, R::name::btn_ok);
         });

@@ -10,7 +10,6 @@
 #include "bottom/part_bottom_ovs.h"
 #include "caption/part_caption_ovs.h"
 #include "job/task_result.h"
-#include "uikit/window_tree_helpers.h"
 #include "main_wnd/dlg_modal.h"
 #include "pages/img_part.h"
 #include "res/names.h"
@@ -19,6 +18,7 @@
 #include "task/task_pool.h"
 #include "uikit/ctrl_part.h"
 #include "uikit/dlg_tip.h"
+#include "uikit/window_tree_helpers.h"
 
 using namespace apptest;
 
@@ -154,11 +154,11 @@ TEST_F(MainWindowTest, UpdateOverlayAppliesOnlyTheStateTheCountWants)
         bool shownAfter;
     };
     const Case cases[] = {
-        {1, false, true, true},   // shown again, over the window
-        {0, true, false, false},  // hidden again
-        {0, false, true, false},  // nothing asked it to show
-        {1, true, false, true},   // a request is outstanding
-        {2, false, true, false},  // only the first request shows it
+        {1, false, true, true},  // shown again, over the window
+        {0, true, false, false}, // hidden again
+        {0, false, true, false}, // nothing asked it to show
+        {1, true, false, true},  // a request is outstanding
+        {2, false, true, false}, // only the first request shows it
         {2, true, false, true},
     };
     for (const Case& c : cases) {

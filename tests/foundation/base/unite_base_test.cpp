@@ -13,7 +13,10 @@ class Failing : public CUniteBase {
 public:
     void fail(const wchar_t* text) { m_err.setText(text); }
     template <typename... Args>
-    void failFormatted(const wchar_t* format, Args... args) { m_err.format(format, args...); }
+    void failFormatted(const wchar_t* format, Args... args)
+    {
+        m_err.format(format, args...);
+    }
 };
 
 class OwnErrBuf : public Failing {
@@ -126,13 +129,13 @@ TEST(TextBuf, ZeroCapacityCannotOverflowOrHang)
 TEST(TextBuf, GrowClearDoublesAndEmpties)
 {
     CTextBuf buf;
-    buf.setText(std::wstring(300, L'y'));  // capacity 301
+    buf.setText(std::wstring(300, L'y')); // capacity 301
     buf.growClear(700);
     EXPECT_EQ(buf.capacity(), 1204u);
     EXPECT_STREQ(buf.text(), L"");
 
     buf.setText(L"abc");
-    buf.growClear(2);  // fits: no growth, only cleared
+    buf.growClear(2); // fits: no growth, only cleared
     EXPECT_EQ(buf.capacity(), 4u);
     EXPECT_STREQ(buf.text(), L"");
 }

@@ -16,7 +16,7 @@ TEST(CmdLineParse, ParsesOptions)
 {
     struct Case {
         std::wstring text;
-        std::map<std::wstring, std::wstring> found;   // key as asked for → value from Get
+        std::map<std::wstring, std::wstring> found; // key as asked for → value from Get
         std::vector<std::wstring> absent;
     };
     const std::vector<Case> cases = {
@@ -27,8 +27,8 @@ TEST(CmdLineParse, ParsesOptions)
         {L"/k=1 /K=2", {{L"/k", L"2"}}, {}},
         {L"a=1 /b=2", {{L"/b", L"2"}}, {L"a", L"/a"}},
         {L"/a=b=c", {{L"/a=b", L"c"}}, {L"/a"}},
-        {L"/x=\"\" /y=1 \"", {{L"/x", L"/y=1"}}, {L"/y"}},   // an empty quoted value runs to the next quote
-        {L"/ÄÖ=1", {{L"/ÄÖ", L"1"}}, {L"/äö"}},                // only ASCII letters are lower-cased
+        {L"/x=\"\" /y=1 \"", {{L"/x", L"/y=1"}}, {L"/y"}}, // an empty quoted value runs to the next quote
+        {L"/ÄÖ=1", {{L"/ÄÖ", L"1"}}, {L"/äö"}},            // only ASCII letters are lower-cased
     };
     for (const Case& c : cases) {
         CCmdLineParse parser;
@@ -86,7 +86,7 @@ TEST(CmdLineParse, SetKeepsTheKeyAsGiven)
 TEST(CmdLineParse, BuildQuotesEveryValueInKeyOrder)
 {
     struct Case {
-        std::vector<std::pair<std::wstring, std::wstring>> options;   // in the order they are set
+        std::vector<std::pair<std::wstring, std::wstring>> options; // in the order they are set
         std::wstring built;
     };
     const std::vector<Case> cases = {

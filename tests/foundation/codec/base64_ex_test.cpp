@@ -53,7 +53,7 @@ TEST(Base64, LenientDecoding)
         {"Zm9v\r\nYmFy\n", "foobar"},
         {"\r\n\r\nZg==", "f"},
         {"    ", std::string(3, '\0')},
-        {"Z-9v", "d\x0Fo"},  // "-" is not in the alphabet and counts as 0
+        {"Z-9v", "d\x0Fo"}, // "-" is not in the alphabet and counts as 0
         // Texts cut short end where the text ends, never past it.
         {"QQ", "A"},
         {"QUI", "AB"},
@@ -91,7 +91,7 @@ TEST(Base64, FilesKeepTheirRawBytes)
     std::string binary;
     for (int i = 0; i < 256; ++i)
         binary += static_cast<char>(i);
-    binary += "\r\n\xE4\xB8";   // broken UTF-8 must survive too
+    binary += "\r\n\xE4\xB8"; // broken UTF-8 must survive too
     WriteFile(dir / "in.bin", binary);
 
     CBase64Ex base64;

@@ -50,7 +50,7 @@ TEST(Md5, Rfc1321Suite)
 TEST(Md5, WideTextDigestsItsOemBytes)
 {
     CodePageGuard pages(936, 936);
-    EXPECT_EQ(Md5HexW(L"中文", 1), L"bcce109775e8e1972e9f5fcda3e12895");   // of the GBK bytes D6 D0 CE C4
+    EXPECT_EQ(Md5HexW(L"中文", 1), L"bcce109775e8e1972e9f5fcda3e12895"); // of the GBK bytes D6 D0 CE C4
     EXPECT_EQ(Md5HexW(L"abc", 0), L"900150983CD24FB0D6963F7D28E17F72");
 }
 

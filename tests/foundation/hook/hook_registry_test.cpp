@@ -140,16 +140,17 @@ TEST(HookRegistry, AHandlerMayUnhookItselfAndOthersWhileTheHandlersRun)
     std::vector<std::string> calls;
     HWND ids[3] = {};
     // The first removes itself and the third; the second stays.
-    HookWndProc(&ids[0], window.Wnd(),
-                [&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
-                    if (message == WM_PING) {
-                        calls.push_back("pre0");
-                        UnHookWndProc(&ids[0]);
-                        UnHookWndProc(&ids[2]);
-                    }
-                    return 1;
-                },
-                Handler(calls, "post0", 1));
+    HookWndProc(
+        &ids[0], window.Wnd(),
+        [&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+            if (message == WM_PING) {
+                calls.push_back("pre0");
+                UnHookWndProc(&ids[0]);
+                UnHookWndProc(&ids[2]);
+            }
+            return 1;
+        },
+        Handler(calls, "post0", 1));
     HookWndProc(&ids[1], window.Wnd(), Handler(calls, "pre1", 1), Handler(calls, "post1", 1));
     HookWndProc(&ids[2], window.Wnd(), Handler(calls, "pre2", 1), Handler(calls, "post2", 1));
 
@@ -162,13 +163,14 @@ TEST(HookRegistry, AHandlerMayUnhookItselfAndOthersWhileTheHandlersRun)
     // The last hook removes itself: the message still reaches the window once.
     calls.clear();
     UnHookWndProc(&ids[1]);
-    HookWndProc(&ids[1], window.Wnd(),
-                [&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
-                    if (message == WM_PING)
-                        UnHookWndProc(&ids[1]);
-                    return 1;
-                },
-                Handler(calls, "post1", 1));
+    HookWndProc(
+        &ids[1], window.Wnd(),
+        [&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+            if (message == WM_PING)
+                UnHookWndProc(&ids[1]);
+            return 1;
+        },
+        Handler(calls, "post1", 1));
     EXPECT_EQ(window.Ping(), kOwnResult);
     EXPECT_EQ(window.OwnPings(), 2);
     EXPECT_TRUE(calls.empty());

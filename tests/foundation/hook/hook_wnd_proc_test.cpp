@@ -50,11 +50,8 @@ TEST(CqHookWndProc, HookResultsSteerTheChainInAddressOrder)
         bool ownRuns;
     };
     const std::vector<Case> cases = {
-        {1, 1, kOwnResult, 1, true},
-        {0, 1, 0, 0, false},
-        {2, 1, kOwnResult, 1, true},
-        {1, 2, 2, 1, false},
-        {1, 0, 0, 1, false},
+        {1, 1, kOwnResult, 1, true}, {0, 1, 0, 0, false}, {2, 1, kOwnResult, 1, true},
+        {1, 2, 2, 1, false},         {1, 0, 0, 1, false},
     };
     for (std::size_t n = 0; n < cases.size(); ++n) {
         const Case& c = cases[n];
@@ -133,8 +130,8 @@ TEST(CqHookWndProc, AHookEndsWithItsWindow)
 TEST(CqHookWndProc, MixedHooksRemovedInEitherOrderKeepTheWindowAlive)
 {
     struct Case {
-        bool objectFirst;   // which one subclasses first
-        bool unhookObject;  // which one goes first
+        bool objectFirst;  // which one subclasses first
+        bool unhookObject; // which one goes first
     };
     for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
         SCOPED_TRACE(testing::Message() << "object first " << c.objectFirst << ", unhook object " << c.unhookObject);
@@ -143,12 +140,13 @@ TEST(CqHookWndProc, MixedHooksRemovedInEitherOrderKeepTheWindowAlive)
         HWND id = nullptr;
         int registryPings = 0;
         auto hookRegistry = [&] {
-            HookWndProc(&id, window.Wnd(),
-                        [&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
-                            registryPings += message == WM_PING;
-                            return 1;
-                        },
-                        WndHookFunc());
+            HookWndProc(
+                &id, window.Wnd(),
+                [&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+                    registryPings += message == WM_PING;
+                    return 1;
+                },
+                WndHookFunc());
         };
         if (c.objectFirst) {
             object->HookWindow(window.Wnd());

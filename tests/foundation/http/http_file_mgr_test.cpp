@@ -296,9 +296,7 @@ TEST(CritSection, LeaveOnlyByTheOwnerAndRecursive)
 TEST(ThreadTask, RunsItsJobOnceAndStopSetsTheFlags)
 {
     std::atomic<std::uint8_t> stop{1};
-    threadtask<bool> task([&] {
-        return testsupport::WaitFor([&] { return stop != 0; });
-    });
+    threadtask<bool> task([&] { return testsupport::WaitFor([&] { return stop != 0; }); });
     task.setAtomicStopFlag(&stop);
     ASSERT_TRUE(task.start());
     EXPECT_EQ(stop, 0); // cleared on start

@@ -62,12 +62,11 @@ TEST(FileIni, RoundTripOnARealFile)
     ASSERT_TRUE(ini.SetString(L"name", L"图片 ü"));
     ASSERT_TRUE(ini.SetInt(L"quality", -12));
 
-    const std::wstring expected =
-        L"[IMGPARAM]\r\ndir=" + longFolder + L"\r\nname=图片 ü\r\nquality=-12\r\n";
+    const std::wstring expected = L"[IMGPARAM]\r\ndir=" + longFolder + L"\r\nname=图片 ü\r\nquality=-12\r\n";
     EXPECT_EQ(ReadFile(file), "\xFF\xFE" + Utf16(expected));
 
     SectionIni again(file);
-    EXPECT_EQ(again.GetString(L"dir", L""), longFolder);   // not cut at 259 characters
+    EXPECT_EQ(again.GetString(L"dir", L""), longFolder); // not cut at 259 characters
     EXPECT_EQ(again.GetString(L"NAME", L""), L"图片 ü");
     EXPECT_EQ(again.GetInt(L"quality", 0), -12);
 }
@@ -120,7 +119,7 @@ TEST(FileIni, NumbersAreWrittenInTheCLocale)
 {
     TempDir dir;
     SectionIni ini(dir / "n.ini");
-    const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");   // ',' as decimal point, when installed
+    const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8"); // ',' as decimal point, when installed
     ASSERT_TRUE(ini.SetDouble(L"d", 1.5));
     ASSERT_TRUE(ini.SetFloat(L"f", 0.25f));
     ASSERT_TRUE(ini.SetInt64(L"i", -1234567890123LL));

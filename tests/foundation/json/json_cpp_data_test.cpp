@@ -21,7 +21,8 @@ TEST(JsonCppData, Serialisation)
     lists.AppendString(L"texts", L"中");
     lists.SetObject(L"flat", {});
     lists.SetObject(L"set", {{L"x", L"y"}});
-    EXPECT_EQ(lists.ToString(), L"{\"full\":[{\"a\":\"1\",\"b\":\"2\"}],\"objs\":[],\"set\":{\"x\":\"y\"},\"texts\":[\"中\"]}");
+    EXPECT_EQ(lists.ToString(),
+              L"{\"full\":[{\"a\":\"1\",\"b\":\"2\"}],\"objs\":[],\"set\":{\"x\":\"y\"},\"texts\":[\"中\"]}");
 
     CJsonCppData root;
     root.AppendRootObject({{L"a", L"1"}});

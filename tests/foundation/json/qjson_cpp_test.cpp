@@ -19,7 +19,7 @@ public:
     }
 
 private:
-    std::shared_ptr<int> m_alive;   // shows whether the destructor ran
+    std::shared_ptr<int> m_alive; // shows whether the destructor ran
 };
 
 } // namespace
@@ -38,8 +38,10 @@ TEST(QJsonCpp, WritesCompactJsonInByteOrder)
     json.AppendString(L"arr", L"y");
     json.SetStringArray(L"none", {});
     json.AddString(L"b", L"replaced");
-    EXPECT_EQ(json.ToString(), "{\"B\":\"first\",\"a\":\"中\",\"ab\":\"\\\"quote\\\\\",\"arr\":[\"x\",\"y\"],\"b\":\"replaced\"}");
-    EXPECT_EQ(json.ToWString(), L"{\"B\":\"first\",\"a\":\"中\",\"ab\":\"\\\"quote\\\\\",\"arr\":[\"x\",\"y\"],\"b\":\"replaced\"}");
+    EXPECT_EQ(json.ToString(),
+              "{\"B\":\"first\",\"a\":\"中\",\"ab\":\"\\\"quote\\\\\",\"arr\":[\"x\",\"y\"],\"b\":\"replaced\"}");
+    EXPECT_EQ(json.ToWString(),
+              L"{\"B\":\"first\",\"a\":\"中\",\"ab\":\"\\\"quote\\\\\",\"arr\":[\"x\",\"y\"],\"b\":\"replaced\"}");
 }
 
 TEST(QJsonCpp, NestedObjectsAndArrays)
@@ -80,5 +82,5 @@ TEST(QJsonCpp, SubclassOverrideAndDeletionThroughTheBase)
     EXPECT_EQ(record->ToWString(), L"{\"ext_data\":{\"k\":\"v\"},\"window\":\"main\"}");
     EXPECT_EQ(alive.use_count(), 2);
     record.reset();
-    EXPECT_EQ(alive.use_count(), 1);   // the subclass's members were destroyed
+    EXPECT_EQ(alive.use_count(), 1); // the subclass's members were destroyed
 }

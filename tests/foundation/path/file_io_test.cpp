@@ -8,14 +8,13 @@
 #include <chrono>
 #include <future>
 
+#include "env_override.h"
 #include "must_run.h"
 #include "path/file_io.h"
 #include "path/file_tests.h"
-#include "env_override.h"
 #include "temp_dir.h"
 #include "wait.h"
 #include "win/file.h"
-
 
 namespace {
 
@@ -60,8 +59,8 @@ TEST(FileIo, ReadsUtf16Chunks)
         std::string bytes;
         std::wstring text;
     } cases[] = {
-        {Utf16(u"\uFEFFhi"), L"\uFEFFhi"},     // the byte order mark stays
-        {Utf16(u"ab") + "c", L"abc"},           // a lone last byte is one character
+        {Utf16(u"\uFEFFhi"), L"\uFEFFhi"},                           // the byte order mark stays
+        {Utf16(u"ab") + "c", L"abc"},                                // a lone last byte is one character
         {Utf16(u"ab") + std::string(2, '\0') + Utf16(u"cd"), L"ab"}, // a NUL ends its chunk
         {Utf16(longText), L"" + std::wstring(258, L'x') + L"\U0001F600end"},
         {"", L""},
@@ -128,7 +127,7 @@ TEST(FileIo, WriteFileDataReplacesWholeOrNotAtAll)
 
     // A write that fails half way (files may not grow past 16 bytes here)
     // leaves the old content whole.
-    rlimit old {};
+    rlimit old{};
     ::getrlimit(RLIMIT_FSIZE, &old);
     auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
     rlimit small = old;
@@ -163,11 +162,9 @@ TEST(FileIo, LengthsAndAttributeTests)
         std::string name;
         bool directory, normal, readOnly;
     } cases[] = {
-        {"five", false, true, false},
-        {"", true, false, false},
+        {"five", false, true, false},  {"", true, false, false},
         {"fifo", false, false, false}, // reading it could block
-        {"ro", false, true, true},
-        {"missing", false, false, false},
+        {"ro", false, true, true},     {"missing", false, false, false},
     };
     for (const auto& c : cases) {
         const std::wstring path = c.name.empty() ? tmp.W() : tmp.W(c.name);

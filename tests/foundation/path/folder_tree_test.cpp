@@ -4,10 +4,10 @@
 
 #include <functional>
 
+#include "env_override.h"
 #include "path/folder_tree.h"
 #include "path/path_piece.h"
 #include "sys/versions.h"
-#include "env_override.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -21,10 +21,10 @@ TEST(FolderTree, CreateFolderTree)
         int result;
         bool exists;
     } cases[] = {
-        {"", 0, true},              // exists already
+        {"", 0, true}, // exists already
         {"a/b/c", 0, true},
-        {"d/e//", 0, true},         // trailing separators
-        {"file/sub", -1, false},    // a parent that is a file
+        {"d/e//", 0, true},      // trailing separators
+        {"file/sub", -1, false}, // a parent that is a file
     };
     for (const auto& c : cases) {
         const std::wstring path = c.relative.empty() ? tmp.W() : tmp.W() + L"/" + fs::path(c.relative).wstring();

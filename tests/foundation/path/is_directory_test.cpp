@@ -36,7 +36,7 @@ TEST(IsDirectory, Table)
         {"file-link", false},
         {"dangling", false},
         {"missing", false},
-        {"file.txt/sub", false},      // a file where a folder is expected
+        {"file.txt/sub", false}, // a file where a folder is expected
     };
     for (const auto& c : cases) {
         const std::wstring path = tmp.W(c.relative);

@@ -2,12 +2,11 @@
 
 #include <unistd.h>
 
+#include "env_override.h"
 #include "path/path_append_name.h"
 #include "path/path_text.h"
-#include "env_override.h"
 #include "temp_dir.h"
 #include "text/convert.h"
-
 
 namespace {
 
@@ -27,8 +26,8 @@ TEST(PathText, SeparatorsAndKeys)
         {L"", L"", L"", L""},
         {L"/a", L"/a/", L"/a", L"/a"},
         {L"/a/", L"/a/", L"/a", L"/a"},
-        {L"/a//", L"/a//", L"/a/", L"/a/"}, // only one separator goes
-        {L"/", L"/", L"", L"/"},            // the root keeps its key
+        {L"/a//", L"/a//", L"/a/", L"/a/"},                // only one separator goes
+        {L"/", L"/", L"", L"/"},                           // the root keeps its key
         {L"C:\\x\\", L"C:\\x\\/", L"C:\\x\\", L"C:\\x\\"}, // a backslash is part of a name
     };
     for (const auto& c : cases) {
@@ -56,8 +55,8 @@ TEST(PathText, FullPathIsLexicalAndAbsolute)
         const wchar_t* in;
         std::wstring out;
     } cases[] = {
-        {L"/a/./b/../c", L"/a/c"}, {L"/a/b/", L"/a/b/"}, {L"//a//b", L"/a/b"},
-        {L"/..", L"/"},            {L"/a/..", L"/"},     {L"/a/b/..", L"/a"},
+        {L"/a/./b/../c", L"/a/c"}, {L"/a/b/", L"/a/b/"}, {L"//a//b", L"/a/b"}, {L"/..", L"/"},
+        {L"/a/..", L"/"},          {L"/a/b/..", L"/a"},
     };
     for (const auto& c : cases) {
         std::wstring out = L"junk";
@@ -125,24 +124,24 @@ TEST(PathText, OneExtensionRule)
         std::wstring path, ext; // GetPathExtension: with its dot
     } cases[] = {
         {L"/a/b.txt", L".txt"},
-        {L"/a/t.tar.gz", L".gz"},                // only the last dot
-        {L"/a/B.HEIC", L".HEIC"},                // case kept
+        {L"/a/t.tar.gz", L".gz"}, // only the last dot
+        {L"/a/B.HEIC", L".HEIC"}, // case kept
         {L"/a/noext", L""},
         {L"noext", L""},
-        {L"photo.jpg", L".jpg"},                 // no folder at all
-        {L"/my.photos/IMG", L""},                // a dot in a folder's name
+        {L"photo.jpg", L".jpg"},  // no folder at all
+        {L"/my.photos/IMG", L""}, // a dot in a folder's name
         {L"/my.photos/IMG.jpg", L".jpg"},
-        {L"/x.y/", L""},                         // a folder path: no name
-        {L"/home/u/.bashrc", L""},               // a hidden file's leading dot
+        {L"/x.y/", L""},           // a folder path: no name
+        {L"/home/u/.bashrc", L""}, // a hidden file's leading dot
         {L".bashrc", L""},
-        {L"/home/u/.photo.HEIC", L".HEIC"},      // a hidden file with an extension
-        {L"/a/photo.", L"."},                    // a trailing dot: an empty extension
+        {L"/home/u/.photo.HEIC", L".HEIC"}, // a hidden file with an extension
+        {L"/a/photo.", L"."},               // a trailing dot: an empty extension
         {L"/a/photo..", L"."},
         {L"/a/.", L""},
         {L"/a/..", L""},
-        {L"/a/b c.x y", L".x y"},                // blanks are part of names
-        {L"/a/back\\slash.png", L".png"},        // a backslash is a name's character,
-        {L"/a.b\\photo", L".b\\photo"},          // not a separator
+        {L"/a/b c.x y", L".x y"},         // blanks are part of names
+        {L"/a/back\\slash.png", L".png"}, // a backslash is a name's character,
+        {L"/a.b\\photo", L".b\\photo"},   // not a separator
         {L"", L""},
         {L"/", L""},
     };
@@ -159,8 +158,14 @@ TEST(PathText, NamesAndFolders)
     struct Case {
         std::wstring path, name;
     } cases[] = {
-        {L"/a/b.txt", L"b.txt"}, {L"/a/dir/", L"dir/"}, {L"a.b c", L"a.b c"},      {L"/x.y/z", L"z"},
-        {L"", L""},              {L"/", L"/"},          {L"/a/.hidden", L".hidden"}, {L"/a/t.tar.gz", L"t.tar.gz"},
+        {L"/a/b.txt", L"b.txt"},
+        {L"/a/dir/", L"dir/"},
+        {L"a.b c", L"a.b c"},
+        {L"/x.y/z", L"z"},
+        {L"", L""},
+        {L"/", L"/"},
+        {L"/a/.hidden", L".hidden"},
+        {L"/a/t.tar.gz", L"t.tar.gz"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetPathFileName(c.path), c.name) << c.path;
@@ -168,11 +173,9 @@ TEST(PathText, NamesAndFolders)
     struct FolderCase {
         std::wstring path, folder;
     } folders[] = {
-        {L"a.b", L"a.b"},                 // under 4 characters: as it is
-        {tmp.W(), tmp.W()},               // an existing folder: no separator added
-        {L"/a/b/c.txt", L"/a/b/"},
-        {L"/c.txt", L"/"},
-        {L"name.txt", L""},
+        {L"a.b", L"a.b"},   // under 4 characters: as it is
+        {tmp.W(), tmp.W()}, // an existing folder: no separator added
+        {L"/a/b/c.txt", L"/a/b/"}, {L"/c.txt", L"/"}, {L"name.txt", L""},
     };
     for (const auto& c : folders)
         EXPECT_EQ(GetFileFolder(c.path), c.folder) << c.path;

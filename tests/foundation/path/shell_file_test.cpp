@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "path/shell_file.h"
 #include "env_override.h"
+#include "path/shell_file.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +26,7 @@ TEST(ShellFile, DeleteTakesExactlyTheNamedPath)
 
     EXPECT_FALSE(ShellDeleteFile(L""));
     EXPECT_FALSE(ShellDeleteFile(L"/"));
-    EXPECT_FALSE(ShellDeleteFile(L"/proc"));  // a mount point
+    EXPECT_FALSE(ShellDeleteFile(L"/proc")); // a mount point
     EXPECT_FALSE(ShellDeleteFile(tmp.W("missing")));
 }
 

@@ -88,7 +88,7 @@ TEST(RegEx, FetchAndFetchGroupOnNarrowText)
 
     const std::string header = "Content-Disposition: attachment; filename=report.pdf\r\n";
     EXPECT_EQ(regex.fetchGroup("Content-Disposition:.+?filename=([^\\s]+)", header), "report.pdf");
-    EXPECT_EQ(regex.fetchGroup("filename=\\S+", header), "");   // no capture group
+    EXPECT_EQ(regex.fetchGroup("filename=\\S+", header), ""); // no capture group
     EXPECT_EQ(regex.fetchGroup("(nothing)", header), "");
     // The expression ends at its first NUL (the literal's length includes the text after it).
     using namespace std::string_literals;

@@ -9,7 +9,7 @@
 TEST(FileVersion, OnlyTheProgramsBinariesCarryTheRecord)
 {
     // This test program is built with the record, as the program's binaries are.
-    const VersionRecord own {TEST_VERSION_MAJOR, TEST_VERSION_MINOR, TEST_VERSION_BUILD, TEST_VERSION_REVISION};
+    const VersionRecord own{TEST_VERSION_MAJOR, TEST_VERSION_MINOR, TEST_VERSION_BUILD, TEST_VERSION_REVISION};
     ASSERT_TRUE(own.IsKnown());
     EXPECT_EQ(QueryFileVersion(L"/proc/self/exe"), own);
 
@@ -29,11 +29,11 @@ TEST(FileVersion, OnlyTheProgramsBinariesCarryTheRecord)
     };
     for (const auto& c : cases) {
         SetLastError(0);
-        EXPECT_EQ(QueryFileVersion(c.path), VersionRecord {}) << c.what;
+        EXPECT_EQ(QueryFileVersion(c.path), VersionRecord{}) << c.what;
         EXPECT_EQ(GetLastError(), c.error) << c.what;
-        VersionRecord untouched {9, 9, 9, 9};
+        VersionRecord untouched{9, 9, 9, 9};
         EXPECT_FALSE(ReadFileVersionRecord(c.path, untouched)) << c.what;
-        EXPECT_EQ(untouched, (VersionRecord {9, 9, 9, 9})) << c.what;
+        EXPECT_EQ(untouched, (VersionRecord{9, 9, 9, 9})) << c.what;
     }
 }
 

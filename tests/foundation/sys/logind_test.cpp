@@ -64,7 +64,6 @@ struct FakeLogind {
     EnvOverride systemBus;
 };
 
-
 } // namespace
 
 TEST(Logind, EachModeAsksLogindForItsAction)
@@ -105,9 +104,12 @@ TEST(Logind, RefusalsAndMissingLogindFailWithTheirCode)
     } cases[] = {
         {"power off refused", SHUTDOWN_POWER_OFF, {{"PowerOff", kDenied}}, ERROR_ACCESS_DENIED},
         {"restart refused", SHUTDOWN_RESTART, {{"Reboot", kDenied}}, ERROR_ACCESS_DENIED},
-        {"not in a session", SHUTDOWN_LOG_OFF, {{"GetSessionByPID", "!org.freedesktop.login1.NoSessionForPID"}},
+        {"not in a session",
+         SHUTDOWN_LOG_OFF,
+         {{"GetSessionByPID", "!org.freedesktop.login1.NoSessionForPID"}},
          ERROR_INVALID_FUNCTION},
-        {"log off refused", SHUTDOWN_LOG_OFF,
+        {"log off refused",
+         SHUTDOWN_LOG_OFF,
          {{"GetSessionByPID", std::string("(objectpath '") + kSessionPath + "',)"}, {"Terminate", kDenied}},
          ERROR_ACCESS_DENIED},
     };
@@ -142,8 +144,8 @@ TEST(Logind, PrivilegeNeedsPowerOffAndRestartAllowed)
         const char* reboot;
         int result;
     } cases[] = {
-        {"yes", "yes", 1}, {"challenge", "challenge", 1}, {"yes", "challenge", 1},
-        {"no", "yes", 0},  {"yes", "na", 0},              {"challenge", "no", 0},
+        {"yes", "yes", 1}, {"challenge", "challenge", 1}, {"yes", "challenge", 1}, {"no", "yes", 0},
+        {"yes", "na", 0},  {"challenge", "no", 0},
     };
     for (const auto& c : cases) {
         FakeLogind logind({{"CanPowerOff", std::string("('") + c.powerOff + "',)"},

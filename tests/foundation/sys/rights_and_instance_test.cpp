@@ -171,7 +171,7 @@ TEST(SystemHelpers, OsVersionUnlistedUnlessAListedRelease)
         EXPECT_EQ(IsOsVersionUnlisted(path), c.unlisted) << c.what;
     }
     // This machine's answer follows its own file.
-    EXPECT_EQ(IsOsVersionUnlisted(), IsOsVersionUnlisted(std::filesystem::exists(OS_RELEASE_PATH)
-                                                             ? OS_RELEASE_PATH
-                                                             : OS_RELEASE_FALLBACK_PATH));
+    EXPECT_EQ(
+        IsOsVersionUnlisted(),
+        IsOsVersionUnlisted(std::filesystem::exists(OS_RELEASE_PATH) ? OS_RELEASE_PATH : OS_RELEASE_FALLBACK_PATH));
 }

@@ -66,7 +66,8 @@ TEST(Shortcut, StartsTheTargetWithEachArgumentWhole)
     g_clear_error(&error);
     g_object_unref(info);
     ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(tmp / "my tools/args"); }));
-    EXPECT_EQ(tmp.Get("my tools/args"), tmp.File("menu/sub") + "\n--out\n/tmp/a b\n100%\n$HOME\nx\\y\nq\"uote\n`id`\n~\n;\n");
+    EXPECT_EQ(tmp.Get("my tools/args"),
+              tmp.File("menu/sub") + "\n--out\n/tmp/a b\n100%\n$HOME\nx\\y\nq\"uote\n`id`\n~\n;\n");
 }
 
 TEST(Shortcut, RefusesWhatItCannotWrite)

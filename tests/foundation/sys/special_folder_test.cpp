@@ -5,20 +5,18 @@
 #include <cstring>
 #include <thread>
 
-#include "sys/special_folder.h"
 #include "env_override.h"
+#include "sys/special_folder.h"
 #include "temp_dir.h"
 #include "test_window.h"
-
 
 TEST(SpecialFolder, FollowsTheEnvironment)
 {
     TempDir home;
-    home.Put(".config/user-dirs.dirs",
-               "# written by xdg-user-dirs-update\n"
-               "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
-               "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
-               "XDG_DOWNLOAD_DIR=\"/elsewhere/dl/\"\n");
+    home.Put(".config/user-dirs.dirs", "# written by xdg-user-dirs-update\n"
+                                       "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                                       "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
+                                       "XDG_DOWNLOAD_DIR=\"/elsewhere/dl/\"\n");
     const std::string h = home.Path().string();
     EnvOverride homeVar("HOME", h);
     EnvOverride config("XDG_CONFIG_HOME", "");
@@ -66,7 +64,7 @@ TEST(SpecialFolder, FollowsTheEnvironment)
 
 TEST(SpecialFolder, SendCopyData)
 {
-    std::array<unsigned char, kPartCopyDataSize> payload {};
+    std::array<unsigned char, kPartCopyDataSize> payload{};
     std::memcpy(payload.data() + 4, u"hello", 12);
     LRESULT answer = 1;
     std::string seen;
@@ -93,7 +91,7 @@ TEST(SpecialFolder, SendCopyData)
 
     // From another thread the sender waits until the window's thread answered.
     answer = 7;
-    std::atomic<bool> sent {false};
+    std::atomic<bool> sent{false};
     std::thread other([&] { sent = SendCopyData(payload.data(), hwnd); });
     EXPECT_TRUE(testsupport::PumpUntil([&] { return seen.size() == kPartCopyDataSize && answer == 7 && sent; }));
     other.join();

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "env_override.h"
 #include "registry/registry_ex.h"
 #include "sys/sys_info.h"
-#include "env_override.h"
 #include "temp_dir.h"
 #include "win/utf16.h"
-
 
 namespace {
 

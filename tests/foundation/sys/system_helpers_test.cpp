@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "env_override.h"
+#include "fake_drives.h"
 #include "sys/drive_list.h"
 #include "sys/geometry.h"
 #include "sys/logon.h"
 #include "sys/versions.h"
-#include "fake_drives.h"
-#include "env_override.h"
 #include "temp_dir.h"
 #include "win/drives.h"
 #include "win/errors.h"
@@ -25,22 +25,22 @@ bool operator==(const RECT& a, const RECT& b)
 
 TEST(SystemHelpers, Geometry)
 {
-    const RECT bounds {0, 0, 100, 100};
+    const RECT bounds{0, 0, 100, 100};
     struct Case {
         RECT in;
         int result;
         RECT out;
     } cases[] = {
-        {{10, 10, 20, 20}, 1, {10, 10, 20, 20}},    // inside: unchanged
-        {{-5, 90, 15, 110}, 1, {0, 80, 20, 100}},   // pushed in from two sides
+        {{10, 10, 20, 20}, 1, {10, 10, 20, 20}},  // inside: unchanged
+        {{-5, 90, 15, 110}, 1, {0, 80, 20, 100}}, // pushed in from two sides
         {{95, -3, 105, 7}, 1, {90, 0, 100, 10}},
-        {{0, 0, 101, 10}, 0, {0, 0, 101, 10}},      // wider than the bounds
+        {{0, 0, 101, 10}, 0, {0, 0, 101, 10}}, // wider than the bounds
     };
     for (auto c : cases) {
         EXPECT_EQ(MoveRectInside(&c.in, &bounds), c.result);
         EXPECT_TRUE(c.in == c.out) << c.in.left << "," << c.in.top;
     }
-    RECT r {};
+    RECT r{};
     EXPECT_EQ(MoveRectInside(nullptr, &bounds), 0);
     EXPECT_EQ(MoveRectInside(&r, nullptr), 0);
 
@@ -115,8 +115,8 @@ TEST(SystemHelpers, DrivesByType)
         {L"/d3/", DRIVE_FIXED, 50, 100, 60}, // as free as /d1/ for the user: the later wins
     });
     DriveListByType list;
-    EXPECT_EQ(list.GetDrives(-1), (std::vector<std::wstring> {L"/d1/", L"/d2/", L"/d3/"}));
-    EXPECT_EQ(list.GetDrives(DRIVE_FIXED), (std::vector<std::wstring> {L"/d1/", L"/d3/"}));
+    EXPECT_EQ(list.GetDrives(-1), (std::vector<std::wstring>{L"/d1/", L"/d2/", L"/d3/"}));
+    EXPECT_EQ(list.GetDrives(DRIVE_FIXED), (std::vector<std::wstring>{L"/d1/", L"/d3/"}));
     EXPECT_EQ(GetMostFreeDrive(list, DRIVE_FIXED), L"/d3/");
     EXPECT_EQ(GetMostFreeDrive(list, -1), L"/d2/");
     EXPECT_EQ(GetMostFreeDrive(list, DRIVE_CDROM), L"");

@@ -43,8 +43,8 @@ public:
 
 private:
     bool m_pumps;
-    std::atomic<bool> m_stop {false};
-    std::atomic<HWND> m_hwnd {nullptr};
+    std::atomic<bool> m_stop{false};
+    std::atomic<HWND> m_hwnd{nullptr};
     std::thread m_thread;
 };
 

@@ -22,8 +22,8 @@ std::vector<int> Values(const Table& table)
 struct Case {
     const char* name;
     std::function<void(Table&)> steps;
-    std::vector<int> values;         // in index order
-    std::vector<std::wstring> keys;  // GetKeys
+    std::vector<int> values;        // in index order
+    std::vector<std::wstring> keys; // GetKeys
     std::vector<std::pair<std::wstring, std::uint64_t>> indices;
 };
 
@@ -40,20 +40,26 @@ TEST(KVVector, KeepsInsertionOrderAndRenumbersOnErase)
              t.Insert(L"c", 3);
              t.Erase(L"a");
          },
-         {1, 3}, {L"b", L"c"}, {{L"b", 0}, {L"c", 1}, {L"a", none}}},
+         {1, 3},
+         {L"b", L"c"},
+         {{L"b", 0}, {L"c", 1}, {L"a", none}}},
         {"keys come in key order, values in insertion order",
          [](Table& t) {
              t.Insert(L"b", 1);
              t.Insert(L"a", 2);
          },
-         {1, 2}, {L"a", L"b"}, {{L"b", 0}, {L"a", 1}}},
+         {1, 2},
+         {L"a", L"b"},
+         {{L"b", 0}, {L"a", 1}}},
         {"inserting a present key replaces its value in place",
          [](Table& t) {
              t.Insert(L"x", 1);
              t.Insert(L"y", 2);
              t.Insert(L"x", 9);
          },
-         {9, 2}, {L"x", L"y"}, {{L"x", 0}, {L"y", 1}}},
+         {9, 2},
+         {L"x", L"y"},
+         {{L"x", 0}, {L"y", 1}}},
         {"erase the first and the last",
          [](Table& t) {
              for (int i = 0; i < 5; ++i)
@@ -61,7 +67,9 @@ TEST(KVVector, KeepsInsertionOrderAndRenumbersOnErase)
              t.EraseAt(0);
              t.Erase(L"t");
          },
-         {1, 2, 3}, {L"q", L"r", L"s"}, {{L"q", 0}, {L"r", 1}, {L"s", 2}, {L"p", none}, {L"t", none}}},
+         {1, 2, 3},
+         {L"q", L"r", L"s"},
+         {{L"q", 0}, {L"r", 1}, {L"s", 2}, {L"p", none}, {L"t", none}}},
         {"out of range and absent erases change nothing",
          [](Table& t) {
              t.Insert(L"a", 1);
@@ -70,7 +78,9 @@ TEST(KVVector, KeepsInsertionOrderAndRenumbersOnErase)
              t.EraseAt(none);
              t.Erase(L"zz");
          },
-         {1, 2}, {L"a", L"b"}, {{L"a", 0}, {L"b", 1}}},
+         {1, 2},
+         {L"a", L"b"},
+         {{L"a", 0}, {L"b", 1}}},
         {"clear on an empty table, then refill",
          [](Table& t) {
              t.Clear();
@@ -79,14 +89,18 @@ TEST(KVVector, KeepsInsertionOrderAndRenumbersOnErase)
              t.Insert(L"c", 3);
              t.Insert(L"a", 4);
          },
-         {3, 4}, {L"a", L"c"}, {{L"c", 0}, {L"a", 1}}},
+         {3, 4},
+         {L"a", L"c"},
+         {{L"c", 0}, {L"a", 1}}},
         {"erase down to empty",
          [](Table& t) {
              t.Insert(L"a", 1);
              t.Erase(L"a");
              t.Erase(L"a");
          },
-         {}, {}, {{L"a", none}}},
+         {},
+         {},
+         {{L"a", none}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

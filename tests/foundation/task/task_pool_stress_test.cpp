@@ -187,7 +187,9 @@ TEST(CTaskPoolStress, TasksAddedInQuickSuccessionAllRunBeforeTheIdleDone)
         CTaskPool pool(max);
         pool.SetNotifyWnd(recorder.Wnd());
         bool idleDone = false;
-        recorder.m_onNotify = [&](UINT message) { idleDone = idleDone || (message == WM_TASK_ALL_DONE && !pool.IsBusy()); };
+        recorder.m_onNotify = [&](UINT message) {
+            idleDone = idleDone || (message == WM_TASK_ALL_DONE && !pool.IsBusy());
+        };
         for (int round = 0; round < 100; ++round) {
             idleDone = false;
             std::vector<std::shared_ptr<ProbeTask>> tasks;

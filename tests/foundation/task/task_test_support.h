@@ -51,9 +51,9 @@ private:
 };
 
 enum class Hold {
-    None,                  // Run returns at once
-    UntilReleaseOrCancel,  // Run waits for Release or Cancel
-    UntilRelease,          // Run waits for Release, whatever Cancel says
+    None,                 // Run returns at once
+    UntilReleaseOrCancel, // Run waits for Release or Cancel
+    UntilRelease,         // Run waits for Release, whatever Cancel says
 };
 
 class ProbeTask : public ITask {

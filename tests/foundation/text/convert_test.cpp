@@ -39,7 +39,9 @@ TEST(Convert, InputEndsAtTheFirstNulAndMalformedBytesAreReplaced)
     EXPECT_EQ(UnicodeToUtf8(L"ab\0cd"s), "ab");
     EXPECT_EQ(AnsiToUtf8("ab\0cd"s), "ab");
     EXPECT_EQ(Utf8ToAnsi("ab\0cd"s), "ab");
-    EXPECT_EQ(Utf8ToUnicode("a\xFF" "b\xE4\xB8"), L"a\uFFFDb\uFFFD");
+    EXPECT_EQ(Utf8ToUnicode("a\xFF"
+                            "b\xE4\xB8"),
+              L"a\uFFFDb\uFFFD");
     EXPECT_EQ(UnicodeToUnicode(L"ab\0cd"s), L"ab\0cd"s);
 
     CodePageGuard pages(1252, 437);
@@ -70,7 +72,7 @@ TEST(Convert, AnsiInOemOut)
     struct Case {
         UINT acp;
         UINT oem;
-        std::string in;       // UTF-8 for Utf8ToAnsi, ANSI for AnsiToUtf8
+        std::string in; // UTF-8 for Utf8ToAnsi, ANSI for AnsiToUtf8
         std::string utf8ToAnsi;
         std::string ansiToUtf8;
     };

@@ -16,11 +16,8 @@ TEST(Trim, CharsOfASet)
         std::wstring expected;
     };
     const std::vector<Case> cases = {
-        {L"--a-b--", L"-", L"a-b"},
-        {L"xyaxy", L"yx", L"a"},
-        {L"----", L"-", L""},
-        {L"", L"-", L""},
-        {L" a ", L"", L" a "},
+        {L"--a-b--", L"-", L"a-b"}, {L"xyaxy", L"yx", L"a"}, {L"----", L"-", L""},
+        {L"", L"-", L""},           {L" a ", L"", L" a "},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TrimCharsW(c.text, c.chars), c.expected) << c.text;
@@ -33,13 +30,9 @@ TEST(Trim, WhitespaceKindsOneAfterAnother)
         std::wstring expected;
     };
     const std::vector<Case> cases = {
-        {L"  word  ", L"word"},
-        {L"\tx\t", L"x"},
-        {L"x\r\n", L"x\r"},     // the carriage return went before the line feed
-        {L"\t x", L" x"},       // the blank went before the tab
-        {L"\n\r x", L"\r x"},
-        {L"\r \n", L" "},
-        {L"a b", L"a b"},
+        {L"  word  ", L"word"}, {L"\tx\t", L"x"}, {L"x\r\n", L"x\r"}, // the carriage return went before the line feed
+        {L"\t x", L" x"},                                             // the blank went before the tab
+        {L"\n\r x", L"\r x"},   {L"\r \n", L" "}, {L"a b", L"a b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TrimW(c.text), c.expected) << testing::PrintToString(c.text);

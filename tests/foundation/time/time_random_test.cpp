@@ -64,7 +64,7 @@ TEST(TimeRandom, DurationTexts)
 TEST(TimeRandom, CalendarConversions)
 {
     FixedZone zone;
-    EXPECT_EQ(MakeTime(2024, 3, 1, 8, 30, 15), 1709253015);   // 2024-03-01 00:30:15 UTC
+    EXPECT_EQ(MakeTime(2024, 3, 1, 8, 30, 15), 1709253015); // 2024-03-01 00:30:15 UTC
     EXPECT_EQ(MakeTime(2024, 0, 10, 0, 0, 0), MakeTime(2024, 1, 10, 0, 0, 0));
     EXPECT_EQ(FormatTime(1709253015), L"2024-03-01#08-30-15");
 
@@ -107,7 +107,7 @@ TEST(TimeRandom, RandomNumbersAndTexts)
     }
     EXPECT_GT(seen.size(), 5u);
     EXPECT_EQ(RandomNumber(1), 0u);
-    EXPECT_EQ(RandomNumber(0), 0u);   // no division by zero
+    EXPECT_EQ(RandomNumber(0), 0u); // no division by zero
 
     const std::wstring text = RandomTextW(64);
     EXPECT_TRUE(std::regex_match(text, std::wregex(L"[A-Za-z0-9]{64}"))) << text;

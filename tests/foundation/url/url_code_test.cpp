@@ -38,14 +38,14 @@ TEST(UrlCode, Decode)
         std::string decoded;
     };
     const std::vector<Case> cases = {
-        {"%41", "%41"},           // escapes of letters stay
-        {"%2F%3a", "%2F%3a"},     // and of URL marks
+        {"%41", "%41"},       // escapes of letters stay
+        {"%2F%3a", "%2F%3a"}, // and of URL marks
         {"%20", " "},
         {"+", " "},
-        {"%2B", "+"},             // an escaped plus is a plus, not a blank
-        {"%2541", "%2541"},       // never decoded twice
+        {"%2B", "+"},       // an escaped plus is a plus, not a blank
+        {"%2541", "%2541"}, // never decoded twice
         {"%E4%B8%AD", "\xE4\xB8\xAD"},
-        {"a%4", "a%4"},           // a percent sign in the last two positions
+        {"a%4", "a%4"}, // a percent sign in the last two positions
         {"a%", "a%"},
         {"%zz", "%zz"},
         {"%\xC3\xA9", "%\xC3\xA9"},
@@ -62,12 +62,9 @@ TEST(UrlCode, Normalize)
         std::string normalized;
     };
     const std::vector<Case> cases = {
-        {"http://h/a b.jpg", "http://h/a%20b.jpg"},
-        {"http://h/%E4%B8%AD", "http://h/%E4%B8%AD"},
-        {"http://h/\xE4\xB8\xAD", "http://h/%E4%B8%AD"},
-        {"http://h/?q=C%2B%2B", "http://h/?q=C%2B%2B"},
-        {"http://h/?v=%2541", "http://h/?v=%2541"},
-        {"http://h/?v=%41%2F", "http://h/?v=%41%2F"},
+        {"http://h/a b.jpg", "http://h/a%20b.jpg"},      {"http://h/%E4%B8%AD", "http://h/%E4%B8%AD"},
+        {"http://h/\xE4\xB8\xAD", "http://h/%E4%B8%AD"}, {"http://h/?q=C%2B%2B", "http://h/?q=C%2B%2B"},
+        {"http://h/?v=%2541", "http://h/?v=%2541"},      {"http://h/?v=%41%2F", "http://h/?v=%41%2F"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(UrlNormalize(c.url), c.normalized) << c.url;
@@ -75,7 +72,7 @@ TEST(UrlCode, Normalize)
     }
 
     CodePageGuard pages(936, 936);
-    const std::string gbk = "http://h/\xD6\xD0\xCE\xC4/x";   // 中文 in the ANSI code page
+    const std::string gbk = "http://h/\xD6\xD0\xCE\xC4/x"; // 中文 in the ANSI code page
     EXPECT_EQ(UrlDecodeToUtf8(gbk), "http://h/\xE4\xB8\xAD\xE6\x96\x87/x");
     EXPECT_EQ(UrlNormalize(gbk), "http://h/%E4%B8%AD%E6%96%87/x");
     EXPECT_EQ(UrlNormalize(UrlNormalize(gbk)), UrlNormalize(gbk));

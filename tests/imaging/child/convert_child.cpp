@@ -15,7 +15,8 @@ namespace {
 
 class SaveGate : public IMonitorProgress {
 public:
-    bool OnProgress(const char* tag, int done, int total) override {
+    bool OnProgress(const char* tag, int done, int total) override
+    {
         if (std::string(tag).rfind("Save/", 0) != 0)
             return true;
         std::printf("save %d %d\n", done, total);
@@ -30,7 +31,8 @@ public:
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 5) {
         std::fprintf(stderr, "usage: %s source target format temporary-folder\n", argv[0]);
         return 2;

@@ -8,7 +8,8 @@
 #include <cerrno>
 #include <cstdarg>
 
-extern "C" int openat(int folder, const char* path, int flags, ...) {
+extern "C" int openat(int folder, const char* path, int flags, ...)
+{
     mode_t mode = 0;
     if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
         va_list args;

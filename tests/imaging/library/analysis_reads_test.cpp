@@ -17,7 +17,8 @@ namespace {
 
 // Bytes this process has read from files so far (every thread, every read
 // and pread), as the kernel counts them.
-long long BytesReadByProcess() {
+long long BytesReadByProcess()
+{
     std::ifstream io("/proc/self/io");
     std::string key;
     long long value = 0;
@@ -29,17 +30,20 @@ long long BytesReadByProcess() {
 }
 
 // Makes the file `total` bytes long with a hole (no disk, reads as zeros).
-void GrowSparse(const std::string& path, size_t total) {
+void GrowSparse(const std::string& path, size_t total)
+{
     ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(total)), 0) << std::strerror(errno);
 }
 
-uint32_t Be32(const Bytes& data, size_t at) {
+uint32_t Be32(const Bytes& data, size_t at)
+{
     return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
 }
 
 // A HEIF file whose image-data box is `total` bytes long, as in a large
 // photo: libheif writes that box last, so it grows to the file's end.
-void WriteHeifWithLargeData(const std::string& path, size_t total) {
+void WriteHeifWithLargeData(const std::string& path, size_t total)
+{
     Bytes heif = MakeHeif("HEVC", 64, 48);
     size_t at = 0, last = 0;
     while (at + 8 <= heif.size()) {
@@ -61,7 +65,8 @@ struct Analysis {
     std::string error;
 };
 
-Analysis Analyse(const std::string& path) {
+Analysis Analyse(const std::string& path)
+{
     IImgConvert* object = CrceateImgConvert();
     ImgConvertInfo info{};
     object->ReadImageInfo(&info, path.c_str(), 0, 0);
@@ -72,7 +77,8 @@ Analysis Analyse(const std::string& path) {
 
 // Guards against reading the whole file (or its pixels) to learn a size:
 // the import of a thousand photos read every byte of each.
-TEST(AnalysisReads, ALargeFileIsMeasuredFromItsHead) {
+TEST(AnalysisReads, ALargeFileIsMeasuredFromItsHead)
+{
     const std::string folder = NewFolder("large");
     constexpr size_t kLarge = 48u << 20;
     // A photo with its image data, and a phone's JPEG with a movie after
@@ -107,7 +113,8 @@ TEST(AnalysisReads, ALargeFileIsMeasuredFromItsHead) {
 // Guards against libheif reading a photo's coded data whole to open it: a
 // phone's picture is megabytes of it, in one picture or in tiles, and only
 // the boxes before it say its size.
-TEST(AnalysisReads, APhotosCodedDataIsNotReadToMeasureIt) {
+TEST(AnalysisReads, APhotosCodedDataIsNotReadToMeasureIt)
+{
     const std::string folder = NewFolder("coded");
     const size_t width = 640, height = 480;
     std::vector<unsigned char> noise(width * height * 3);
@@ -151,24 +158,21 @@ TEST(AnalysisReads, APhotosCodedDataIsNotReadToMeasureIt) {
 // Guards against a head that is too short giving a wrong or failed
 // measurement: a head that ends inside the header or before the last frame
 // must grow, up to the whole file, until it gives the whole file's answer.
-TEST(AnalysisReads, TheHeadGivesWhatTheWholeFileGives) {
+TEST(AnalysisReads, TheHeadGivesWhatTheWholeFileGives)
+{
     const std::string folder = NewFolder("heads");
     struct Case {
         std::string name;
         Bytes data;
-        std::string coder = "";  // for formats without a signature
+        std::string coder = ""; // for formats without a signature
     };
     std::vector<Case> cases = {
         // Uncompressed, larger than a head: a header in front, or (TIFF)
         // the directory after the pixels.
-        {"wide.bmp", MakePicture("BMP", 900, 300)},
-        {"wide.tif", MakePicture("TIFF", 900, 300)},
-        {"pages.tif", MakeFrames("TIFF", 400, 300, 3)},
-        {"layers.psd", MakeFrames("PSD", 300, 225, 5)},
-        {"wide.ppm", MakePicture("PPM", 900, 300)},
-        {"wide.tga", MakePicture("TGA", 900, 300), "TGA"},
-        {"frames.gif", MakeFrames("GIF", 600, 400, 4)},
-        {"photo.jpg", MakePicture("JPEG", 1200, 900)},
+        {"wide.bmp", MakePicture("BMP", 900, 300)},     {"wide.tif", MakePicture("TIFF", 900, 300)},
+        {"pages.tif", MakeFrames("TIFF", 400, 300, 3)}, {"layers.psd", MakeFrames("PSD", 300, 225, 5)},
+        {"wide.ppm", MakePicture("PPM", 900, 300)},     {"wide.tga", MakePicture("TGA", 900, 300), "TGA"},
+        {"frames.gif", MakeFrames("GIF", 600, 400, 4)}, {"photo.jpg", MakePicture("JPEG", 1200, 900)},
         {"photo.png", MakePicture("PNG", 1200, 900)},
     };
     // A file cut short after its header: damaged, as the whole file says.

@@ -10,8 +10,9 @@
 #include "fixtures.h"
 #include "support.h"
 
-void PrintTo(ImgErrorCode code, std::ostream* out) {
-    static const char* const kNames[] = {"Ok",     "Cancelled",   "Unreadable",     "Unsupported",
+void PrintTo(ImgErrorCode code, std::ostream* out)
+{
+    static const char* const kNames[] = {"Ok",       "Cancelled",   "Unreadable",     "Unsupported",
                                          "TooLarge", "CannotWrite", "InvalidArgument"};
     const auto index = static_cast<size_t>(code);
     *out << (index < std::size(kNames) ? kNames[index] : "?");
@@ -23,7 +24,8 @@ namespace {
 using Code = ImgErrorCode;
 
 // Calls on one object outside the engine's order; `step` returns success.
-Outcome Direct(const std::function<bool(IImgConvert*)>& step) {
+Outcome Direct(const std::function<bool(IImgConvert*)>& step)
+{
     IImgConvert* object = CrceateImgConvert();
     Outcome outcome;
     outcome.ok = step(object);
@@ -38,12 +40,13 @@ struct Case {
     std::function<Outcome()> run;
     Code code;
     std::string text;
-    bool prefix = false;  // the rest is the decoder's own wording
+    bool prefix = false; // the rest is the decoder's own wording
 };
 
 class Failures : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         folder = NewFolder("failures");
         WriteFile(At("a.png"), MakePicture("PNG", 10, 10));
         WriteFile(At("big.png"), MakePicture("PNG", 300, 1200));
@@ -53,8 +56,8 @@ protected:
         std::filesystem::create_directory(At("album.png"));
         std::filesystem::create_directory(At("dir.png"));
         const Bytes garbage = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
-        for (const char* name : {"notes.txt", "a.flif", "broken.jpg", "bad.emf", "bad.livp", "bad.dng", "bad.heic",
-                                 "fake.mpc"})
+        for (const char* name :
+             {"notes.txt", "a.flif", "broken.jpg", "bad.emf", "bad.livp", "bad.dng", "bad.heic", "fake.mpc"})
             WriteFile(At(name), garbage);
         WriteFile(At("layers.jpg"), MakePicture("PSD", 8, 8));
         WriteFile(At("huge.png"), MakePngClaiming(100000, 100000));
@@ -63,7 +66,7 @@ protected:
         WriteFile(At("wide.pgm"), Bytes(wide.begin(), wide.end()));
         Bytes pix = MakePix(8, 8);
         WriteFile(At("short.pix"), Bytes(pix.begin(), pix.begin() + 12));
-        pix[9] = 16;  // neither 8 nor 24 bits
+        pix[9] = 16; // neither 8 nor 24 bits
         WriteFile(At("bad.pix"), pix);
         MakeLivp(At("still-less.livp"), garbage, "notes.txt");
         // An MPC header whose pixel file has gone.
@@ -74,14 +77,16 @@ protected:
         WriteFile(At("taken.cache"), garbage);
     }
     static std::string At(const std::string& name) { return folder + "/" + name; }
-    static Outcome ToOut(const std::string& source, Options options = {}) {
+    static Outcome ToOut(const std::string& source, Options options = {})
+    {
         return Convert(At(source), NewFolder("out") + "/out.bin", options);
     }
     static std::string folder;
 };
 std::string Failures::folder;
 
-void Check(const Case& c) {
+void Check(const Case& c)
+{
     const Outcome outcome = c.run();
     EXPECT_FALSE(outcome.ok) << c.name;
     EXPECT_EQ(outcome.code, c.code) << c.name << ": " << outcome.error;
@@ -91,7 +96,8 @@ void Check(const Case& c) {
         EXPECT_EQ(outcome.error, c.text) << c.name;
 }
 
-TEST_F(Failures, ReadingNamesTheSourceAndSaysWhatKindOfFailureItIs) {
+TEST_F(Failures, ReadingNamesTheSourceAndSaysWhatKindOfFailureItIs)
+{
     const Case cases[] = {
         {"missing", [] { return ToOut("missing.png"); }, Code::Missing,
          "missing.png does not exist (it was moved or deleted)"},
@@ -105,10 +111,10 @@ TEST_F(Failures, ReadingNamesTheSourceAndSaysWhatKindOfFailureItIs) {
         {"bad livp", [] { return ToOut("bad.livp"); }, Code::Unreadable, "bad.livp is not a LIVP archive: ", true},
         {"no still", [] { return ToOut("still-less.livp"); }, Code::Unreadable,
          "still-less.livp holds no readable still picture"},
-        {"bad raw", [] { return ToOut("bad.dng"); }, Code::Unreadable, "bad.dng is not a readable camera raw file: ",
-         true},
-        {"bad heic", [] { return ToOut("bad.heic"); }, Code::Unreadable, "bad.heic is not a readable HEIF picture: ",
-         true},
+        {"bad raw", [] { return ToOut("bad.dng"); }, Code::Unreadable,
+         "bad.dng is not a readable camera raw file: ", true},
+        {"bad heic", [] { return ToOut("bad.heic"); }, Code::Unreadable,
+         "bad.heic is not a readable HEIF picture: ", true},
         {"fake mpc", [] { return ToOut("fake.mpc"); }, Code::Unreadable, "fake.mpc is not an MPC file"},
         {"mpc alone", [] { return ToOut("lone.mpc"); }, Code::Unreadable,
          "lone.mpc cannot be read: its pixel file \"lone.cache\" does not exist (it was moved or deleted)"},
@@ -132,7 +138,8 @@ TEST_F(Failures, ReadingNamesTheSourceAndSaysWhatKindOfFailureItIs) {
         Check(c);
 }
 
-TEST_F(Failures, SettingsOutOfRangeOrOrderNameTheSource) {
+TEST_F(Failures, SettingsOutOfRangeOrOrderNameTheSource)
+{
     const Case cases[] = {
         {"not an output", [] { return ToOut("a.png", As("HEIC")); }, Code::Unsupported,
          "a.png cannot be converted to \"HEIC\": it is not an output format"},
@@ -152,12 +159,13 @@ TEST_F(Failures, SettingsOutOfRangeOrOrderNameTheSource) {
         Check(c);
 }
 
-TEST_F(Failures, AnOutputThatCannotBeWrittenIsNamedAndSaysCannotWrite) {
+TEST_F(Failures, AnOutputThatCannotBeWrittenIsNamedAndSaysCannotWrite)
+{
     const Case cases[] = {
         {"missing folder", [] { return Convert(At("a.png"), At("nowhere/out.jpg")); }, Code::CannotWrite,
          "out.jpg cannot be created (No such file or directory)"},
-        {"missing folder, main road", [] { return Convert(At("big.heic"), At("nowhere/out.jpg")); },
-         Code::CannotWrite, "out.jpg cannot be created (No such file or directory)"},
+        {"missing folder, main road", [] { return Convert(At("big.heic"), At("nowhere/out.jpg")); }, Code::CannotWrite,
+         "out.jpg cannot be created (No such file or directory)"},
         {"a folder", [] { return Convert(At("a.png"), At("dir.png"), As("PNG")); }, Code::CannotWrite,
          "dir.png cannot be created (Is a directory)"},
         {"not utf-8", [] { return Convert(At("a.png"), At("out\xff.png"), As("PNG")); }, Code::CannotWrite,
@@ -174,7 +182,8 @@ TEST_F(Failures, AnOutputThatCannotBeWrittenIsNamedAndSaysCannotWrite) {
 // A file that ends early converts as far as the decoder read it, and says
 // it was damaged; a whole one says nothing, also on an object that read a
 // damaged one before.
-TEST(Damaged, ATruncatedFileConvertsAndSaysItWasDamaged) {
+TEST(Damaged, ATruncatedFileConvertsAndSaysItWasDamaged)
+{
     const std::string folder = NewFolder("damaged");
     const Bytes whole = MakePicture("JPEG", 300, 200);
     ASSERT_GT(whole.size(), 6000u);
@@ -202,7 +211,8 @@ TEST(Damaged, ATruncatedFileConvertsAndSaysItWasDamaged) {
 // A HEIF picture is read from its file again when it is decoded: a file cut
 // short in between fails as unreadable, naming the source, and leaves no
 // output behind.
-TEST(Damaged, AHeifFileCutAfterItWasReadFailsWithoutAnOutput) {
+TEST(Damaged, AHeifFileCutAfterItWasReadFailsWithoutAnOutput)
+{
     const std::string folder = NewFolder("cut-heif");
     // Larger than what the reader reads ahead, so the coded picture is read later.
     const Bytes whole = MakeHeif("HEVC", 1024, 1024);
@@ -226,7 +236,8 @@ TEST(Damaged, AHeifFileCutAfterItWasReadFailsWithoutAnOutput) {
 
 // Whichever step sees the request, the code is Cancelled and the text names
 // the source, not the output being written.
-TEST_F(Failures, ACancelledReadOrWriteReportsCancelledAndNamesTheSource) {
+TEST_F(Failures, ACancelledReadOrWriteReportsCancelledAndNamesTheSource)
+{
     auto cancel = [](const char* source, const char* format, const char* tag) {
         return [=] {
             Options options = As(format).CancelOn(tag);

@@ -9,30 +9,36 @@
 namespace test {
 namespace {
 
-void Le16(Bytes& out, unsigned v) {
+void Le16(Bytes& out, unsigned v)
+{
     out.push_back(v & 0xFF);
     out.push_back((v >> 8) & 0xFF);
 }
-void Le32(Bytes& out, uint32_t v) {
+void Le32(Bytes& out, uint32_t v)
+{
     for (int i = 0; i < 4; ++i)
         out.push_back((v >> (8 * i)) & 0xFF);
 }
-void Be16(Bytes& out, unsigned v) {
+void Be16(Bytes& out, unsigned v)
+{
     out.push_back((v >> 8) & 0xFF);
     out.push_back(v & 0xFF);
 }
-void Be32(Bytes& out, uint32_t v) {
+void Be32(Bytes& out, uint32_t v)
+{
     for (int i = 3; i >= 0; --i)
         out.push_back((v >> (8 * i)) & 0xFF);
 }
-void Text(Bytes& out, const std::string& text, size_t field) {
+void Text(Bytes& out, const std::string& text, size_t field)
+{
     std::string padded = text;
     padded.resize(field, ' ');
     out.insert(out.end(), padded.begin(), padded.end());
 }
 
 // The CRC of PNG chunks (ISO 3309, reflected 0xEDB88320).
-uint32_t Crc32(const unsigned char* data, size_t size) {
+uint32_t Crc32(const unsigned char* data, size_t size)
+{
     uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = 0; i < size; ++i) {
         crc ^= data[i];
@@ -42,7 +48,8 @@ uint32_t Crc32(const unsigned char* data, size_t size) {
     return ~crc;
 }
 
-void PngChunk(Bytes& out, const char* type, const Bytes& body) {
+void PngChunk(Bytes& out, const char* type, const Bytes& body)
+{
     Be32(out, uint32_t(body.size()));
     const size_t start = out.size();
     out.insert(out.end(), type, type + 4);
@@ -52,12 +59,13 @@ void PngChunk(Bytes& out, const char* type, const Bytes& body) {
 
 } // namespace
 
-Bytes MakePngClaiming(uint32_t width, uint32_t height) {
+Bytes MakePngClaiming(uint32_t width, uint32_t height)
+{
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header;
     Be32(header, width);
     Be32(header, height);
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, not interlaced
+    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit RGB, not interlaced
     PngChunk(out, "IHDR", header);
     // A zlib stream of one stored empty block: valid, but far too short.
     PngChunk(out, "IDAT", {0x78, 0x01, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x01});
@@ -65,10 +73,11 @@ Bytes MakePngClaiming(uint32_t width, uint32_t height) {
     return out;
 }
 
-Bytes MakeTim(size_t width, size_t height) {
+Bytes MakeTim(size_t width, size_t height)
+{
     Bytes out;
     Le32(out, 0x10);
-    Le32(out, 2);  // 16 bits per pixel, no colour table
+    Le32(out, 2); // 16 bits per pixel, no colour table
     Le32(out, uint32_t(12 + 2 * width * height));
     Le16(out, 0);
     Le16(out, 0);
@@ -79,13 +88,14 @@ Bytes MakeTim(size_t width, size_t height) {
     return out;
 }
 
-Bytes MakeSct(size_t width, size_t height) {
+Bytes MakeSct(size_t width, size_t height)
+{
     Bytes out(80, ' ');
     out.push_back('C');
     out.push_back('T');
     out.resize(1024, 0);
-    out.push_back(1);     // units: inches
-    out.push_back(3);     // separations: red, green, blue
+    out.push_back(1); // units: inches
+    out.push_back(3); // separations: red, green, blue
     Be16(out, 0x07);
     Text(out, std::to_string(height / 100.0), 14);
     Text(out, std::to_string(width / 100.0), 14);
@@ -102,7 +112,8 @@ Bytes MakeSct(size_t width, size_t height) {
     return out;
 }
 
-Bytes MakePix(size_t width, size_t height) {
+Bytes MakePix(size_t width, size_t height)
+{
     Bytes out;
     Be16(out, unsigned(width));
     Be16(out, unsigned(height));
@@ -125,7 +136,8 @@ Bytes MakePix(size_t width, size_t height) {
     return out;
 }
 
-Bytes MakeEmf(size_t width, size_t height) {
+Bytes MakeEmf(size_t width, size_t height)
+{
     Bytes body;
     // EMR_RECTANGLE covering the picture.
     Le32(body, 43);
@@ -142,11 +154,11 @@ Bytes MakeEmf(size_t width, size_t height) {
     const uint32_t headerSize = 88;
     Le32(out, 1);
     Le32(out, headerSize);
-    for (uint32_t v : {0u, 0u, uint32_t(width - 1), uint32_t(height - 1)})  // bounds in device pixels
+    for (uint32_t v : {0u, 0u, uint32_t(width - 1), uint32_t(height - 1)}) // bounds in device pixels
         Le32(out, v);
-    for (uint32_t v : {0u, 0u, uint32_t(width * 100 / 4), uint32_t(height * 100 / 4)})  // frame in 0.01 mm
+    for (uint32_t v : {0u, 0u, uint32_t(width * 100 / 4), uint32_t(height * 100 / 4)}) // frame in 0.01 mm
         Le32(out, v);
-    Le32(out, 0x464D4520);  // " EMF"
+    Le32(out, 0x464D4520); // " EMF"
     Le32(out, 0x10000);
     Le32(out, uint32_t(headerSize + body.size() + eof.size()));
     Le32(out, 3);
@@ -155,18 +167,19 @@ Bytes MakeEmf(size_t width, size_t height) {
     Le32(out, 0);
     Le32(out, 0);
     Le32(out, 0);
-    for (uint32_t v : {1024u, 768u, 256u, 192u})  // device size in pixels and millimetres
+    for (uint32_t v : {1024u, 768u, 256u, 192u}) // device size in pixels and millimetres
         Le32(out, v);
     out.insert(out.end(), body.begin(), body.end());
     out.insert(out.end(), eof.begin(), eof.end());
     return out;
 }
 
-Bytes MakeDng(size_t width, size_t height) {
+Bytes MakeDng(size_t width, size_t height)
+{
     struct Entry {
         uint16_t tag, type;
         uint32_t count;
-        Bytes value;  // inline when at most 4 bytes, else stored after the directory
+        Bytes value; // inline when at most 4 bytes, else stored after the directory
     };
     auto shorts = [](std::initializer_list<unsigned> v) {
         Bytes b;
@@ -180,7 +193,7 @@ Bytes MakeDng(size_t width, size_t height) {
             Le32(b, x);
         return b;
     };
-    auto text = [](const std::string& s) { return Bytes(s.begin(), s.end() + 0) ; };
+    auto text = [](const std::string& s) { return Bytes(s.begin(), s.end() + 0); };
     Bytes pixels;
     for (size_t y = 0; y < height; ++y)
         for (size_t x = 0; x < width; ++x)
@@ -195,7 +208,7 @@ Bytes MakeDng(size_t width, size_t height) {
         {262, 3, 1, shorts({32803, 0})},
         {271, 2, uint32_t(make.size()), text(make)},
         {272, 2, uint32_t(model.size()), text(model)},
-        {273, 4, 1, longs({0})},  // strip offset, patched below
+        {273, 4, 1, longs({0})}, // strip offset, patched below
         {274, 3, 1, shorts({1, 0})},
         {277, 3, 1, shorts({1, 0})},
         {278, 4, 1, longs({uint32_t(height)})},
@@ -241,42 +254,43 @@ Bytes MakeDng(size_t width, size_t height) {
     return out;
 }
 
-Bytes MakeXcf(size_t width, size_t height) {
+Bytes MakeXcf(size_t width, size_t height)
+{
     // File header, no image properties, one layer, no channels.
     Bytes out;
     const std::string magic = std::string("gimp xcf file") + '\0';
     out.insert(out.end(), magic.begin(), magic.end());
     Be32(out, uint32_t(width));
     Be32(out, uint32_t(height));
-    Be32(out, 0);  // RGB
-    Be32(out, 0);  // PROP_END
+    Be32(out, 0); // RGB
+    Be32(out, 0); // PROP_END
     Be32(out, 0);
     const size_t layerPointer = out.size();
-    Be32(out, 0);  // patched: the layer
-    Be32(out, 0);  // end of layers
-    Be32(out, 0);  // end of channels
+    Be32(out, 0); // patched: the layer
+    Be32(out, 0); // end of layers
+    Be32(out, 0); // end of channels
     const uint32_t layer = uint32_t(out.size());
     Be32(out, uint32_t(width));
     Be32(out, uint32_t(height));
-    Be32(out, 1);  // RGBA layer
+    Be32(out, 1); // RGBA layer
     const std::string name = std::string("Background") + '\0';
     Be32(out, uint32_t(name.size()));
     out.insert(out.end(), name.begin(), name.end());
-    Be32(out, 6);  // PROP_OPACITY
+    Be32(out, 6); // PROP_OPACITY
     Be32(out, 4);
     Be32(out, 255);
-    Be32(out, 8);  // PROP_VISIBLE
+    Be32(out, 8); // PROP_VISIBLE
     Be32(out, 4);
     Be32(out, 1);
-    Be32(out, 0);  // PROP_END
+    Be32(out, 0); // PROP_END
     Be32(out, 0);
     const size_t hierarchyPointer = out.size();
-    Be32(out, 0);  // patched: the hierarchy
-    Be32(out, 0);  // no mask
+    Be32(out, 0); // patched: the hierarchy
+    Be32(out, 0); // no mask
     const uint32_t hierarchy = uint32_t(out.size());
     Be32(out, uint32_t(width));
     Be32(out, uint32_t(height));
-    Be32(out, 4);  // bytes per pixel
+    Be32(out, 4); // bytes per pixel
     const size_t levelPointer = out.size();
     Be32(out, 0);
     Be32(out, 0);
@@ -288,7 +302,7 @@ Bytes MakeXcf(size_t width, size_t height) {
     constexpr size_t kTile = 64;
     const size_t columns = (width + kTile - 1) / kTile, rows = (height + kTile - 1) / kTile;
     const size_t tilePointers = out.size();
-    out.resize(out.size() + (columns * rows + 1) * 4, 0);  // patched below; 0 ends the list
+    out.resize(out.size() + (columns * rows + 1) * 4, 0); // patched below; 0 ends the list
     auto patch = [&](size_t at, uint32_t value) {
         for (int i = 0; i < 4; ++i)
             out[at + i] = static_cast<unsigned char>(value >> (8 * (3 - i)));
@@ -318,7 +332,8 @@ Bytes MakeXcf(size_t width, size_t height) {
     return out;
 }
 
-void MakeLivp(const std::string& path, const Bytes& still, const std::string& stillName) {
+void MakeLivp(const std::string& path, const Bytes& still, const std::string& stillName)
+{
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive)
@@ -329,9 +344,10 @@ void MakeLivp(const std::string& path, const Bytes& still, const std::string& st
     zip_close(archive);
 }
 
-Bytes SystemPfb() {
-    for (const char* folder : {"/usr/share/fonts/type1/urw-base35", "/usr/share/fonts/X11/Type1",
-                               "/usr/share/fonts/type1/gsfonts"}) {
+Bytes SystemPfb()
+{
+    for (const char* folder :
+         {"/usr/share/fonts/type1/urw-base35", "/usr/share/fonts/X11/Type1", "/usr/share/fonts/type1/gsfonts"}) {
         std::error_code ignored;
         for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
             const std::string ext = entry.path().extension().string();
@@ -345,7 +361,8 @@ Bytes SystemPfb() {
     return {};
 }
 
-Bytes PfbToPfa(const Bytes& pfb) {
+Bytes PfbToPfa(const Bytes& pfb)
+{
     // Segments: 0x80, type (1 text, 2 binary, 3 end), 32-bit little-endian length.
     Bytes out;
     size_t at = 0;

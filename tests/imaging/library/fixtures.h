@@ -7,12 +7,12 @@
 
 namespace test {
 
-Bytes MakeTim(size_t width, size_t height);   // PSX TIM, 16-bit direct colour
-Bytes MakeSct(size_t width, size_t height);   // Scitex CT, RGB
-Bytes MakePix(size_t width, size_t height);   // Alias PIX, 24-bit runs
-Bytes MakeEmf(size_t width, size_t height);   // EMF: header, one rectangle, end
-Bytes MakeDng(size_t width, size_t height);   // minimal uncompressed Bayer DNG
-Bytes MakeXcf(size_t width, size_t height);   // GIMP XCF with one RGBA layer of tiles
+Bytes MakeTim(size_t width, size_t height); // PSX TIM, 16-bit direct colour
+Bytes MakeSct(size_t width, size_t height); // Scitex CT, RGB
+Bytes MakePix(size_t width, size_t height); // Alias PIX, 24-bit runs
+Bytes MakeEmf(size_t width, size_t height); // EMF: header, one rectangle, end
+Bytes MakeDng(size_t width, size_t height); // minimal uncompressed Bayer DNG
+Bytes MakeXcf(size_t width, size_t height); // GIMP XCF with one RGBA layer of tiles
 // A PNG whose header claims any size, with one tiny pixel-data chunk: a
 // file of a few bytes that asks the decoder for a huge picture.
 Bytes MakePngClaiming(uint32_t width, uint32_t height);

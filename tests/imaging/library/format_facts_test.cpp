@@ -10,7 +10,8 @@ namespace {
 // A quality setting is a compression level only for lossy formats: a wrong
 // row would shrink a PNG (MagickCore reads it as a zlib level), and a JPEG
 // or WebP once kept the quality its source was read with.
-TEST(FormatFacts, QualityChangesTheFileOnlyWhereItMeansLossyCompression) {
+TEST(FormatFacts, QualityChangesTheFileOnlyWhereItMeansLossyCompression)
+{
     const std::string folder = NewFolder("quality");
     WriteFile(folder + "/a.png", MakePicture("PNG", 96, 64));
     struct Case {

@@ -26,12 +26,14 @@ struct Report {
 struct ChildRun {
     std::vector<Report> reports;
     bool killed = false;
-    std::string end;  // the child's last line when it was not killed
+    std::string end; // the child's last line when it was not killed
 };
 
 // Converts in a child process that waits for an answer at every save
 // report; kills it at report `killAt` (counted from 0), or never when negative.
-ChildRun ConvertInChild(const char* program, const std::string& source, const std::string& target, const std::string& format, int killAt) {
+ChildRun ConvertInChild(const char* program, const std::string& source, const std::string& target,
+                        const std::string& format, int killAt)
+{
     static const std::string temporary = NewFolder("kill-temporary");
     ChildProcess child({program, source, target, format, temporary});
     ChildRun run;
@@ -55,7 +57,8 @@ ChildRun ConvertInChild(const char* program, const std::string& source, const st
 
 // The reports to kill at: the first, the first, middle and last of the
 // longest write (the steps with the largest total) and the very last.
-std::vector<int> KillPoints(const std::vector<Report>& reports) {
+std::vector<int> KillPoints(const std::vector<Report>& reports)
+{
     int largest = 0;
     for (const Report& r : reports)
         largest = std::max(largest, r.total);
@@ -71,13 +74,15 @@ std::vector<int> KillPoints(const std::vector<Report>& reports) {
 
 // The file's bytes without the MPC header's "date:" lines, which tell when
 // the conversion ran.
-Bytes Undated(const Bytes& data) {
+Bytes Undated(const Bytes& data)
+{
     static const std::string kMpc = "id=MagickPixelCache";
     if (data.size() < kMpc.size() || !std::equal(kMpc.begin(), kMpc.end(), data.begin()))
         return data;
     Bytes kept;
     for (size_t at = 0; at < data.size();) {
-        const size_t end = std::min<size_t>(std::find(data.begin() + at, data.end(), '\n') - data.begin() + 1, data.size());
+        const size_t end =
+            std::min<size_t>(std::find(data.begin() + at, data.end(), '\n') - data.begin() + 1, data.size());
         if (std::string(data.begin() + at, data.begin() + end).rfind("date:", 0) != 0)
             kept.insert(kept.end(), data.begin() + at, data.begin() + end);
         at = end;
@@ -85,10 +90,12 @@ Bytes Undated(const Bytes& data) {
     return kept;
 }
 
-std::string Describe(const std::string& folder) {
+std::string Describe(const std::string& folder)
+{
     std::string text;
     for (const std::string& name : ListFolder(folder))
-        text += (text.empty() ? "" : ", ") + name + " (" + std::to_string(ReadFile(folder + "/" + name).size()) + " bytes)";
+        text +=
+            (text.empty() ? "" : ", ") + name + " (" + std::to_string(ReadFile(folder + "/" + name).size()) + " bytes)";
     return text.empty() ? "nothing" : text;
 }
 
@@ -97,12 +104,13 @@ bool Temporary(const std::string& name) { return name.rfind(".converting-", 0) =
 
 // Kills `program` converting at several save reports and checks each time
 // what is left; names `Temporary` allows may remain beside the outputs.
-void KillWhileSaving(const char* program, bool hiddenAllowed) {
+void KillWhileSaving(const char* program, bool hiddenAllowed)
+{
     struct Case {
         const char* name;
         const char* source;
         const char* format;
-        std::vector<std::string> outputs;  // the target first
+        std::vector<std::string> outputs; // the target first
     };
     const Case cases[] = {{"PNG to BMP", "big.png", "BMP", {"out.bmp"}},
                           {"HEIC to JPEG, streamed", "big.heic", "JPG", {"out.jpg"}},
@@ -139,22 +147,28 @@ void KillWhileSaving(const char* program, bool hiddenAllowed) {
             std::vector<std::string> left = ListFolder(folder);
             if (hiddenAllowed)
                 std::erase_if(left, Temporary);
-            bool reservation = left == std::vector<std::string>{c.outputs[0]} && ReadFile(folder + "/" + c.outputs[0]).empty();
+            bool reservation =
+                left == std::vector<std::string>{c.outputs[0]} && ReadFile(folder + "/" + c.outputs[0]).empty();
             bool picture = left == expected;
             for (size_t i = 0; picture && i < c.outputs.size(); ++i)
                 picture = Undated(ReadFile(folder + "/" + c.outputs[i])) == complete[i];
             const Report& at = full.reports[point];
             std::cout << c.name << ": killed at save report " << point + 1 << " of " << full.reports.size() << " ("
                       << at.done << "/" << at.total << "), left " << Describe(folder)
-                      << (reservation ? ": the empty reservation" : picture ? ": the complete picture" : "") << "\n";
-            EXPECT_TRUE(reservation || picture) << c.name << " killed at report " << point << " left " << Describe(folder);
+                      << (reservation ? ": the empty reservation"
+                          : picture   ? ": the complete picture"
+                                      : "")
+                      << "\n";
+            EXPECT_TRUE(reservation || picture)
+                << c.name << " killed at report " << point << " left " << Describe(folder);
         }
     }
 }
 
 TEST(Kill, DuringTheSaveLeavesTheEmptyReservationOrTheCompletePicture) { KillWhileSaving(CONVERT_CHILD, false); }
 
-TEST(Kill, WithoutUnnamedFilesOnlyAHiddenTemporaryNameMayRemain) {
+TEST(Kill, WithoutUnnamedFilesOnlyAHiddenTemporaryNameMayRemain)
+{
     KillWhileSaving(CONVERT_CHILD_NO_UNNAMED_FILES, true);
 }
 

@@ -11,13 +11,15 @@
 namespace test {
 namespace {
 
-uint32_t At32(const unsigned char* bytes, size_t offset) {
+uint32_t At32(const unsigned char* bytes, size_t offset)
+{
     uint32_t value;
     std::memcpy(&value, bytes + offset, sizeof value);
     return value;
 }
 
-TEST(ImgConvertInfo, AnalysisFillsTheFixedOffsets) {
+TEST(ImgConvertInfo, AnalysisFillsTheFixedOffsets)
+{
     const std::string folder = NewFolder("info");
     const std::string good = folder + "/photo.png", bad = folder + "/broken.jpg";
     const Bytes png = MakePicture("PNG", 40, 30);
@@ -51,7 +53,8 @@ TEST(ImgConvertInfo, AnalysisFillsTheFixedOffsets) {
     }
 }
 
-TEST(Conversion, HeicToJpgAndPngKeepSizeAndReportEveryStage) {
+TEST(Conversion, HeicToJpgAndPngKeepSizeAndReportEveryStage)
+{
     const std::string folder = NewFolder("heic");
     const std::string source = folder + "/IMG_0001.heic";
     WriteFile(source, MakeHeif("HEVC", 96, 64));
@@ -79,7 +82,8 @@ TEST(Conversion, HeicToJpgAndPngKeepSizeAndReportEveryStage) {
     }
 }
 
-TEST(Conversion, EverydayFormatsRoundTrip) {
+TEST(Conversion, EverydayFormatsRoundTrip)
+{
     const std::string folder = NewFolder("everyday");
     struct Case {
         const char* sourceCoder;
@@ -87,7 +91,7 @@ TEST(Conversion, EverydayFormatsRoundTrip) {
         const char* format;
         const char* expectMagick;
     };
-    const Case cases[] = {{"JPEG", "jpg", "PNG", "PNG"}, {"PNG", "png", "JPG", "JPEG"},
+    const Case cases[] = {{"JPEG", "jpg", "PNG", "PNG"},  {"PNG", "png", "JPG", "JPEG"},
                           {"PNG", "png", "JPEG", "JPEG"}, {"JPEG", "jpeg", "JPG", "JPEG"},
                           {"PNG", "png", "WEBP", "WEBP"}, {"JPEG", "jpg", "BMP", "BMP"}};
     for (const Case& c : cases) {
@@ -103,7 +107,8 @@ TEST(Conversion, EverydayFormatsRoundTrip) {
     }
 }
 
-TEST(Conversion, TransparentPictureToJpgGetsAWhiteBackground) {
+TEST(Conversion, TransparentPictureToJpgGetsAWhiteBackground)
+{
     const std::string folder = NewFolder("alpha");
     WriteFile(folder + "/a.png", MakePicture("PNG", 40, 40, true));
     const Outcome outcome = Convert(folder + "/a.png", folder + "/a.jpg");
@@ -114,7 +119,8 @@ TEST(Conversion, TransparentPictureToJpgGetsAWhiteBackground) {
     EXPECT_GT(right.b, 150);
 }
 
-TEST(Orientation, PhotosComeOutUprightExactlyOnce) {
+TEST(Orientation, PhotosComeOutUprightExactlyOnce)
+{
     const std::string folder = NewFolder("orient");
     // A 64 x 32 picture stored with "turn 90 degrees clockwise" (EXIF 6) is
     // shown 32 wide and 64 high with its red corner at the top right.
@@ -146,7 +152,8 @@ TEST(Orientation, PhotosComeOutUprightExactlyOnce) {
     EXPECT_EQ(ExifValue(ReadFile(folder + "/phone.heic.JPG"), "JPEG", "Orientation"), "1");
 }
 
-TEST(Orientation, EveryTurnAndMirrorOfAHeicComesOutUpright) {
+TEST(Orientation, EveryTurnAndMirrorOfAHeicComesOutUpright)
+{
     // Where the stored picture's red top-left corner shows for each EXIF
     // orientation: JPG turns the planes as it writes them (or leaves a
     // mirror to libheif), PNG takes libheif's upright picture.
@@ -182,7 +189,8 @@ struct PngChunks {
     std::vector<std::string> types;
     Bytes exif;
 };
-PngChunks ReadPngChunks(const Bytes& png) {
+PngChunks ReadPngChunks(const Bytes& png)
+{
     PngChunks chunks;
     auto be32 = [&](size_t at) {
         return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
@@ -201,16 +209,15 @@ PngChunks ReadPngChunks(const Bytes& png) {
 }
 
 // The orientation value an EXIF block (TIFF data) stores; -1 without the tag.
-int TiffOrientation(const Bytes& tiff) {
+int TiffOrientation(const Bytes& tiff)
+{
     if (tiff.size() < 8)
         return -1;
     const bool little = tiff[0] == 'I';
     auto get16 = [&](size_t at) {
         return little ? unsigned(tiff[at] | tiff[at + 1] << 8) : unsigned(tiff[at] << 8 | tiff[at + 1]);
     };
-    auto get32 = [&](size_t at) {
-        return little ? get16(at) | get16(at + 2) << 16 : get16(at) << 16 | get16(at + 2);
-    };
+    auto get32 = [&](size_t at) { return little ? get16(at) | get16(at + 2) << 16 : get16(at) << 16 | get16(at + 2); };
     const size_t ifd = get32(4);
     if (ifd + 2 > tiff.size())
         return -1;
@@ -224,7 +231,8 @@ int TiffOrientation(const Bytes& tiff) {
 // eXIf chunk after the picture data, where readers that stop at the data
 // never see it. Each source orientation must give an upright picture whose
 // EXIF says 1, before the first IDAT.
-TEST(Orientation, PngFromATurnedPhotoSaysUprightBeforeThePictureData) {
+TEST(Orientation, PngFromATurnedPhotoSaysUprightBeforeThePictureData)
+{
     const std::string folder = NewFolder("png-exif");
     struct Case {
         std::string source;
@@ -254,7 +262,8 @@ TEST(Orientation, PngFromATurnedPhotoSaysUprightBeforeThePictureData) {
     }
 }
 
-TEST(Depth, TenBitSourcesKeepSixteenBitsWhereTheOutputHoldsThem) {
+TEST(Depth, TenBitSourcesKeepSixteenBitsWhereTheOutputHoldsThem)
+{
     const std::string folder = NewFolder("depth");
     WriteFile(folder + "/deep.hif", MakeHeif("HEVC", 32, 32, 10));
     struct Case {
@@ -269,7 +278,8 @@ TEST(Depth, TenBitSourcesKeepSixteenBitsWhereTheOutputHoldsThem) {
     }
 }
 
-TEST(Dpi, ResolutionIsStoredWhereTheFormatHoldsIt) {
+TEST(Dpi, ResolutionIsStoredWhereTheFormatHoldsIt)
+{
     const std::string folder = NewFolder("dpi");
     WriteFile(folder + "/p.png", MakePicture("PNG", 20, 20));
     WriteFile(folder + "/h.heic", MakeHeif("HEVC", 32, 32));
@@ -293,7 +303,8 @@ TEST(Dpi, ResolutionIsStoredWhereTheFormatHoldsIt) {
 namespace test {
 namespace {
 
-TEST(Icons, LargePicturesAreFittedIntoTheIconSize) {
+TEST(Icons, LargePicturesAreFittedIntoTheIconSize)
+{
     const std::string folder = NewFolder("icon");
     WriteFile(folder + "/wide.png", MakePicture("PNG", 600, 300));
     const Outcome outcome = Convert(folder + "/wide.png", folder + "/wide.ico", As("ICO"));
@@ -303,7 +314,8 @@ TEST(Icons, LargePicturesAreFittedIntoTheIconSize) {
     EXPECT_EQ(size.height, 128u);
 }
 
-TEST(Mpc, ThePixelFileNeverReplacesAnExistingFile) {
+TEST(Mpc, ThePixelFileNeverReplacesAnExistingFile)
+{
     const std::string folder = NewFolder("mpc");
     WriteFile(folder + "/a.png", MakePicture("PNG", 20, 10));
     const Bytes mine = {'m', 'i', 'n', 'e'};

@@ -23,14 +23,16 @@ using Code = ImgErrorCode;
 
 // Runs `read` on its own thread, so that a read blocked on the pipe fails
 // the test instead of hanging it.
-Outcome ReadGuarded(const std::string& path, const std::function<Outcome()>& read) {
+Outcome ReadGuarded(const std::string& path, const std::function<Outcome()>& read)
+{
     auto result = std::async(std::launch::async, read);
     testsupport::WaitForUnblocking(
         path, [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     return result.get();
 }
 
-Outcome ReadInfo(const std::string& path) {
+Outcome ReadInfo(const std::string& path)
+{
     IImgConvert* object = CrceateImgConvert();
     ImgConvertInfo info{};
     object->ReadImageInfo(&info, path.c_str(), 0, 0);
@@ -42,7 +44,8 @@ Outcome ReadInfo(const std::string& path) {
     return outcome;
 }
 
-void MakeSocket(const std::string& path, int& fd) {
+void MakeSocket(const std::string& path, int& fd)
+{
     fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(fd, 0);
     sockaddr_un address{};
@@ -52,7 +55,8 @@ void MakeSocket(const std::string& path, int& fd) {
     ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
 }
 
-TEST(SpecialFiles, APipeADeviceOrASocketIsRefusedAtOnceAndNamed) {
+TEST(SpecialFiles, APipeADeviceOrASocketIsRefusedAtOnceAndNamed)
+{
     const std::string folder = NewFolder("special");
     testsupport::MakeNamedPipe(folder + "/photo.jpg");
     std::filesystem::create_symlink("/dev/null", folder + "/null.png");
@@ -81,7 +85,8 @@ TEST(SpecialFiles, APipeADeviceOrASocketIsRefusedAtOnceAndNamed) {
     close(socketFd);
 }
 
-TEST(SpecialFiles, ALinkToAPictureReads) {
+TEST(SpecialFiles, ALinkToAPictureReads)
+{
     const std::string folder = NewFolder("linked");
     WriteFile(folder + "/a.png", MakePicture("PNG", 12, 8));
     std::filesystem::create_symlink("a.png", folder + "/link.png");

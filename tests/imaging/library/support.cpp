@@ -18,7 +18,8 @@ namespace test {
 namespace {
 
 struct Environment : ::testing::Environment {
-    void SetUp() override {
+    void SetUp() override
+    {
         const std::string log = Scratch() + "/Errorlog.txt";
         OnInitMagick(Scratch().c_str(), Scratch().c_str(), log.c_str());
     }
@@ -30,7 +31,8 @@ struct ImageDeleter {
 };
 using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
 
-Image* Generate(size_t width, size_t height, bool alpha, int shade) {
+Image* Generate(size_t width, size_t height, bool alpha, int shade)
+{
     std::vector<unsigned char> pixels(width * height * 4);
     for (size_t y = 0; y < height; ++y)
         for (size_t x = 0; x < width; ++x) {
@@ -55,7 +57,8 @@ Image* Generate(size_t width, size_t height, bool alpha, int shade) {
     return image;
 }
 
-Bytes Encode(Image* image, const std::string& coder, bool all) {
+Bytes Encode(Image* image, const std::string& coder, bool all)
+{
     ImageInfo* info = AcquireImageInfo();
     ExceptionInfo* exception = AcquireExceptionInfo();
     std::snprintf(info->filename, sizeof info->filename, "%s:", coder.c_str());
@@ -74,7 +77,8 @@ Bytes Encode(Image* image, const std::string& coder, bool all) {
     return out;
 }
 
-Image* Decode(const Bytes& data, const std::string& coder, bool ping) {
+Image* Decode(const Bytes& data, const std::string& coder, bool ping)
+{
     ImageInfo* info = AcquireImageInfo();
     ExceptionInfo* exception = AcquireExceptionInfo();
     if (!coder.empty()) {
@@ -90,32 +94,37 @@ Image* Decode(const Bytes& data, const std::string& coder, bool ping) {
 
 } // namespace
 
-const std::string& Scratch() {
+const std::string& Scratch()
+{
     static const TempDir folder;
     static const std::string path = folder.File();
     return path;
 }
 
-std::string NewFolder(const std::string& name) {
+std::string NewFolder(const std::string& name)
+{
     static std::atomic<int> counter{0};
     const std::string path = Scratch() + "/" + name + "-" + std::to_string(++counter);
     std::filesystem::create_directories(path);
     return path;
 }
 
-Bytes ReadFile(const std::string& path) {
+Bytes ReadFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteFile(const std::string& path, const Bytes& data) {
+void WriteFile(const std::string& path, const Bytes& data)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
-std::vector<std::string> ListFolder(const std::string& folder) {
+std::vector<std::string> ListFolder(const std::string& folder)
+{
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -123,14 +132,18 @@ std::vector<std::string> ListFolder(const std::string& folder) {
     return names;
 }
 
-Bytes MakePicture(const std::string& coder, size_t width, size_t height, bool alpha,
-                  const std::string& exifOrientation) {
+Bytes MakePicture(const std::string& coder, size_t width, size_t height, bool alpha, const std::string& exifOrientation)
+{
     ImagePtr image(Generate(width, height, alpha, 0));
     if (!exifOrientation.empty()) {
         // A camera's EXIF block holding only the orientation tag.
-        const unsigned char exif[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0,
-                                      1, 0, 0, 0, static_cast<unsigned char>(std::stoi(exifOrientation)), 0, 0, 0,
-                                      0, 0, 0, 0};
+        const unsigned char exif[] = {'E', 'x',  'i',  'f', 0,
+                                      0,   'I',  'I',  42,  0,
+                                      8,   0,    0,    0,   1,
+                                      0,   0x12, 0x01, 3,   0,
+                                      1,   0,    0,    0,   static_cast<unsigned char>(std::stoi(exifOrientation)),
+                                      0,   0,    0,    0,   0,
+                                      0,   0};
         StringInfo* profile = BlobToStringInfo(exif, sizeof exif);
         SetImageProfile(image.get(), "exif", profile);
         DestroyStringInfo(profile);
@@ -140,7 +153,8 @@ Bytes MakePicture(const std::string& coder, size_t width, size_t height, bool al
     return Encode(image.get(), coder, false);
 }
 
-Bytes MakeDescribedPicture(const std::string& coder, size_t width, size_t height, const std::string& icc, double dpi) {
+Bytes MakeDescribedPicture(const std::string& coder, size_t width, size_t height, const std::string& icc, double dpi)
+{
     ImagePtr image(Generate(width, height, false, 0));
     StringInfo* profile = BlobToStringInfo(icc.data(), icc.size());
     SetImageProfile(image.get(), "icc", profile);
@@ -150,7 +164,8 @@ Bytes MakeDescribedPicture(const std::string& coder, size_t width, size_t height
     return Encode(image.get(), coder, false);
 }
 
-std::string SmallRgbProfile() {
+std::string SmallRgbProfile()
+{
     std::string icc(132, '\0');
     auto put32 = [&](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -168,7 +183,8 @@ std::string SmallRgbProfile() {
     return icc;
 }
 
-Bytes MakeFrames(const std::string& coder, size_t width, size_t height, size_t frames) {
+Bytes MakeFrames(const std::string& coder, size_t width, size_t height, size_t frames)
+{
     Image* list = nullptr;
     for (size_t i = 0; i < frames; ++i)
         AppendImageToList(&list, Generate(width, height, false, static_cast<int>(i * 60)));
@@ -176,7 +192,8 @@ Bytes MakeFrames(const std::string& coder, size_t width, size_t height, size_t f
     return Encode(list, coder, true);
 }
 
-Bytes MakeHeif(const std::string& compression, size_t width, size_t height, int bits, int orientation) {
+Bytes MakeHeif(const std::string& compression, size_t width, size_t height, int bits, int orientation)
+{
     heif_context* context = heif_context_alloc();
     heif_encoder* encoder = nullptr;
     heif_context_get_encoder_for_format(context, compression == "AV1" ? heif_compression_AV1 : heif_compression_HEVC,
@@ -216,8 +233,9 @@ Bytes MakeHeif(const std::string& compression, size_t width, size_t height, int 
     heif_encoding_options_free(options);
     if (handle && orientation != 1) {
         // Phones also record the rotation in EXIF; a reader must not apply both.
-        const uint8_t exif[] = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
-                                static_cast<uint8_t>(orientation), 0, 0, 0, 0, 0, 0, 0};
+        const uint8_t exif[] = {
+            'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, static_cast<uint8_t>(orientation),
+            0,   0,   0,  0, 0, 0, 0};
         heif_context_add_exif_metadata(context, handle, exif, sizeof exif);
     }
     if (handle)
@@ -225,7 +243,8 @@ Bytes MakeHeif(const std::string& compression, size_t width, size_t height, int 
     heif_image_release(image);
     heif_encoder_release(encoder);
     struct Writer {
-        static heif_error Write(heif_context*, const void* data, size_t size, void* userdata) {
+        static heif_error Write(heif_context*, const void* data, size_t size, void* userdata)
+        {
             auto* bytes = static_cast<Bytes*>(userdata);
             bytes->insert(bytes->end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
             return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
@@ -237,7 +256,8 @@ Bytes MakeHeif(const std::string& compression, size_t width, size_t height, int 
     return out;
 }
 
-Rgb PixelAt(const Bytes& data, const std::string& coder, long x, long y) {
+Rgb PixelAt(const Bytes& data, const std::string& coder, long x, long y)
+{
     ImagePtr image(Decode(data, coder, false));
     if (!image)
         return {-1, -1, -1};
@@ -249,14 +269,16 @@ Rgb PixelAt(const Bytes& data, const std::string& coder, long x, long y) {
 }
 
 Bytes EncodePixels(const std::string& coder, size_t width, size_t height, const std::string& map,
-                   const std::vector<unsigned char>& samples) {
+                   const std::vector<unsigned char>& samples)
+{
     ExceptionInfo* exception = AcquireExceptionInfo();
     ImagePtr image(ConstituteImage(width, height, map.c_str(), CharPixel, samples.data(), exception));
     DestroyExceptionInfo(exception);
     return image ? Encode(image.get(), coder, false) : Bytes{};
 }
 
-Rgba RgbaAt(const Bytes& data, const std::string& coder, long x, long y) {
+Rgba RgbaAt(const Bytes& data, const std::string& coder, long x, long y)
+{
     ImagePtr image(Decode(data, coder, false));
     if (!image)
         return {-1, -1, -1, -1};
@@ -267,7 +289,8 @@ Rgba RgbaAt(const Bytes& data, const std::string& coder, long x, long y) {
     return {rgba[0], rgba[1], rgba[2], image->matte ? rgba[3] : 255};
 }
 
-Size Measure(const Bytes& data, const std::string& coder) {
+Size Measure(const Bytes& data, const std::string& coder)
+{
     ImagePtr image(Decode(data, coder, false));
     Size size;
     if (image) {
@@ -283,7 +306,8 @@ Size Measure(const Bytes& data, const std::string& coder) {
 
 namespace {
 
-Pixels ExportPixels(Image* image, ExceptionInfo* exception) {
+Pixels ExportPixels(Image* image, ExceptionInfo* exception)
+{
     Pixels pixels;
     if (!image) {
         pixels.error = exception->reason ? exception->reason : "no picture";
@@ -301,7 +325,8 @@ Pixels ExportPixels(Image* image, ExceptionInfo* exception) {
 
 } // namespace
 
-Pixels DecodePixels(const Bytes& data, const std::string& coder) {
+Pixels DecodePixels(const Bytes& data, const std::string& coder)
+{
     ImagePtr image(Decode(data, coder, false));
     ExceptionInfo* exception = AcquireExceptionInfo();
     Pixels pixels = ExportPixels(image.get(), exception);
@@ -309,7 +334,8 @@ Pixels DecodePixels(const Bytes& data, const std::string& coder) {
     return pixels;
 }
 
-std::vector<Pixels> ReadPixelsAsConvert(const std::vector<std::string>& paths) {
+std::vector<Pixels> ReadPixelsAsConvert(const std::vector<std::string>& paths)
+{
     // One shell runs the commands side by side; each writes a binary PPM
     // beside its file, whose first frame is kept. No "[0]" after the name:
     // for PCD it picks the smallest of the stored sizes, not a frame.
@@ -331,7 +357,8 @@ std::vector<Pixels> ReadPixelsAsConvert(const std::vector<std::string>& paths) {
     return all;
 }
 
-double MeanDifference(const Pixels& a, const Pixels& b) {
+double MeanDifference(const Pixels& a, const Pixels& b)
+{
     if (a.rgb.size() != b.rgb.size() || a.rgb.empty())
         return 255;
     double sum = 0;
@@ -340,7 +367,8 @@ double MeanDifference(const Pixels& a, const Pixels& b) {
     return sum / double(a.rgb.size());
 }
 
-std::string ExifValue(const Bytes& data, const std::string& coder, const std::string& key) {
+std::string ExifValue(const Bytes& data, const std::string& coder, const std::string& key)
+{
     ImagePtr image(Decode(data, coder, false));
     if (!image)
         return "";
@@ -348,7 +376,8 @@ std::string ExifValue(const Bytes& data, const std::string& coder, const std::st
     return value ? value : "";
 }
 
-std::string Profile(const Bytes& data, const std::string& coder, const std::string& name) {
+std::string Profile(const Bytes& data, const std::string& coder, const std::string& name)
+{
     ImagePtr image(Decode(data, coder, false));
     const StringInfo* profile = image ? GetImageProfile(image.get(), name.c_str()) : nullptr;
     if (!profile)
@@ -356,7 +385,8 @@ std::string Profile(const Bytes& data, const std::string& coder, const std::stri
     return std::string(reinterpret_cast<const char*>(GetStringInfoDatum(profile)), GetStringInfoLength(profile));
 }
 
-bool RecordingMonitor::OnProgress(const char* tag, int done, int total) {
+bool RecordingMonitor::OnProgress(const char* tag, int done, int total)
+{
     events.push_back({tag ? tag : "", done, total});
     // Cancels in the middle of the step, not at its first or last report.
     if (!m_cancelOn.empty() && tag && std::string(tag).rfind(m_cancelOn, 0) == 0 && done > 0 && done < total)
@@ -364,7 +394,8 @@ bool RecordingMonitor::OnProgress(const char* tag, int done, int total) {
     return true;
 }
 
-Outcome Convert(const std::string& source, const std::string& target, const Options& options) {
+Outcome Convert(const std::string& source, const std::string& target, const Options& options)
+{
     Outcome outcome;
     IImgConvert* object = CrceateImgConvert();
     RecordingMonitor monitor(0, options.cancelOnTag);

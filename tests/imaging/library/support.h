@@ -54,7 +54,7 @@ struct Rgb {
 Rgb PixelAt(const Bytes& data, const std::string& coder, long x, long y);
 struct Size {
     size_t width = 0, height = 0, depth = 0, frames = 0;
-    double dpi = 0;  // horizontal resolution in pixels per inch
+    double dpi = 0; // horizontal resolution in pixels per inch
     std::string magick;
 };
 // Size and depth as MagickCore sees the bytes (coder "" lets it sniff).
@@ -84,7 +84,10 @@ struct Event {
 // with 0 < done < total (when set).
 class RecordingMonitor : public IMonitorProgress {
 public:
-    explicit RecordingMonitor(int stage, std::string cancelOnTag = "") : m_stage(stage), m_cancelOn(std::move(cancelOnTag)) {}
+    explicit RecordingMonitor(int stage, std::string cancelOnTag = "")
+        : m_stage(stage), m_cancelOn(std::move(cancelOnTag))
+    {
+    }
     bool OnProgress(const char* tag, int done, int total) override;
     int GetStage() override { return m_stage; }
     bool IsCancelled() override { return m_cancel.load(); }
@@ -106,10 +109,28 @@ struct Options {
     std::string cancelOnTag;
     bool cancelledBefore = false;
 
-    Options& Format(std::string name) { format = std::move(name); return *this; }
-    Options& Resize(unsigned w, unsigned h) { resize = true; width = w; height = h; return *this; }
-    Options& Dpi(double value) { dpi = value; return *this; }
-    Options& CancelOn(std::string tag) { cancelOnTag = std::move(tag); return *this; }
+    Options& Format(std::string name)
+    {
+        format = std::move(name);
+        return *this;
+    }
+    Options& Resize(unsigned w, unsigned h)
+    {
+        resize = true;
+        width = w;
+        height = h;
+        return *this;
+    }
+    Options& Dpi(double value)
+    {
+        dpi = value;
+        return *this;
+    }
+    Options& CancelOn(std::string tag)
+    {
+        cancelOnTag = std::move(tag);
+        return *this;
+    }
 };
 inline Options As(std::string format) { return Options().Format(std::move(format)); }
 
@@ -117,7 +138,7 @@ struct Outcome {
     bool ok = false;
     std::string error;
     ImgErrorCode code = ImgErrorCode::Ok;
-    std::string warning;  // after a read that worked
+    std::string warning; // after a read that worked
     std::vector<Event> events;
     uint32_t readWidth = 0, readHeight = 0;
 };

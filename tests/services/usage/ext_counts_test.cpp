@@ -12,7 +12,7 @@ TEST(PathExt, TextAfterTheLastDotOfTheFileName)
         {L"", L""},
         {L"/home/u/photo", L""},
         {L"/home/u/file.HEIC", L"HEIC"}, // case kept
-        {L"/home/u/.hidden", L""}, // a hidden name has no extension
+        {L"/home/u/.hidden", L""},       // a hidden name has no extension
         {L"/home/u/file.", L""},
         {L"/home/u/t.tar.gz", L"gz"},
         {L"photo.jpg", L"jpg"},

@@ -144,8 +144,7 @@ TEST_F(AboutPageTest, EachAccountPageFromTheServiceIsDrawnInTheDialogAtItsSize)
     const Case cases[] = {
         {1, "/Index/UserLogin/DoMergeLogin", ServicePage(400, 480, "Sign in"), "login_page.png"},
         {4, "/Index/UserLogin/UserCenterNew", ServicePage(460, 560, "Your account"), "user_center_page.png"},
-        {5, "/Index/UserLogin/About", ServicePage(750, 470, "About Brivano HEIC to JPG Converter"),
-         "about_page.png"},
+        {5, "/Index/UserLogin/About", ServicePage(750, 470, "About Brivano HEIC to JPG Converter"), "about_page.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -20,7 +20,7 @@ TEST(PageAddress, OnlyTheOriginsOfTheServicesBasesAreTheServices)
         {L"HTTPS://ACCOUNT.EXAMPLE:443/", true},
         {L"https://account.example", true},
         {L"http://127.0.0.1:8080/other", true},
-        {L"http://account.example/", false},      // another scheme
+        {L"http://account.example/", false},       // another scheme
         {L"https://account.example:8443/", false}, // another port
         {L"http://127.0.0.1/", false},
         {L"http://127.0.0.1:8081/", false},

@@ -255,8 +255,8 @@ TEST_F(PageFunctionsTest, ThroughTheEngineOnlyTheServicesOwnPageCallsAndLeavesTh
         // The main frame stays on the service's pages; a link the user
         // clicked opens in the browser instead, once per press.
         navigations.push_back(engine.Navigate(view, L"https://pages.test:443/Index/Other?x=1"));
-        navigations.push_back(engine.Navigate(view, L"http://pages.test/"));          // another scheme
-        navigations.push_back(engine.Navigate(view, L"https://pages.test:8443/"));    // another port
+        navigations.push_back(engine.Navigate(view, L"http://pages.test/"));       // another scheme
+        navigations.push_back(engine.Navigate(view, L"https://pages.test:8443/")); // another port
         navigations.push_back(engine.Navigate(view, L"https://evil.test/"));
         navigations.push_back(engine.Navigate(view, L"https://pages.test.evil.test/"));
         navigations.push_back(engine.Navigate(view, L"https://pages.test@evil.test/"));

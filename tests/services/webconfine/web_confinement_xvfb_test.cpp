@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "env_override.h"
+#include "home_with_downloads.h"
 #include "program_ui_setup.h"
 #include "recording_desktop.h"
 #include "service_setting_override.h"
@@ -28,7 +29,6 @@
 #include "soui/values.h"
 #include "soui_gtk/desktop.h"
 #include "temp_dir.h"
-#include "home_with_downloads.h"
 #include "test_server.h"
 #include "wait.h"
 #include "web/page_functions.h"
@@ -195,10 +195,7 @@ protected:
     std::string Address() const { return Wke().wkeGetURL(web->GetWebView()); }
 
     // Loads a page of the service through the control; true when it loaded.
-    bool Show(const std::string& path)
-    {
-        return Load(service.url(path)) == 0;
-    }
+    bool Show(const std::string& path) { return Load(service.url(path)) == 0; }
     // The control's load of `url`: its result, or 1 when none came.
     int Load(const std::string& url)
     {
@@ -281,9 +278,8 @@ TEST_F(WebConfinementTest, NoResponseAPageAsksForIsSavedAsAFile)
         switch (c.way) {
         case Way::Frame: {
             const std::size_t before = service.count("/blank");
-            service.on("/framed", [url = c.url](const httptest::Request&) {
-                return Html("<iframe src='" + url + "'></iframe>");
-            });
+            service.on("/framed",
+                       [url = c.url](const httptest::Request&) { return Html("<iframe src='" + url + "'></iframe>"); });
             // The page finishes only once its frame's response is decided.
             EXPECT_TRUE(Show("/framed"));
             EXPECT_EQ(service.count("/blank"), before);
@@ -346,14 +342,14 @@ TEST_F(WebConfinementTest, TheViewLeavesTheServiceForNoLocalFileDataAddressOrOth
         const int changes = host.urlChanges;
         ++code;
         if (c.turn == Turn::Marker) {
-            RunInPage(c.script + ";setTimeout(function(){var f=document.createElement('iframe');"
-                                 "f.onload=function(){jsLoginDlgNotify(" +
+            RunInPage(c.script +
+                      ";setTimeout(function(){var f=document.createElement('iframe');"
+                      "f.onload=function(){jsLoginDlgNotify(" +
                       std::to_string(code) + ",'')};f.src='/marker';document.body.appendChild(f);},0);");
             EXPECT_TRUE(WaitForCode(code));
         } else {
             RunInPage(c.script);
-            EXPECT_TRUE(
-                testsupport::PumpUntil([&] { return host.urlChanges > changes && Address() == blank; }));
+            EXPECT_TRUE(testsupport::PumpUntil([&] { return host.urlChanges > changes && Address() == blank; }));
         }
         if (c.script.starts_with("window.open")) {
             EXPECT_EQ(other.count("/page"), asked) << "nobody is asked for a refused new window";
@@ -412,7 +408,7 @@ TEST_F(WebConfinementTest, OnlyTheServicesMainFrameCallsThePageFunctions)
     // Pages that are not the service's: the view does not show them at all.
     const std::string calling = std::string("<script>") + kEveryCall + "</script>";
     s_home->Root().Put("pages/calls.html", "<!DOCTYPE html><html><body>" + calling + "<img src='" +
-                                        service.url("/file-ran") + "'></body></html>");
+                                               service.url("/file-ran") + "'></body></html>");
     other.on("/calls", [calling, ran = service.url("/other-ran")](const httptest::Request&) {
         return Html(calling + "<img src='" + ran + "'>");
     });

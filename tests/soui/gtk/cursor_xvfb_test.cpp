@@ -46,9 +46,9 @@ TEST_F(CursorXvfbTest, EachLookPutsItsNamedCursorOnTheWindow)
         CursorKind kind;
         const char* name;
     };
-    const Case cases[] = {{CursorKind::Hand, "pointer"},      {CursorKind::IBeam, "text"},
-                          {CursorKind::SizeWE, "ew-resize"},  {CursorKind::SizeNS, "ns-resize"},
-                          {CursorKind::SizeAll, "move"},      {CursorKind::Wait, "wait"},
+    const Case cases[] = {{CursorKind::Hand, "pointer"},     {CursorKind::IBeam, "text"},
+                          {CursorKind::SizeWE, "ew-resize"}, {CursorKind::SizeNS, "ns-resize"},
+                          {CursorKind::SizeAll, "move"},     {CursorKind::Wait, "wait"},
                           {CursorKind::Arrow, "default"}};
     std::set<GdkCursor*> seen;
     for (const Case& c : cases) {

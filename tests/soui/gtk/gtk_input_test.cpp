@@ -14,11 +14,22 @@ TEST(GtkInput, KeyValuesBecomeVirtualKeys)
         guint keyval;
         UINT vk;
     } cases[] = {
-        {GDK_KEY_a, 'A'},          {GDK_KEY_Z, 'Z'},         {GDK_KEY_7, '7'},           {GDK_KEY_F5, VK_F1 + 4},
-        {GDK_KEY_Return, VK_RETURN}, {GDK_KEY_KP_Enter, VK_RETURN}, {GDK_KEY_BackSpace, VK_BACK},
-        {GDK_KEY_ISO_Left_Tab, VK_TAB}, {GDK_KEY_Escape, VK_ESCAPE}, {GDK_KEY_Left, VK_LEFT},
-        {GDK_KEY_KP_Down, VK_DOWN}, {GDK_KEY_Delete, VK_DELETE}, {GDK_KEY_Shift_R, VK_SHIFT},
-        {GDK_KEY_Control_L, VK_CONTROL}, {GDK_KEY_Page_Down, VK_NEXT}, {GDK_KEY_dead_acute, 0},
+        {GDK_KEY_a, 'A'},
+        {GDK_KEY_Z, 'Z'},
+        {GDK_KEY_7, '7'},
+        {GDK_KEY_F5, VK_F1 + 4},
+        {GDK_KEY_Return, VK_RETURN},
+        {GDK_KEY_KP_Enter, VK_RETURN},
+        {GDK_KEY_BackSpace, VK_BACK},
+        {GDK_KEY_ISO_Left_Tab, VK_TAB},
+        {GDK_KEY_Escape, VK_ESCAPE},
+        {GDK_KEY_Left, VK_LEFT},
+        {GDK_KEY_KP_Down, VK_DOWN},
+        {GDK_KEY_Delete, VK_DELETE},
+        {GDK_KEY_Shift_R, VK_SHIFT},
+        {GDK_KEY_Control_L, VK_CONTROL},
+        {GDK_KEY_Page_Down, VK_NEXT},
+        {GDK_KEY_dead_acute, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VkFromKeyval(c.keyval), c.vk) << gdk_keyval_name(c.keyval);
@@ -110,10 +121,10 @@ TEST(DesktopText, FilterPatternsIgnoreTheCaseOfLetters)
         {L"*.JPG", "*.[jJ][pP][gG]"},
         {L"*", "*"},
         {L"IMG_??.*", "[iI][mM][gG]_??.*"},
-        {L"*.[ch]", "*.[ch]"},       // a bracket expression stays as written
-        {L"*.[]a]x", "*.[]a][xX]"},   // ']' first in brackets is a member
-        {L"\\*.a", "\\*.[aA]"},       // an escaped character stays
-        {L"*.\u00e9", "*.[\u00e9\u00c9]"},   // letters beyond ASCII too
+        {L"*.[ch]", "*.[ch]"},             // a bracket expression stays as written
+        {L"*.[]a]x", "*.[]a][xX]"},        // ']' first in brackets is a member
+        {L"\\*.a", "\\*.[aA]"},            // an escaped character stays
+        {L"*.\u00e9", "*.[\u00e9\u00c9]"}, // letters beyond ASCII too
         {L"*.7z", "*.7[zZ]"},
     };
     for (const auto& c : cases)

@@ -13,7 +13,7 @@
     X(void, FakeWkeFinishLoad, (wkeWebView view, bool success))                                                        \
     X(void, FakeWkeFailLoad, (wkeWebView view))                                                                        \
     X(long long, FakeWkeFire, (wkeWebView view, const char* event))                                                    \
-    X(int, FakeWkeNavigate, (wkeWebView view, const wchar_t* url, bool userClicked))                                  \
+    X(int, FakeWkeNavigate, (wkeWebView view, const wchar_t* url, bool userClicked))                                   \
     X(void, FakeWkeSetContentSize, (wkeWebView view, int width, int height))                                           \
     X(void, FakeWkeSetPixelColor, (wkeWebView view, unsigned int premultipliedArgb))                                   \
     X(void, FakeWkeSetCursor, (wkeWebView view, int kind))                                                             \

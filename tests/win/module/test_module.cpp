@@ -21,7 +21,10 @@ Counter g_counter;
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) void* getCounterInterface() { return static_cast<ICounter*>(&g_counter); }
+extern "C" __attribute__((visibility("default"))) void* getCounterInterface()
+{
+    return static_cast<ICounter*>(&g_counter);
+}
 
 extern "C" __attribute__((visibility("default"))) void* getNothing() { return nullptr; }
 

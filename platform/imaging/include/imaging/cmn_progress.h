@@ -11,8 +11,7 @@
 
 class CCMNProgress : public IMonitorProgress {
 public:
-    CCMNProgress(std::shared_ptr<std::atomic<int>> progress, std::shared_ptr<std::atomic<bool>> cancel,
-                 int stage);
+    CCMNProgress(std::shared_ptr<std::atomic<int>> progress, std::shared_ptr<std::atomic<bool>> cancel, int stage);
 
     bool OnProgress(const char* tag, int done, int total) override;
     int GetStage() override { return m_stage; }

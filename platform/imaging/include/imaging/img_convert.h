@@ -31,14 +31,14 @@ static_assert(sizeof(ImgConvertInfo) <= 2080);
 // The kind of the last failure, so that a caller acts on a code and never
 // on the wording of GetErrorText.
 enum class ImgErrorCode : int32_t {
-    Ok = 0,           // no failure yet
-    Cancelled,        // a monitor asked to stop
-    Unreadable,       // the source cannot be opened, is damaged or is empty
-    Unsupported,      // a format or content the library does not take
-    TooLarge,         // the picture or file exceeds what the library handles
-    CannotWrite,      // the output cannot be created, written or encoded
-    InvalidArgument,  // a setting out of range or an operation out of order
-    Missing,          // the source does not exist (any more)
+    Ok = 0,          // no failure yet
+    Cancelled,       // a monitor asked to stop
+    Unreadable,      // the source cannot be opened, is damaged or is empty
+    Unsupported,     // a format or content the library does not take
+    TooLarge,        // the picture or file exceeds what the library handles
+    CannotWrite,     // the output cannot be created, written or encoded
+    InvalidArgument, // a setting out of range or an operation out of order
+    Missing,         // the source does not exist (any more)
 };
 
 // Operations in the slot order the engine calls them; true is success.

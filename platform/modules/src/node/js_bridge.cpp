@@ -99,18 +99,17 @@ std::string RelaySource()
 
 WebKitUserScript* MainFrameScript(const std::string& source, const char* world)
 {
-    return world == nullptr ? webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)
-                            : webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-                                                               nullptr, nullptr);
+    return world == nullptr
+               ? webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)
+               : webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr);
 }
 
 void AddBinding(wkeWebView view, const std::string& name)
 {
-    if (view->boundHandlers.count(name) != 0 ||
-        !webkit_user_content_manager_register_script_message_handler_in_world(view->content, name.c_str(),
-                                                                              kBridgeWorld))
+    if (view->boundHandlers.count(name) != 0 || !webkit_user_content_manager_register_script_message_handler_in_world(
+                                                    view->content, name.c_str(), kBridgeWorld))
         return; // already there
     const std::string signal = "script-message-received::" + name;
     view->boundHandlers[name] = g_signal_connect_data(

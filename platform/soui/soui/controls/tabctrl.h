@@ -13,13 +13,13 @@
 namespace SOUI {
 
 SOUI_EVENT_BEGIN(EventTabSelChanging, 11000, L"on_tab_sel_changing")
-    int uOldSel = -1;
-    int uNewSel = -1;
-    bool bCancel = false;
+int uOldSel = -1;
+int uNewSel = -1;
+bool bCancel = false;
 SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventTabSelChanged, 11001, L"on_tab_sel_changed")
-    int uOldSel = -1;
-    int uNewSel = -1;
+int uOldSel = -1;
+int uNewSel = -1;
 SOUI_EVENT_END()
 
 class STabPage : public SWindow {

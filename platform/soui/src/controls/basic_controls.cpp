@@ -137,7 +137,11 @@ HRESULT SCheckBox::SetAttribute(const std::wstring& name, const std::wstring& va
     using C = SCheckBox;
     using V = const std::wstring&;
     static const AttrTable<SCheckBox> table = {
-        {L"checked", [](C& c, V v, bool) { c.SetCheck(ParseBool(v)); return S_OK; }},
+        {L"checked",
+         [](C& c, V v, bool) {
+             c.SetCheck(ParseBool(v));
+             return S_OK;
+         }},
         {L"boxSkin", [](C& c, V v, bool) { return SetSkinAttr(c, c.m_boxSkin, v); }},
     };
     if (auto hr = table.Apply(*this, name, value, loading))
@@ -203,7 +207,11 @@ HRESULT SRadioBox::SetAttribute(const std::wstring& name, const std::wstring& va
     using R = SRadioBox;
     using V = const std::wstring&;
     static const AttrTable<SRadioBox> table = {
-        {L"group", [](R& r, V v, bool) { r.m_group = v; return S_FALSE; }},
+        {L"group",
+         [](R& r, V v, bool) {
+             r.m_group = v;
+             return S_FALSE;
+         }},
         {L"checked",
          [](R& r, V v, bool loading) {
              // While loading each radio keeps what its markup says.
@@ -268,7 +276,11 @@ SLink::SLink()
 HRESULT SLink::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
     static const AttrTable<SLink> table = {
-        {L"href", [](SLink& l, const std::wstring& v, bool) { l.m_href = v; return S_FALSE; }},
+        {L"href",
+         [](SLink& l, const std::wstring& v, bool) {
+             l.m_href = v;
+             return S_FALSE;
+         }},
     };
     if (auto hr = table.Apply(*this, name, value, loading))
         return *hr;
@@ -284,13 +296,25 @@ HRESULT SProgress::SetAttribute(const std::wstring& name, const std::wstring& va
     static const AttrTable<SProgress> table = {
         {L"min",
          [](P& p, V v, bool) {
-             return ApplyIntAttr(v, [&p](int n) { p.SetRange(n, std::max(n, p.m_max)); return S_OK; });
+             return ApplyIntAttr(v, [&p](int n) {
+                 p.SetRange(n, std::max(n, p.m_max));
+                 return S_OK;
+             });
          }},
         {L"max",
          [](P& p, V v, bool) {
-             return ApplyIntAttr(v, [&p](int n) { p.SetRange(std::min(n, p.m_min), n); return S_OK; });
+             return ApplyIntAttr(v, [&p](int n) {
+                 p.SetRange(std::min(n, p.m_min), n);
+                 return S_OK;
+             });
          }},
-        {L"value", [](P& p, V v, bool) { return ApplyIntAttr(v, [&p](int n) { p.SetValue(n); return S_OK; }); }},
+        {L"value",
+         [](P& p, V v, bool) {
+             return ApplyIntAttr(v, [&p](int n) {
+                 p.SetValue(n);
+                 return S_OK;
+             });
+         }},
         {L"vertical", [](P& p, V v, bool) { return SetBoolAttr(p.m_vertical, v); }},
         {L"showPercent", [](P& p, V v, bool) { return SetBoolAttr(p.m_showPercent, v); }},
         {L"posSkin", [](P& p, V v, bool) { return SetSkinAttr(p, p.m_posSkin, v); }},

@@ -37,8 +37,16 @@ HRESULT SEdit::SetAttribute(const std::wstring& name, const std::wstring& value,
     using E = SEdit;
     using V = const std::wstring&;
     static const AttrTable<SEdit> table = {
-        {L"text", [](E& e, V v, bool) { e.SetText(ResolveValue(v)); return S_OK; }},
-        {L"cueText", [](E& e, V v, bool) { e.SetCueText(ResolveValue(v)); return S_OK; }},
+        {L"text",
+         [](E& e, V v, bool) {
+             e.SetText(ResolveValue(v));
+             return S_OK;
+         }},
+        {L"cueText",
+         [](E& e, V v, bool) {
+             e.SetCueText(ResolveValue(v));
+             return S_OK;
+         }},
         {L"cueColor", [](E& e, V v, bool) { return SetColorAttr(e.m_colorCue, v); }},
         {L"colorCue", [](E& e, V v, bool) { return SetColorAttr(e.m_colorCue, v); }},
         {L"maxBuf",

@@ -162,7 +162,9 @@ void SImageWnd::OnPaint(SRenderTarget& rt)
 {
     const CRect rect = PictureRect(GetClientRect());
     if (m_image) {
-        const BitmapMode mode = m_tile == 1 ? BitmapMode::Unscaled : m_tile == 2 ? BitmapMode::Tile : BitmapMode::Stretch;
+        const BitmapMode mode = m_tile == 1   ? BitmapMode::Unscaled
+                                : m_tile == 2 ? BitmapMode::Tile
+                                              : BitmapMode::Stretch;
         rt.DrawBitmap(rect, m_image, CRect(CPoint(), m_image->Size()), mode, m_alpha, m_filter);
     } else if (m_skin) {
         m_skin->Draw(rt, rect, m_iconIndex, m_alpha);

@@ -142,8 +142,8 @@ std::string HevcFile(const std::vector<std::string>& more = {}, int chroma = 1, 
         associations += Be(0x80 | i, 1);
     const std::string ipma = FullBox("ipma", 0, Be(1, 4) + Be(1, 2) + Be(count, 1) + associations);
     const std::string iinf = FullBox("iinf", 0, Be(1, 2) + FullBox("infe", 2, Be(1, 2) + Be(0, 2) + "hvc1" + '\0'));
-    const std::string iloc = FullBox("iloc", 0, Be(0x44, 1) + Be(0, 1) + Be(1, 2) + Be(1, 2) + Be(0, 2) + Be(1, 2) +
-                                                    Be(1000, 4) + Be(10, 4));
+    const std::string iloc = FullBox(
+        "iloc", 0, Be(0x44, 1) + Be(0, 1) + Be(1, 2) + Be(1, 2) + Be(0, 2) + Be(1, 2) + Be(1000, 4) + Be(10, 4));
     const std::string pitm = FullBox("pitm", 0, Be(1, 2));
     return Box("ftyp", "heic" + Be(0, 4) + "mif1heic") +
            FullBox("meta", 0, pitm + iinf + iloc + Box("iprp", Box("ipco", ipco) + ipma));

@@ -16,9 +16,8 @@ public:
     // `backend` gives the choosers their owner window; may be null.
     explicit SGtkDesktopServices(const SGtkBackend* backend) : m_backend(backend) {}
 
-    std::optional<std::vector<std::wstring>> ChooseFiles(HWND owner, const std::wstring& title,
-                                                         const std::vector<FileFilter>& filters,
-                                                         bool multiple) override;
+    std::optional<std::vector<std::wstring>>
+    ChooseFiles(HWND owner, const std::wstring& title, const std::vector<FileFilter>& filters, bool multiple) override;
     std::optional<std::vector<std::wstring>> ChooseFolders(HWND owner, const std::wstring& title,
                                                            const std::wstring& startFolder, bool multiple) override;
     bool SetClipboardText(const std::wstring& text) override;
