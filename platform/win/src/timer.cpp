@@ -12,6 +12,7 @@ namespace {
 
 std::atomic<bool> g_manual{false};
 std::atomic<std::uint64_t> g_manualNow{0};
+std::atomic<std::uint64_t> g_manualReads{0};
 
 std::uint64_t RealNowMs()
 {
@@ -37,7 +38,15 @@ void AdvanceTestClock(std::uint64_t milliseconds)
     WakeAllQueues();
 }
 
-std::uint64_t ClockNowMs() { return g_manual ? g_manualNow.load() : RealNowMs(); }
+std::uint64_t ClockNowMs()
+{
+    if (!g_manual)
+        return RealNowMs();
+    ++g_manualReads;
+    return g_manualNow.load();
+}
+
+std::uint64_t ManualClockReads() { return g_manualReads.load(); }
 
 } // namespace win
 

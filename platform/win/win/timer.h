@@ -16,5 +16,8 @@ namespace win {
 void UseManualClock(bool manual);
 void AdvanceTestClock(std::uint64_t milliseconds);
 std::uint64_t ClockNowMs();
+// How often the manual clock has been read: a test learns from it that a
+// thread has taken its starting time before it moves the clock.
+std::uint64_t ManualClockReads();
 
 } // namespace win

@@ -97,12 +97,12 @@ TEST(SingleInstance, FindWindowWaitTiming)
     ASSERT_EQ(GetTickCount(), 0xFFFFFF00u);
     // Not early: 599 ms on, across the wrap, it still looks, and finds a
     // window that comes only then. The clock moves once the search has begun.
-    std::promise<void> begun;
-    auto late = std::async(std::launch::async, [&] {
-        begun.set_value();
-        return FindWindowWait(L"", L"late", 600);
-    });
-    begun.get_future().wait();
+    // (Each wait below has read the clock once, its start, before the clock
+    // moves: a start taken after the move would hide a wait that ends early
+    // or late.)
+    const auto hasStarted = [reads = win::ManualClockReads()] { return win::ManualClockReads() > reads; };
+    auto late = std::async(std::launch::async, [&] { return FindWindowWait(L"", L"late", 600); });
+    ASSERT_TRUE(testsupport::WaitFor(hasStarted));
     win::AdvanceTestClock(300);
     win::AdvanceTestClock(299);
     HWND lateWindow = wintest::MakeWindow(&handler, nullptr, L"late");
@@ -111,12 +111,9 @@ TEST(SingleInstance, FindWindowWaitTiming)
     DestroyWindow(lateWindow);
     // Not stretched: once 600 ms have passed across the wrap, it gives up.
     win::AdvanceTestClock(static_cast<DWORD>(0xFFFFFF00u - GetTickCount()));
-    std::promise<void> searching;
-    auto missing = std::async(std::launch::async, [&] {
-        searching.set_value();
-        return FindWindowWait(L"NoSuchClass", L"x", 600);
-    });
-    searching.get_future().wait();
+    const auto searching = [reads = win::ManualClockReads()] { return win::ManualClockReads() > reads; };
+    auto missing = std::async(std::launch::async, [&] { return FindWindowWait(L"NoSuchClass", L"x", 600); });
+    ASSERT_TRUE(testsupport::WaitFor(searching));
     win::AdvanceTestClock(600);
     const bool gaveUp = wintest::Ready(missing, testsupport::kWaitBound);
     if (!gaveUp)
