@@ -129,9 +129,11 @@ int main(int argc, char** argv)
             corpus.Add(target, "repeated-tile", bytes(testsupport::WithRepeatedTile(oneTile, 4, 4)));
             corpus.Add(target, "10bit", test::MakeHeif("HEVC", 33, 17, 10));
         }
-        corpus.Add("hevc_decoder", "64x64", bytes(testsupport::HevcStream(picture)));
-        corpus.Add("hevc_decoder", "coded-larger",
-                   bytes(testsupport::HevcStream(testsupport::WithCodedSize(picture, 256, 128))));
+        for (const std::string target : {"hevc_decoder", "hevc_avcodec"}) {
+            corpus.Add(target, "64x64", bytes(testsupport::HevcStream(picture)));
+            corpus.Add(target, "coded-larger",
+                       bytes(testsupport::HevcStream(testsupport::WithCodedSize(picture, 256, 128))));
+        }
     }
 
     // SVG documents with and without references to other files.

@@ -29,14 +29,17 @@ thread_local uint64_t t_budget = 0; // 0: none on this thread
 std::mutex g_budgetLock;
 std::multiset<uint64_t> g_budgets; // of the decodes under way
 
-// The most pixels a coded picture decoded on this thread may have.
-uint64_t CodedBudget()
+} // namespace
+
+uint64_t HevcCodedPixelLimit()
 {
     if (t_budget)
         return t_budget;
     std::lock_guard<std::mutex> lock(g_budgetLock);
     return g_budgets.empty() ? kMaxPixels : *g_budgets.rbegin();
 }
+
+namespace {
 
 heif_error Ok() { return {heif_error_Ok, heif_suberror_Unspecified, "Success"}; }
 heif_error Failure(const char* message)
@@ -75,20 +78,10 @@ heif_error PushData(void* decoder, const void* data, size_t size)
 // past the end.
 bool PushUnits(de265_decoder_context* context, const std::vector<uint8_t>& stream)
 {
-    size_t at = 0;
-    while (at < stream.size()) {
-        if (stream.size() - at < 4)
-            return false;
-        const size_t size = size_t(stream[at]) << 24 | size_t(stream[at + 1]) << 16 | size_t(stream[at + 2]) << 8 |
-                            size_t(stream[at + 3]);
-        at += 4;
-        if (size > stream.size() - at || size > size_t(INT32_MAX))
-            return false;
-        if (de265_push_NAL(context, stream.data() + at, int(size), 0, nullptr) != DE265_OK)
-            return false;
-        at += size;
-    }
-    return true;
+    return ForEachNalUnit(stream.data(), stream.size(), [&](size_t at, size_t size) {
+        return size <= size_t(INT32_MAX) &&
+               de265_push_NAL(context, stream.data() + at, int(size), 0, nullptr) == DE265_OK;
+    });
 }
 
 // libheif's image of libde265's planes, copied row by row.
@@ -153,7 +146,7 @@ const de265_image* DecodeHevc(std::vector<uint8_t>& stream, int workers, bool st
     error = Ok();
     // libde265 allocates the picture its parameters describe before it finds
     // that the data holds far less: a kilobyte can ask for gigabytes.
-    if (LargestCodedPicture(stream.data(), stream.size()) > CodedBudget()) {
+    if (LargestCodedPicture(stream.data(), stream.size()) > HevcCodedPixelLimit()) {
         error = {heif_error_Memory_allocation_error, heif_suberror_Security_limit_exceeded,
                  "the coded picture is larger than the file says it is"};
         return nullptr;

@@ -37,6 +37,10 @@ using HevcContext = std::unique_ptr<de265_decoder_context, HevcContextDeleter>;
 const de265_image* DecodeHevc(std::vector<uint8_t>& stream, int workers, bool strict, HevcContext& context,
                               heif_error& error);
 
+// The most pixels an HEVC picture decoded on this thread may be coded with
+// (see HevcCodedBudget).
+uint64_t HevcCodedPixelLimit();
+
 // While alive, HEVC pictures decoded on this thread use `threads` libde265
 // workers (0: the calling thread decodes alone) and, with `handBack`, give
 // the decoder's freed memory back to the system as soon as the picture is

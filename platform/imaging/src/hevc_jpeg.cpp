@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "hevc_avcodec.h"
 #include "hevc_decoder.h"
 #include "jpeg_planes.h"
 #include "progress_relay.h"
@@ -17,16 +18,62 @@
 namespace imaging {
 namespace {
 
+// A decoded picture's planes, held by the decoder that made them.
+struct DecodedPlanes {
+    const uint8_t* plane[3] = {};
+    std::ptrdiff_t stride[3] = {};
+    uint32_t width = 0, height = 0; // of the luma plane
+    int bits[3] = {};
+    bool is420 = false;
+    AvFrame frame;
+    HevcContext context;
+};
+
 // One row of tiles at the picture's width, 8 bits a sample: copied from the
-// tiles, or a single 8-bit picture's own planes in libde265.
+// tiles, or a single 8-bit picture's own planes in its decoder.
 struct TileRow {
     std::unique_ptr<uint8_t[]> owned; // left uninitialised: every sample is written
     const uint8_t* plane[3] = {};
     std::ptrdiff_t stride[3] = {};
-    HevcContext context;
+    DecodedPlanes decoded;
 };
 
 Error Damaged(const std::string& why) { return Error(ErrorCode::Unreadable, "is damaged: " + why); }
+
+// Decodes the coded picture in `stream` with `threads` threads beside the
+// calling one: by libavcodec, the faster on one core, and by libde265
+// where libavcodec cannot.
+Error DecodePlanes(std::vector<uint8_t>& stream, int threads, DecodedPlanes& out)
+{
+    AvHevcPicture av;
+    std::string why;
+    if (DecodeHevcAv(stream, threads, HevcCodedPixelLimit(), av, why)) {
+        for (int c = 0; c < 3; ++c) {
+            out.plane[c] = av.plane[c];
+            out.stride[c] = av.stride[c];
+            out.bits[c] = av.bits;
+        }
+        out.width = uint32_t(av.width);
+        out.height = uint32_t(av.height);
+        out.is420 = true;
+        out.frame = std::move(av.frame);
+        return {};
+    }
+    heif_error failure;
+    const de265_image* picture = DecodeHevc(stream, threads > 0 ? threads + 1 : 0, false, out.context, failure);
+    if (!picture)
+        return Error(ErrorCode::Unreadable, std::string("cannot be decoded: ") + failure.message);
+    for (int c = 0; c < 3; ++c) {
+        int stride = 0;
+        out.plane[c] = de265_get_image_plane(picture, c, &stride);
+        out.stride[c] = stride;
+        out.bits[c] = de265_get_bits_per_pixel(picture, c);
+    }
+    out.width = uint32_t(std::max(0, de265_get_image_width(picture, 0)));
+    out.height = uint32_t(std::max(0, de265_get_image_height(picture, 0)));
+    out.is420 = de265_get_chroma_format(picture) == de265_chroma_420;
+    return {};
+}
 
 // The stored picture, its rows of tiles decoded as they are asked for and
 // dropped once no longer wanted.
@@ -140,35 +187,30 @@ Error StoredPicture::DecodeTile(uint32_t row, uint32_t column, TileRow& into)
             return error;
         at += size_t(extent.length);
     }
-    HevcContext context;
-    heif_error failure;
     const bool single = m_layout.tiles.size() == 1;
-    const int workers = single && m_threads > 0 ? m_threads + 1 : 0;
-    const de265_image* picture = DecodeHevc(stream, workers, false, context, failure);
-    if (!picture)
-        return Error(ErrorCode::Unreadable, std::string("cannot be decoded: ") + failure.message);
+    DecodedPlanes picture;
+    if (Error error = DecodePlanes(stream, single ? m_threads : 0, picture))
+        return error;
     const uint32_t x = column * m_layout.tileWidth, y = row * m_layout.tileHeight;
     const uint32_t width = std::min(m_layout.tileWidth, m_layout.width - x);
     const uint32_t height = std::min(m_layout.tileHeight, m_layout.height - y);
-    if (de265_get_chroma_format(picture) != de265_chroma_420 || uint32_t(de265_get_image_width(picture, 0)) < width ||
-        uint32_t(de265_get_image_height(picture, 0)) < height)
+    if (!picture.is420 || picture.width < width || picture.height < height)
         return Damaged("a tile holds fewer pixels than the file says");
     for (int c = 0; c < 3; ++c)
-        if (de265_get_bits_per_pixel(picture, c) != m_layout.bits)
+        if (picture.bits[c] != m_layout.bits)
             return Damaged("a tile's depth differs from its description");
     if (single && m_layout.bits == 8) {
         // The decoder's planes are read where they are.
         for (int c = 0; c < 3; ++c) {
-            int stride = 0;
-            into.plane[c] = de265_get_image_plane(picture, c, &stride);
-            into.stride[c] = stride;
+            into.plane[c] = picture.plane[c];
+            into.stride[c] = picture.stride[c];
         }
-        into.context = std::move(context);
+        into.decoded = std::move(picture);
         return {};
     }
     for (int c = 0; c < 3; ++c) {
-        int stride = 0;
-        const uint8_t* source = de265_get_image_plane(picture, c, &stride);
+        const uint8_t* source = picture.plane[c];
+        const std::ptrdiff_t stride = picture.stride[c];
         const uint32_t left = c ? x / 2 : x, columns = c ? (width + 1) / 2 : width,
                        rows = c ? (height + 1) / 2 : height;
         auto* target = const_cast<uint8_t*>(into.plane[c]) + left;

@@ -108,20 +108,30 @@ bool ReadCodedSize(const uint8_t* unit, size_t size, CodedSize& coded)
     return true;
 }
 
-uint64_t LargestCodedPicture(const uint8_t* stream, size_t size)
+bool ForEachNalUnit(const uint8_t* stream, size_t size, const std::function<bool(size_t at, size_t length)>& unit)
 {
-    uint64_t largest = 0;
-    for (size_t at = 0; size - at >= 4;) {
+    for (size_t at = 0; at < size;) {
+        if (size - at < 4)
+            return false;
         const size_t length =
             size_t(stream[at]) << 24 | size_t(stream[at + 1]) << 16 | size_t(stream[at + 2]) << 8 | stream[at + 3];
         at += 4;
-        if (length > size - at)
-            break;
+        if (length > size - at || !unit(at, length))
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+uint64_t LargestCodedPicture(const uint8_t* stream, size_t size)
+{
+    uint64_t largest = 0;
+    ForEachNalUnit(stream, size, [&](size_t at, size_t length) {
         CodedSize coded;
         if (ReadCodedSize(stream + at, length, coded))
             largest = std::max(largest, uint64_t(coded.width) * coded.height);
-        at += length;
-    }
+        return true;
+    });
     return largest;
 }
 

@@ -6,6 +6,8 @@
 
 #include <vips/vips.h>
 
+#include "dl_bind.h"
+
 namespace imaging {
 namespace {
 
@@ -25,13 +27,6 @@ struct Vips {
     decltype(&g_free) free = nullptr;
     bool ready = false;
 };
-
-template <class F>
-bool Bind(void* library, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
 
 // libvips starts once per process. Each call runs on its conversion's
 // thread alone (the conversions are the parallel work) and nothing is

@@ -42,12 +42,12 @@ TEST(CodecModule, LoadsOnlyWhenAPictureNeedsIt)
 {
     const std::string folder = NewFolder("codecs-on-need");
     WriteInputs(folder);
+    // A HEIC photo maps libavcodec, which links librsvg and cairo itself:
+    // the module's other libraries show that it stayed unloaded.
     const std::string output = RunSteps(IMAGING_LIBRARY, folder, {"convert", folder + "/photo.heic",
                                                                   "JPG",     folder + "/photo.jpg", //
                                                                   "mapped",  "libTvmImageCodecs",
-                                                                  "mapped",  "librsvg",
                                                                   "mapped",  "libraw",
-                                                                  "mapped",  "libcairo",
                                                                   "mapped",  "libzip",
                                                                   "mapped",  "libemf2svg", //
                                                                   "convert", folder + "/drawing.svg",
@@ -57,8 +57,8 @@ TEST(CodecModule, LoadsOnlyWhenAPictureNeedsIt)
                                                                   "convert", folder + "/picture.png",
                                                                   "PDF",     folder + "/picture.pdf"});
     EXPECT_EQ(output, "convert ok\n"
-                      "mapped libTvmImageCodecs no\nmapped librsvg no\nmapped libraw no\n"
-                      "mapped libcairo no\nmapped libzip no\nmapped libemf2svg no\n"
+                      "mapped libTvmImageCodecs no\nmapped libraw no\n"
+                      "mapped libzip no\nmapped libemf2svg no\n"
                       "convert ok\n"
                       "mapped libTvmImageCodecs yes\nmapped librsvg yes\n"
                       "convert ok\n");
@@ -98,12 +98,12 @@ TEST(CodecModule, MissingOrForeignModuleFailsClearlyAndWritesNothing)
                                             {"convert", folder + "/drawing.svg", "PNG", folder + "/drawing.png", //
                                              "convert", folder + "/picture.png", "PDF", folder + "/picture.pdf", //
                                              "convert", folder + "/photo.heic", "JPG", folder + "/photo.jpg",    //
-                                             "mapped", "librsvg"});
+                                             "mapped", "libraw"});
         const std::string svgError = "convert drawing.svg cannot be read as SVG: " + c.why;
         const std::string pdfError = "convert picture.png cannot be written as PDF: " + c.why;
         EXPECT_EQ(output.rfind(svgError, 0), 0u) << output;
         EXPECT_NE(output.find("\n" + pdfError), std::string::npos) << output;
-        EXPECT_NE(output.find("\nconvert ok\nmapped librsvg no\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("\nconvert ok\nmapped libraw no\n"), std::string::npos) << output;
         EXPECT_FALSE(Exists(folder + "/drawing.png"));
         EXPECT_FALSE(Exists(folder + "/picture.pdf"));
         EXPECT_TRUE(Exists(folder + "/photo.jpg"));

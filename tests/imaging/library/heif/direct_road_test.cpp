@@ -1,21 +1,28 @@
 // HEVC pictures written into JPEG by the direct road (tiles decoded by
-// libde265, their samples straight into libjpeg) against libheif's road
-// (libheif's assembly and colour conversion, libjpeg's conversion back):
-// the same picture within a small difference, for single pictures and
-// grids, 8 and 10 bits, every turn, tiles cropped at odd sides. Files the
-// road does not take still convert through libheif.
+// libavcodec or libde265, their samples straight into libjpeg) against
+// libheif's road (libheif's assembly and colour conversion, libjpeg's
+// conversion back): the same picture within a small difference, for single
+// pictures and grids, 8 and 10 bits, every turn, tiles cropped at odd
+// sides; the two decoders' JPEGs the same to the byte. Files the road does
+// not take still convert through libheif.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include <libde265/de265.h>
 #include <libheif/heif.h>
 
 #include "heif_grid.h"
 #include "heif_reader.h"
+#include "heif_tamper.h"
+#include "hevc_avcodec.h"
+#include "hevc_decoder.h"
 #include "hevc_jpeg.h"
 #include "picture.h"
 #include "progress_relay.h"
@@ -149,18 +156,113 @@ TEST(HevcDirectRoad, WritesWhatLibheifsRoadWritesWithinASmallDifference)
         std::string error;
         ASSERT_TRUE(WriteDirect(file, direct, error)) << "not taken";
         ASSERT_EQ(error, "");
-        const Pixels ours = DecodePixels(ReadFile(direct), "JPG");
+        // HEVC decoding is exact: libde265's samples are libavcodec's.
+        const std::string byLibde265 = folder + "/libde265.jpg";
+        {
+            const imaging::HevcAvcodecOff off;
+            ASSERT_TRUE(WriteDirect(file, byLibde265, error)) << "not taken";
+            ASSERT_EQ(error, "");
+        }
+        EXPECT_EQ(ReadFile(direct), ReadFile(byLibde265));
         const Pixels theirs = ThroughLibheif(photo, folder + "/libheif.jpg");
         ASSERT_EQ(theirs.error, "");
-        EXPECT_EQ(ours.width, c.width);
-        EXPECT_EQ(ours.height, c.height);
-        const Difference d = Compare(ours, theirs);
-        if (c.wide) {
-            EXPECT_LE(d.worstBlock, kWideBlock);
-            EXPECT_LT(d.mean, kWideMean);
-        } else {
-            EXPECT_LE(d.largest, kLargest);
-            EXPECT_LT(d.mean, kMean);
+        for (const std::string& road : {direct, byLibde265}) {
+            SCOPED_TRACE(road);
+            const Pixels ours = DecodePixels(ReadFile(road), "JPG");
+            EXPECT_EQ(ours.width, c.width);
+            EXPECT_EQ(ours.height, c.height);
+            const Difference d = Compare(ours, theirs);
+            if (c.wide) {
+                EXPECT_LE(d.worstBlock, kWideBlock);
+                EXPECT_LT(d.mean, kWideMean);
+            } else {
+                EXPECT_LE(d.largest, kLargest);
+                EXPECT_LT(d.mean, kMean);
+            }
+        }
+    }
+}
+
+// The coded stream of a picture of `width` x `height` pixels at `bits`.
+std::vector<uint8_t> CodedPicture(size_t width, size_t height, int bits)
+{
+    const Pixels source = DecodePixels(MakePicture("PNG", width, height), "PNG");
+    std::string file;
+    if (bits == 8) {
+        file = testsupport::WriteHeifPicture(source.rgb.data(), width, height, 90);
+    } else {
+        std::vector<uint16_t> wide(source.rgb.begin(), source.rgb.end());
+        for (uint16_t& v : wide)
+            v = uint16_t(v * 257);
+        file = testsupport::WriteHeifPicture(wide.data(), width, height, bits, 90);
+    }
+    const std::string stream = testsupport::HevcStream(file);
+    return std::vector<uint8_t>(stream.begin(), stream.end());
+}
+
+TEST(HevcDirectRoad, LibavcodecDecodesLibde265sSamples)
+{
+    // Odd sides: the coded picture is larger, cropped by its parameters.
+    for (const int bits : {8, 10}) {
+        SCOPED_TRACE(bits);
+        std::vector<uint8_t> stream = CodedPicture(97, 61, bits);
+        imaging::AvHevcPicture av;
+        std::string why;
+        ASSERT_TRUE(imaging::DecodeHevcAv(stream, 0, 1 << 20, av, why)) << why;
+        imaging::HevcContext context;
+        heif_error failure;
+        const de265_image* picture = imaging::DecodeHevc(stream, 0, true, context, failure);
+        ASSERT_NE(picture, nullptr) << failure.message;
+        ASSERT_EQ(av.width, de265_get_image_width(picture, 0));
+        ASSERT_EQ(av.height, de265_get_image_height(picture, 0));
+        ASSERT_GE(av.width, 97); // the encoder codes whole pairs of pixels
+        ASSERT_EQ(av.bits, bits);
+        const size_t sample = bits > 8 ? 2 : 1;
+        for (int c = 0; c < 3; ++c) {
+            int stride = 0;
+            const uint8_t* plane = de265_get_image_plane(picture, c, &stride);
+            const int width = de265_get_image_width(picture, c), height = de265_get_image_height(picture, c);
+            for (int y = 0; y < height; ++y)
+                ASSERT_EQ(std::memcmp(av.plane[c] + y * av.stride[c], plane + y * stride, size_t(width) * sample), 0)
+                    << "plane " << c << ", row " << y;
+        }
+    }
+}
+
+TEST(HevcDirectRoad, LibavcodecRefusesLargePicturesAndSurvivesDamage)
+{
+    const Pixels source = DecodePixels(MakePicture("PNG", 64, 64), "PNG");
+    const std::string file = testsupport::WriteHeifPicture(source.rgb.data(), 64, 64);
+    imaging::AvHevcPicture av;
+    std::string why;
+    {
+        // Its coded data says 8192 x 8192: refused before the decoder
+        // allocates it.
+        const std::string lie = testsupport::HevcStream(testsupport::WithCodedSize(file, 8192, 8192));
+        EXPECT_FALSE(imaging::DecodeHevcAv(std::vector<uint8_t>(lie.begin(), lie.end()), 0, 1 << 20, av, why));
+        EXPECT_NE(why.find("larger"), std::string::npos) << why;
+    }
+    {
+        const imaging::HevcAvcodecOff off;
+        EXPECT_FALSE(imaging::DecodeHevcAv(CodedPicture(64, 64, 8), 0, 1 << 20, av, why));
+    }
+    // Cut short, or with bytes changed all over the coded data: a picture
+    // of the stream's size or a refusal, never a crash.
+    const std::vector<uint8_t> sound = CodedPicture(64, 64, 8);
+    for (size_t cut = 1; cut < sound.size(); cut += sound.size() / 13 + 1) {
+        std::vector<uint8_t> shorter(sound.begin(), sound.begin() + std::ptrdiff_t(cut));
+        imaging::AvHevcPicture picture;
+        if (imaging::DecodeHevcAv(shorter, 0, 1 << 20, picture, why)) {
+            EXPECT_EQ(picture.width, 64);
+        }
+    }
+    for (size_t step = 7; step < 60; step += 13) {
+        std::vector<uint8_t> damaged = sound;
+        for (size_t i = 40; i < damaged.size(); i += step)
+            damaged[i] ^= 0x5a;
+        imaging::AvHevcPicture picture;
+        if (imaging::DecodeHevcAv(damaged, step % 2 ? 2 : 0, 1 << 20, picture, why)) {
+            EXPECT_EQ(picture.width, 64);
         }
     }
 }

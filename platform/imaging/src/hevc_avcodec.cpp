@@ -1,0 +1,162 @@
+#include "hevc_avcodec.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include "dl_bind.h"
+#include "hevc_sps.h"
+
+namespace imaging {
+namespace {
+
+std::atomic<int> g_off{0}; // HevcAvcodecOff alive
+
+// libavcodec and the hundred libraries it links are mapped once an HEVC
+// picture first decodes, not whenever the library loads: a process that
+// converts no HEIC pays nothing for them. The one built against these
+// headers is opened; without it, pictures decode by libde265.
+struct Avcodec {
+    decltype(&avcodec_find_decoder) findDecoder = nullptr;
+    decltype(&avcodec_alloc_context3) allocContext = nullptr;
+    decltype(&avcodec_free_context) freeContext = nullptr;
+    decltype(&avcodec_open2) open = nullptr;
+    decltype(&avcodec_send_packet) sendPacket = nullptr;
+    decltype(&avcodec_receive_frame) receiveFrame = nullptr;
+    decltype(&av_packet_alloc) packetAlloc = nullptr;
+    decltype(&av_packet_free) packetFree = nullptr;
+    decltype(&av_new_packet) newPacket = nullptr;
+    decltype(&av_frame_alloc) frameAlloc = nullptr;
+    decltype(&av_frame_free) frameFree = nullptr;
+    decltype(&av_pix_fmt_desc_get) formatDescription = nullptr;
+    const AVCodec* hevc = nullptr;
+};
+
+// Null when libavcodec or its HEVC decoder is missing.
+const Avcodec* OpenAvcodec()
+{
+    static const Avcodec* const avcodec = []() -> const Avcodec* {
+        const std::string name = "libavcodec.so." + std::to_string(LIBAVCODEC_VERSION_MAJOR);
+        void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (!library)
+            return nullptr;
+        static Avcodec a;
+        decltype(&av_log_set_level) setLogLevel = nullptr;
+        const bool bound =
+            Bind(library, "avcodec_find_decoder", a.findDecoder) &&
+            Bind(library, "avcodec_alloc_context3", a.allocContext) &&
+            Bind(library, "avcodec_free_context", a.freeContext) && Bind(library, "avcodec_open2", a.open) &&
+            Bind(library, "avcodec_send_packet", a.sendPacket) &&
+            Bind(library, "avcodec_receive_frame", a.receiveFrame) && Bind(library, "av_packet_alloc", a.packetAlloc) &&
+            Bind(library, "av_packet_free", a.packetFree) && Bind(library, "av_new_packet", a.newPacket) &&
+            Bind(library, "av_frame_alloc", a.frameAlloc) && Bind(library, "av_frame_free", a.frameFree) &&
+            Bind(library, "av_pix_fmt_desc_get", a.formatDescription) && Bind(library, "av_log_set_level", setLogLevel);
+        if (!bound || !(a.hevc = a.findDecoder(AV_CODEC_ID_HEVC)))
+            return nullptr;
+        // Damaged data is reported through the error returned, not on stderr.
+        setLogLevel(AV_LOG_QUIET);
+        return &a;
+    }();
+    return avcodec;
+}
+
+struct ContextDeleter {
+    void operator()(AVCodecContext* context) const { OpenAvcodec()->freeContext(&context); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { OpenAvcodec()->packetFree(&packet); }
+};
+
+// The stream with a start code in place of each size, as libavcodec reads
+// a bare HEVC stream; false when a size runs past the end.
+bool ToAnnexB(const Avcodec& av, const std::vector<uint8_t>& stream, AVPacket& packet)
+{
+    if (stream.empty() || stream.size() > size_t(INT_MAX) - AV_INPUT_BUFFER_PADDING_SIZE ||
+        av.newPacket(&packet, int(stream.size())) < 0)
+        return false;
+    std::memcpy(packet.data, stream.data(), stream.size());
+    return ForEachNalUnit(stream.data(), stream.size(), [&](size_t at, size_t) {
+        const uint8_t startCode[4] = {0, 0, 0, 1};
+        std::memcpy(packet.data + at - 4, startCode, 4);
+        return true;
+    });
+}
+
+} // namespace
+
+void AvFrameDeleter::operator()(AVFrame* frame) const { OpenAvcodec()->frameFree(&frame); }
+
+bool DecodeHevcAv(const std::vector<uint8_t>& stream, int threads, uint64_t maxPixels, AvHevcPicture& picture,
+                  std::string& error)
+{
+    const Avcodec* av = g_off > 0 ? nullptr : OpenAvcodec();
+    if (!av) {
+        error = "libavcodec is not at hand";
+        return false;
+    }
+    // The decoder allocates the picture its parameters describe before it
+    // finds that the data holds far less: a kilobyte can ask for gigabytes.
+    if (LargestCodedPicture(stream.data(), stream.size()) > maxPixels) {
+        error = "the coded picture is larger than the file says it is";
+        return false;
+    }
+    std::unique_ptr<AVCodecContext, ContextDeleter> context(av->allocContext(av->hevc));
+    std::unique_ptr<AVPacket, PacketDeleter> packet(av->packetAlloc());
+    AvFrame frame(av->frameAlloc());
+    if (!context || !packet || !frame) {
+        error = "cannot start the HEVC decoder";
+        return false;
+    }
+    // Rows of coding blocks decode side by side where the picture was coded
+    // for it; one picture gains nothing from frame threads.
+    context->thread_count = threads > 0 ? threads + 1 : 1;
+    context->thread_type = FF_THREAD_SLICE;
+    context->max_pixels = int64_t(std::min<uint64_t>(maxPixels, uint64_t(INT64_MAX)));
+    if (av->open(context.get(), av->hevc, nullptr) < 0) {
+        error = "cannot start the HEVC decoder";
+        return false;
+    }
+    if (!ToAnnexB(*av, stream, *packet)) {
+        error = "truncated HEVC data";
+        return false;
+    }
+    int status = av->sendPacket(context.get(), packet.get());
+    if (status >= 0)
+        status = av->sendPacket(context.get(), nullptr);
+    if (status >= 0)
+        status = av->receiveFrame(context.get(), frame.get());
+    if (status < 0) {
+        error = "the HEVC data holds no picture";
+        return false;
+    }
+    const AVPixFmtDescriptor* format = av->formatDescription(AVPixelFormat(frame->format));
+    if (!format || format->nb_components != 3 || (format->flags & AV_PIX_FMT_FLAG_RGB) || format->log2_chroma_w != 1 ||
+        format->log2_chroma_h != 1 || (format->flags & AV_PIX_FMT_FLAG_BE) || format->comp[0].depth > 16 ||
+        frame->width <= 0 || frame->height <= 0) {
+        error = "the HEVC picture is not 4:2:0";
+        return false;
+    }
+    for (int c = 0; c < 3; ++c) {
+        picture.plane[c] = frame->data[c];
+        picture.stride[c] = frame->linesize[c];
+    }
+    picture.width = frame->width;
+    picture.height = frame->height;
+    picture.bits = format->comp[0].depth;
+    picture.frame = std::move(frame);
+    return true;
+}
+
+HevcAvcodecOff::HevcAvcodecOff() { ++g_off; }
+HevcAvcodecOff::~HevcAvcodecOff() { --g_off; }
+
+} // namespace imaging
