@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include "photo_source.h"
+#include "png_inflate.h"
 
 namespace imaging {
 namespace {
@@ -134,6 +135,14 @@ Error DecodePng(const PhotoSource& source, RowFeed& feed, PhotoPixels& pixels)
     if (setjmp(png_jmpbuf(r.png)))
         return Error(ErrorCode::Unreadable, "cannot be decoded as PNG");
     png_read_info(r.png, r.info);
+    if (r.reader.warnings)
+        return Error(ErrorCode::Unreadable, "is damaged");
+    if (png_get_interlace_type(r.png, r.info) == PNG_INTERLACE_NONE) {
+        if (png_get_image_width(r.png, r.info) != pixels.width ||
+            png_get_image_height(r.png, r.info) != pixels.height || png_get_channels(r.png, r.info) != pixels.channels)
+            return Error(ErrorCode::Unreadable, "cannot be decoded as PNG at the size it was measured");
+        return InflatePngRows(source.data, feed, pixels);
+    }
     const int passes = png_set_interlace_handling(r.png);
     png_read_update_info(r.png, r.info);
     if (png_get_image_width(r.png, r.info) != pixels.width || png_get_image_height(r.png, r.info) != pixels.height ||

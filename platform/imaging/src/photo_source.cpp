@@ -65,7 +65,10 @@ try {
     pixels.height = ScaledSide(source.height, scale);
     // libjpeg-turbo hands out a gray JPEG as gray, any other as RGB.
     pixels.channels = source.kind == PhotoSource::Kind::Jpeg && source.channels != 1 ? 3 : source.channels;
-    pixels.samples.resize(size_t(pixels.width) * pixels.height * pixels.channels);
+    const size_t size = size_t(pixels.width) * pixels.height * pixels.channels;
+    // A PNG's rows are inflated in place, a filter byte before each.
+    pixels.samples.reserve(size + (source.kind == PhotoSource::Kind::Png ? pixels.height : 0));
+    pixels.samples.resize(size);
     return {};
 } catch (const std::bad_alloc&) {
     return Error(ErrorCode::TooLarge, "is too large for the memory available");

@@ -1,0 +1,19 @@
+#pragma once
+// A plain PNG's rows without libpng's row-by-row inflate: the IDAT chunks'
+// CRCs are checked, their zlib stream is inflated whole by libdeflate
+// (which checks its Adler-32 too), and the rows are unfiltered into the
+// pixels as libpng would. Several times faster than zlib on large photos.
+
+#include <vector>
+
+#include "error.h"
+#include "photo_source.h"
+
+namespace imaging {
+
+// Decodes the non-interlaced 8-bit PNG in `png` into prepared `pixels` (its
+// header already read and matched to them). Any fault in the chunks or the
+// compressed data fails as unreadable.
+Error InflatePngRows(const std::vector<unsigned char>& png, RowFeed& feed, PhotoPixels& pixels);
+
+} // namespace imaging
