@@ -216,7 +216,9 @@ TEST(HttpClient, CertificatesAreChecked)
     WriteFile(caFile, TestCertificates::get().caCert);
 
     // Empty CA file: the system's store, which does not know the test CA.
-    CCurlHttpQuery refused(server.url("/s"), 2000, 5000);
+    // (Reading the whole store is slow in a sanitizer build: the bounds are
+    // only there to end a hang.)
+    CCurlHttpQuery refused(server.url("/s"), 20000, 30000);
     EXPECT_FALSE(refused.doRequest());
     EXPECT_EQ(refused.lastCode(), static_cast<std::uint32_t>(CURLE_PEER_FAILED_VERIFICATION));
     EXPECT_EQ(body(refused), "");
