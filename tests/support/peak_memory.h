@@ -12,6 +12,14 @@ struct PeakUse {
     std::string outcome; // what `work` returned
 };
 
+// What a memory budget is multiplied by in this build: AddressSanitizer's
+// red zones, shadow and quarantine add to every allocation.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kPeakAllowance = 2;
+#else
+constexpr long kPeakAllowance = 1;
+#endif
+
 // Runs `work` in a child process; nullopt when the child died (a crash or a
 // kill by the system for want of memory). Only the calling thread exists in
 // the child, so `work` must not wait for other threads of the test.

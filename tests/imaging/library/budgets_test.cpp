@@ -19,13 +19,8 @@ namespace test {
 namespace {
 
 // More than any of these files may cost; each refusal used to cost hundreds
-// of megabytes. AddressSanitizer's red zones and quarantine add to every
-// allocation.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long kBudgetKb = 32 << 10;
-#else
-constexpr long kBudgetKb = 16 << 10;
-#endif
+// of megabytes.
+constexpr long kBudgetKb = (16 << 10) * kPeakAllowance;
 
 // `text` followed by `padding` spaces, gzip-compressed in one stream.
 Bytes Gzip(const std::string& text, size_t padding)
