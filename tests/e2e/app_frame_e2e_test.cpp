@@ -8,8 +8,9 @@
 // the menu then still takes the mouse. Every click waits until the control
 // under the pointer has drawn its hover look, which shows that its window
 // takes the mouse there. Screenshots are saved in the build folder
-// (app_frame.png, app_menu.png, app_settings.png, app_login_page.png,
-// app_menu_after_<step>.png).
+// (app_frame.png, app_menu.png, app_settings.png, app_frame_sign_in.png,
+// app_login_page.png, app_menu_after_<step>.png): each test case writes names of
+// its own, as the cases run side by side.
 
 #include <gtest/gtest.h>
 
@@ -154,14 +155,14 @@ TEST_F(AppFrameEndToEndTest, TheSignInButtonShowsTheLoginPageAndThePageClosesThe
     Box window;
     ASSERT_TRUE(testsupport::WaitFor([&] {
         window = Geometry(main);
-        const auto shot = Shoot("app_frame.png");
+        const auto shot = Shoot("app_frame_sign_in.png");
         return shot && shot->CountDark(Offset(kSignIn, window)) > 0 && OnLightGround(*shot, Offset(kSignIn, window));
     })) << "the sign-in button was not drawn";
 
     // The dialog opens over the main window and grows to the page once it
     // has loaded; the page's blue fills its middle.
     const Box signIn = Offset(kSignIn, window);
-    ASSERT_TRUE(PointAtUntilRedrawn(signIn.CenterX(), signIn.CenterY(), signIn, "app_frame.png"))
+    ASSERT_TRUE(PointAtUntilRedrawn(signIn.CenterX(), signIn.CenterY(), signIn, "app_frame_sign_in.png"))
         << "the sign-in button did not light up under the pointer";
     ClickAt(signIn.CenterX(), signIn.CenterY());
     ASSERT_TRUE(testsupport::WaitFor([&] { return (windows = WindowsOfClass(kHostClass)).size() == 2; }))

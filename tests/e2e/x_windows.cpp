@@ -1,5 +1,6 @@
 #include "x_windows.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -78,6 +79,20 @@ void ClickAt(int x, int y) { Xdotool({"mousemove", std::to_string(x), std::to_st
 
 namespace {
 
+// A window the program closes between the listing of the tree and a
+// question about it is simply gone: its property reads come back empty,
+// which the waits take as "not yet". Xlib's own handler would end the
+// test program.
+int IgnoreGoneWindows(Display*, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code == BadMatch)
+        return 0;
+    char text[256] = {};
+    XGetErrorText(error->display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error: %s (request %d)\n", text, error->request_code);
+    std::abort();
+}
+
 // One connection for the properties the tests read, to the server DISPLAY
 // names now: each suite of a test program may have a server of its own. A
 // connection to a server that has gone is left alone (closing it would
@@ -92,6 +107,7 @@ Display* XDisplay()
     if (dpy == nullptr || name != now) {
         dpy = XOpenDisplay(now);
         name = now;
+        XSetErrorHandler(IgnoreGoneWindows);
     }
     return dpy;
 }
