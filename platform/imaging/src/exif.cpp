@@ -3,16 +3,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "png_chunks.h"
+
 namespace imaging {
 namespace {
 constexpr char kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
 constexpr uint16_t kOrientationTag = 0x0112;
-constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-uint32_t BigEndian32(const unsigned char* bytes)
-{
-    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-}
 } // namespace
 
 namespace {
@@ -101,25 +97,21 @@ std::string ExifFromHeifItem(const std::string& item)
 
 void MoveExifBeforePngData(std::vector<unsigned char>& png)
 {
-    if (png.size() < sizeof kPngSignature || std::memcmp(png.data(), kPngSignature, sizeof kPngSignature) != 0)
-        return;
     // Length, type, data and CRC; the CRC covers type and data only, so a
-    // chunk moves whole.
+    // chunk moves whole. A file cut short is left to the reader.
     size_t firstData = 0, exifAt = 0, exifSize = 0;
-    for (size_t at = sizeof kPngSignature; at + 12 <= png.size();) {
-        const size_t size = 12 + size_t(BigEndian32(&png[at]));
-        if (size > png.size() - at)
-            return; // cut short: leave it to the reader
-        const unsigned char* type = &png[at + 4];
-        if (firstData == 0 && std::memcmp(type, "IDAT", 4) == 0)
-            firstData = at;
-        else if (std::memcmp(type, "eXIf", 4) == 0) {
-            exifAt = at;
-            exifSize = size;
-            break;
+    const PngWalk walk = WalkPngChunks(png.data(), png.size(), [&](const PngChunk& chunk) {
+        if (firstData == 0 && chunk.Is("IDAT"))
+            firstData = chunk.at;
+        else if (chunk.Is("eXIf")) {
+            exifAt = chunk.at;
+            exifSize = chunk.Size();
+            return false;
         }
-        at += size;
-    }
+        return true;
+    });
+    if (walk != PngWalk::Stopped)
+        return;
     if (firstData == 0 || exifAt < firstData)
         return;
     std::vector<unsigned char> chunk(png.begin() + long(exifAt), png.begin() + long(exifAt + exifSize));

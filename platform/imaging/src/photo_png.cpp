@@ -10,17 +10,12 @@
 #include <png.h>
 
 #include "photo_source.h"
+#include "png_chunks.h"
 #include "png_inflate.h"
 
 namespace imaging {
 namespace {
 
-uint32_t Be32(const unsigned char* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // sRGB's gamma (1/2.2) as PNG stores it, and how far a file may round it.
 constexpr uint32_t kSrgbGamma = 45455, kGammaSlack = 100;
 
@@ -34,27 +29,18 @@ bool TextKeywordCarried(const unsigned char* data, uint32_t length)
 // Walks every chunk: false for content this road does not handle.
 bool PlainChunks(const std::vector<unsigned char>& png)
 {
-    if (png.size() < 8 + 25 || std::memcmp(png.data(), kSignature, 8) != 0)
+    if (png.size() < 8 + 25)
         return false;
-    for (size_t at = 8; at + 12 <= png.size();) {
-        const uint32_t length = Be32(&png[at]);
-        if (length > png.size() - at - 12)
+    const PngWalk walk = WalkPngChunks(png.data(), png.size(), [](const PngChunk& chunk) {
+        const unsigned char* data = chunk.Data();
+        if (chunk.Is("tRNS") || chunk.Is("acTL") || chunk.Is("iTXt") || chunk.Is("zTXt"))
             return false;
-        const unsigned char* type = &png[at + 4];
-        const unsigned char* data = &png[at + 8];
-        auto is = [&](const char* name) { return std::memcmp(type, name, 4) == 0; };
-        if (is("tRNS") || is("acTL") || is("iTXt") || is("zTXt"))
+        if (chunk.Is("tEXt") && TextKeywordCarried(data, chunk.length))
             return false;
-        if (is("tEXt") && TextKeywordCarried(data, length))
-            return false;
-        if (is("gAMA") &&
-            (length != 4 || Be32(data) + kGammaSlack < kSrgbGamma || Be32(data) > kSrgbGamma + kGammaSlack))
-            return false;
-        if (is("IEND"))
-            return true;
-        at += 12 + size_t(length);
-    }
-    return false;
+        return !chunk.Is("gAMA") || (chunk.length == 4 && PngBe32(data) + kGammaSlack >= kSrgbGamma &&
+                                     PngBe32(data) <= kSrgbGamma + kGammaSlack);
+    });
+    return walk == PngWalk::Ended;
 }
 
 struct Reader {

@@ -8,13 +8,10 @@
 
 #include <libdeflate.h>
 
+#include "png_chunks.h"
+
 namespace imaging {
 namespace {
-
-uint32_t Be32(const unsigned char* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 
 // The zlib stream of every IDAT chunk, in order: false when a chunk runs
 // past the file, a CRC is wrong, the IDAT chunks are not together, or a
@@ -23,28 +20,22 @@ bool IdatStream(const std::vector<unsigned char>& png, std::vector<unsigned char
 {
     bool seen = false, ended = false;
     stream.reserve(png.size()); // pages past the stream are never touched
-    for (size_t at = 8; at + 12 <= png.size();) {
-        const uint32_t length = Be32(&png[at]);
-        if (length > png.size() - at - 12)
+    const PngWalk walk = WalkPngChunks(png.data(), png.size(), [&](const PngChunk& chunk) {
+        if (libdeflate_crc32(0, chunk.type, 4 + size_t(chunk.length)) != PngBe32(chunk.Data() + chunk.length))
             return false;
-        const unsigned char* type = &png[at + 4];
-        if (libdeflate_crc32(0, type, 4 + size_t(length)) != Be32(type + 4 + length))
-            return false;
-        if (std::memcmp(type, "IDAT", 4) == 0) {
+        if (chunk.Is("IDAT")) {
             if (ended)
                 return false;
             seen = true;
-            stream.insert(stream.end(), type + 4, type + 4 + length);
-        } else if (seen) {
-            ended = true;
+            stream.insert(stream.end(), chunk.Data(), chunk.Data() + chunk.length);
+            return true;
         }
-        if (std::memcmp(type, "IEND", 4) == 0)
-            return seen;
-        if (ended && !(type[0] & 0x20)) // critical: libpng knows none after the data
-            return false;
-        at += 12 + size_t(length);
-    }
-    return false;
+        if (seen)
+            ended = true;
+        // Critical chunks after the data: libpng knows none but IEND.
+        return chunk.Is("IEND") || !ended || (chunk.type[0] & 0x20) != 0;
+    });
+    return walk == PngWalk::Ended && seen;
 }
 
 uint8_t Paeth(int a, int b, int c)

@@ -1,0 +1,53 @@
+#pragma once
+// A PNG file's chunks in order (length, type, data, CRC), each checked to
+// lie within the file before it is looked at.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace imaging {
+
+inline constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+inline uint32_t PngBe32(const unsigned char* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+struct PngChunk {
+    size_t at;                 // where its length field starts in the file
+    uint32_t length;           // of its data
+    const unsigned char* type; // four bytes, then the data, then the CRC
+    bool Is(const char* name) const { return std::memcmp(type, name, 4) == 0; }
+    const unsigned char* Data() const { return type + 4; }
+    size_t Size() const { return 12 + size_t(length); } // the whole chunk
+};
+
+enum class PngWalk {
+    Ended,   // the IEND chunk was visited
+    Stopped, // the visitor returned false
+    Broken,  // no PNG signature, a chunk past the end, or no IEND
+};
+
+// Calls `visit` with each chunk after the signature until it returns false
+// or IEND has been visited.
+template <class Visit>
+PngWalk WalkPngChunks(const unsigned char* png, size_t size, Visit&& visit)
+{
+    if (size < sizeof kPngSignature || std::memcmp(png, kPngSignature, sizeof kPngSignature) != 0)
+        return PngWalk::Broken;
+    for (size_t at = sizeof kPngSignature; at + 12 <= size;) {
+        const PngChunk chunk{at, PngBe32(png + at), png + at + 4};
+        if (chunk.length > size - at - 12)
+            return PngWalk::Broken;
+        if (!visit(chunk))
+            return PngWalk::Stopped;
+        if (chunk.Is("IEND"))
+            return PngWalk::Ended;
+        at += chunk.Size();
+    }
+    return PngWalk::Broken;
+}
+
+} // namespace imaging
