@@ -123,13 +123,24 @@ void InterleaveRows(const PlaneWalk (&walks)[3], int top, int count, int width, 
     }
 }
 
-// R, G and B planes interleaved a band of rows at a time for libjpeg, which
-// converts and subsamples. False when cancelled.
+// The pixel's size when the planes are upright RGB or RGBX pixels in rows,
+// which libjpeg reads as they are; 0 when they must be interleaved first.
+int WholePixels(const RgbPlanes& planes)
+{
+    const bool rgb = planes.plane[1] == planes.plane[0] + 1 && planes.plane[2] == planes.plane[0] + 2 &&
+                     planes.stride[1] == planes.stride[0] && planes.stride[2] == planes.stride[0];
+    return planes.quarterTurns == 0 && rgb && (planes.pixelStep == 3 || planes.pixelStep == 4) ? planes.pixelStep : 0;
+}
+
+// R, G and B planes a band of rows at a time for libjpeg, which converts and
+// subsamples: whole pixels as they lie, others interleaved first. False
+// when cancelled.
 bool WriteRgbRows(jpeg_compress_struct& info, const RgbPlanes& planes, ProgressRelay& relay)
 {
     const PlaneWalk walks[3] = {Walk(planes, 0), Walk(planes, 1), Walk(planes, 2)};
     const size_t rowBytes = size_t(planes.width) * 3;
-    std::vector<JSAMPLE> band(rowBytes * kBand);
+    const bool whole = WholePixels(planes) != 0;
+    std::vector<JSAMPLE> band(whole ? 0 : rowBytes * kBand);
     JSAMPROW rows[kBand];
     for (int i = 0; i < kBand; ++i)
         rows[i] = band.data() + rowBytes * i;
@@ -139,7 +150,12 @@ bool WriteRgbRows(jpeg_compress_struct& info, const RgbPlanes& planes, ProgressR
         const int count = std::min(kBand, planes.height - top);
         if (planes.awaitRows && !planes.awaitRows(top + count))
             return false;
-        InterleaveRows(walks, top, count, planes.width, band.data());
+        if (whole) {
+            for (int i = 0; i < count; ++i)
+                rows[i] = const_cast<JSAMPROW>(walks[0].Row(top + i));
+        } else {
+            InterleaveRows(walks, top, count, planes.width, band.data());
+        }
         for (int written = 0; written < count;)
             written += int(jpeg_write_scanlines(&info, rows + written, JDIMENSION(count - written)));
         relay.Report(kSaveTag, top + count, planes.height);
@@ -187,7 +203,7 @@ bool WriteYccRows(jpeg_compress_struct& info, int width, int height, const YccBa
 // libjpeg set up for a JPEG of `width` x `height` into the file at `path`
 // (4:2:0 unless `layout` asks for full chroma), the markers written, then
 // `body` writes the rows.
-Error Compress(int width, int height, bool raw, int quality, double dpi, const std::string& exif,
+Error Compress(int width, int height, J_COLOR_SPACE input, int quality, double dpi, const std::string& exif,
                const std::string& icc, const std::string& path, unsigned mode, JpegLayout layout,
                const std::function<bool(jpeg_compress_struct&, Error&)>& body)
 {
@@ -215,8 +231,9 @@ Error Compress(int width, int height, bool raw, int quality, double dpi, const s
     info.dest = &destination.base;
     info.image_width = static_cast<JDIMENSION>(width);
     info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = raw ? JCS_YCbCr : JCS_RGB;
+    const bool raw = input == JCS_YCbCr;
+    info.input_components = input == JCS_EXT_RGBX ? 4 : 3;
+    info.in_color_space = input;
     jpeg_set_defaults(&info);
     jpeg_set_colorspace(&info, JCS_YCbCr);
     jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
@@ -259,14 +276,15 @@ Error Compress(int width, int height, bool raw, int quality, double dpi, const s
 Error WriteJpegPlanes(const RgbPlanes& planes, int quality, double dpi, const std::string& exif, const std::string& icc,
                       ProgressRelay& relay, const std::string& path, unsigned mode, JpegLayout layout)
 {
-    return Compress(planes.width, planes.height, false, quality, dpi, exif, icc, path, mode, layout,
+    const J_COLOR_SPACE input = WholePixels(planes) == 4 ? JCS_EXT_RGBX : JCS_RGB;
+    return Compress(planes.width, planes.height, input, quality, dpi, exif, icc, path, mode, layout,
                     [&](jpeg_compress_struct& info, Error&) { return WriteRgbRows(info, planes, relay); });
 }
 
 Error WriteJpegYcc(int width, int height, const YccBandFill& fill, int quality, double dpi, const std::string& exif,
                    const std::string& icc, ProgressRelay& relay, const std::string& path, unsigned mode)
 {
-    return Compress(width, height, true, quality, dpi, exif, icc, path, mode, JpegLayout{},
+    return Compress(width, height, JCS_YCbCr, quality, dpi, exif, icc, path, mode, JpegLayout{},
                     [&](jpeg_compress_struct& info, Error& failure) {
                         return WriteYccRows(info, width, height, fill, relay, failure);
                     });

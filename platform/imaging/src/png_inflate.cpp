@@ -1,33 +1,41 @@
 #include "png_inflate.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
-#include <libdeflate.h>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 
 #include "png_chunks.h"
 
 namespace imaging {
 namespace {
 
-// The zlib stream of every IDAT chunk, in order: false when a chunk runs
-// past the file, a CRC is wrong, the IDAT chunks are not together, or a
-// critical chunk follows them that libpng would refuse.
-bool IdatStream(const std::vector<unsigned char>& png, std::vector<unsigned char>& stream)
+// Output is inflated a piece at a time, each piece's rows unfiltered and
+// handed on before the next: the inflater keeps the window it copies from
+// itself, as each piece may go anywhere.
+constexpr size_t kOutputPiece = 256 << 10;
+
+// The IDAT chunks' data, in order: false when a chunk runs past the file,
+// a CRC is wrong, the IDAT chunks are not together, or a critical chunk
+// follows them that libpng would refuse.
+bool IdatPieces(const std::vector<unsigned char>& png, std::vector<std::pair<const unsigned char*, uint32_t>>& pieces)
 {
     bool seen = false, ended = false;
-    stream.reserve(png.size()); // pages past the stream are never touched
     const PngWalk walk = WalkPngChunks(png.data(), png.size(), [&](const PngChunk& chunk) {
-        if (libdeflate_crc32(0, chunk.type, 4 + size_t(chunk.length)) != PngBe32(chunk.Data() + chunk.length))
+        if (crc32_gzip_refl(0, chunk.type, 4 + uint64_t(chunk.length)) != PngBe32(chunk.Data() + chunk.length))
             return false;
         if (chunk.Is("IDAT")) {
             if (ended)
                 return false;
             seen = true;
-            stream.insert(stream.end(), chunk.Data(), chunk.Data() + chunk.length);
+            if (chunk.length)
+                pieces.emplace_back(chunk.Data(), chunk.length);
             return true;
         }
         if (seen)
@@ -102,11 +110,14 @@ bool Unfilter(int filter, const uint8_t* in, const uint8_t* prior, uint8_t* out,
 Error InflatePngRows(const std::vector<unsigned char>& png, RowFeed& feed, PhotoPixels& pixels)
 try {
     const Error damaged(ErrorCode::Unreadable, "cannot be decoded as PNG");
-    std::vector<unsigned char> stream;
-    if (!IdatStream(png, stream))
+    std::vector<std::pair<const unsigned char*, uint32_t>> pieces;
+    if (!IdatPieces(png, pieces))
         return damaged;
     const size_t rowBytes = size_t(pixels.width) * pixels.channels;
     const size_t pictureSize = rowBytes * pixels.height, size = pictureSize + pixels.height;
+    // The inflater counts its output in 32 bits.
+    if (size > UINT32_MAX)
+        return Error(ErrorCode::Unsupported, "is too large to be inflated on this road");
     // The filtered rows (a filter byte before each) are inflated into the
     // pixels themselves and unfiltered in place, each row moving up to its
     // place: the space was reserved with the pixels, so they do not move
@@ -120,29 +131,54 @@ try {
         ~Trim() { samples.resize(size); }
     } trim{pixels.samples, pictureSize};
     uint8_t* const samples = pixels.samples.data();
-    std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
-        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-    if (!inflater)
-        throw std::bad_alloc();
-    // The whole stream must make exactly the picture's rows, no more.
-    size_t used = 0, made = 0;
-    const bool whole = libdeflate_zlib_decompress_ex(inflater.get(), stream.data(), stream.size(), samples, size, &used,
-                                                     &made) == LIBDEFLATE_SUCCESS &&
-                       used == stream.size() && made == size;
-    stream = {};
-    if (!whole)
-        return damaged;
+    auto inflater = std::make_unique<inflate_state>();
+    isal_inflate_init(inflater.get());
+    inflater->crc_flag = ISAL_ZLIB; // the header and the Adler-32 are checked too
     const std::vector<uint8_t> zeros(rowBytes);
-    for (unsigned y = 0; y < pixels.height; ++y) {
-        const uint8_t* in = samples + (rowBytes + 1) * y;
-        uint8_t* out = samples + rowBytes * y;
-        if (!Unfilter(in[0], in + 1, y ? out - rowBytes : zeros.data(), out, rowBytes, pixels.channels))
+    size_t piece = 0, made = 0;
+    unsigned done = 0;
+    // Rows are unfiltered as soon as they are inflated, so that the encoder
+    // can start at once.
+    const auto unfilter = [&]() -> Error {
+        for (; done < pixels.height && (rowBytes + 1) * (done + 1) <= made; ++done) {
+            const uint8_t* in = samples + (rowBytes + 1) * done;
+            uint8_t* out = samples + rowBytes * done;
+            if (!Unfilter(in[0], in + 1, done ? out - rowBytes : zeros.data(), out, rowBytes, pixels.channels))
+                return damaged;
+            // A row is handed on (and may be changed, laid on white) only once
+            // the row below no longer needs it as it was decoded.
+            if (!feed.Rows(done, pixels.height))
+                return Error::Cancelled();
+        }
+        return {};
+    };
+    uint8_t beyond[64];
+    while (inflater->block_state != ISAL_BLOCK_FINISH) {
+        if (inflater->avail_in == 0) {
+            if (piece == pieces.size())
+                return damaged; // the stream stops short
+            inflater->next_in = const_cast<uint8_t*>(pieces[piece].first);
+            inflater->avail_in = pieces[piece].second;
+            ++piece;
+        }
+        // Output past the rows goes to a scrap buffer, only to be refused.
+        inflater->next_out = made < size ? samples + made : beyond;
+        inflater->avail_out = uint32_t(made < size ? std::min(kOutputPiece, size - made) : sizeof beyond);
+        const uint32_t inBefore = inflater->avail_in, outBefore = inflater->avail_out;
+        if (isal_inflate(inflater.get()) != ISAL_DECOMP_OK)
             return damaged;
-        // A row is handed on (and may be changed, laid on white) only once
-        // the row below no longer needs it as it was decoded.
-        if (!feed.Rows(y, pixels.height))
-            return Error::Cancelled();
+        if (inflater->avail_in == inBefore && inflater->avail_out == outBefore &&
+            inflater->block_state != ISAL_BLOCK_FINISH)
+            return damaged; // stuck: never loop on data the inflater will not take
+        if (made == size && inflater->avail_out != sizeof beyond)
+            return damaged; // more than the picture's rows
+        made = inflater->total_out;
+        if (Error error = unfilter())
+            return error;
     }
+    // The whole stream must make exactly the picture's rows, and be the last data.
+    if (made != size || inflater->avail_in != 0 || piece != pieces.size())
+        return damaged;
     if (!feed.Rows(pixels.height, pixels.height))
         return Error::Cancelled();
     return {};

@@ -1,8 +1,9 @@
 #pragma once
 // A plain PNG's rows without libpng's row-by-row inflate: the IDAT chunks'
-// CRCs are checked, their zlib stream is inflated whole by libdeflate
-// (which checks its Adler-32 too), and the rows are unfiltered into the
-// pixels as libpng would. Several times faster than zlib on large photos.
+// CRCs are checked, their zlib stream is inflated by ISA-L (which checks its
+// Adler-32 too) a piece at a time, and the rows are unfiltered into the
+// pixels as libpng would, each handed on as soon as it is final. About
+// three times faster than zlib on large photos.
 
 #include <vector>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <libdeflate.h>
 #include <png.h>
+#include <zlib.h>
 
 #include "photo_source.h"
 
@@ -32,15 +32,15 @@ void PutChunk(Bytes& png, const char* type, const Bytes& data)
     const size_t start = png.size();
     png.insert(png.end(), type, type + 4);
     png.insert(png.end(), data.begin(), data.end());
-    PutBe32(png, libdeflate_crc32(0, png.data() + start, png.size() - start));
+    PutBe32(png, uint32_t(crc32(0, png.data() + start, uInt(png.size() - start))));
 }
 
 Bytes Compress(const Bytes& raw)
 {
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
-    Bytes out(libdeflate_zlib_compress_bound(compressor, raw.size()));
-    out.resize(libdeflate_zlib_compress(compressor, raw.data(), raw.size(), out.data(), out.size()));
-    libdeflate_free_compressor(compressor);
+    uLongf size = compressBound(uLong(raw.size()));
+    Bytes out(size);
+    EXPECT_EQ(compress2(out.data(), &size, raw.data(), uLong(raw.size()), 6), Z_OK);
+    out.resize(size);
     return out;
 }
 
@@ -145,7 +145,9 @@ imaging::Error Decode(Bytes png, Bytes& rows)
 TEST(PngRows, EveryFilterAtEveryPixelSizeGivesLibpngsPixels)
 {
     for (int channels = 1; channels <= 4; ++channels)
-        for (const auto& [width, height] : {std::pair<unsigned, unsigned>{37, 11}, {1, 6}, {300, 5}}) {
+        // The largest is inflated in several pieces, rows handed on (and
+        // scribbled over) between them while the inflater goes on.
+        for (const auto& [width, height] : {std::pair<unsigned, unsigned>{37, 11}, {1, 6}, {300, 5}, {1500, 120}}) {
             SCOPED_TRACE(std::to_string(channels) + " channels, " + std::to_string(width) + " x " +
                          std::to_string(height));
             const Bytes png = MakePng(width, height, channels, Compress(FilteredRows(width, height, channels)));
