@@ -166,6 +166,13 @@ int main(int argc, char** argv)
 
     corpus.Add("emf", "rectangle", test::MakeEmf(32, 24));
 
+    // The photo target's first byte picks JPEG (0), PNG (1) or WebP (2).
+    corpus.Add("photo", "jpeg", Prefixed(0, test::MakePicture("JPEG", 64, 48)));
+    corpus.Add("photo", "jpeg-halved", Prefixed(3, test::MakePicture("JPEG", 64, 48)));
+    corpus.Add("photo", "png", Prefixed(1, test::MakePicture("PNG", 40, 30)));
+    corpus.Add("photo", "png-alpha", Prefixed(1, test::MakePicture("PNG", 40, 30, true)));
+    corpus.Add("photo", "webp", Prefixed(2, test::MakePicture("WEBP", 40, 30)));
+
     const std::vector<const imaging::FormatInfo*> inputs = imaging::InputFormats();
     for (size_t i = 0; i < inputs.size(); ++i) {
         const Bytes file = FixtureOf(*inputs[i]);
