@@ -133,13 +133,12 @@ int WholePixels(const RgbPlanes& planes)
 }
 
 // R, G and B planes a band of rows at a time for libjpeg, which converts and
-// subsamples: whole pixels as they lie, others interleaved first. False
-// when cancelled.
-bool WriteRgbRows(jpeg_compress_struct& info, const RgbPlanes& planes, ProgressRelay& relay)
+// subsamples: `whole` pixels (see WholePixels) as they lie, others
+// interleaved first. False when cancelled.
+bool WriteRgbRows(jpeg_compress_struct& info, const RgbPlanes& planes, bool whole, ProgressRelay& relay)
 {
     const PlaneWalk walks[3] = {Walk(planes, 0), Walk(planes, 1), Walk(planes, 2)};
     const size_t rowBytes = size_t(planes.width) * 3;
-    const bool whole = WholePixels(planes) != 0;
     std::vector<JSAMPLE> band(whole ? 0 : rowBytes * kBand);
     JSAMPROW rows[kBand];
     for (int i = 0; i < kBand; ++i)
@@ -276,9 +275,10 @@ Error Compress(int width, int height, J_COLOR_SPACE input, int quality, double d
 Error WriteJpegPlanes(const RgbPlanes& planes, int quality, double dpi, const std::string& exif, const std::string& icc,
                       ProgressRelay& relay, const std::string& path, unsigned mode, JpegLayout layout)
 {
-    const J_COLOR_SPACE input = WholePixels(planes) == 4 ? JCS_EXT_RGBX : JCS_RGB;
+    const int whole = WholePixels(planes);
+    const J_COLOR_SPACE input = whole == 4 ? JCS_EXT_RGBX : JCS_RGB;
     return Compress(planes.width, planes.height, input, quality, dpi, exif, icc, path, mode, layout,
-                    [&](jpeg_compress_struct& info, Error&) { return WriteRgbRows(info, planes, relay); });
+                    [&](jpeg_compress_struct& info, Error&) { return WriteRgbRows(info, planes, whole != 0, relay); });
 }
 
 Error WriteJpegYcc(int width, int height, const YccBandFill& fill, int quality, double dpi, const std::string& exif,

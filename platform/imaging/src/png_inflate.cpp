@@ -137,21 +137,6 @@ try {
     const std::vector<uint8_t> zeros(rowBytes);
     size_t piece = 0, made = 0;
     unsigned done = 0;
-    // Rows are unfiltered as soon as they are inflated, so that the encoder
-    // can start at once.
-    const auto unfilter = [&]() -> Error {
-        for (; done < pixels.height && (rowBytes + 1) * (done + 1) <= made; ++done) {
-            const uint8_t* in = samples + (rowBytes + 1) * done;
-            uint8_t* out = samples + rowBytes * done;
-            if (!Unfilter(in[0], in + 1, done ? out - rowBytes : zeros.data(), out, rowBytes, pixels.channels))
-                return damaged;
-            // A row is handed on (and may be changed, laid on white) only once
-            // the row below no longer needs it as it was decoded.
-            if (!feed.Rows(done, pixels.height))
-                return Error::Cancelled();
-        }
-        return {};
-    };
     uint8_t beyond[64];
     while (inflater->block_state != ISAL_BLOCK_FINISH) {
         if (inflater->avail_in == 0) {
@@ -173,8 +158,18 @@ try {
         if (made == size && inflater->avail_out != sizeof beyond)
             return damaged; // more than the picture's rows
         made = inflater->total_out;
-        if (Error error = unfilter())
-            return error;
+        // Rows are unfiltered as soon as they are inflated, so that the
+        // encoder can start at once.
+        for (; done < pixels.height && (rowBytes + 1) * (done + 1) <= made; ++done) {
+            const uint8_t* in = samples + (rowBytes + 1) * done;
+            uint8_t* out = samples + rowBytes * done;
+            if (!Unfilter(in[0], in + 1, done ? out - rowBytes : zeros.data(), out, rowBytes, pixels.channels))
+                return damaged;
+            // A row is handed on (and may be changed, laid on white) only once
+            // the row below no longer needs it as it was decoded.
+            if (!feed.Rows(done, pixels.height))
+                return Error::Cancelled();
+        }
     }
     // The whole stream must make exactly the picture's rows, and be the last data.
     if (made != size || inflater->avail_in != 0 || piece != pieces.size())
