@@ -440,10 +440,15 @@ TEST_F(BatchTest, AStoppedRowIsNotDoneAndItsBatchIsNoSuccess)
     m_script->held = {rows[5]->m_sourcePath};
     Call([&] {
         Ctrl().Param().m_threadCount = 6;
+        // A row a slice: the held row may still wait for its turn when the
+        // others are done, and only a converting row has a stop button.
+        Ctrl().SetQueueSlice(std::chrono::milliseconds(0));
         Ctrl().StartOrStopAll();
     });
     ASSERT_TRUE(WaitFor([&] {
-        return std::count_if(rows.begin(), rows.end(), [&](const auto& r) { return State(r) == IMG_STATE_DONE; }) == 5;
+        return std::count_if(rows.begin(), rows.end(), [&](const auto& r) { return State(r) == IMG_STATE_DONE; }) ==
+                   5 &&
+               State(rows[5]) == IMG_STATE_CONVERTING;
     }));
     Call([&] {
         EXPECT_EQ(Ctrl().GetCountText(), L"5/6");
