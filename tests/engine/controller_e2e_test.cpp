@@ -112,7 +112,11 @@ TEST_F(ControllerE2E, FolderAndDropImportThenBatchWithStopRetryAndBothDialogs)
     // The batch: the big file is stopped at once and comes back to waiting.
     UsePng(4);
     Call([&] {
+        // Every row queued in one go, however slow the machine: the big
+        // row, listed last, shows its stop button at once.
+        Ctrl().SetQueueSlice(std::chrono::seconds(60));
         Ctrl().StartOrStopAll();
+        ASSERT_EQ(big->m_state.load(), IMG_STATE_CONVERTING);
         Ctrl().ProcessItem(big, big->m_state.load());
         // Cancelling while it runs; a task still waiting reports at once.
         const int state = big->m_state.load();
