@@ -165,6 +165,7 @@ TEST_F(BatchTest, StartQueuesEveryRowButCancellingOnesAndNoPathTwice)
         rows[1]->m_state = IMG_STATE_FAILED;
         rows[2]->m_state = IMG_STATE_DONE;
         rows[3]->m_state = IMG_STATE_CANCELLING;
+        Ctrl().SetQueueSlice(std::chrono::seconds(60)); // every row in one go
         EXPECT_EQ(Ctrl().StartOrStopAll(), 1);
         EXPECT_EQ(m_script->made.load(), 4); // row 0 once, rows 1, 2 and 4
         EXPECT_EQ(State(rows[3]), IMG_STATE_CANCELLING);
