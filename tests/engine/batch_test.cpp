@@ -447,9 +447,9 @@ TEST_F(BatchTest, AStoppedRowIsNotDoneAndItsBatchIsNoSuccess)
         Ctrl().StartOrStopAll();
     });
     ASSERT_TRUE(WaitFor([&] {
-        return std::count_if(rows.begin(), rows.end(), [&](const auto& r) { return State(r) == IMG_STATE_DONE; }) ==
-                   5 &&
-               State(rows[5]) == IMG_STATE_CONVERTING;
+        const auto done =
+            std::count_if(rows.begin(), rows.end(), [&](const auto& r) { return State(r) == IMG_STATE_DONE; });
+        return done == 5 && State(rows[5]) == IMG_STATE_CONVERTING;
     }));
     Call([&] {
         EXPECT_EQ(Ctrl().GetCountText(), L"5/6");
