@@ -1,11 +1,15 @@
 #include "fuzz_support.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <vector>
 
 #include <magick/MagickCore.h>
 
+#include "formats.h"
 #include "magick_env.h"
 
 namespace fuzz {
@@ -19,6 +23,20 @@ const std::string& Scratch()
         return pattern;
     }();
     return folder;
+}
+
+std::string WriteInput(uint8_t pick, const uint8_t* data, size_t size)
+{
+    const std::vector<const imaging::FormatInfo*> inputs = imaging::InputFormats();
+    std::string extension = inputs[pick % inputs.size()]->name;
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string path = Scratch() + "/input." + extension;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return {};
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written ? path : std::string();
 }
 
 void StartLibrary()

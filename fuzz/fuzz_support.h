@@ -15,5 +15,8 @@ namespace fuzz {
 void StartLibrary();
 // That private folder.
 const std::string& Scratch();
+// Writes `data` into a file of that folder whose extension is the input
+// format `pick` chooses (modulo their count): its path, "" when it could not.
+std::string WriteInput(uint8_t pick, const uint8_t* data, size_t size);
 
 } // namespace fuzz

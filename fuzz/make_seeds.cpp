@@ -180,6 +180,10 @@ int main(int argc, char** argv)
         corpus.Add("read", inputs[i]->name, Prefixed(index, file));
         corpus.Add("sniff", inputs[i]->name,
                    Prefixed(index, Bytes(file.begin(), file.begin() + std::min<size_t>(file.size(), 256))));
+        // The convert target's second byte picks the output and the roads:
+        // JPG by the direct road and by libheif's, and PNG.
+        for (unsigned char way : {0, 6, 1})
+            corpus.Add("convert", inputs[i]->name + std::to_string(way), Prefixed(index, Prefixed(way, file)));
     }
     // Icons and PNG files under each other's extension.
     for (size_t i = 0; i < inputs.size(); ++i) {

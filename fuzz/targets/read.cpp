@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "formats.h"
 #include "fuzz_support.h"
 #include "imaging/img_convert.h"
 
@@ -14,17 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     fuzz::StartLibrary();
-    const std::vector<const imaging::FormatInfo*> inputs = imaging::InputFormats();
-    std::string extension = inputs[data[0] % inputs.size()]->name;
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::string path = fuzz::Scratch() + "/input." + extension;
-    if (FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data + 1, 1, size - 1, file);
-        std::fclose(file);
-    } else {
+    const std::string path = fuzz::WriteInput(data[0], data + 1, size - 1);
+    if (path.empty())
         return 0;
-    }
     IImgConvert* convert = CrceateImgConvert();
     ImgConvertInfo info{};
     convert->ReadImageInfo(&info, path.c_str(), 0, 0);

@@ -176,8 +176,9 @@ private:
     size_t m_at = 0;
 };
 
-// The sequence parameter set `sps` (its NAL header included) with another picture size.
-std::string Resized(const std::string& sps, unsigned width, unsigned height)
+} // namespace
+
+std::string ResizedParameterSet(const std::string& sps, unsigned width, unsigned height, int id)
 {
     Bits in(sps.substr(2));
     Bits out;
@@ -207,7 +208,8 @@ std::string Resized(const std::string& sps, unsigned width, unsigned height)
         if (level)
             copy(8);
     }
-    out.WriteUe(in.ReadUe()); // its id
+    const uint32_t oldId = in.ReadUe();
+    out.WriteUe(id < 0 ? oldId : uint32_t(id));
     const uint32_t chroma = in.ReadUe();
     out.WriteUe(chroma);
     if (chroma == 3)
@@ -224,8 +226,6 @@ std::string Resized(const std::string& sps, unsigned width, unsigned height)
         out.Write(0, 1);
     return sps.substr(0, 2) + out.Escaped();
 }
-
-} // namespace
 
 std::string WithGridCanvas(const std::string& grid, unsigned width, unsigned height)
 {
@@ -283,7 +283,7 @@ std::string WithCodedSize(const std::string& picture, unsigned width, unsigned h
         for (uint64_t u = 0; u < units; ++u) {
             const size_t length = size_t(Get(config, at, 2));
             if (parameters) {
-                const std::string sps = Resized(config.substr(at + 2, length), width, height);
+                const std::string sps = ResizedParameterSet(config.substr(at + 2, length), width, height);
                 config = config.substr(0, at) + std::string(2, '\0') + sps + config.substr(at + 2 + length);
                 Set(config, at, 2, sps.size());
                 at += 2 + sps.size();

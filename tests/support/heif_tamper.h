@@ -17,6 +17,11 @@ std::string WithGridCanvas(const std::string& grid, unsigned width, unsigned hei
 // `width` x `height`, while its boxes keep the sizes they had.
 std::string WithCodedSize(const std::string& picture, unsigned width, unsigned height);
 
+// The HEVC sequence parameter set `sps` (its two-byte NAL header first)
+// coding a picture of `width` x `height`, under `id` (its own when
+// negative), its other fields as they were.
+std::string ResizedParameterSet(const std::string& sps, unsigned width, unsigned height, int id = -1);
+
 // A grid file of WriteHeifGrid with one tile, turned into `columns` x `rows`
 // references to that tile under a canvas as large as they cover.
 std::string WithRepeatedTile(const std::string& grid, unsigned columns, unsigned rows);

@@ -18,6 +18,14 @@ long MaxRssKb()
     return usage.ru_maxrss;
 }
 
+long CpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return long(t.tv_sec) * 1000 + long(t.tv_usec) / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // The child's current resident set (the high-water mark at the fork is the
 // parent's, which may lie well above it).
 long CurrentRssKb()
@@ -48,11 +56,13 @@ std::optional<PeakUse> MeasurePeakInChild(const std::function<std::string()>& wo
         close(pipeEnds[0]);
         const long start = std::max(CurrentRssKb(), 0L);
         const long markBefore = MaxRssKb();
+        const long cpuBefore = CpuMs();
         const std::string outcome = work();
+        const long cpu = CpuMs() - cpuBefore;
         const long markAfter = MaxRssKb();
         // A mark that did not move says the peak stayed below the parent's.
         const long growth = markAfter > markBefore ? markAfter - start : 0;
-        const std::string report = std::to_string(growth) + "\n" + outcome;
+        const std::string report = std::to_string(growth) + " " + std::to_string(cpu) + "\n" + outcome;
         for (size_t done = 0; done < report.size();) {
             const ssize_t n = write(pipeEnds[1], report.data() + done, report.size() - done);
             if (n <= 0)
@@ -78,5 +88,8 @@ std::optional<PeakUse> MeasurePeakInChild(const std::function<std::string()>& wo
     const size_t newline = text.find('\n');
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || newline == std::string::npos)
         return std::nullopt;
-    return PeakUse{std::stol(text.substr(0, newline)), text.substr(newline + 1)};
+    const size_t space = text.find(' ');
+    if (space == std::string::npos || space > newline)
+        return std::nullopt;
+    return PeakUse{std::stol(text.substr(0, space)), text.substr(newline + 1), std::stol(text.substr(space + 1))};
 }

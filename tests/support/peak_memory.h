@@ -1,7 +1,9 @@
 #pragma once
 // How much memory a piece of work needs at its peak, from the process's own
 // accounting: the work runs in a forked child, which reports how far its
-// resident set rose above where it started (getrusage's high-water mark).
+// resident set rose above where it started (getrusage's high-water mark)
+// and the processor time it took, which a busy machine does not inflate as
+// it does the time on the clock.
 
 #include <functional>
 #include <optional>
@@ -10,6 +12,7 @@
 struct PeakUse {
     long growthKb = 0;   // peak resident memory above the start
     std::string outcome; // what `work` returned
+    long cpuMs = 0;      // processor time `work` took, on all its threads
 };
 
 // What a memory budget is multiplied by in this build: AddressSanitizer's

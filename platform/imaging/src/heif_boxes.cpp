@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "heif_grid_data.h"
 #include "heif_meta.h"
 
 namespace imaging {
@@ -64,6 +65,12 @@ bool ReadPrimaryItem(const unsigned char* data, size_t size, PrimaryItem& item)
             if (!content.Ok())
                 return false;
         }
+    // libheif allocates a grid's canvas at the size its data gives, not
+    // the one its 'ispe' gives.
+    if (GridData grid; read.type == FourCc("grid") && ReadGridData(meta, meta.primary, data, size, grid)) {
+        read.canvasWidth = grid.width;
+        read.canvasHeight = grid.height;
+    }
     item = read;
     return true;
 }

@@ -35,6 +35,8 @@ struct PrimaryItem {
     uint64_t tiles = 0;           // the pictures it is derived from ('dimg' references; a grid's tiles)
     uint64_t tileWidth = 0;       // the first of them's 'ispe' (0 when it has none)
     uint64_t tileHeight = 0;
+    uint64_t canvasWidth = 0; // a grid's canvas as its own data says (0 when unread)
+    uint64_t canvasHeight = 0;
 };
 
 // Reads the 'meta' box in `data` (the file's first bytes). False, with

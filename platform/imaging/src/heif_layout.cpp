@@ -1,9 +1,12 @@
 #include "heif_layout.h"
 
 #include <map>
+#include <string>
 
 #include "heif_boxes.h"
+#include "heif_grid_data.h"
 #include "heif_meta.h"
+#include "magick_io.h"
 
 namespace imaging {
 namespace {
@@ -85,41 +88,16 @@ bool ReadConfig(Cursor hvcC, std::vector<uint8_t>& units, int& bits)
     return hvcC.Ok();
 }
 
-// The grid's rows, columns and output size, from its item data in 'idat'
-// or in `data`.
-bool ReadGrid(const MetaBoxes& meta, const unsigned char* data, size_t size, HevcLayout& layout)
-{
-    const auto found = meta.locations.find(meta.primary);
-    if (found == meta.locations.end() || found->second.second.size() != 1)
-        return false;
-    const auto [method, extents] = found->second;
-    const ItemExtent extent = extents.front();
-    Cursor grid(nullptr, 0);
-    if (method == 1) {
-        grid = meta.idat;
-    } else if (method == 0) {
-        grid = Cursor(data, size);
-    } else {
-        return false;
-    }
-    if (!grid.Skip(size_t(std::min<uint64_t>(extent.offset, SIZE_MAX))) || grid.Left() < extent.length)
-        return false;
-    grid.Skip(1); // version
-    const int sideBytes = (grid.Read(1) & 1) ? 4 : 2;
-    layout.rows = uint32_t(grid.Read(1) + 1);
-    layout.columns = uint32_t(grid.Read(1) + 1);
-    layout.width = uint32_t(grid.Read(sideBytes));
-    layout.height = uint32_t(grid.Read(sideBytes));
-    return grid.Ok();
-}
-
 } // namespace
 
 uint64_t HevcLayout::CodedBytes(const HevcTile& tile) const
 {
-    uint64_t bytes = configs[tile.config].size();
-    for (const HevcExtent& extent : tile.extents)
+    uint64_t bytes = tile.config < configs.size() ? configs[tile.config].size() : 0;
+    for (const HevcExtent& extent : tile.extents) {
+        if (extent.length > UINT64_MAX - bytes)
+            return UINT64_MAX;
         bytes += extent.length;
+    }
     return bytes;
 }
 
@@ -144,11 +122,14 @@ bool ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout)
         read.height = uint32_t(primary.height);
     } else if (typeOf(meta.primary) == FourCc("grid")) {
         const auto found = meta.sources.find(meta.primary);
-        if (found == meta.sources.end() || !ReadGrid(meta, data, size, read))
+        GridData grid;
+        if (found == meta.sources.end() || !ReadGridData(meta, meta.primary, data, size, grid))
             return false;
+        read.rows = grid.rows;
+        read.columns = grid.columns;
+        read.width = grid.width;
+        read.height = grid.height;
         tiles = found->second;
-        if (tiles.size() != uint64_t(read.rows) * read.columns)
-            return false;
     } else {
         return false;
     }
@@ -162,10 +143,10 @@ bool ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout)
         if (read.tiles.empty()) {
             read.tileWidth = uint32_t(facts.width);
             read.tileHeight = uint32_t(facts.height);
-        } else if (facts.width != read.tileWidth || facts.height != read.tileHeight) {
-            return false;
         }
         HevcTile tile;
+        tile.width = uint32_t(facts.width);
+        tile.height = uint32_t(facts.height);
         const auto [number, added] = configOf.emplace(facts.hvcC, read.configs.size());
         if (added) {
             int bits = 8;
@@ -184,16 +165,50 @@ bool ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout)
             tile.extents.push_back({extent.offset, extent.length});
         read.tiles.push_back(std::move(tile));
     }
-    // The tiles cover the picture, no tile lies wholly outside it, and a
-    // grid's tiles keep chroma samples in pairs.
-    const uint64_t w = read.tileWidth, h = read.tileHeight;
-    if (!w || !h || !read.width || !read.height || w * read.columns < read.width || h * read.rows < read.height ||
-        w * (read.columns - 1) >= read.width || h * (read.rows - 1) >= read.height)
-        return false;
-    if (tiles.size() > 1 && (w % 2 || h % 2))
+    // A grid's tiles keep chroma samples in pairs; whether the tiles fit
+    // the grid is CheckHevcLayout's to say.
+    if (tiles.size() > 1 && (read.tileWidth % 2 || read.tileHeight % 2))
         return false;
     layout = std::move(read);
     return true;
+}
+
+Error Damaged(const std::string& why) { return Error(ErrorCode::Unreadable, "is damaged: " + why); }
+
+Error CheckHevcLayout(const HevcLayout& layout, uint64_t fileSize)
+{
+    if (Error tooLarge = CheckPictureLimits(layout.width, layout.height))
+        return tooLarge;
+    const uint64_t cells = uint64_t(layout.columns) * layout.rows;
+    if (layout.tiles.size() != cells)
+        return Damaged("its grid of " + std::to_string(layout.columns) + " x " + std::to_string(layout.rows) +
+                       " tiles names " + std::to_string(layout.tiles.size()));
+    if (cells > fileSize / kMinTileBytes)
+        return Damaged("its picture is made of " + std::to_string(cells) + " tiles, more than its file has room for");
+    const uint64_t w = layout.tileWidth, h = layout.tileHeight;
+    for (const HevcTile& tile : layout.tiles)
+        if (tile.width != w || tile.height != h)
+            return Damaged("its tiles differ in size");
+    // Tiles cover the picture, none lies wholly outside it, and none is
+    // larger than the picture rounded up to whole coding blocks (each is
+    // decoded at its own size).
+    if (!w || !h || !layout.width || !layout.height || w * layout.columns < layout.width ||
+        h * layout.rows < layout.height)
+        return Damaged("its tiles do not cover its picture");
+    if (w * (layout.columns - 1) >= layout.width || h * (layout.rows - 1) >= layout.height ||
+        w > InCodingBlocks(layout.width) || h > InCodingBlocks(layout.height))
+        return Damaged("its tiles (" + std::to_string(w) + " x " + std::to_string(h) +
+                       ") are larger than its picture needs");
+    for (const HevcTile& tile : layout.tiles) {
+        if (tile.config >= layout.configs.size())
+            return Damaged("a tile has no decoder configuration");
+        for (const HevcExtent& extent : tile.extents)
+            if (extent.offset > fileSize || extent.length > fileSize - extent.offset)
+                return Damaged("its picture's data lies past the end of the file");
+        if (layout.CodedBytes(tile) > fileSize + layout.configs[tile.config].size())
+            return Damaged("a tile's coded data is larger than its file");
+    }
+    return {};
 }
 
 } // namespace imaging

@@ -7,7 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "error.h"
 
 namespace imaging {
 
@@ -19,6 +22,7 @@ struct HevcExtent {
 struct HevcTile {
     std::vector<HevcExtent> extents; // its NAL units, each after a 4-byte size
     size_t config = 0;               // in HevcLayout::configs
+    uint32_t width = 0, height = 0;  // as its 'ispe' says
 };
 
 struct HevcLayout {
@@ -32,6 +36,8 @@ struct HevcLayout {
     // 4-byte big-endian size, as the decoder takes them.
     std::vector<std::vector<uint8_t>> configs;
 
+    // The tile's parameter sets and coded data together; UINT64_MAX when
+    // the sum overflows.
     uint64_t CodedBytes(const HevcTile& tile) const;
 };
 
@@ -40,5 +46,23 @@ struct HevcLayout {
 // depth; a mirror, crop or overlay; colours a JPEG does not hold; data
 // elsewhere than in this file) and for damaged boxes.
 bool ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout);
+
+// A side rounded up to whole coding blocks of 64, the most an encoder codes
+// for a picture of that side.
+inline uint64_t InCodingBlocks(uint64_t side) { return (side + 63) / 64 * 64; }
+
+// A grid's tile takes more than this in its file: its coded data, its entry
+// among the items, their places and their properties.
+constexpr uint64_t kMinTileBytes = 32;
+
+// The error of a picture whose boxes or coded data contradict themselves.
+Error Damaged(const std::string& why);
+
+// Checks a layout against itself and the file it was read from, before
+// anything is allocated for it: the picture's limits, as many tiles as the
+// grid has cells and no more than the file has room for, tiles of one size
+// that cover the picture and are not larger than it, and every extent
+// inside the file with no sum of lengths that overflows. Says why not.
+Error CheckHevcLayout(const HevcLayout& layout, uint64_t fileSize);
 
 } // namespace imaging

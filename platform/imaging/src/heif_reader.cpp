@@ -355,10 +355,6 @@ bool SourceLayout(const HeifSource& source, HevcLayout& layout)
 
 thread_local bool t_directRoadOff = false;
 
-// A grid's tile takes more than this in its file: its coded data, its entry
-// among the items, their places and their properties.
-constexpr uint64_t kMinTileBytes = 32;
-
 // Refuses, before anything is decoded, a picture larger than the library
 // converts, and a grid its file cannot fill: more tiles than the file has
 // room for, or a canvas larger than its tiles cover.
@@ -372,12 +368,26 @@ Error CheckBudget(const HeifSource& source, const PrimaryItem& item, const Pictu
         return Error(ErrorCode::Unreadable, "is damaged: its picture is made of " + std::to_string(item.tiles) +
                                                 " tiles, more than its file has room for");
     const double covered = double(item.tiles) * double(item.tileWidth) * double(item.tileHeight);
-    if (item.tileWidth && item.tileHeight && double(picture.width) * double(picture.height) > covered)
-        return Error(ErrorCode::Unreadable, "is damaged: its picture (" + std::to_string(picture.width) + " x " +
-                                                std::to_string(picture.height) + " pixels) is larger than its tiles (" +
+    // The larger of the canvas libheif reports (turned) and the one it
+    // allocates (as the grid's data describes it, before any turn).
+    const bool canvasLarger =
+        double(item.canvasWidth) * double(item.canvasHeight) > double(picture.width) * double(picture.height);
+    const uint64_t width = canvasLarger ? item.canvasWidth : picture.width;
+    const uint64_t height = canvasLarger ? item.canvasHeight : picture.height;
+    if (item.tileWidth && item.tileHeight && double(width) * double(height) > covered)
+        return Error(ErrorCode::Unreadable, "is damaged: its picture (" + std::to_string(width) + " x " +
+                                                std::to_string(height) + " pixels) is larger than its tiles (" +
                                                 std::to_string(item.tiles) + " of " + std::to_string(item.tileWidth) +
                                                 " x " + std::to_string(item.tileHeight) + ") cover");
-    return {};
+    // Each tile is decoded at its own size: none may be larger than the
+    // picture's longer side needs.
+    const uint64_t longest =
+        std::max({uint64_t(picture.width), uint64_t(picture.height), item.canvasWidth, item.canvasHeight});
+    if (std::max(item.tileWidth, item.tileHeight) > InCodingBlocks(longest))
+        return Error(ErrorCode::Unreadable, "is damaged: its tiles (" + std::to_string(item.tileWidth) + " x " +
+                                                std::to_string(item.tileHeight) + ") are larger than its picture");
+    // The canvas libheif allocates is the one the grid's data describes.
+    return CheckPictureLimits(item.canvasWidth, item.canvasHeight);
 }
 
 // The most pixels one coded picture of the file may have: the size of the
@@ -394,7 +404,7 @@ uint64_t CodedPixels(const HeifSource& source, const PrimaryItem& item, const Pi
         width = std::max<uint64_t>(width, uint64_t(heif_image_handle_get_ispe_width(source.handle.get())));
         height = std::max<uint64_t>(height, uint64_t(heif_image_handle_get_ispe_height(source.handle.get())));
     }
-    const auto blocks = [](uint64_t side) { return (std::min<uint64_t>(side, kMaxSide) + 63) / 64 * 64; };
+    const auto blocks = [](uint64_t side) { return InCodingBlocks(std::min<uint64_t>(side, kMaxSide)); };
     // Turned pictures swap their sides; the area stays.
     return blocks(width) * blocks(height);
 }
@@ -421,6 +431,9 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
     heif_context_set_max_decoding_threads(source->context.get(), threads);
     // A conversion running alone gives the decoder's memory back at once.
     const HevcDecodeThreads decodeThreads(threads, ProcessThreads().Seats() <= 1);
+    // A single coded picture decodes on this thread, which answers a cancel
+    // (or the work budget) inside it.
+    const HevcDecodeStop stop([&relay] { return relay.Cancelled(); });
     std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
     HeifProgress progress{relay};
     options->on_progress = OnHeifProgress;
@@ -479,6 +492,8 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
     auto owner = raw ? Own(raw) : nullptr;
     if (Error failed = ReadFailure(*source))
         return failed;
+    if ((error.code != heif_error_Ok || !raw) && relay.Cancelled())
+        return Error::Cancelled();
     if (error.code != heif_error_Ok || !raw)
         return Error(ErrorCode::Unreadable, std::string("cannot be decoded: ") + error.message);
     int stride = 0;
@@ -552,7 +567,7 @@ Error WriteHeifJpeg(Picture& picture, JpegTarget target, ProgressRelay& relay, b
     };
     target.exif = picture.exif;
     target.icc = picture.icc;
-    return WriteHevcJpeg(layout, read, extra.Count(), target, relay);
+    return WriteHevcJpeg(layout, FileSize(*source), read, extra.Count(), target, relay);
 }
 
 } // namespace imaging

@@ -105,8 +105,10 @@ bool DecodeHevcAv(const std::vector<uint8_t>& stream, int threads, uint64_t maxP
     }
     // The decoder allocates the picture its parameters describe before it
     // finds that the data holds far less: a kilobyte can ask for gigabytes.
-    if (LargestCodedPicture(stream.data(), stream.size()) > maxPixels) {
-        error = "the coded picture is larger than the file says it is";
+    // Its units are read between start codes, so a start code inside one
+    // would hand it units that were never checked.
+    if (const char* refused = CheckParameterSets(stream.data(), stream.size(), maxPixels, true)) {
+        error = refused;
         return false;
     }
     std::unique_ptr<AVCodecContext, ContextDeleter> context(av->allocContext(av->hevc));

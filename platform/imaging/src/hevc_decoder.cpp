@@ -25,6 +25,7 @@ constexpr int kPriority = 120;
 thread_local int t_workers = 0;
 thread_local bool t_handBack = false;
 thread_local uint64_t t_budget = 0; // 0: none on this thread
+thread_local const std::function<bool()>* t_stop = nullptr;
 
 std::mutex g_budgetLock;
 std::multiset<uint64_t> g_budgets; // of the decodes under way
@@ -146,9 +147,8 @@ const de265_image* DecodeHevc(std::vector<uint8_t>& stream, int workers, bool st
     error = Ok();
     // libde265 allocates the picture its parameters describe before it finds
     // that the data holds far less: a kilobyte can ask for gigabytes.
-    if (LargestCodedPicture(stream.data(), stream.size()) > HevcCodedPixelLimit()) {
-        error = {heif_error_Memory_allocation_error, heif_suberror_Security_limit_exceeded,
-                 "the coded picture is larger than the file says it is"};
+    if (const char* refused = CheckParameterSets(stream.data(), stream.size(), HevcCodedPixelLimit(), false)) {
+        error = {heif_error_Memory_allocation_error, heif_suberror_Security_limit_exceeded, refused};
         return nullptr;
     }
     context.reset(de265_new_decoder());
@@ -174,6 +174,10 @@ const de265_image* DecodeHevc(std::vector<uint8_t>& stream, int workers, bool st
     int more = 1;
     de265_error status = DE265_OK;
     while (more && !de265_peek_next_picture(context.get())) {
+        if (t_stop && (*t_stop)()) {
+            error = Failure(kHevcStopped);
+            return nullptr;
+        }
         more = 0;
         status = de265_decode(context.get(), &more);
         if (!de265_isOK(status) && status != DE265_ERROR_IMAGE_BUFFER_FULL)
@@ -259,6 +263,13 @@ HevcDecodeThreads::~HevcDecodeThreads()
     t_workers = m_previous;
     t_handBack = m_previousHandBack;
 }
+
+HevcDecodeStop::HevcDecodeStop(std::function<bool()> stop) : m_stop(std::move(stop)), m_previous(t_stop)
+{
+    t_stop = &m_stop;
+}
+
+HevcDecodeStop::~HevcDecodeStop() { t_stop = m_previous; }
 
 HevcCodedBudget::HevcCodedBudget(uint64_t maxPixels) : m_previous(t_budget)
 {

@@ -5,6 +5,7 @@
 // decoder; how many threads a decode may use is set per calling thread.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -58,6 +59,24 @@ private:
     int m_previous;
     bool m_previousHandBack;
 };
+
+// While alive, HEVC pictures libde265 decodes on this thread stop between
+// the units it decodes once `stop` answers true (a cancel, or a work budget
+// spent), failing as cancelled.
+class HevcDecodeStop {
+public:
+    explicit HevcDecodeStop(std::function<bool()> stop);
+    HevcDecodeStop(const HevcDecodeStop&) = delete;
+    HevcDecodeStop& operator=(const HevcDecodeStop&) = delete;
+    ~HevcDecodeStop();
+
+private:
+    std::function<bool()> m_stop;
+    const std::function<bool()>* m_previous;
+};
+
+// The text of a decode HevcDecodeStop stopped.
+inline constexpr const char* kHevcStopped = "the HEVC decode was stopped";
 
 // While alive, an HEVC picture coded larger than `maxPixels` (width times
 // height, as its sequence parameters say) is refused before the decoder

@@ -38,8 +38,6 @@ struct TileRow {
     DecodedPlanes decoded;
 };
 
-Error Damaged(const std::string& why) { return Error(ErrorCode::Unreadable, "is damaged: " + why); }
-
 // Decodes the coded picture in `stream` with `threads` threads beside the
 // calling one: by libavcodec, the faster on one core, and by libde265
 // where libavcodec cannot.
@@ -89,7 +87,7 @@ public:
     ~StoredPicture()
     {
         if (m_ahead)
-            m_ahead->Stop();
+            m_ahead->Stop(true);
     }
 
     // Makes stored rows [first, last) of the Y plane (and the chroma rows
@@ -133,13 +131,15 @@ private:
         uint32_t row = 0;
         std::unique_ptr<TileRow> tiles;
         std::atomic<uint32_t> next{0}, finished{0};
-        std::atomic<bool> stop{false};
+        std::atomic<bool> stop{false};    // no more tiles are taken
+        std::atomic<bool> abandon{false}; // and those decoding stop inside
         std::mutex lock;
         Error first;
         std::vector<std::thread> helpers;
 
-        void Stop()
+        void Stop(bool giveUp = false)
         {
+            abandon = abandon || giveUp;
             stop = true;
             for (std::thread& helper : helpers)
                 helper.join();
@@ -179,6 +179,9 @@ Error StoredPicture::DecodeTile(uint32_t row, uint32_t column, TileRow& into)
     const uint64_t bytes = m_layout.CodedBytes(tile);
     if (bytes > (uint64_t(1) << 31))
         return Damaged("a tile's coded data is larger than a picture's can be");
+    // Whatever thread decodes it, a tile is coded no larger than its own
+    // size in whole coding blocks.
+    const HevcCodedBudget budget(InCodingBlocks(m_layout.tileWidth) * InCodingBlocks(m_layout.tileHeight));
     std::vector<uint8_t> stream(static_cast<size_t>(bytes));
     std::copy(config.begin(), config.end(), stream.begin());
     size_t at = config.size();
@@ -264,19 +267,25 @@ std::unique_ptr<StoredPicture::RowJob> StoredPicture::Start(uint32_t row, bool w
 
 void StoredPicture::Work(RowJob& job, bool caller)
 {
+    // A tile libde265 decodes stops inside when the row is given up.
+    const HevcDecodeStop stop([&] {
+        if (caller && m_relay.Cancelled())
+            m_cancelled = job.stop = job.abandon = true;
+        return job.abandon.load();
+    });
     for (uint32_t column; !job.stop && (column = job.next++) < m_layout.columns;) {
         Error error = DecodeTile(job.row, column, *job.tiles);
         if (error) {
             std::lock_guard<std::mutex> hold(job.lock);
             if (!job.first)
                 job.first = std::move(error);
-            job.stop = true;
+            job.stop = job.abandon = true;
         }
         ++job.finished;
         if (caller) {
             m_relay.Report(kLoadTag, int64_t(m_decoded + job.finished), int64_t(m_layout.tiles.size()));
             if (m_relay.Cancelled())
-                m_cancelled = job.stop = true;
+                m_cancelled = job.stop = job.abandon = true;
         }
     }
 }
@@ -285,10 +294,10 @@ Error StoredPicture::Finish(RowJob& job)
 {
     Work(job, true);
     job.Stop();
-    if (job.first)
-        return job.first;
     if (m_cancelled)
         return Error::Cancelled();
+    if (job.first)
+        return job.first;
     m_decoded += m_layout.columns;
     m_relay.Report(kLoadTag, int64_t(m_decoded), int64_t(m_layout.tiles.size()));
     m_rows[job.row] = std::move(job.tiles);
@@ -412,9 +421,11 @@ private:
 
 } // namespace
 
-Error WriteHevcJpeg(const HevcLayout& layout, const ReadFileBytes& read, int threads, const JpegTarget& target,
-                    ProgressRelay& relay)
+Error WriteHevcJpeg(const HevcLayout& layout, uint64_t fileSize, const ReadFileBytes& read, int threads,
+                    const JpegTarget& target, ProgressRelay& relay)
 {
+    if (Error damaged = CheckHevcLayout(layout, fileSize))
+        return damaged;
     StoredPicture stored(layout, read, threads, relay);
     UprightBands bands(stored, layout, relay);
     const YccBandFill fill = [&](int top, unsigned char* const* y, unsigned char* const* cb, unsigned char* const* cr) {

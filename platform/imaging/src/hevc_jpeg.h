@@ -30,8 +30,9 @@ using ReadFileBytes = std::function<Error(uint64_t offset, size_t size, unsigned
 // Decodes the picture `layout` describes with `threads` threads beside the
 // calling one (tiles side by side, or a single picture's rows), writes it
 // upright into the JPEG `target` names and reports the tiles decoded as
-// loading progress.
-Error WriteHevcJpeg(const HevcLayout& layout, const ReadFileBytes& read, int threads, const JpegTarget& target,
-                    ProgressRelay& relay);
+// loading progress. The layout is checked against itself and the file's
+// `fileSize` first (CheckHevcLayout), whoever read it.
+Error WriteHevcJpeg(const HevcLayout& layout, uint64_t fileSize, const ReadFileBytes& read, int threads,
+                    const JpegTarget& target, ProgressRelay& relay);
 
 } // namespace imaging

@@ -1,6 +1,9 @@
 #include "hevc_sps.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <string_view>
 
 namespace imaging {
 namespace {
@@ -97,14 +100,14 @@ bool ReadCodedSize(const uint8_t* unit, size_t size, CodedSize& coded)
         if (levelPresent[i])
             bits.Skip(8);
     }
-    bits.ReadUe(); // its id
+    const uint32_t id = bits.ReadUe();
     if (bits.ReadUe() == 3)
         bits.Skip(1); // separate colour planes
     const uint32_t width = bits.ReadUe();
     const uint32_t height = bits.ReadUe();
     if (!bits.Ok())
         return false;
-    coded = {width, height};
+    coded = {width, height, id};
     return true;
 }
 
@@ -123,16 +126,35 @@ bool ForEachNalUnit(const uint8_t* stream, size_t size, const std::function<bool
     return true;
 }
 
-uint64_t LargestCodedPicture(const uint8_t* stream, size_t size)
+const char* CheckParameterSets(const uint8_t* stream, size_t size, uint64_t maxPixels, bool bareUnits)
 {
-    uint64_t largest = 0;
+    const char* refused = nullptr;
+    std::optional<CodedSize> first;
+    // By id: a copy of a set (some encoders repeat them in the data) is
+    // harmless, another set under the same id replaces it mid-stream.
+    std::map<uint32_t, std::string_view> sets;
     ForEachNalUnit(stream, size, [&](size_t at, size_t length) {
+        const uint8_t* unit = stream + at;
+        if (bareUnits)
+            for (size_t i = 2; i < length && !refused; ++i)
+                if (unit[i] <= 2 && unit[i - 1] == 0 && unit[i - 2] == 0)
+                    refused = "the HEVC data holds a start code inside a unit";
+        if (refused || length < 1 || (unit[0] >> 1 & 0x3F) != kSequenceParameterSet)
+            return !refused;
+        const std::string_view bytes(reinterpret_cast<const char*>(unit), length);
         CodedSize coded;
-        if (ReadCodedSize(stream + at, length, coded))
-            largest = std::max(largest, uint64_t(coded.width) * coded.height);
-        return true;
+        if (!ReadCodedSize(unit, length, coded))
+            refused = "the HEVC sequence parameters are damaged";
+        else if (const auto [seen, added] = sets.emplace(coded.id, bytes); !added && seen->second != bytes)
+            refused = "the HEVC data holds two sequence parameter sets of one id";
+        else if (first && (coded.width != first->width || coded.height != first->height))
+            refused = "the coded picture changes its size";
+        else if (uint64_t(coded.width) * coded.height > maxPixels)
+            refused = "the coded picture is larger than the file says it is";
+        first = first.value_or(coded);
+        return !refused;
     });
-    return largest;
+    return refused;
 }
 
 } // namespace imaging

@@ -11,6 +11,7 @@ namespace imaging {
 
 struct CodedSize {
     uint32_t width = 0, height = 0;
+    uint32_t id = 0; // of the sequence parameter set
 };
 
 // Calls `unit` with the offset and length of each NAL unit of `stream`
@@ -22,8 +23,13 @@ bool ForEachNalUnit(const uint8_t* stream, size_t size, const std::function<bool
 // the unit is no sequence parameter set or ends before the size.
 bool ReadCodedSize(const uint8_t* unit, size_t size, CodedSize& coded);
 
-// The largest size the sequence parameter sets among `stream`'s NAL units
-// code, as width times height; 0 when none could be read.
-uint64_t LargestCodedPicture(const uint8_t* stream, size_t size);
+// Checks, before a decoder sees them, every sequence parameter set among
+// `stream`'s NAL units (the decoder configuration's and any in the data):
+// each must be readable, none may repeat another's id nor code another
+// picture size than the first, and that size may not exceed `maxPixels`
+// (width times height). With `bareUnits`, no unit may hold a start code
+// either, as a decoder that splits the stream at start codes would find
+// units hidden inside it. Null when the stream passes, else why not.
+const char* CheckParameterSets(const uint8_t* stream, size_t size, uint64_t maxPixels, bool bareUnits);
 
 } // namespace imaging

@@ -1,11 +1,13 @@
 #include "img_convert.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
 
 #include "alpha_rule.h"
+#include "claimed_size.h"
 #include "codec_loader.h"
 #include "exif.h"
 #include "file_io.h"
@@ -65,8 +67,26 @@ CImgConvert::CImgConvert() { EnsureMagickEnv(); }
 
 void CImgConvert::SetProgressMonitor(int stage, IMonitorProgress* monitor) { m_relay.SetMonitor(stage, monitor); }
 
-bool CImgConvert::Fail(const Error& error, const std::string& file)
+namespace {
+
+// A picture's decode and write are stopped, as if cancelled, once they have
+// taken this much: twenty times what the slowest road needs a megapixel
+// (libde265 alone on one core, about 0.18 s for a phone's photo), over a
+// base that a machine busy with many conversions and builds does not use
+// up for a small sound picture. A backstop: files that lie about their
+// size are refused before they are decoded.
+constexpr std::chrono::seconds kWorkBudgetBase{30};
+constexpr std::chrono::duration<double> kWorkBudgetPerMegapixel{4.0};
+
+} // namespace
+
+bool CImgConvert::Fail(const Error& failure, const std::string& file)
 {
+    // A decode stopped by its work budget is a damaged file, not a stop.
+    const Error error = failure.Code() == ErrorCode::Cancelled && m_relay.OverBudget()
+                            ? Error(ErrorCode::Unreadable, "is damaged: decoding it took far longer than a picture of "
+                                                           "its size can take")
+                            : failure;
     m_error = error;
     m_errorText = error.Message(file);
     LogError(m_errorText);
@@ -92,6 +112,12 @@ bool CImgConvert::ReadImage(const char* path)
     }
     if (Error error = Load(m_source, false, m_picture, m_info))
         return Fail(error, m_source);
+    // The picture is decoded from here on (HEIF and the photo road) within
+    // a budget many times what its size takes on the slowest road.
+    const double megapixels = double(m_picture.width) * double(m_picture.height) / 1e6;
+    m_relay.SetDeadline(
+        std::chrono::steady_clock::now() + kWorkBudgetBase +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(kWorkBudgetPerMegapixel * megapixels));
     if (!m_picture.warning.empty())
         m_warningText = FileNameOf(m_source) + " " + m_picture.warning;
     return true;
@@ -210,8 +236,12 @@ Error CImgConvert::Decode(const std::string& path, std::vector<unsigned char>& d
         return ReadMpcPair(path, data, ping, m_relay, picture);
     case ReadPath::Magick: {
         std::string coder;
-        if (!ping && !ChooseCoder(data.data(), data.size(), format.coder, coder) && OpenPhoto(data, coder, picture))
-            return {};
+        if (!ChooseCoder(data.data(), data.size(), format.coder, coder)) {
+            if (Error refused = CheckClaimedSize(data.data(), data.size(), coder))
+                return refused;
+            if (!ping && OpenPhoto(data, coder, picture))
+                return {};
+        }
         return DecodeByContent(data.data(), data.size(), format.coder, ping, picture);
     }
     default:
@@ -253,6 +283,8 @@ Error CImgConvert::DecodeByContent(const unsigned char* data, size_t size, const
     const FormatInfo* format = FindFormatByCoder(coder);
     if (format && format->read == ReadPath::Heif)
         return ReadHeif(data, size, ping, m_relay, picture);
+    if (Error refused = CheckClaimedSize(data, size, coder))
+        return refused;
     picture.coder = coder;
     Error error = MagickRead(data, size, coder, ping, m_relay, picture);
     if (error && ping && error.Code() != ErrorCode::Cancelled && error.Code() != ErrorCode::TooLarge)

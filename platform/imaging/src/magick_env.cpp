@@ -88,6 +88,9 @@ std::string PolicyXml(const std::string& tempDir)
     const long pageSize = sysconf(_SC_PAGESIZE);
     unsigned long long physical = pages > 0 && pageSize > 0 ? (unsigned long long)pages * pageSize : 4ull << 30;
     const unsigned long long mib = 1ull << 20;
+    // The memory limits count every picture of the process together: all
+    // the conversions side by side keep at most the machine's memory in
+    // pixel caches (heap and anonymous maps alike); the rest goes to disk.
     char limits[512];
     std::snprintf(limits, sizeof limits,
                   "  <policy domain=\"resource\" name=\"memory\" value=\"%lluMiB\"/>\n"
@@ -96,7 +99,7 @@ std::string PolicyXml(const std::string& tempDir)
                   "  <policy domain=\"resource\" name=\"width\" value=\"%u\"/>\n"
                   "  <policy domain=\"resource\" name=\"height\" value=\"%u\"/>\n"
                   "  <policy domain=\"resource\" name=\"area\" value=\"%llu\"/>\n",
-                  physical / 2 / mib, physical / mib, kMaxSide, kMaxSide, kMaxPixels * 2);
+                  physical / 2 / mib, physical / 2 / mib, kMaxSide, kMaxSide, kMaxPixels * 2);
     std::string xml = "<policymap>\n";
     xml += limits;
     xml += "  <policy domain=\"resource\" name=\"thread\" value=\"1\"/>\n"

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <new>
 
+#include "claimed_size.h"
 #include "magick_io.h"
 
 namespace imaging {
@@ -15,7 +16,7 @@ bool PhotoRoadOn() { return g_photoRoad; }
 
 bool OpenPhoto(std::vector<unsigned char>& content, const std::string& coder, Picture& picture)
 {
-    if (!PhotoRoadOn())
+    if (!PhotoRoadOn() || CheckClaimedSize(content.data(), content.size(), coder))
         return false;
     auto source = std::make_shared<PhotoSource>();
     Picture opened;

@@ -37,8 +37,12 @@ bool ProgressRelay::Cancelled()
             m_cancelled = true;
             break;
         }
+    if (!m_cancelled && std::chrono::steady_clock::now() > m_deadline)
+        m_cancelled = m_overBudget = true;
     return m_cancelled;
 }
+
+void ProgressRelay::SetDeadline(std::chrono::steady_clock::time_point deadline) { m_deadline = deadline; }
 
 MagickBooleanType ProgressRelay::MagickHook(const char* tag, const MagickOffsetType offset, const MagickSizeType extent,
                                             void* client)

@@ -3,6 +3,7 @@
 // has cancelled. Every report goes to every monitor: each one keeps only
 // the tag it answers to.
 
+#include <chrono>
 #include <vector>
 
 #include <magick/MagickCore.h>
@@ -19,8 +20,13 @@ class ProgressRelay {
 public:
     void SetMonitor(int stage, IMonitorProgress* monitor);
     void Report(const char* tag, long long done, long long total);
-    // Polls the monitors; once true it stays true for this relay.
+    // Polls the monitors and the work budget; once true it stays true for
+    // this relay.
     bool Cancelled();
+    // From now on Cancelled() also answers true once `deadline` has passed,
+    // and OverBudget() then says that was why.
+    void SetDeadline(std::chrono::steady_clock::time_point deadline);
+    bool OverBudget() const { return m_overBudget; }
 
     // MagickCore's progress hook; client data is the relay.
     static MagickBooleanType MagickHook(const char* tag, const MagickOffsetType offset, const MagickSizeType extent,
@@ -33,6 +39,8 @@ private:
     };
     std::vector<Entry> m_monitors;
     bool m_cancelled = false;
+    bool m_overBudget = false;
+    std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
 };
 
 } // namespace imaging

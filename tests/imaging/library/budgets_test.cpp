@@ -116,5 +116,173 @@ TEST(Budgets, SmallFilesDescribingLargePicturesAreRefusedBeforeTheyCostMemory)
     }
 }
 
+// Found by fuzzing the HEIF reader: a grid of one 64 x 64 tile whose 'ispe'
+// says 33 x 17 while its own data asks for a canvas of 26482 x 26980. It
+// used to cost gigabytes and half a minute before it failed.
+TEST(Budgets, AGridCanvasItsDataDescribesIsRefusedAtOnce)
+{
+    const std::string folder = NewFolder("grid-data");
+    const std::string source = folder + "/finding.heic";
+    WriteFile(source, ReadFile(std::string(FUZZ_REGRESSIONS) + "/heif/grid-data-canvas-beyond-its-ispe"));
+    for (const char* format : {"JPG", "PNG"}) {
+        SCOPED_TRACE(format);
+        const std::string target = folder + "/out." + format;
+        const auto peak = MeasurePeakInChild([&] {
+            const Outcome outcome = Convert(source, target, As(format));
+            return outcome.ok ? std::string("ok") : outcome.error;
+        });
+        ASSERT_TRUE(peak.has_value()) << "the conversion died";
+        std::printf("%s: %ld kB, %ld ms, %s\n", format, peak->growthKb, peak->cpuMs, peak->outcome.c_str());
+        EXPECT_NE(peak->outcome, "ok");
+        EXPECT_NE(peak->outcome.find("finding.heic"), std::string::npos) << peak->outcome;
+        EXPECT_NE(peak->outcome.find("26482 x 26980"), std::string::npos) << peak->outcome;
+        EXPECT_LT(peak->growthKb, (100 << 10) * kPeakAllowance);
+        EXPECT_LT(peak->cpuMs, 1000);
+    }
+}
+
+void Be32(Bytes& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(v >> shift));
+}
+
+void Le32(Bytes& out, uint32_t v)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(uint8_t(v >> shift));
+}
+
+void PngChunk(Bytes& out, const char* type, const Bytes& content)
+{
+    Be32(out, uint32_t(content.size()));
+    Bytes typed(type, type + 4);
+    typed.insert(typed.end(), content.begin(), content.end());
+    out.insert(out.end(), typed.begin(), typed.end());
+    Be32(out, uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
+}
+
+// A PNG of `colour` type claiming `width` x `height` whose one IDAT holds
+// 12 bytes of a valid but short zlib stream.
+Bytes PngClaiming(uint32_t width, uint32_t height, uint8_t colour)
+{
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    Be32(header, width);
+    Be32(header, height);
+    header.insert(header.end(), {8, colour, 0, 0, 0});
+    PngChunk(out, "IHDR", header);
+    PngChunk(out, "IDAT", {0x78, 0x01, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x01, 0x00});
+    PngChunk(out, "IEND", {});
+    return out;
+}
+
+// A WebP file of the given chunks.
+Bytes Riff(const std::vector<std::pair<std::string, Bytes>>& chunks)
+{
+    Bytes body = {'W', 'E', 'B', 'P'};
+    for (const auto& [type, content] : chunks) {
+        body.insert(body.end(), type.begin(), type.end());
+        Le32(body, uint32_t(content.size()));
+        body.insert(body.end(), content.begin(), content.end());
+        if (content.size() % 2)
+            body.push_back(0);
+    }
+    Bytes out = {'R', 'I', 'F', 'F'};
+    Le32(out, uint32_t(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+// A VP8L header of `width` x `height` with alpha, then 16 zero bytes.
+Bytes LosslessClaiming(uint32_t width, uint32_t height)
+{
+    Bytes vp8l = {0x2F};
+    Le32(vp8l, (width - 1) | (height - 1) << 14 | 1u << 28);
+    vp8l.resize(vp8l.size() + 16, 0);
+    return vp8l;
+}
+
+// A VP8 key frame header of `width` x `height`, then 16 zero bytes.
+Bytes LossyClaiming(uint32_t width, uint32_t height)
+{
+    Bytes vp8 = {
+        0x50, 0x01, 0x00, 0x9D, 0x01, 0x2A, uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8)};
+    vp8.resize(vp8.size() + 16, 0);
+    return vp8;
+}
+
+// A sound JPEG of 16 x 16 whose frame header says `width` x `height`.
+Bytes JpegClaiming(uint16_t width, uint16_t height)
+{
+    Bytes jpeg = MakePicture("JPEG", 16, 16);
+    for (size_t at = 2; at + 9 < jpeg.size(); at += 2 + (size_t(jpeg[at + 2]) << 8 | jpeg[at + 3])) {
+        if (jpeg[at] != 0xFF || jpeg[at + 1] < 0xC0 || jpeg[at + 1] > 0xC2)
+            continue;
+        jpeg[at + 5] = uint8_t(height >> 8);
+        jpeg[at + 6] = uint8_t(height);
+        jpeg[at + 7] = uint8_t(width >> 8);
+        jpeg[at + 8] = uint8_t(width);
+        return jpeg;
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+// Files of a few dozen bytes whose headers claim pictures of up to 400
+// megapixels, at or under the picture limit: each used to cost seconds and
+// gigabytes (a JPEG was even converted), on the photo road and on
+// MagickCore's after it.
+TEST(Budgets, TinyFilesClaimingLargePicturesEndAtOnceInLittleMemory)
+{
+    const Bytes vp8x = {0x10, 0, 0, 0, 0xFE, 0x3F, 0, 0xFE, 0x3F, 0}; // 16383 x 16383, alpha
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"gray.png", PngClaiming(20000, 20000, 0)},
+        {"rgba.png", PngClaiming(20000, 20000, 6)},
+        {"rgb.png", PngClaiming(20000, 20000, 2)},
+        {"palette.png", PngClaiming(20000, 20000, 3)},
+        {"lossless.webp", Riff({{"VP8L", LosslessClaiming(16383, 16383)}})},
+        {"lossy.webp", Riff({{"VP8 ", LossyClaiming(16383, 16383)}})},
+        {"canvas.webp", Riff({{"VP8X", vp8x}, {"VP8L", LosslessClaiming(16383, 16383)}})},
+        {"frame.jpg", JpegClaiming(20000, 20000)},
+        {"wide.jpg", JpegClaiming(65000, 6000)},
+    };
+    const std::string folder = NewFolder("claims");
+    for (const auto& c : cases) {
+        for (const char* format : {"JPG", "PNG"}) {
+            SCOPED_TRACE(std::string(c.name) + " to " + format);
+            const std::string source = folder + "/" + c.name;
+            WriteFile(source, c.file);
+            const auto peak = MeasurePeakInChild([&] {
+                const Outcome outcome = Convert(source, folder + "/out." + format, As(format));
+                return outcome.ok ? "ok: " + outcome.warning : outcome.error;
+            });
+            ASSERT_TRUE(peak.has_value()) << "the conversion died";
+            std::printf("%s to %s: %ld kB, %ld ms, %s\n", c.name, format, peak->growthKb, peak->cpuMs,
+                        peak->outcome.c_str());
+            EXPECT_EQ(peak->outcome.rfind("ok", 0), std::string::npos) << "a picture made of nothing";
+            EXPECT_NE(peak->outcome.find(c.name), std::string::npos) << peak->outcome;
+            EXPECT_LT(peak->growthKb, (100 << 10) * kPeakAllowance);
+            EXPECT_LT(peak->cpuMs, 1000);
+        }
+    }
+}
+
+// The bounds leave room for a photo cut short: half of one still converts
+// what it holds and says it was damaged.
+TEST(Budgets, APhotoCutAtHalfItsLengthStillConverts)
+{
+    const std::string folder = NewFolder("half");
+    const Bytes whole = MakePicture("JPEG", 1600, 1200);
+    WriteFile(folder + "/half.jpg", Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2)));
+    const Outcome cut = Convert(folder + "/half.jpg", folder + "/half.png", As("PNG"));
+    ASSERT_TRUE(cut.ok) << cut.error;
+    EXPECT_EQ(cut.warning, "half.jpg is damaged; what could be read was converted");
+    EXPECT_EQ(Measure(ReadFile(folder + "/half.png"), "PNG").width, 1600u);
+}
+
 } // namespace
 } // namespace test

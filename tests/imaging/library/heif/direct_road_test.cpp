@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -386,23 +387,31 @@ TEST(HevcDirectRoad, AGridCancelledWhileItsNextRowDecodesStopsAndLeavesAnEmptyFi
 {
     // 5 x 4 tiles, cancelled once the first row of tiles is in, while its
     // rows are written and the next row decodes ahead on other threads:
-    // those stop, and the reserved file stays empty.
+    // those stop, and the reserved file stays empty. A work budget spent
+    // stops it the same way, and says so.
     const Bytes file = Grid(301, 201, 64, 1, 8);
-    const std::string target = NewFolder("cancel") + "/out.jpg";
-    WriteFile(target, {});
-    imaging::Picture picture;
-    imaging::ProgressRelay relay;
-    CancelAfterTiles monitor(5);
-    relay.SetMonitor(0, &monitor);
-    ASSERT_FALSE(imaging::ReadHeif(file.data(), file.size(), false, relay, picture));
-    imaging::JpegTarget jpeg;
-    jpeg.path = target;
-    jpeg.mode = 0644;
-    bool taken = false;
-    const imaging::Error error = imaging::WriteHeifJpeg(picture, jpeg, relay, taken);
-    EXPECT_TRUE(taken);
-    EXPECT_EQ(error.Code(), imaging::ErrorCode::Cancelled) << error.Message("the grid");
-    EXPECT_TRUE(ReadFile(target).empty());
+    for (const bool budget : {false, true}) {
+        SCOPED_TRACE(budget ? "budget spent" : "cancelled");
+        const std::string target = NewFolder("cancel") + "/out.jpg";
+        WriteFile(target, {});
+        imaging::Picture picture;
+        imaging::ProgressRelay relay;
+        CancelAfterTiles monitor(5);
+        if (!budget)
+            relay.SetMonitor(0, &monitor);
+        ASSERT_FALSE(imaging::ReadHeif(file.data(), file.size(), false, relay, picture));
+        if (budget)
+            relay.SetDeadline(std::chrono::steady_clock::now());
+        imaging::JpegTarget jpeg;
+        jpeg.path = target;
+        jpeg.mode = 0644;
+        bool taken = false;
+        const imaging::Error error = imaging::WriteHeifJpeg(picture, jpeg, relay, taken);
+        EXPECT_TRUE(taken);
+        EXPECT_EQ(error.Code(), imaging::ErrorCode::Cancelled) << error.Message("the grid");
+        EXPECT_EQ(relay.OverBudget(), budget);
+        EXPECT_TRUE(ReadFile(target).empty());
+    }
 }
 
 } // namespace

@@ -1,0 +1,160 @@
+#include "claimed_size.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "magick_io.h"
+
+namespace imaging {
+namespace {
+
+// Deflate's densest coding: 258 bytes from a code of two bits, about 1032
+// to one. Beyond the stream's own bytes, a little for its small pictures.
+constexpr uint64_t kDeflateRatio = 1032;
+constexpr uint64_t kDeflateSlack = 1024;
+// A JPEG block costs at least two bits in a baseline scan (its DC
+// difference and its end of block) and one in a progressive one; an eighth
+// of a bit leaves room for a photo cut short.
+constexpr uint64_t kJpegBlocksPerByte = 64;
+// A VP8 macroblock of 256 pixels costs about a bit at least, a VP8L
+// picture about ten bits for every 32768 pixels (a two-colour palette and
+// the longest back reference); half a megapixel a byte holds both.
+constexpr uint64_t kWebpPixelsPerByte = 1 << 19;
+constexpr uint64_t kWebpSlack = 64;
+
+uint64_t Be(const unsigned char* p, int bytes)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = value << 8 | p[i];
+    return value;
+}
+
+uint64_t Le(const unsigned char* p, int bytes)
+{
+    uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | p[i];
+    return value;
+}
+
+// A picture beyond the limits is refused as too large, in those words, by
+// whichever road reads it.
+Error Refused(uint64_t width, uint64_t height, uint64_t coded)
+{
+    if (CheckPictureLimits(size_t(width), size_t(height)))
+        return {};
+    return Error(ErrorCode::Unreadable, "is damaged: its " + std::to_string(coded) +
+                                            " bytes of picture data cannot hold the " + std::to_string(width) + " x " +
+                                            std::to_string(height) + " pixels it claims");
+}
+
+Error CheckPng(const unsigned char* data, size_t size)
+{
+    if (size < 33 || Be(data + 12, 4) != 0x49484452) // IHDR
+        return {};
+    const uint64_t width = Be(data + 16, 4), height = Be(data + 20, 4);
+    const uint64_t depth = data[24], colour = data[25];
+    const int channels[] = {1, 0, 3, 1, 2, 0, 4};
+    if (colour > 6 || channels[colour] == 0)
+        return {};
+    uint64_t idat = 0;
+    for (size_t at = 8; size - at >= 12;) {
+        const uint64_t length = Be(data + at, 4);
+        const uint64_t type = Be(data + at + 4, 4);
+        if (type == 0x49444154) // IDAT
+            idat += std::min<uint64_t>(length, size - at - 8);
+        if (type == 0x49454E44 || length > size - at - 12) // IEND, or cut short
+            break;
+        at += size_t(length) + 12;
+    }
+    const uint64_t rowBytes = (width * uint64_t(channels[colour]) * depth + 7) / 8;
+    const double filtered = double(height) * double(rowBytes + 1);
+    if (filtered > double(idat + kDeflateSlack) * double(kDeflateRatio))
+        return Refused(width, height, idat);
+    return {};
+}
+
+Error CheckJpeg(const unsigned char* data, size_t size)
+{
+    uint64_t width = 0, height = 0;
+    for (size_t at = 2; at < size && size - at >= 4;) {
+        if (data[at] != 0xFF)
+            return {};
+        const int marker = data[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const uint64_t length = Be(data + at + 2, 2);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame && length >= 7 && size - at >= 9) {
+            height = Be(data + at + 5, 2);
+            width = Be(data + at + 7, 2);
+        }
+        if (marker == 0xDA) {
+            if (width == 0 || height == 0)
+                return {};
+            const uint64_t scan = size - std::min<uint64_t>(size, at + 2 + length);
+            const uint64_t blocks = ((width + 7) / 8) * ((height + 7) / 8);
+            if (blocks / kJpegBlocksPerByte > scan + 1)
+                return Refused(width, height, scan);
+            return {};
+        }
+        at += 2 + size_t(length);
+    }
+    return {};
+}
+
+Error CheckWebp(const unsigned char* data, size_t size)
+{
+    if (size < 20 || Be(data, 4) != 0x52494646 || Be(data + 8, 4) != 0x57454250) // RIFF, WEBP
+        return {};
+    uint64_t width = 0, height = 0, coded = 0;
+    for (size_t at = 12; size - at >= 8;) {
+        const uint64_t type = Be(data + at, 4);
+        const uint64_t length = Le(data + at + 4, 4);
+        const unsigned char* payload = data + at + 8;
+        const uint64_t held = std::min<uint64_t>(length, size - at - 8);
+        if (type == 0x414E494D) // ANIM: frames are measured by MagickCore
+            return {};
+        if (type == 0x56503858 && held >= 10) { // VP8X: the canvas
+            width = Le(payload + 4, 3) + 1;
+            height = Le(payload + 7, 3) + 1;
+        } else if (type == 0x5650384C) { // VP8L
+            coded += held;
+            if (held >= 5 && width == 0) {
+                const uint64_t bits = Le(payload + 1, 4);
+                width = (bits & 0x3FFF) + 1;
+                height = (bits >> 14 & 0x3FFF) + 1;
+            }
+        } else if (type == 0x56503820) { // VP8
+            coded += held;
+            if (held >= 10 && width == 0) {
+                width = Le(payload + 6, 2) & 0x3FFF;
+                height = Le(payload + 8, 2) & 0x3FFF;
+            }
+        }
+        if (length > size - at - 8)
+            break;
+        at += 8 + size_t(length) + (length & 1);
+    }
+    if (width && height && double(width) * double(height) > double(coded + kWebpSlack) * double(kWebpPixelsPerByte))
+        return Refused(width, height, coded);
+    return {};
+}
+
+} // namespace
+
+Error CheckClaimedSize(const unsigned char* data, size_t size, const std::string& coder)
+{
+    if (coder == "PNG" && size >= 8 && Be(data, 8) == 0x89504E470D0A1A0Aull)
+        return CheckPng(data, size);
+    if (coder == "JPEG" && size >= 4 && data[0] == 0xFF && data[1] == 0xD8)
+        return CheckJpeg(data, size);
+    if (coder == "WEBP")
+        return CheckWebp(data, size);
+    return {};
+}
+
+} // namespace imaging
