@@ -42,6 +42,24 @@ public:
         for (int i = 0; i < 4; ++i)
             m_bytes[start + i] = static_cast<char>(size >> (24 - 8 * i) & 0xFF);
     }
+    // The 'hdlr' of a file of pictures.
+    void PictureHandler()
+    {
+        const size_t box = OpenFull("hdlr", 0, 0);
+        U32(0);
+        Type("pict");
+        for (int i = 0; i < 3; ++i)
+            U32(0);
+        U8(0); // empty name
+        Close(box);
+    }
+    // A box of one byte's content.
+    void ByteBox(const char* type, unsigned value)
+    {
+        const size_t box = Open(type);
+        U8(value);
+        Close(box);
+    }
     const std::string& Bytes() const { return m_bytes; }
     size_t Size() const { return m_bytes.size(); }
 

@@ -137,15 +137,9 @@ std::string Meta(const Layout& layout, size_t width, size_t height, const HeifGr
     Boxes b;
     const size_t meta = b.OpenFull("meta", 0, 0);
 
-    size_t box = b.OpenFull("hdlr", 0, 0);
-    b.U32(0);
-    b.Type("pict");
-    for (int i = 0; i < 3; ++i)
-        b.U32(0);
-    b.U8(0); // empty name
-    b.Close(box);
+    b.PictureHandler();
 
-    box = b.OpenFull("pitm", 0, 0);
+    size_t box = b.OpenFull("pitm", 0, 0);
     b.U16(layout.gridId);
     b.Close(box);
 
@@ -240,9 +234,7 @@ std::string Meta(const Layout& layout, size_t width, size_t height, const HeifGr
         profile = next++;
     }
     if (options.rotationProperty) {
-        const size_t irot = b.Open("irot");
-        b.U8(QuarterTurns(options.exifOrientation));
-        b.Close(irot);
+        b.ByteBox("irot", QuarterTurns(options.exifOrientation));
         rotation = next++;
     }
     b.Close(box);

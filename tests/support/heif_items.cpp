@@ -152,18 +152,14 @@ std::string Ispe(unsigned width, unsigned height)
 std::string Irot(int quarterTurns)
 {
     Boxes b;
-    const size_t box = b.Open("irot");
-    b.U8(unsigned(quarterTurns & 3));
-    b.Close(box);
+    b.ByteBox("irot", unsigned(quarterTurns & 3));
     return b.Bytes();
 }
 
 std::string Imir(int axis)
 {
     Boxes b;
-    const size_t box = b.Open("imir");
-    b.U8(unsigned(axis & 1));
-    b.Close(box);
+    b.ByteBox("imir", unsigned(axis & 1));
     return b.Bytes();
 }
 
@@ -226,13 +222,8 @@ std::string WriteHeifFile(const HeifFile& file)
     const auto meta = [&](size_t dataStart) {
         Boxes b;
         const size_t metaBox = b.OpenFull("meta", 0, 0);
-        size_t inner = b.OpenFull("hdlr", 0, 0);
-        b.U32(0);
-        b.Type("pict");
-        for (int i = 0; i < 3; ++i)
-            b.U32(0);
-        b.U8(0);
-        b.Close(inner);
+        b.PictureHandler();
+        size_t inner = 0;
         for (uint32_t primary : file.primaries) {
             inner = b.OpenFull("pitm", 0, 0);
             b.U16(primary);

@@ -9,6 +9,8 @@
 namespace imaging {
 namespace {
 
+constexpr size_t kLibheifMostTiles = 2000;
+
 // How samples are read as colours: by an 'nclx' box or the HEVC stream.
 struct SampleColours {
     bool known = false;
@@ -177,7 +179,9 @@ bool ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout)
         if (found == meta.sources.end() || !ReadGrid(meta, data, size, read))
             return false;
         tiles = found->second;
-        if (tiles.size() != uint64_t(read.rows) * read.columns)
+        // libheif refuses a grid of this many tiles (too many decodes for
+        // one picture): its road answers for it.
+        if (tiles.size() != uint64_t(read.rows) * read.columns || tiles.size() >= kLibheifMostTiles)
             return false;
     } else {
         return false;

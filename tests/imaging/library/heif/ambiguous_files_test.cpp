@@ -73,6 +73,29 @@ TEST(AmbiguousHeifFiles, JpegAndPngShowTheSamePictureOrRefuseAlike)
         const std::string tile = testsupport::WriteHeifGrid(rgb.data(), 64, 64, options);
         cases.push_back({"one tile referenced 29,952 times", testsupport::WithRepeatedTile(tile, 117, 256)});
     }
+    {
+        // As many tiles of their own as libheif decodes for one picture no more.
+        testsupport::YccPlanes planes;
+        planes.width = planes.height = 32;
+        planes.plane[0].assign(32 * 32, 100);
+        planes.plane[1].assign(16 * 16, 120);
+        planes.plane[2].assign(16 * 16, 140);
+        const testsupport::CodedPicture coded = testsupport::EncodeLossless(planes, {});
+        HeifFile file;
+        constexpr uint32_t kColumns = 50, kRows = 40, kGrid = kColumns * kRows + 1;
+        file.primaries = {kGrid};
+        file.properties = {coded.hvcC, testsupport::Ispe(32, 32), testsupport::Ispe(32 * kColumns, 32 * kRows)};
+        HeifFile::Reference tiles{"dimg", kGrid, {}};
+        for (uint32_t id = 1; id < kGrid; ++id) {
+            file.items.push_back({id, "hvc1", coded.data});
+            file.entries.push_back({id, {{1, true}, {2, false}}});
+            tiles.to.push_back(id);
+        }
+        file.items.push_back({kGrid, "grid", testsupport::GridData(kRows, kColumns, 32 * kColumns, 32 * kRows)});
+        file.entries.push_back({kGrid, {{3, false}}});
+        file.references = {tiles};
+        cases.push_back({"2,000 tiles", Bytes_(file)});
+    }
     for (const auto& [name, file] : cases) {
         SCOPED_TRACE(name);
         const std::string folder = NewFolder("ambiguous");
