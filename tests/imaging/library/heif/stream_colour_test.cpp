@@ -150,9 +150,11 @@ const char* Name(Colr colr)
     return names[int(colr)];
 }
 
-TEST(StreamColours, EveryOutputReadsTheSamplesAsTheFileDescribesThem)
+// Every row of the table for one layout and depth: each output within a
+// level per sample (mean) of the H.273 reading.
+void CheckTable(bool grid, int bits)
 {
-    constexpr double kMean = 1.0; // a level per sample
+    constexpr double kMean = 1.0;
     const StreamSignal full{true, true, 1, 13, 6}, limited{true, false, 1, 13, 6}, unsaid{false, false, 2, 2, 2};
     std::vector<Row> rows;
     for (Colr colr : {Colr::None, Colr::Icc, Colr::NclxFull, Colr::NclxLimited})
@@ -166,39 +168,41 @@ TEST(StreamColours, EveryOutputReadsTheSamplesAsTheFileDescribesThem)
                     row.stream.matrix = matrix;
                 rows.push_back(row);
             }
-    for (const Row& row : rows)
-        for (bool grid : {false, true})
-            for (int bits : {8, 10}) {
-                const std::string name = std::string(Name(row.colr)) + ", stream " +
-                                         (!row.stream.present    ? "silent"
-                                          : row.stream.fullRange ? "full"
-                                                                 : "limited") +
-                                         ", matrix " + std::to_string(row.matrix) + (grid ? ", grid" : ", single") +
-                                         ", " + std::to_string(bits) + "-bit";
-                SCOPED_TRACE(name);
-                YccPlanes planes;
-                const std::string file = File(row, grid, bits, planes);
-                const bool boxSays = row.colr == Colr::NclxFull || row.colr == Colr::NclxLimited;
-                const bool fullRange =
-                    boxSays ? row.colr == Colr::NclxFull : row.stream.present && row.stream.fullRange;
-                const int matrix = boxSays || row.stream.present ? row.matrix : 2;
-                const Pixels expected = Reference(planes, fullRange, matrix);
-                const std::string folder = NewFolder("colours");
-                WriteFile(folder + "/photo.heic", Bytes(file.begin(), file.end()));
-                for (const char* format : {"JPG", "PNG"}) {
-                    SCOPED_TRACE(format);
-                    const std::string target = folder + "/out." + format;
-                    Options options = As(format);
-                    options.quality = 100;
-                    const Outcome outcome = Convert(folder + "/photo.heic", target, options);
-                    ASSERT_TRUE(outcome.ok) << outcome.error;
-                    const Pixels ours = DecodePixels(ReadFile(target), format);
-                    ASSERT_EQ(ours.width, expected.width);
-                    ASSERT_EQ(ours.height, expected.height);
-                    EXPECT_LE(MeanDifference(ours, expected), kMean);
-                }
-            }
+    for (const Row& row : rows) {
+        const std::string name = std::string(Name(row.colr)) + ", stream " +
+                                 (!row.stream.present    ? "silent"
+                                  : row.stream.fullRange ? "full"
+                                                         : "limited") +
+                                 ", matrix " + std::to_string(row.matrix) + (grid ? ", grid" : ", single") + ", " +
+                                 std::to_string(bits) + "-bit";
+        SCOPED_TRACE(name);
+        YccPlanes planes;
+        const std::string file = File(row, grid, bits, planes);
+        const bool boxSays = row.colr == Colr::NclxFull || row.colr == Colr::NclxLimited;
+        const bool fullRange = boxSays ? row.colr == Colr::NclxFull : row.stream.present && row.stream.fullRange;
+        const int matrix = boxSays || row.stream.present ? row.matrix : 2;
+        const Pixels expected = Reference(planes, fullRange, matrix);
+        const std::string folder = NewFolder("colours");
+        WriteFile(folder + "/photo.heic", Bytes(file.begin(), file.end()));
+        for (const char* format : {"JPG", "PNG"}) {
+            SCOPED_TRACE(format);
+            const std::string target = folder + "/out." + format;
+            Options options = As(format);
+            options.quality = 100;
+            const Outcome outcome = Convert(folder + "/photo.heic", target, options);
+            ASSERT_TRUE(outcome.ok) << outcome.error;
+            const Pixels ours = DecodePixels(ReadFile(target), format);
+            ASSERT_EQ(ours.width, expected.width);
+            ASSERT_EQ(ours.height, expected.height);
+            EXPECT_LE(MeanDifference(ours, expected), kMean);
+        }
+    }
 }
+
+TEST(StreamColours, SinglePicturesAt8Bits) { CheckTable(false, 8); }
+TEST(StreamColours, SinglePicturesAt10Bits) { CheckTable(false, 10); }
+TEST(StreamColours, GridsAt8Bits) { CheckTable(true, 8); }
+TEST(StreamColours, GridsAt10Bits) { CheckTable(true, 10); }
 
 } // namespace
 } // namespace test
