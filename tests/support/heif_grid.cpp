@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "box_writer.h"
+
 namespace testsupport {
 namespace {
 
@@ -16,47 +18,6 @@ void Check(heif_error error, const char* what)
     if (error.code != heif_error_Ok)
         throw std::runtime_error(std::string(what) + ": " + error.message);
 }
-
-// Big-endian box writing; a box's size is patched in when it is closed.
-class Boxes {
-public:
-    void U8(unsigned v) { m_bytes.push_back(static_cast<char>(v & 0xFF)); }
-    void U16(unsigned v)
-    {
-        U8(v >> 8);
-        U8(v);
-    }
-    void U32(uint32_t v)
-    {
-        U16(v >> 16);
-        U16(v & 0xFFFF);
-    }
-    void Type(const char* fourcc) { m_bytes.append(fourcc, 4); }
-    void Raw(const std::string& bytes) { m_bytes += bytes; }
-    size_t Open(const char* type)
-    {
-        const size_t start = m_bytes.size();
-        U32(0);
-        Type(type);
-        return start;
-    }
-    size_t OpenFull(const char* type, unsigned version, uint32_t flags)
-    {
-        const size_t start = Open(type);
-        U32(version << 24 | flags);
-        return start;
-    }
-    void Close(size_t start)
-    {
-        const uint32_t size = static_cast<uint32_t>(m_bytes.size() - start);
-        for (int i = 0; i < 4; ++i)
-            m_bytes[start + i] = static_cast<char>(size >> (24 - 8 * i) & 0xFF);
-    }
-    const std::string& Bytes() const { return m_bytes; }
-
-private:
-    std::string m_bytes;
-};
 
 // A box inside `file`: where it starts, where its payload starts and where it ends.
 struct Box {
@@ -176,15 +137,9 @@ std::string Meta(const Layout& layout, size_t width, size_t height, const HeifGr
     Boxes b;
     const size_t meta = b.OpenFull("meta", 0, 0);
 
-    size_t box = b.OpenFull("hdlr", 0, 0);
-    b.U32(0);
-    b.Type("pict");
-    for (int i = 0; i < 3; ++i)
-        b.U32(0);
-    b.U8(0); // empty name
-    b.Close(box);
+    b.PictureHandler();
 
-    box = b.OpenFull("pitm", 0, 0);
+    size_t box = b.OpenFull("pitm", 0, 0);
     b.U16(layout.gridId);
     b.Close(box);
 
@@ -279,9 +234,7 @@ std::string Meta(const Layout& layout, size_t width, size_t height, const HeifGr
         profile = next++;
     }
     if (options.rotationProperty) {
-        const size_t irot = b.Open("irot");
-        b.U8(QuarterTurns(options.exifOrientation));
-        b.Close(irot);
+        b.ByteBox("irot", QuarterTurns(options.exifOrientation));
         rotation = next++;
     }
     b.Close(box);

@@ -46,7 +46,9 @@ bool ReadPrimaryItem(const unsigned char* data, size_t size, PrimaryItem& item)
     }
     // The turn of the primary item and the size of its first tile; any
     // other transform (a tile's or a source's, which libheif makes as it
-    // decodes them) leaves the turn to libheif.
+    // decodes them, or a second turn, which it refuses) leaves the turn to
+    // libheif.
+    bool primaryTurned = false;
     for (const auto& [id, numbers] : meta.associated)
         for (size_t number : numbers) {
             const Property& property = meta.properties[number - 1];
@@ -57,7 +59,8 @@ bool ReadPrimaryItem(const unsigned char* data, size_t size, PrimaryItem& item)
                 content.Skip(4); // version and flags
                 read.tileWidth = content.Read(4);
                 read.tileHeight = content.Read(4);
-            } else if (id == meta.primary && turn) {
+            } else if (id == meta.primary && turn && !primaryTurned) {
+                primaryTurned = true;
                 read.quarterTurns = int(content.Read(1) & 3);
             } else if (transform) {
                 read.otherTransforms = true;

@@ -6,27 +6,42 @@
 #include "heif_boxes.h"
 #include "heif_grid_data.h"
 #include "heif_meta.h"
+#include "hevc_sps.h"
 #include "magick_io.h"
 
 namespace imaging {
 namespace {
 
+constexpr size_t kLibheifMostTiles = 2000;
+
+// How samples are read as colours: by an 'nclx' box or the HEVC stream.
+struct SampleColours {
+    bool known = false;
+    bool fullRange = true;
+    uint64_t matrix = 2;
+};
+
 // What an item's properties say; false for any the road does not take.
 struct ItemFacts {
     uint64_t width = 0, height = 0;
     int quarterTurns = 0;
-    size_t hvcC = 0; // its property number, 0 when none
+    size_t hvcC = 0;    // its property number, 0 when none
+    SampleColours nclx; // its first 'nclx', when it has one
 };
 
-// 'nclx' colours a JPEG holds: the BT.601 matrix (or none named) at full range.
-bool JpegColours(Cursor colr)
+// A matrix a JPEG holds: BT.601, or none named (read as BT.601).
+bool JpegMatrix(uint64_t matrix) { return matrix == 2 || matrix == 5 || matrix == 6; }
+
+// The first 'nclx' of an item; a profile is carried over as it is and
+// says nothing of range or matrix.
+void ReadColours(Cursor colr, SampleColours& nclx)
 {
-    if (colr.Read(4) != FourCc("nclx"))
-        return true; // a profile, carried over as it is
-    colr.Skip(4);    // primaries and transfer: the profile's business
-    const uint64_t matrix = colr.Read(2);
-    const bool fullRange = (colr.Read(1) & 0x80) != 0;
-    return colr.Ok() && fullRange && (matrix == 2 || matrix == 5 || matrix == 6);
+    if (nclx.known || colr.Read(4) != FourCc("nclx"))
+        return;
+    colr.Skip(4); // primaries and transfer: the profile's business
+    nclx.matrix = colr.Read(2);
+    nclx.fullRange = (colr.Read(1) & 0x80) != 0;
+    nclx.known = colr.Ok();
 }
 
 bool ReadFacts(const MetaBoxes& meta, uint64_t item, ItemFacts& facts)
@@ -34,6 +49,7 @@ bool ReadFacts(const MetaBoxes& meta, uint64_t item, ItemFacts& facts)
     const auto found = meta.associated.find(item);
     if (found == meta.associated.end())
         return true;
+    bool turned = false;
     for (size_t number : found->second) {
         const Property& property = meta.properties[number - 1];
         Cursor content = property.content;
@@ -42,12 +58,14 @@ bool ReadFacts(const MetaBoxes& meta, uint64_t item, ItemFacts& facts)
             facts.width = content.Read(4);
             facts.height = content.Read(4);
         } else if (property.type == FourCc("irot")) {
+            if (turned)
+                return false; // two turns: libheif takes none of them
+            turned = true;
             facts.quarterTurns = int(content.Read(1) & 3);
         } else if (property.type == FourCc("hvcC")) {
             facts.hvcC = number;
         } else if (property.type == FourCc("colr")) {
-            if (!JpegColours(content))
-                return false;
+            ReadColours(content, facts.nclx);
         } else if (property.type == FourCc("imir") || property.type == FourCc("clap") ||
                    property.type == FourCc("lsel") || property.type == FourCc("a1op")) {
             return false;
@@ -88,6 +106,19 @@ bool ReadConfig(Cursor hvcC, std::vector<uint8_t>& units, int& bits)
     return hvcC.Ok();
 }
 
+// What a coded item's stream says of its colours; false when its
+// configuration cannot be read.
+bool StreamColours(Cursor hvcC, SampleColours& colours)
+{
+    std::vector<uint8_t> units;
+    int bits = 8;
+    VideoSignal signal;
+    if (!ReadConfig(hvcC, units, bits) || !FirstVideoSignal(units.data(), units.size(), signal))
+        return false;
+    colours = {true, signal.fullRange, signal.matrix};
+    return true;
+}
+
 } // namespace
 
 uint64_t HevcLayout::CodedBytes(const HevcTile& tile) const
@@ -114,6 +145,7 @@ bool ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout)
     if (!ReadFacts(meta, meta.primary, primary))
         return false;
     HevcLayout read;
+    read.item = meta.primary;
     read.quarterTurns = primary.quarterTurns;
     std::vector<uint64_t> tiles;
     if (typeOf(meta.primary) == FourCc("hvc1")) {
@@ -130,10 +162,15 @@ bool ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout)
         read.width = grid.width;
         read.height = grid.height;
         tiles = found->second;
+        // libheif refuses a grid of this many tiles (too many decodes for
+        // one picture): its road answers for it.
+        if (tiles.size() >= kLibheifMostTiles)
+            return false;
     } else {
         return false;
     }
     std::map<size_t, size_t> configOf; // property number -> config
+    bool rangeKnown = false;
     for (uint64_t id : tiles) {
         ItemFacts facts;
         if (typeOf(id) != FourCc("hvc1") || !ReadFacts(meta, id, facts) || !facts.hvcC)
@@ -158,6 +195,14 @@ bool ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout)
             read.bits = bits;
         }
         tile.config = number->second;
+        // The picture's 'nclx' wins, then the tile's; else its stream says.
+        SampleColours colours = primary.nclx.known ? primary.nclx : facts.nclx;
+        if (!colours.known && !StreamColours(meta.properties[facts.hvcC - 1].content, colours))
+            return false;
+        if (!JpegMatrix(colours.matrix) || (rangeKnown && colours.fullRange != read.fullRange))
+            return false;
+        read.fullRange = colours.fullRange;
+        rangeKnown = true;
         const auto location = meta.locations.find(id);
         if (location == meta.locations.end() || location->second.first != 0 || location->second.second.empty())
             return false;
@@ -209,6 +254,27 @@ Error CheckHevcLayout(const HevcLayout& layout, uint64_t fileSize)
             return Damaged("a tile's coded data is larger than its file");
     }
     return {};
+}
+
+bool GridColoursDiffer(const unsigned char* data, size_t size, bool fullRange, uint64_t matrix)
+{
+    MetaBoxes meta;
+    if (!ReadMeta(data, size, meta))
+        return true;
+    const auto type = meta.types.find(meta.primary);
+    const auto tiles = meta.sources.find(meta.primary);
+    if (type == meta.types.end() || type->second != FourCc("grid") || tiles == meta.sources.end())
+        return false;
+    const auto bt601 = [](uint64_t m) { return JpegMatrix(m) ? 6 : m; };
+    for (uint64_t id : tiles->second) {
+        ItemFacts facts;
+        SampleColours colours;
+        if (!ReadFacts(meta, id, facts) || !facts.hvcC ||
+            !StreamColours(meta.properties[facts.hvcC - 1].content, colours) || colours.fullRange != fullRange ||
+            bt601(colours.matrix) != bt601(matrix))
+            return true;
+    }
+    return false;
 }
 
 } // namespace imaging

@@ -3,7 +3,8 @@
 // its own boxes: the coded picture or a grid's tiles, their decoder
 // configuration and their place in the file. Only pictures whose samples
 // can go into a JPEG as they are decoded are described: 4:2:0 at 8 to 10
-// bits, turned at most, in the colours a JPEG holds.
+// bits, turned at most, with the BT.601 matrix (or none named) that a JPEG
+// holds, as the item's 'nclx' says or, without one, the HEVC stream.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,11 +27,13 @@ struct HevcTile {
 };
 
 struct HevcLayout {
+    uint64_t item = 0;              // the primary item's id
     uint32_t width = 0, height = 0; // the stored picture, before its turn
     uint32_t columns = 1, rows = 1;
     uint32_t tileWidth = 0, tileHeight = 0;
     int quarterTurns = 0; // anticlockwise, as 'irot' says
     int bits = 8;
+    bool fullRange = true;       // else the samples are expanded from limited range
     std::vector<HevcTile> tiles; // row by row
     // Each distinct decoder configuration: its parameter sets, each after a
     // 4-byte big-endian size, as the decoder takes them.
@@ -64,5 +67,9 @@ Error Damaged(const std::string& why);
 // that cover the picture and are not larger than it, and every extent
 // inside the file with no sum of lengths that overflows. Says why not.
 Error CheckHevcLayout(const HevcLayout& layout, uint64_t fileSize);
+// True when the primary picture is a grid whose 'nclx' (`fullRange`,
+// `matrix`) reads its tiles' samples otherwise than a tile's own stream
+// says, or a tile's stream cannot be read for it.
+bool GridColoursDiffer(const unsigned char* data, size_t size, bool fullRange, uint64_t matrix);
 
 } // namespace imaging

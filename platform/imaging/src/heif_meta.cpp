@@ -56,12 +56,14 @@ bool ReadProperties(Cursor ipco, Cursor ipma, MetaBoxes& meta)
     for (uint64_t e = 0; e < entries && ipma.Ok(); ++e) {
         const uint64_t id = ipma.Read(version < 1 ? 2 : 4);
         const uint64_t count = ipma.Read(1);
+        // An item's first entry is its properties, as libheif reads them.
+        const bool first = meta.associated.count(id) == 0;
         auto& list = meta.associated[id];
         for (uint64_t a = 0; a < count && ipma.Ok(); ++a) {
             const uint64_t index = ipma.Read(wideIndex ? 2 : 1) & (wideIndex ? 0x7fff : 0x7f);
             if (index > meta.properties.size())
                 return false;
-            if (index)
+            if (index && first)
                 list.push_back(size_t(index));
         }
     }
@@ -116,7 +118,7 @@ bool ReadMeta(const unsigned char* data, size_t size, MetaBoxes& meta)
         bool haveLocations = false, haveData = false;
         for (Cursor child(nullptr, 0); box.NextBox(type, child);) {
             bool read = true;
-            if (type == FourCc("pitm")) {
+            if (type == FourCc("pitm") && !havePrimary) { // the first, as libheif takes it
                 const int version = int(child.Read(1));
                 child.Skip(3);
                 meta.primary = child.Read(version == 0 ? 2 : 4);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <libheif/heif.h>
 #include <memory>
 #include <thread>
@@ -325,19 +326,24 @@ Error ReadFailure(const HeifSource& source) { return source.reader ? source.read
 
 size_t FileSize(const HeifSource& source) { return source.file ? source.file->Size() : source.data.size(); }
 
-// What the boxes at the start of the file (where 'meta' lies in every file
-// a camera writes) say of the primary picture; nothing when they cannot be
+// Hands `read` the bytes at the start of the file, where 'meta' lies in
+// every file a camera writes; false when they cannot be read or `read` is.
+bool ReadHead(const HeifSource& source, const std::function<bool(const unsigned char*, size_t)>& read)
+{
+    if (!source.data.empty())
+        return read(source.data.data(), source.data.size());
+    if (!source.file)
+        return false;
+    std::vector<unsigned char> head(std::min<size_t>(source.file->Size(), 64 << 10));
+    return !source.file->ReadAt(0, head.data(), head.size()) && read(head.data(), head.size());
+}
+
+// What those boxes say of the primary picture; nothing when they cannot be
 // read there.
 PrimaryItem SourcePrimaryItem(const HeifSource& source)
 {
     PrimaryItem item;
-    if (!source.data.empty()) {
-        ReadPrimaryItem(source.data.data(), source.data.size(), item);
-    } else if (source.file) {
-        std::vector<unsigned char> head(std::min<size_t>(source.file->Size(), 64 << 10));
-        if (!source.file->ReadAt(0, head.data(), head.size()))
-            ReadPrimaryItem(head.data(), head.size(), item);
-    }
+    ReadHead(source, [&](const unsigned char* data, size_t size) { return ReadPrimaryItem(data, size, item); });
     return item;
 }
 
@@ -345,12 +351,26 @@ PrimaryItem SourcePrimaryItem(const HeifSource& source)
 // picture.
 bool SourceLayout(const HeifSource& source, HevcLayout& layout)
 {
-    if (!source.data.empty())
-        return ReadHevcLayout(source.data.data(), source.data.size(), layout);
-    if (!source.file)
-        return false;
-    std::vector<unsigned char> head(std::min<size_t>(source.file->Size(), 64 << 10));
-    return !source.file->ReadAt(0, head.data(), head.size()) && ReadHevcLayout(head.data(), head.size(), layout);
+    return ReadHead(source, [&](const unsigned char* data, size_t size) { return ReadHevcLayout(data, size, layout); });
+}
+
+// A grid's 'nclx', when it reads the tiles' samples otherwise than their
+// streams say: libheif converts each tile as its stream says, so the box's
+// colours are handed to the decoder instead.
+std::unique_ptr<heif_color_profile_nclx, void (*)(heif_color_profile_nclx*)> GridColours(const HeifSource& source,
+                                                                                         const PrimaryItem& item)
+{
+    std::unique_ptr<heif_color_profile_nclx, void (*)(heif_color_profile_nclx*)> none(nullptr,
+                                                                                      heif_nclx_color_profile_free);
+    heif_color_profile_nclx* nclx = nullptr;
+    if (item.type != FourCc("grid") ||
+        heif_image_handle_get_nclx_color_profile(source.handle.get(), &nclx).code != heif_error_Ok || !nclx)
+        return none;
+    decltype(none) box(nclx, heif_nclx_color_profile_free);
+    const bool differ = ReadHead(source, [&](const unsigned char* data, size_t size) {
+        return GridColoursDiffer(data, size, box->full_range_flag != 0, box->matrix_coefficients);
+    });
+    return differ ? std::move(box) : std::move(none);
 }
 
 thread_local bool t_directRoadOff = false;
@@ -428,7 +448,11 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
     // libde265's. Either way the calling thread only waits meanwhile.
     const ExtraThreads extra(ProcessThreads(), ProcessThreads().Cores() - 1);
     const int threads = extra.Count() > 0 ? extra.Count() + 1 : 0;
-    heif_context_set_max_decoding_threads(source->context.get(), threads);
+    // Tiles that take their grid's colours decode on this thread, where
+    // the decoder is told them.
+    const auto gridColours = GridColours(*source, item);
+    const HevcColoursOverride colours(gridColours.get());
+    heif_context_set_max_decoding_threads(source->context.get(), gridColours ? 0 : threads);
     // A conversion running alone gives the decoder's memory back at once.
     const HevcDecodeThreads decodeThreads(threads, ProcessThreads().Seats() <= 1);
     // A single coded picture decodes on this thread, which answers a cancel
@@ -542,10 +566,13 @@ Error WriteHeifJpeg(Picture& picture, JpegTarget target, ProgressRelay& relay, b
     HevcLayout layout;
     if (!source || source->alpha || t_directRoadOff || !SourceLayout(*source, layout))
         return {};
-    // libheif's idea of the picture's size must be the boxes' own.
+    // libheif's idea of the picture and its size must be the boxes' own.
     const bool sidesSwap = layout.quarterTurns % 2 != 0;
-    if ((sidesSwap ? layout.height : layout.width) != picture.width ||
-        (sidesSwap ? layout.width : layout.height) != picture.height)
+    heif_item_id primary = 0;
+    if (heif_context_get_primary_image_ID(source->context.get(), &primary).code != heif_error_Ok ||
+        primary != layout.item ||
+        ((sidesSwap ? layout.height : layout.width) != picture.width ||
+         (sidesSwap ? layout.width : layout.height) != picture.height))
         return {};
     taken = true;
     // The source stays: the same picture may be written again in another format.

@@ -26,6 +26,7 @@ thread_local int t_workers = 0;
 thread_local bool t_handBack = false;
 thread_local uint64_t t_budget = 0; // 0: none on this thread
 thread_local const std::function<bool()>* t_stop = nullptr;
+thread_local const heif_color_profile_nclx* t_colours = nullptr;
 
 std::mutex g_budgetLock;
 std::multiset<uint64_t> g_budgets; // of the decodes under way
@@ -85,6 +86,26 @@ bool PushUnits(de265_decoder_context* context, const std::vector<uint8_t>& strea
     });
 }
 
+// The colours the stream signals (or HEVC infers where it signals none):
+// libheif converts with them unless the file's own 'nclx' says otherwise.
+heif_error SetStreamColours(const de265_image* picture, heif_image* image)
+{
+    if (t_colours)
+        return heif_image_set_nclx_color_profile(image, t_colours);
+    heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
+    if (!nclx)
+        return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, "no memory for the picture's colours"};
+    // Code points libheif does not know are left at its own (unspecified).
+    heif_nclx_color_profile_set_color_primaries(nclx, uint16_t(de265_get_image_colour_primaries(picture)));
+    heif_nclx_color_profile_set_transfer_characteristics(nclx,
+                                                         uint16_t(de265_get_image_transfer_characteristics(picture)));
+    heif_nclx_color_profile_set_matrix_coefficients(nclx, uint16_t(de265_get_image_matrix_coefficients(picture)));
+    nclx->full_range_flag = uint8_t(de265_get_image_full_range_flag(picture) ? 1 : 0);
+    const heif_error error = heif_image_set_nclx_color_profile(image, nclx);
+    heif_nclx_color_profile_free(nclx);
+    return error;
+}
+
 // libheif's image of libde265's planes, copied row by row.
 heif_error ToHeifImage(const de265_image* picture, heif_image** out)
 {
@@ -134,6 +155,11 @@ heif_error ToHeifImage(const de265_image* picture, heif_image** out)
         const size_t rowBytes = size_t(width) * (bits > 8 ? 2 : 1);
         for (int y = 0; y < height; ++y)
             std::memcpy(target + size_t(y) * stride, source + size_t(y) * sourceStride, rowBytes);
+    }
+    error = SetStreamColours(picture, image);
+    if (error.code != heif_error_Ok) {
+        heif_image_release(image);
+        return error;
     }
     *out = image;
     return Ok();
@@ -270,6 +296,13 @@ HevcDecodeStop::HevcDecodeStop(std::function<bool()> stop) : m_stop(std::move(st
 }
 
 HevcDecodeStop::~HevcDecodeStop() { t_stop = m_previous; }
+
+HevcColoursOverride::HevcColoursOverride(const heif_color_profile_nclx* nclx) : m_previous(t_colours)
+{
+    t_colours = nclx;
+}
+
+HevcColoursOverride::~HevcColoursOverride() { t_colours = m_previous; }
 
 HevcCodedBudget::HevcCodedBudget(uint64_t maxPixels) : m_previous(t_budget)
 {

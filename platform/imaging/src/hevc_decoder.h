@@ -78,6 +78,20 @@ private:
 // The text of a decode HevcDecodeStop stopped.
 inline constexpr const char* kHevcStopped = "the HEVC decode was stopped";
 
+// While alive, the pictures decoded on this thread take `nclx`'s colours
+// instead of their streams' (a grid's own 'nclx', which libheif does not
+// hand on to its tiles). Tiles decoded on libheif's threads do not see it.
+class HevcColoursOverride {
+public:
+    explicit HevcColoursOverride(const heif_color_profile_nclx* nclx);
+    HevcColoursOverride(const HevcColoursOverride&) = delete;
+    HevcColoursOverride& operator=(const HevcColoursOverride&) = delete;
+    ~HevcColoursOverride();
+
+private:
+    const heif_color_profile_nclx* m_previous;
+};
+
 // While alive, an HEVC picture coded larger than `maxPixels` (width times
 // height, as its sequence parameters say) is refused before the decoder
 // allocates it: on this thread, and on the threads libheif decodes a grid's

@@ -73,6 +73,21 @@ Error DecodePlanes(std::vector<uint8_t>& stream, int threads, DecodedPlanes& out
     return {};
 }
 
+// The JPEG sample (full range, 8 bits) of each decoded sample of a plane,
+// as ITU-T H.273 reads a sample of `bits` at full or limited range.
+std::vector<uint8_t> SampleTable(int bits, bool chroma, bool fullRange)
+{
+    std::vector<uint8_t> table(size_t(1) << bits);
+    const double unit = double(1 << (bits - 8));
+    const double offset = chroma ? (fullRange ? double(1 << (bits - 1)) : 128 * unit) : (fullRange ? 0 : 16 * unit);
+    const double span = fullRange ? double((1 << bits) - 1) : (chroma ? 224 : 219) * unit;
+    for (size_t v = 0; v < table.size(); ++v) {
+        const double sample = (chroma ? 128 : 0) + 255 * (double(v) - offset) / span;
+        table[v] = uint8_t(std::clamp(sample + 0.5, 0.0, 255.0));
+    }
+    return table;
+}
+
 // The stored picture, its rows of tiles decoded as they are asked for and
 // dropped once no longer wanted.
 class StoredPicture {
@@ -80,6 +95,8 @@ public:
     StoredPicture(const HevcLayout& layout, const ReadFileBytes& read, int threads, ProgressRelay& relay)
         : m_layout(layout), m_read(read), m_threads(threads), m_relay(relay), m_rows(layout.rows)
     {
+        for (int c = 0; c < 3; ++c)
+            m_samples[c] = SampleTable(layout.bits, c != 0, layout.fullRange);
     }
 
     StoredPicture(const StoredPicture&) = delete;
@@ -124,6 +141,10 @@ public:
 
     bool AllDecoded() const { return m_decoded == m_layout.tiles.size(); }
 
+    // A single picture's 8-bit samples at full range are read where the
+    // decoder left them; everything else is copied through the tables.
+    bool ReadInPlace() const { return m_layout.tiles.size() == 1 && m_layout.bits == 8 && m_layout.fullRange; }
+
 private:
     // A row of tiles being decoded: by helper threads from its start, and
     // by the calling thread too once it waits for the row.
@@ -160,17 +181,12 @@ private:
     const ReadFileBytes& m_read;
     const int m_threads;
     ProgressRelay& m_relay;
+    std::vector<uint8_t> m_samples[3]; // each plane's decoded samples as JPEG samples
     std::vector<std::unique_ptr<TileRow>> m_rows;
     std::unique_ptr<RowJob> m_ahead; // the row wanted next, decoding meanwhile
     uint64_t m_decoded = 0;
     bool m_cancelled = false;
 };
-
-// 10-bit samples to 8, rounded.
-inline uint8_t To8(uint16_t v, int bits)
-{
-    return uint8_t((uint32_t(v) * 255 + (1u << (bits - 1))) / ((1u << bits) - 1));
-}
 
 Error StoredPicture::DecodeTile(uint32_t row, uint32_t column, TileRow& into)
 {
@@ -190,9 +206,8 @@ Error StoredPicture::DecodeTile(uint32_t row, uint32_t column, TileRow& into)
             return error;
         at += size_t(extent.length);
     }
-    const bool single = m_layout.tiles.size() == 1;
     DecodedPlanes picture;
-    if (Error error = DecodePlanes(stream, single ? m_threads : 0, picture))
+    if (Error error = DecodePlanes(stream, m_layout.tiles.size() == 1 ? m_threads : 0, picture))
         return error;
     const uint32_t x = column * m_layout.tileWidth, y = row * m_layout.tileHeight;
     const uint32_t width = std::min(m_layout.tileWidth, m_layout.width - x);
@@ -202,8 +217,7 @@ Error StoredPicture::DecodeTile(uint32_t row, uint32_t column, TileRow& into)
     for (int c = 0; c < 3; ++c)
         if (picture.bits[c] != m_layout.bits)
             return Damaged("a tile's depth differs from its description");
-    if (single && m_layout.bits == 8) {
-        // The decoder's planes are read where they are.
+    if (ReadInPlace()) {
         for (int c = 0; c < 3; ++c) {
             into.plane[c] = picture.plane[c];
             into.stride[c] = picture.stride[c];
@@ -220,12 +234,17 @@ Error StoredPicture::DecodeTile(uint32_t row, uint32_t column, TileRow& into)
         for (uint32_t r = 0; r < rows; ++r) {
             const uint8_t* from = source + std::ptrdiff_t(r) * stride;
             uint8_t* to = target + std::ptrdiff_t(r) * into.stride[c];
-            if (m_layout.bits == 8) {
+            const uint8_t* samples = m_samples[c].data();
+            if (m_layout.bits == 8 && m_layout.fullRange) {
                 std::memcpy(to, from, columns);
+            } else if (m_layout.bits == 8) {
+                for (uint32_t i = 0; i < columns; ++i)
+                    to[i] = samples[from[i]];
             } else {
                 const auto* wide = reinterpret_cast<const uint16_t*>(from);
+                const uint16_t mask = uint16_t((1u << m_layout.bits) - 1);
                 for (uint32_t i = 0; i < columns; ++i)
-                    to[i] = To8(wide[i], m_layout.bits);
+                    to[i] = samples[wide[i] & mask];
             }
         }
     }
@@ -239,7 +258,7 @@ std::unique_ptr<StoredPicture::RowJob> StoredPicture::Start(uint32_t row, bool w
     job->tiles = std::make_unique<TileRow>();
     TileRow& tiles = *job->tiles;
     const bool single = m_layout.tiles.size() == 1;
-    if (!single || m_layout.bits != 8) {
+    if (!ReadInPlace()) {
         const uint32_t height = std::min(m_layout.tileHeight, m_layout.height - row * m_layout.tileHeight);
         const size_t lumaStride = m_layout.width, chromaStride = (size_t(m_layout.width) + 1) / 2;
         const size_t chromaRows = (size_t(height) + 1) / 2;

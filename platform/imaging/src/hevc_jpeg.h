@@ -1,8 +1,9 @@
 #pragma once
 // HEVC pictures straight into JPEG: the coded picture or a grid's tiles
 // decoded by libavcodec (libde265 where it cannot) and their Y, Cb and Cr
-// samples handed to libjpeg as they are, a row of tiles at a time, turned
-// as they are read. No RGB copy, no colour conversion either way, and an
+// samples handed to libjpeg as they are (limited-range samples expanded to
+// full range by a table per plane), a row of tiles at a time, turned as
+// they are read. No RGB copy, no colour conversion either way, and an
 // upright grid is never whole in memory.
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace imaging {
 namespace {
@@ -41,6 +42,12 @@ public:
             }
         return uint32_t((uint64_t(1) << zeros) - 1 + Read(zeros));
     }
+    // A signed Exp-Golomb code.
+    int64_t ReadSe()
+    {
+        const uint32_t code = ReadUe();
+        return code & 1 ? int64_t(code / 2) + 1 : -int64_t(code / 2);
+    }
 
 private:
     uint32_t NextBit()
@@ -76,13 +83,14 @@ private:
 
 } // namespace
 
-bool ReadCodedSize(const uint8_t* unit, size_t size, CodedSize& coded)
+namespace {
+
+// Reads a sequence parameter set up to and with its picture size; the
+// number of sub-layers it codes is kept for what follows.
+bool ReadUpToSize(BitReader& bits, uint32_t& subLayers, CodedSize& coded)
 {
-    if (size < 3 || (unit[0] >> 1 & 0x3F) != kSequenceParameterSet)
-        return false;
-    BitReader bits(unit + 2, size - 2);
     bits.Skip(4); // its video parameter set
-    const uint32_t subLayers = bits.Read(3);
+    subLayers = bits.Read(3);
     bits.Skip(1);
     // The profile, tier and level: 88 bits of general profile, 8 of level,
     // then what each sub-layer says it carries.
@@ -109,6 +117,144 @@ bool ReadCodedSize(const uint8_t* unit, size_t size, CodedSize& coded)
         return false;
     coded = {width, height, id};
     return true;
+}
+
+bool IsSequenceParameterSet(const uint8_t* unit, size_t size)
+{
+    return size >= 3 && (unit[0] >> 1 & 0x3F) == kSequenceParameterSet;
+}
+
+void SkipScalingLists(BitReader& bits)
+{
+    for (int sizeId = 0; sizeId < 4 && bits.Ok(); ++sizeId)
+        for (int matrixId = 0; matrixId < 6 && bits.Ok(); matrixId += sizeId == 3 ? 3 : 1) {
+            if (!bits.Read(1)) {
+                bits.ReadUe(); // taken from another list
+                continue;
+            }
+            const int coefficients = std::min(64, 1 << (4 + (sizeId << 1)));
+            if (sizeId > 1)
+                bits.ReadSe();
+            for (int i = 0; i < coefficients && bits.Ok(); ++i)
+                bits.ReadSe();
+        }
+}
+
+// Skips the short-term reference picture sets, counting the pictures each
+// names: a set predicted from the one before is as long as that one says.
+bool SkipShortTermSets(BitReader& bits)
+{
+    const uint32_t sets = bits.ReadUe();
+    if (sets > 64)
+        return false;
+    std::vector<uint32_t> deltas;
+    for (uint32_t i = 0; i < sets && bits.Ok(); ++i) {
+        if (i != 0 && bits.Read(1)) {
+            bits.Skip(1); // the sign of the difference
+            bits.ReadUe();
+            uint32_t count = 0;
+            for (uint32_t j = 0; j <= deltas.back() && bits.Ok(); ++j)
+                if (bits.Read(1) || bits.Read(1))
+                    ++count;
+            deltas.push_back(count);
+            continue;
+        }
+        const uint32_t negative = bits.ReadUe(), positive = bits.ReadUe();
+        if (negative > 16 || positive > 16 || negative + positive > 16)
+            return false;
+        for (uint32_t j = 0; j < negative + positive && bits.Ok(); ++j) {
+            bits.ReadUe();
+            bits.Skip(1);
+        }
+        deltas.push_back(negative + positive);
+    }
+    return bits.Ok();
+}
+
+} // namespace
+
+bool ReadCodedSize(const uint8_t* unit, size_t size, CodedSize& coded)
+{
+    if (!IsSequenceParameterSet(unit, size))
+        return false;
+    BitReader bits(unit + 2, size - 2);
+    uint32_t subLayers = 0;
+    return ReadUpToSize(bits, subLayers, coded);
+}
+
+bool ReadVideoSignal(const uint8_t* unit, size_t size, VideoSignal& signal)
+{
+    if (!IsSequenceParameterSet(unit, size))
+        return false;
+    BitReader bits(unit + 2, size - 2);
+    uint32_t subLayers = 0;
+    CodedSize coded;
+    if (!ReadUpToSize(bits, subLayers, coded))
+        return false;
+    if (bits.Read(1))
+        for (int i = 0; i < 4; ++i)
+            bits.ReadUe(); // the conformance window
+    bits.ReadUe();         // the depths
+    bits.ReadUe();
+    const uint32_t pocBits = bits.ReadUe() + 4;
+    if (pocBits > 16)
+        return false;
+    for (uint32_t i = bits.Read(1) ? 0 : subLayers; i <= subLayers; ++i)
+        for (int n = 0; n < 3; ++n)
+            bits.ReadUe(); // the buffering of each sub-layer
+    for (int i = 0; i < 6; ++i)
+        bits.ReadUe(); // block sizes and transform depths
+    if (bits.Read(1) && bits.Read(1))
+        SkipScalingLists(bits);
+    bits.Skip(2); // asymmetric partitions, sample adaptive offset
+    if (bits.Read(1)) {
+        bits.Skip(8); // PCM depths
+        bits.ReadUe();
+        bits.ReadUe();
+        bits.Skip(1);
+    }
+    if (!SkipShortTermSets(bits))
+        return false;
+    if (bits.Read(1)) {
+        const uint32_t longTerm = bits.ReadUe();
+        if (longTerm > 32)
+            return false;
+        for (uint32_t i = 0; i < longTerm; ++i)
+            bits.Skip(int(pocBits) + 1);
+    }
+    bits.Skip(2); // temporal motion vectors, strong intra smoothing
+    VideoSignal read;
+    if (bits.Read(1)) {
+        if (bits.Read(1) && bits.Read(8) == 255)
+            bits.Skip(32); // the sample aspect ratio
+        if (bits.Read(1))
+            bits.Skip(1); // overscan
+        if (bits.Read(1)) {
+            bits.Skip(3); // video format
+            read.fullRange = bits.Read(1) != 0;
+            if (bits.Read(1)) {
+                read.primaries = uint8_t(bits.Read(8));
+                read.transfer = uint8_t(bits.Read(8));
+                read.matrix = uint8_t(bits.Read(8));
+            }
+        }
+    }
+    if (!bits.Ok())
+        return false;
+    signal = read;
+    return true;
+}
+
+bool FirstVideoSignal(const uint8_t* stream, size_t size, VideoSignal& signal)
+{
+    bool found = false;
+    ForEachNalUnit(stream, size, [&](size_t at, size_t length) {
+        if (!IsSequenceParameterSet(stream + at, length))
+            return true;
+        found = ReadVideoSignal(stream + at, length, signal);
+        return false;
+    });
+    return found;
 }
 
 bool ForEachNalUnit(const uint8_t* stream, size_t size, const std::function<bool(size_t at, size_t length)>& unit)

@@ -12,6 +12,7 @@
 
 #include "heif_boxes.h"
 #include "heif_grid.h"
+#include "heif_items.h"
 #include "heif_layout.h"
 #include "heif_tamper.h"
 
@@ -126,13 +127,29 @@ TEST(HeifBoxes, DamagedOrCutBoxesAreNotRead)
     EXPECT_FALSE(ReadPrimaryItem(nullptr, 0, item));
 }
 
+// The parameter-set arrays of an 'hvcC' (their count first) of a small
+// picture coded with `signal` in its stream.
+std::string ParameterSets(const testsupport::StreamSignal& signal)
+{
+    testsupport::YccPlanes planes;
+    planes.width = planes.height = 32;
+    planes.plane[0].assign(32 * 32, 128);
+    planes.plane[1].assign(16 * 16, 128);
+    planes.plane[2].assign(16 * 16, 128);
+    return testsupport::EncodeLossless(planes, signal).hvcC.substr(30); // after the box's fixed fields
+}
+
+const testsupport::StreamSignal kFullRange{};
+
 // A file whose primary item 1 is one coded HEVC picture of 64 x 64: its
-// 'hvcC' (`chroma` 1 is 4:2:0), its 'ispe', then `more` properties.
-std::string HevcFile(const std::vector<std::string>& more = {}, int chroma = 1, int bits = 8)
+// 'hvcC' (`chroma` 1 is 4:2:0; `sets` its parameter-set arrays), its
+// 'ispe', then `more` properties.
+std::string HevcFile(const std::vector<std::string>& more = {}, int chroma = 1, int bits = 8,
+                     const std::string& sets = ParameterSets(kFullRange))
 {
     const std::string hvcC = Box("hvcC", Be(1, 1) + Be(1, 1) + Be(0, 4) + Be(0, 6) + Be(90, 1) + Be(0xf000, 2) +
                                              Be(0xfc, 1) + Be(0xfc | chroma, 1) + Be(0xf8 | (bits - 8), 1) +
-                                             Be(0xf8 | (bits - 8), 1) + Be(0, 2) + Be(0x0f, 1) + Be(0, 1));
+                                             Be(0xf8 | (bits - 8), 1) + Be(0, 2) + Be(0x0f, 1) + sets);
     const std::string ispe = FullBox("ispe", 0, Be(64, 4) + Be(64, 4));
     std::string ipco = hvcC + ispe, associations;
     for (const std::string& property : more)
@@ -156,11 +173,15 @@ std::string Nclx(int matrix, bool fullRange)
 
 TEST(HeifBoxes, TheDirectRoadTakesTurned420PicturesInJpegColoursOnly)
 {
+    const std::string limitedStream = ParameterSets({true, false, 1, 13, 6});
+    const std::string silentStream = ParameterSets({false, true, 2, 2, 2});
+    const std::string bt709Stream = ParameterSets({true, true, 1, 1, 1});
     const struct {
         const char* name;
         std::string file;
         bool taken;
         int bits, quarterTurns;
+        bool fullRange = true;
     } cases[] = {
         {"plain", HevcFile(), true, 8, 0},
         {"turned", HevcFile({Box("irot", Be(1, 1))}), true, 8, 1},
@@ -168,8 +189,16 @@ TEST(HeifBoxes, TheDirectRoadTakesTurned420PicturesInJpegColoursOnly)
         {"full-range BT.601", HevcFile({Nclx(6, true)}), true, 8, 0},
         {"full range, matrix unsaid", HevcFile({Nclx(2, true)}), true, 8, 0},
         {"a colour profile", HevcFile({Box("colr", "prof" + std::string(16, 'p'))}), true, 8, 0},
-        {"limited range", HevcFile({Nclx(6, false)}), false, 0, 0},
+        {"limited range", HevcFile({Nclx(6, false)}), true, 8, 0, false},
         {"BT.709", HevcFile({Nclx(1, true)}), false, 0, 0},
+        {"stream at limited range", HevcFile({}, 1, 8, limitedStream), true, 8, 0, false},
+        {"stream silent: limited range", HevcFile({}, 1, 8, silentStream), true, 8, 0, false},
+        {"stream silent, a profile", HevcFile({Box("colr", "prof" + std::string(16, 'p'))}, 1, 8, silentStream), true,
+         8, 0, false},
+        {"stream silent, 'nclx' full", HevcFile({Nclx(6, true)}, 1, 8, silentStream), true, 8, 0},
+        {"stream BT.709", HevcFile({}, 1, 8, bt709Stream), false, 0, 0},
+        {"stream BT.709, 'nclx' BT.601", HevcFile({Nclx(6, true)}, 1, 8, bt709Stream), true, 8, 0},
+        {"no parameter sets to read", HevcFile({}, 1, 8, Be(0, 1)), false, 0, 0},
         {"mirrored", HevcFile({Box("imir", Be(0, 1))}), false, 0, 0},
         {"cropped", HevcFile({Box("clap", std::string(32, '\0'))}), false, 0, 0},
         {"4:2:2", HevcFile({}, 2), false, 0, 0},
@@ -185,6 +214,7 @@ TEST(HeifBoxes, TheDirectRoadTakesTurned420PicturesInJpegColoursOnly)
             continue;
         EXPECT_EQ(layout.bits, c.bits);
         EXPECT_EQ(layout.quarterTurns, c.quarterTurns);
+        EXPECT_EQ(layout.fullRange, c.fullRange);
         EXPECT_EQ(layout.width, 64u);
         ASSERT_EQ(layout.tiles.size(), 1u);
         ASSERT_EQ(layout.tiles[0].extents.size(), 1u);
