@@ -1,14 +1,16 @@
-#include "helpers/show_file_in_folder.h"
+#include "ui/file_manager.h"
 
 #include <gio/gio.h>
 
 #include <filesystem>
 #include <thread>
 
-#include "helpers/path_parts.h"
+#include "output/path_parts.h"
+#include "path/file_tests.h"
 #include "sys/own_bus.h"
 #include "text/convert.h"
 #include "ui/engine_ui.h"
+#include "ui/tr_text.h"
 
 namespace {
 
@@ -75,4 +77,19 @@ std::future<bool> ShowFileInFolder(HWND /*owner*/, const std::wstring& path)
         outcome.set_value(shown);
     }).detach();
     return result;
+}
+
+void OpenFolderInShell(HWND owner, const std::wstring& folder)
+{
+    if (IsDirectory(folder)) {
+        EngineUi().OpenFolder(owner, folder);
+        return;
+    }
+    TipRequest tip;
+    tip.owner = owner;
+    tip.title = TrText(L"提示");
+    tip.ok = TrText(L"确认");
+    tip.cancel = TrText(L"取消");
+    tip.lines = {TrText(L"该输出目录不存在！"), folder};
+    EngineUi().ShowTip(tip);
 }
