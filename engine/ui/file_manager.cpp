@@ -51,18 +51,14 @@ bool AskFileManagerToShow(const std::wstring& path)
     const std::string uri = FileUriOf(path);
     if (uri.empty())
         return false;
-    GDBusConnection* bus = ConnectOwnBus(G_BUS_TYPE_SESSION);
-    if (bus == nullptr)
-        return false;
     const gchar* uris[] = {uri.c_str(), nullptr};
-    GVariant* reply = g_dbus_connection_call_sync(bus, kFileManagerName, kFileManagerPath, kFileManagerName,
-                                                  "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
-                                                  G_DBUS_CALL_FLAGS_NONE, kShowItemsTimeoutMs, nullptr, nullptr);
+    GVariant* reply =
+        CallOwnBus({G_BUS_TYPE_SESSION, kFileManagerName, kFileManagerPath, kFileManagerName, "ShowItems",
+                    g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, kShowItemsTimeoutMs},
+                   nullptr);
     const bool shown = reply != nullptr;
     if (reply != nullptr)
         g_variant_unref(reply);
-    g_dbus_connection_close_sync(bus, nullptr, nullptr);
-    g_object_unref(bus);
     return shown;
 }
 
