@@ -6,6 +6,7 @@
 #include <libde265/de265.h>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -86,11 +87,6 @@ public:
 
     StoredPicture(const StoredPicture&) = delete;
     StoredPicture& operator=(const StoredPicture&) = delete;
-    ~StoredPicture()
-    {
-        if (m_ahead)
-            m_ahead->Stop();
-    }
 
     // Makes stored rows [first, last) of the Y plane (and the chroma rows
     // with them) readable; tile rows outside them are freed. `step` (1 or
@@ -138,6 +134,9 @@ private:
         Error first;
         std::vector<std::thread> helpers;
 
+        // However the row ends (decoded, failed, dropped by an exception),
+        // its helpers are stopped and joined before it goes.
+        ~RowJob() { Stop(); }
         void Stop()
         {
             stop = true;
@@ -161,7 +160,9 @@ private:
     const int m_threads;
     ProgressRelay& m_relay;
     std::vector<std::unique_ptr<TileRow>> m_rows;
-    std::unique_ptr<RowJob> m_ahead; // the row wanted next, decoding meanwhile
+    // The row wanted next, decoding meanwhile; declared after what its
+    // helpers use, so that it goes (and they are joined) first.
+    std::unique_ptr<RowJob> m_ahead;
     uint64_t m_decoded = 0;
     bool m_cancelled = false;
 };
@@ -265,7 +266,13 @@ std::unique_ptr<StoredPicture::RowJob> StoredPicture::Start(uint32_t row, bool w
 void StoredPicture::Work(RowJob& job, bool caller)
 {
     for (uint32_t column; !job.stop && (column = job.next++) < m_layout.columns;) {
-        Error error = DecodeTile(job.row, column, *job.tiles);
+        Error error;
+        try {
+            error = DecodeTile(job.row, column, *job.tiles);
+        } catch (const std::bad_alloc&) {
+            // Also on a helper thread, where an exception would end the process.
+            error = Error(ErrorCode::TooLarge, "cannot be decoded: out of memory");
+        }
         if (error) {
             std::lock_guard<std::mutex> hold(job.lock);
             if (!job.first)
