@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "helpers/show_file_in_folder.h"
+#include "ui/file_manager.h"
 #include "win/types.h"
 
 using ShowInFolderHandler = std::function<void(HWND owner, const std::wstring& path)>;

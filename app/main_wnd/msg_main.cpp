@@ -1,5 +1,6 @@
 #include "main_wnd/msg_main.h"
 
+#include "base/tip_end.h"
 #include "caption/part_caption_ovs.h"
 #include "controller/bll_main.h"
 #include "dialogs/run_dialogs.h"
@@ -9,7 +10,7 @@
 #include "shell/shell_messages.h"
 #include "soui/app.h"
 #include "soui/events.h"
-#include "ui/engine_ui.h"
+#include "ui/tr_text.h"
 #include "uikit/dlg_tip.h"
 #include "uikit/mgr_modal_stack.h"
 #include "uikit/mgr_tooltip.h"

@@ -12,7 +12,7 @@
 #include "soui/controls/slider.h"
 #include "tables/format_table.h"
 #include "text/format.h"
-#include "ui/engine_ui.h"
+#include "ui/tr_text.h"
 #include "uikit/combo_search.h"
 #include "uikit/ctrl_edit_ex.h"
 #include "uikit/mclistview_ex.h"

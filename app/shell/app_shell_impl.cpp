@@ -7,7 +7,7 @@
 #include "main_wnd/msg_main.h"
 #include "pages/img_part_mgr.h"
 #include "soui/app.h"
-#include "ui/engine_ui.h"
+#include "ui/tr_text.h"
 #include "uikit/tooltip_image.h"
 #include "win/winapi.h"
 

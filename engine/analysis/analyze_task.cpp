@@ -1,8 +1,8 @@
 #include "analysis/analyze_task.h"
 
-#include "helpers/app_helpers.h"
 #include "imaging/cmn_progress.h"
 #include "imaging/img_convert.h"
+#include "record/figure_texts.h"
 #include "record/open_file_limit.h"
 #include "shell/error_codes.h"
 #include "shell/error_list.h"

@@ -1,6 +1,5 @@
 #include "controller/bll_main.h"
 
-#include "helpers/app_helpers.h"
 #include "job/convert_task.h"
 #include "output/check_output_dir.h"
 #include "output/output_paths.h"
@@ -9,6 +8,8 @@
 #include "shell/shell_messages.h"
 #include "text/format.h"
 #include "ui/engine_ui.h"
+#include "ui/file_manager.h"
+#include "ui/tr_text.h"
 #include "win/message_loop.h"
 #include "win/window.h"
 

@@ -2,6 +2,7 @@
 
 #include "controller/bll_main.h"
 #include "ui/engine_ui.h"
+#include "ui/tr_text.h"
 
 std::int32_t CBLLMain::AddFiles()
 {

@@ -1,9 +1,9 @@
 // Starting, stopping and finishing conversions.
 
 #include "controller/bll_main.h"
-#include "helpers/path_parts.h"
 #include "job/task_result.h"
 #include "output/check_output_dir.h"
+#include "output/path_parts.h"
 #include "shell/error_codes.h"
 #include "shell/shell_messages.h"
 #include "shell/usage_report.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "helpers/path_parts.h"
+#include "output/path_parts.h"
 #include "path/file_system.h"
 #include "path/file_tests.h"
 #include "path/folder_tree.h"

@@ -7,7 +7,7 @@
 #include "analysis/analyze_task.h"
 #include "controller/bll_img_module.h"
 #include "controller/folder_scan.h"
-#include "helpers/path_parts.h"
+#include "output/path_parts.h"
 #include "params/img_param.h"
 #include "path/file_tests.h"
 #include "shell/app_shell.h"

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "base/product.h"
-#include "helpers/path_parts.h"
 #include "imaging/cmn_progress.h"
 #include "imaging/img_convert.h"
 #include "imaging/progress_stages.h"
 #include "output/output_paths.h"
+#include "output/path_parts.h"
 #include "path/file_tests.h"
 #include "path/folder_tree.h"
 #include "tables/format_table.h"

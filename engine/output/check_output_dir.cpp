@@ -4,14 +4,15 @@
 #include <set>
 
 #include "base/product.h"
-#include "helpers/path_parts.h"
 #include "output/output_paths.h"
+#include "output/path_parts.h"
 #include "params/img_param.h"
 #include "path/file_system.h"
 #include "path/file_tests.h"
 #include "sys/drive_list.h"
 #include "text/convert.h"
 #include "ui/engine_ui.h"
+#include "ui/tr_text.h"
 #include "win/drives.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "base/product.h"
-#include "helpers/path_parts.h"
+#include "output/path_parts.h"
 #include "path/file_tests.h"
 #include "path/folder_tree.h"
 #include "path/path_text.h"

@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "base/product.h"
-#include "helpers/path_parts.h"
+#include "output/path_parts.h"
 #include "path/app_paths.h"
-#include "ui/engine_ui.h"
+#include "ui/tr_text.h"
 
 CImgParam::CImgParam()
     : m_dpiLabel(TrText(L"不调整")), m_outputDir(GetDefaultOutputDir()), m_threadCount(DefaultThreadCount())

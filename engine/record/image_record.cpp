@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "helpers/path_parts.h"
+#include "output/path_parts.h"
 #include "text/convert.h"
 #include "win/file.h"
 

@@ -1,6 +1,6 @@
 #include "shell/error_codes.h"
 
-#include "helpers/path_parts.h"
+#include "output/path_parts.h"
 #include "shell/error_list.h"
 #include "text/case.h"
 

@@ -1,6 +1,6 @@
 #include "shell/error_list.h"
 
-#include "ui/engine_ui.h"
+#include "ui/tr_text.h"
 
 CAdtrError::CAdtrError()
 {

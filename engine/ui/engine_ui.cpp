@@ -29,8 +29,6 @@ IEngineUi& EngineUi()
 
 void SetEngineUi(IEngineUi* ui) { g_ui.store(ui); }
 
-std::wstring TrText(const std::wstring& source) { return EngineUi().Translate(source); }
-
 bool LaunchFileManager(const std::wstring& folder)
 {
     // An absolute path never begins with '-', so it cannot be read as an option.

@@ -42,9 +42,6 @@ IEngineUi& EngineUi();
 // alive while it is installed. Set it before any worker runs.
 void SetEngineUi(IEngineUi* ui);
 
-// Shorthand for EngineUi().Translate.
-std::wstring TrText(const std::wstring& source);
-
 // Starts the desktop's file manager on a folder without a shell: xdg-open
 // with an argument vector and an absolute path. False when it cannot start.
 bool LaunchFileManager(const std::wstring& folder);

@@ -42,3 +42,32 @@ int ScaleByPercent(int value, int percent)
 {
     return static_cast<int>(std::floor(static_cast<float>(value) * static_cast<float>(percent) / 100.0f + 0.5f));
 }
+
+void FitSizeToBox(double& width, double& height)
+{
+    constexpr double boxW = 395;
+    constexpr double boxH = 295;
+    if (!(width > 0) || !(height > 0))
+        return;
+    const double ratio = height / width;
+    double w = width;
+    double h = height;
+    bool fitBox = false;
+    if (height >= boxH) {
+        h = boxH;
+        w = boxH / ratio;
+        fitBox = w > boxW;
+    }
+    if (!fitBox && w < boxW) {
+        width = w;
+        height = h;
+        return;
+    }
+    if (ratio * boxW < boxH) {
+        width = boxW;
+        height = ratio * boxW;
+    } else {
+        width = boxH / ratio;
+        height = boxH;
+    }
+}

@@ -11,3 +11,6 @@ int SwitchToWindow(HWND window);
 int MoveRectInside(RECT* rect, const RECT* bounds);
 // floor(value × percent / 100 + 0.5), in single precision.
 int ScaleByPercent(int value, int percent);
+// Shrinks a size to fit 395 x 295 keeping its ratio; never enlarges. A size
+// with a side of 0 or less is left as it is.
+void FitSizeToBox(double& width, double& height);

@@ -16,6 +16,8 @@ DWORD ErrorOf(const GError* error)
 {
     if (error == nullptr)
         return ERROR_INVALID_FUNCTION;
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_CONNECTED))
+        return ERROR_NOT_SUPPORTED; // no bus to ask
     if (error->domain == G_DBUS_ERROR) {
         switch (error->code) {
         case G_DBUS_ERROR_ACCESS_DENIED:
@@ -46,23 +48,15 @@ DWORD ErrorOf(const GError* error)
 GVariant* Call(const std::string& path, const char* interface, const char* method, GVariant* parameters,
                const char* replyType, bool interactive)
 {
-    GDBusConnection* connection = ConnectOwnBus(G_BUS_TYPE_SYSTEM);
-    if (connection == nullptr) {
-        if (parameters != nullptr)
-            g_variant_unref(g_variant_ref_sink(parameters));
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return nullptr;
-    }
     GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(
-        connection, kName, path.c_str(), interface, method, parameters, G_VARIANT_TYPE(replyType),
-        interactive ? G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION : G_DBUS_CALL_FLAGS_NONE,
-        interactive ? G_MAXINT : -1, nullptr, &error);
+    GVariant* reply =
+        CallOwnBus({G_BUS_TYPE_SYSTEM, kName, path.c_str(), interface, method, parameters, G_VARIANT_TYPE(replyType),
+                    interactive ? G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION : G_DBUS_CALL_FLAGS_NONE,
+                    interactive ? G_MAXINT : -1},
+                   &error);
     if (reply == nullptr)
         SetLastError(ErrorOf(error));
     g_clear_error(&error);
-    g_dbus_connection_close_sync(connection, nullptr, nullptr);
-    g_object_unref(connection);
     return reply;
 }
 

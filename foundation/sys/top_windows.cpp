@@ -155,6 +155,8 @@ bool IsInternetConnected(std::uint32_t* flags)
     return connected;
 }
 
+bool IsInternetConnected() { return IsInternetConnected(nullptr); }
+
 bool ReleaseSemaphoreRetry(HANDLE semaphore, LONG count, LONG* previous)
 {
     if (semaphore == nullptr)

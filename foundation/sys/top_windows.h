@@ -25,6 +25,8 @@ bool CenterWindowOver(HWND reference, HWND window, std::uint8_t async);
 HWND SetParentWindow(HWND window, HWND parent);
 // True when the system has a default route; no flags are reported (0).
 bool IsInternetConnected(std::uint32_t* flags);
+// The same question as the application asks it, without flags.
+bool IsInternetConnected();
 // Releases, retrying every 20 ms while the semaphore is full (until another
 // thread takes from it).
 bool ReleaseSemaphoreRetry(HANDLE semaphore, LONG count, LONG* previous);

@@ -71,6 +71,12 @@ std::string UnicodeToUtf8(const std::wstring& text) { return win::ToUtf8(text.c_
 
 std::string WideToUtf8(const std::wstring& text) { return UnicodeToUtf8(text); }
 
+std::wstring Utf8ToText(const std::string& text) { return Utf8ToUnicode(text); }
+
+std::string TextToUtf8(const std::wstring& text) { return UnicodeToUtf8(text); }
+
+std::string TextToUtf8String(const std::wstring& text) { return UnicodeToUtf8(text); }
+
 bool AnsiToUnicode(const std::string& text, std::wstring& out) { return ToWide(CP_ACP, text, out); }
 
 std::wstring AnsiToUnicode(const std::string& text) { return OrEmpty<std::string, std::wstring>(AnsiToUnicode, text); }
@@ -78,6 +84,8 @@ std::wstring AnsiToUnicode(const std::string& text) { return OrEmpty<std::string
 bool UnicodeToAnsi(const std::wstring& text, std::string& out) { return ToNarrow(CP_OEMCP, text, out); }
 
 std::string UnicodeToAnsi(const std::wstring& text) { return OrEmpty<std::wstring, std::string>(UnicodeToAnsi, text); }
+
+std::string TextToOemText(const std::wstring& text) { return UnicodeToAnsi(text); }
 
 bool Utf8ToAnsi(const std::string& text, std::string& out)
 {

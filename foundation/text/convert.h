@@ -15,6 +15,12 @@ bool UnicodeToUtf8(const std::wstring& text, std::string& out);
 std::string UnicodeToUtf8(const std::wstring& text);
 // The name the engine's calls into the imaging library use; the same conversion.
 std::string WideToUtf8(const std::wstring& text);
+// The names the application layer gives the same conversions; TextToOemText
+// gives the OEM code page.
+std::wstring Utf8ToText(const std::string& text);
+std::string TextToUtf8(const std::wstring& text);
+std::string TextToUtf8String(const std::wstring& text);
+std::string TextToOemText(const std::wstring& text);
 
 bool AnsiToUnicode(const std::string& text, std::wstring& out);
 std::wstring AnsiToUnicode(const std::string& text);

@@ -1,6 +1,6 @@
 #include "bottom/adv_loader.h"
 
-#include "ui/engine_ui.h"
+#include "ui/tr_text.h"
 #include "win/message_box.h"
 #include "win/process.h"
 

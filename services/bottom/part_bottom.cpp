@@ -6,7 +6,7 @@
 #include "config/service_settings.h"
 #include "shell/part_copy_data.h"
 #include "soui/controls/basic_controls.h"
-#include "ui/engine_ui.h"
+#include "ui/tr_text.h"
 #include "uikit/theme_style.h"
 #include "update/version_text.h"
 #include "web/wke_engine.h"

@@ -3,8 +3,9 @@
 #include <memory>
 
 #include "account/account_mgr.h"
+#include "base/tip_end.h"
 #include "caption/login_error_texts.h"
-#include "ui/engine_ui.h"
+#include "ui/tr_text.h"
 #include "uikit/dlg_tip.h"
 #include "uikit/mgr_modal_stack.h"
 #include "web/dlg_wke.h"

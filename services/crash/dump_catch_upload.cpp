@@ -3,7 +3,7 @@
 #include "crash/crash_report.h"
 #include "http/curl_http_base.h"
 #include "text/case.h"
-#include "ui/engine_ui.h"
+#include "ui/tr_text.h"
 #include "win/message_box.h"
 
 namespace {

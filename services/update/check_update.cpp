@@ -3,10 +3,11 @@
 #include <vector>
 
 #include "account/account_mgr.h"
+#include "base/tip_end.h"
 #include "cmdline/cmd_line_parse.h"
 #include "path/program_folders.h"
 #include "text/format.h"
-#include "ui/engine_ui.h"
+#include "ui/tr_text.h"
 #include "uikit/dlg_tip.h"
 #include "uikit/mgr_modal_stack.h"
 #include "update/version_text.h"

@@ -1,6 +1,6 @@
 #include "usage/ext_counts.h"
 
-#include "helpers/path_parts.h"
+#include "output/path_parts.h"
 
 std::wstring GetPathExt(const std::wstring& path) { return GetFileExt(path); }
 

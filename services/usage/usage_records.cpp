@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "codec/base64_ex.h"
-#include "helpers/app_helpers.h"
 #include "job/task_result.h"
 #include "params/img_param.h"
+#include "record/figure_texts.h"
 #include "text/case.h"
 #include "text/convert.h"
 #include "text/format.h"

@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "engine_test_support.h"
-#include "helpers/app_helpers.h"
 #include "image_fixtures.h"
+#include "record/figure_texts.h"
 #include "shell/error_list.h"
 #include "test_window.h"
 

@@ -29,6 +29,7 @@
 #include "shell/shell_messages.h"
 #include "shell/usage_report.h"
 #include "task/task_pool.h"
+#include "ui/tr_text.h"
 #include "wait.h"
 #include "win/winapi.h"
 

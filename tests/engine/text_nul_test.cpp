@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "helpers/app_helpers.h"
 #include "imaging/cmn_progress.h"
 #include "soui/types.h"
 #include "text/convert.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "heif_boxes.h"
+#include "box_header.h"
 
 namespace imaging {
 

@@ -1,6 +1,6 @@
 #include "heif_meta.h"
 
-#include "heif_boxes.h"
+#include "box_header.h"
 
 namespace imaging {
 namespace {

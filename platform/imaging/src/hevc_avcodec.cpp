@@ -4,7 +4,6 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 
 extern "C" {
@@ -13,8 +12,8 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-#include "dl_bind.h"
 #include "hevc_sps.h"
+#include "late_binding.h"
 
 namespace imaging {
 namespace {
@@ -25,47 +24,45 @@ std::atomic<int> g_off{0}; // HevcAvcodecOff alive
 // picture first decodes, not whenever the library loads: a process that
 // converts no HEIC pays nothing for them. The one built against these
 // headers is opened; without it, pictures decode by libde265.
-struct Avcodec {
-    decltype(&avcodec_find_decoder) findDecoder = nullptr;
-    decltype(&avcodec_alloc_context3) allocContext = nullptr;
-    decltype(&avcodec_free_context) freeContext = nullptr;
-    decltype(&avcodec_open2) open = nullptr;
-    decltype(&avcodec_send_packet) sendPacket = nullptr;
-    decltype(&avcodec_receive_frame) receiveFrame = nullptr;
-    decltype(&av_packet_alloc) packetAlloc = nullptr;
-    decltype(&av_packet_free) packetFree = nullptr;
-    decltype(&av_new_packet) newPacket = nullptr;
-    decltype(&av_frame_alloc) frameAlloc = nullptr;
-    decltype(&av_frame_free) frameFree = nullptr;
-    decltype(&av_pix_fmt_desc_get) formatDescription = nullptr;
+struct Avcodec : LateLibrary {
+    LateFunction<decltype(&avcodec_find_decoder)> findDecoder{this, "avcodec_find_decoder"};
+    LateFunction<decltype(&avcodec_alloc_context3)> allocContext{this, "avcodec_alloc_context3"};
+    LateFunction<decltype(&avcodec_free_context)> freeContext{this, "avcodec_free_context"};
+    LateFunction<decltype(&avcodec_open2)> open{this, "avcodec_open2"};
+    LateFunction<decltype(&avcodec_send_packet)> sendPacket{this, "avcodec_send_packet"};
+    LateFunction<decltype(&avcodec_receive_frame)> receiveFrame{this, "avcodec_receive_frame"};
+    LateFunction<decltype(&av_packet_alloc)> packetAlloc{this, "av_packet_alloc"};
+    LateFunction<decltype(&av_packet_free)> packetFree{this, "av_packet_free"};
+    LateFunction<decltype(&av_new_packet)> newPacket{this, "av_new_packet"};
+    LateFunction<decltype(&av_frame_alloc)> frameAlloc{this, "av_frame_alloc"};
+    LateFunction<decltype(&av_frame_free)> frameFree{this, "av_frame_free"};
+    LateFunction<decltype(&av_pix_fmt_desc_get)> formatDescription{this, "av_pix_fmt_desc_get"};
+    LateFunction<decltype(&av_log_set_level)> setLogLevel{this, "av_log_set_level"};
     const AVCodec* hevc = nullptr;
 };
 
-// Null when libavcodec or its HEVC decoder is missing.
-const Avcodec* OpenAvcodec()
+// Null when libavcodec or its HEVC decoder is missing; `failure`, when
+// given, then says why.
+const Avcodec* OpenAvcodec(std::string* failure = nullptr)
 {
+    static std::string why;
     static const Avcodec* const avcodec = []() -> const Avcodec* {
-        const std::string name = "libavcodec.so." + std::to_string(LIBAVCODEC_VERSION_MAJOR);
-        void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        if (!library)
-            return nullptr;
         static Avcodec a;
-        decltype(&av_log_set_level) setLogLevel = nullptr;
-        const bool bound =
-            Bind(library, "avcodec_find_decoder", a.findDecoder) &&
-            Bind(library, "avcodec_alloc_context3", a.allocContext) &&
-            Bind(library, "avcodec_free_context", a.freeContext) && Bind(library, "avcodec_open2", a.open) &&
-            Bind(library, "avcodec_send_packet", a.sendPacket) &&
-            Bind(library, "avcodec_receive_frame", a.receiveFrame) && Bind(library, "av_packet_alloc", a.packetAlloc) &&
-            Bind(library, "av_packet_free", a.packetFree) && Bind(library, "av_new_packet", a.newPacket) &&
-            Bind(library, "av_frame_alloc", a.frameAlloc) && Bind(library, "av_frame_free", a.frameFree) &&
-            Bind(library, "av_pix_fmt_desc_get", a.formatDescription) && Bind(library, "av_log_set_level", setLogLevel);
-        if (!bound || !(a.hevc = a.findDecoder(AV_CODEC_ID_HEVC)))
+        const std::string name = "libavcodec.so." + std::to_string(LIBAVCODEC_VERSION_MAJOR);
+        if (Error error = a.Open(name)) {
+            why = error.Reason();
             return nullptr;
+        }
+        if (!(a.hevc = a.findDecoder(AV_CODEC_ID_HEVC))) {
+            why = name + " has no HEVC decoder";
+            return nullptr;
+        }
         // Damaged data is reported through the error returned, not on stderr.
-        setLogLevel(AV_LOG_QUIET);
+        a.setLogLevel(AV_LOG_QUIET);
         return &a;
     }();
+    if (failure)
+        *failure = why;
     return avcodec;
 }
 
@@ -98,9 +95,10 @@ void AvFrameDeleter::operator()(AVFrame* frame) const { OpenAvcodec()->frameFree
 bool DecodeHevcAv(const std::vector<uint8_t>& stream, int threads, uint64_t maxPixels, AvHevcPicture& picture,
                   std::string& error)
 {
-    const Avcodec* av = g_off > 0 ? nullptr : OpenAvcodec();
+    std::string failure;
+    const Avcodec* av = g_off > 0 ? nullptr : OpenAvcodec(&failure);
     if (!av) {
-        error = "libavcodec is not at hand";
+        error = "libavcodec is not at hand" + (failure.empty() ? "" : " (" + failure + ")");
         return false;
     }
     // The decoder allocates the picture its parameters describe before it

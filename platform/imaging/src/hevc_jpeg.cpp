@@ -6,6 +6,7 @@
 #include <libde265/de265.h>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -158,6 +159,9 @@ private:
         Error first;
         std::vector<std::thread> helpers;
 
+        // However the row ends (decoded, failed, dropped by an exception),
+        // its helpers are stopped and joined before it goes.
+        ~RowJob() { Stop(); }
         void Stop(bool giveUp = false)
         {
             abandon = abandon || giveUp;
@@ -183,7 +187,9 @@ private:
     ProgressRelay& m_relay;
     std::vector<uint8_t> m_samples[3]; // each plane's decoded samples as JPEG samples
     std::vector<std::unique_ptr<TileRow>> m_rows;
-    std::unique_ptr<RowJob> m_ahead; // the row wanted next, decoding meanwhile
+    // The row wanted next, decoding meanwhile; declared after what its
+    // helpers use, so that it goes (and they are joined) first.
+    std::unique_ptr<RowJob> m_ahead;
     uint64_t m_decoded = 0;
     bool m_cancelled = false;
 };
@@ -293,7 +299,13 @@ void StoredPicture::Work(RowJob& job, bool caller)
         return job.abandon.load();
     });
     for (uint32_t column; !job.stop && (column = job.next++) < m_layout.columns;) {
-        Error error = DecodeTile(job.row, column, *job.tiles);
+        Error error;
+        try {
+            error = DecodeTile(job.row, column, *job.tiles);
+        } catch (const std::bad_alloc&) {
+            // Also on a helper thread, where an exception would end the process.
+            error = Error(ErrorCode::TooLarge, "cannot be decoded: out of memory");
+        }
         if (error) {
             std::lock_guard<std::mutex> hold(job.lock);
             if (!job.first)

@@ -4,6 +4,7 @@
 
 #include "formats.h"
 #include "magick_env.h"
+#include "png_chunks.h"
 #include "progress_relay.h"
 
 namespace imaging {
@@ -32,16 +33,16 @@ void NameCoder(ImageInfo* info, const std::string& coder)
 // measure a picture beyond the limits, and its reason is lost on the way out.
 bool PngHeaderSize(const unsigned char* data, size_t size, size_t& width, size_t& height)
 {
-    static const unsigned char kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
-                                           0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-    if (size < sizeof kStart + 8 || std::memcmp(data, kStart, sizeof kStart) != 0)
-        return false;
-    auto be32 = [&](size_t at) {
-        return size_t(data[at]) << 24 | size_t(data[at + 1]) << 16 | size_t(data[at + 2]) << 8 | data[at + 3];
-    };
-    width = be32(sizeof kStart);
-    height = be32(sizeof kStart + 4);
-    return true;
+    bool found = false;
+    WalkPngChunks(data, size, [&](const PngChunk& header) {
+        if (header.Is("IHDR") && header.length == 13) {
+            width = PngBe32(header.Data());
+            height = PngBe32(header.Data() + 4);
+            found = true;
+        }
+        return false; // the header is the first chunk
+    });
+    return found;
 }
 
 // The size the file's header claims, when a decoder failed: from a ping,

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "alpha_rule.h"
@@ -237,6 +238,34 @@ PhotoPixels Turned(const PhotoPixels& in, int quarterTurns)
     return out;
 }
 
+// The decoder on a thread of its own, feeding `feed`. However the writer
+// ends, a thrown exception included, the decoder is told to stop and is
+// joined when this goes; an exception in the decoder ends its feed.
+class DecoderThread {
+public:
+    DecoderThread(SharedFeed& feed, std::function<Error()> decode)
+        : m_feed(feed), m_thread([&feed, decode = std::move(decode)] {
+              try {
+                  feed.End(decode());
+              } catch (const std::bad_alloc&) {
+                  feed.End(Error(ErrorCode::TooLarge, "cannot be decoded: out of memory"));
+              }
+          })
+    {
+    }
+    DecoderThread(const DecoderThread&) = delete;
+    DecoderThread& operator=(const DecoderThread&) = delete;
+    ~DecoderThread()
+    {
+        m_feed.Stop();
+        m_thread.join();
+    }
+
+private:
+    SharedFeed& m_feed;
+    std::thread m_thread;
+};
+
 // Writes the decoded pixels: `write(pixels, awaitRows)` gets them upright,
 // with `awaitRows` set while they are still being decoded.
 using PixelWriter = std::function<Error(const PhotoPixels& pixels, const std::function<bool(unsigned)>& awaitRows)>;
@@ -262,14 +291,15 @@ Error WriteDecoded(const PhotoSource& source, const PhotoWriteSettings& settings
     const ExtraThreads extra(ProcessThreads(), turn == 1 && exact ? 1 : 0);
     if (extra.Count() == 1) {
         SharedFeed feed(pixels);
-        std::thread decoder([&] { feed.End(DecodePhoto(source, scale, feed, pixels)); });
-        Error error = write(pixels, [&](unsigned rows) {
-            const bool there = feed.Await(rows, pixels.height);
-            relay.Report(kLoadTag, int(rows), int(pixels.height));
-            return there;
-        });
-        feed.Stop();
-        decoder.join();
+        Error error;
+        {
+            const DecoderThread decoder(feed, [&] { return DecodePhoto(source, scale, feed, pixels); });
+            error = write(pixels, [&](unsigned rows) {
+                const bool there = feed.Await(rows, pixels.height);
+                relay.Report(kLoadTag, int(rows), int(pixels.height));
+                return there;
+            });
+        }
         const Error decoded = feed.Result();
         if (decoded && decoded.Code() != ErrorCode::Cancelled) {
             declined = true; // nothing was written: the file is read again by MagickCore

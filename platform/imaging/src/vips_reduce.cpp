@@ -1,12 +1,11 @@
 #include "vips_reduce.h"
 
-#include <dlfcn.h>
 #include <memory>
 #include <string>
 
 #include <vips/vips.h>
 
-#include "dl_bind.h"
+#include "late_binding.h"
 
 namespace imaging {
 namespace {
@@ -14,18 +13,24 @@ namespace {
 // libvips and the hundred libraries it links are mapped only once a
 // picture needs reducing, not whenever this module loads (an SVG or a raw
 // photo needs none of them).
-struct Vips {
-    decltype(&vips_init) init = nullptr;
-    decltype(&vips_concurrency_set) concurrencySet = nullptr;
-    decltype(&vips_cache_set_max) cacheSetMax = nullptr;
-    decltype(&vips_image_new_from_memory) fromMemory = nullptr;
-    decltype(&vips_reduce) reduce = nullptr;
-    decltype(&vips_image_write_to_memory) toMemory = nullptr;
-    decltype(&vips_error_buffer) errorBuffer = nullptr;
-    decltype(&vips_error_clear) errorClear = nullptr;
-    decltype(&g_object_unref) unref = nullptr;
-    decltype(&g_free) free = nullptr;
+struct Vips : LateLibrary {
+    LateFunction<decltype(&vips_init)> init{this, "vips_init"};
+    LateFunction<decltype(&vips_concurrency_set)> concurrencySet{this, "vips_concurrency_set"};
+    LateFunction<decltype(&vips_cache_set_max)> cacheSetMax{this, "vips_cache_set_max"};
+    LateFunction<decltype(&vips_image_new_from_memory)> fromMemory{this, "vips_image_new_from_memory"};
+#pragma GCC diagnostic push
+    // Its sentinel attribute stays behind in a template argument; the calls
+    // here end their lists with the null it asks for.
+#pragma GCC diagnostic ignored "-Wignored-attributes"
+    LateFunction<decltype(&vips_reduce)> reduce{this, "vips_reduce"};
+#pragma GCC diagnostic pop
+    LateFunction<decltype(&vips_image_write_to_memory)> toMemory{this, "vips_image_write_to_memory"};
+    LateFunction<decltype(&vips_error_buffer)> errorBuffer{this, "vips_error_buffer"};
+    LateFunction<decltype(&vips_error_clear)> errorClear{this, "vips_error_clear"};
+    LateFunction<decltype(&g_object_unref)> unref{this, "g_object_unref"};
+    LateFunction<decltype(&g_free)> free{this, "g_free"};
     bool ready = false;
+    std::string failure; // why it is not ready
 };
 
 // libvips starts once per process. Each call runs on its conversion's
@@ -33,25 +38,21 @@ struct Vips {
 // cached between calls.
 const Vips& StartVips()
 {
-    static const Vips vips = [] {
-        Vips v;
-        void* library = dlopen("libvips.so.42", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        if (!library)
-            return v;
-        const bool bound =
-            Bind(library, "vips_init", v.init) && Bind(library, "vips_concurrency_set", v.concurrencySet) &&
-            Bind(library, "vips_cache_set_max", v.cacheSetMax) &&
-            Bind(library, "vips_image_new_from_memory", v.fromMemory) && Bind(library, "vips_reduce", v.reduce) &&
-            Bind(library, "vips_image_write_to_memory", v.toMemory) &&
-            Bind(library, "vips_error_buffer", v.errorBuffer) && Bind(library, "vips_error_clear", v.errorClear) &&
-            Bind(library, "g_object_unref", v.unref) && Bind(library, "g_free", v.free);
-        if (!bound || v.init("TvmImageCodecs") != 0)
-            return v;
-        v.concurrencySet(1);
-        v.cacheSetMax(0);
-        v.ready = true;
-        return v;
+    static Vips vips;
+    static const bool started = [] {
+        if (Error error = vips.Open("libvips.so.42")) {
+            vips.failure = error.Reason();
+            return false;
+        }
+        if (vips.init("TvmImageCodecs") != 0) {
+            vips.failure = "libvips cannot start";
+            return false;
+        }
+        vips.concurrencySet(1);
+        vips.cacheSetMax(0);
+        return vips.ready = true;
     }();
+    (void)started;
     return vips;
 }
 
@@ -69,7 +70,7 @@ Error ReduceLanczos(const uint8_t* pixels, unsigned width, unsigned height, int 
 {
     const Vips& vips = StartVips();
     if (!vips.ready)
-        return Error(ErrorCode::Unsupported, "cannot be resized: libvips cannot be loaded");
+        return Error(ErrorCode::Unsupported, "cannot be resized: " + vips.failure);
     if (outWidth == 0 || outHeight == 0 || outWidth > width || outHeight > height)
         return Error(ErrorCode::InvalidArgument, "cannot be reduced to a larger size");
     auto unref = [&](VipsImage* image) {

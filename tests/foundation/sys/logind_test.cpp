@@ -8,6 +8,7 @@
 #include "env_override.h"
 #include "recording_bus.h"
 #include "sys/logon.h"
+#include "temp_dir.h"
 #include "win/errors.h"
 
 namespace {
@@ -135,6 +136,13 @@ TEST(Logind, RefusalsAndMissingLogindFailWithTheirCode)
     EXPECT_EQ(ShutdownSystem(SHUTDOWN_POWER_OFF, false), 0);
     EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
     EXPECT_EQ(EnableShutdownPrivilege(), 0);
+
+    // No system bus to connect to at all.
+    TempDir nowhere;
+    EnvOverride noBus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + nowhere.File("no-bus"));
+    SetLastError(0);
+    EXPECT_EQ(ShutdownSystem(SHUTDOWN_POWER_OFF, false), 0);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
 }
 
 TEST(Logind, PrivilegeNeedsPowerOffAndRestartAllowed)

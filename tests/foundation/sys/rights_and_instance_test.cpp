@@ -11,7 +11,9 @@
 
 #include "base/product.h"
 #include "env_override.h"
-#include "sys/system_helpers.h"
+#include "sys/admin_rights.h"
+#include "sys/os_release.h"
+#include "sys/running_instance.h"
 #include "sys/top_windows.h"
 #include "temp_dir.h"
 #include "win/errors.h"

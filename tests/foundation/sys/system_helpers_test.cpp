@@ -134,3 +134,21 @@ TEST(SystemHelpers, DrivesByType)
     EXPECT_EQ(std::wstring(big, 15), std::wstring(L"/d1/\0/d2/\0/d3/\0", 15));
     EXPECT_EQ(big[15], L'\0');
 }
+
+TEST(FitSizeToBox, Table)
+{
+    struct Case {
+        double w, h, fitW, fitH;
+    };
+    const Case cases[] = {
+        {800, 600, 295.0 / 0.75, 295}, {1000, 100, 395, 39.5}, {300, 200, 300, 200}, {395, 200, 395, 200 * 395.0 / 395},
+        {100, 1000, 29.5, 295},        {0, 100, 0, 100}, // no size to fit: left alone instead of dividing by zero
+    };
+    for (const Case& c : cases) {
+        double w = c.w;
+        double h = c.h;
+        FitSizeToBox(w, h);
+        EXPECT_NEAR(w, c.fitW, 1e-9) << c.w << "x" << c.h;
+        EXPECT_NEAR(h, c.fitH, 1e-9) << c.w << "x" << c.h;
+    }
+}

@@ -109,3 +109,11 @@ TEST(Convert, ExceptionTexts)
     EXPECT_EQ(GetExceptionText(ansi), L"café");
     EXPECT_EQ(GetExceptionTextUtf8(ansi), L"caf\uFFFD");
 }
+
+TEST(Convert, TheApplicationNamesRoundTrip)
+{
+    EXPECT_EQ(Utf8ToText("h\xC3\xA9"), L"h\u00e9");
+    EXPECT_EQ(TextToUtf8(L"h\u00e9"), "h\xC3\xA9");
+    EXPECT_EQ(TextToUtf8String(L""), "");
+    EXPECT_EQ(Utf8ToText(std::string("ab\0cd", 5)), L"ab");
+}

@@ -1,6 +1,5 @@
-#include "sys/system_helpers.h"
+#include "sys/admin_rights.h"
 
-#include <glib.h>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -9,10 +8,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "base/product.h"
-#include "sys/single_exe.h"
 #include "sys/start_program.h"
-#include "sys/top_windows.h"
 
 namespace {
 
@@ -112,61 +108,4 @@ bool RestartAsAdmin()
     // pkexec wants an absolute path; nothing from outside joins it.
     const std::vector<std::string> argv = {"pkexec", self.string()};
     return hooks.launch ? hooks.launch(argv) : StartProgram(argv);
-}
-
-bool ActivateRunningInstance()
-{
-    static std::mutex lock;
-    // Holds the lock for the life of the process once it is the first copy.
-    static CSingleExe instance(RUNNING_INSTANCE_LOCK, PRODUCT_WINDOW_CLASS, PRODUCT_DISPLAY_NAME);
-    std::lock_guard guard(lock);
-    instance.SetTimeout(0);
-    return !instance.Check();
-}
-
-bool IsInternetConnected() { return IsInternetConnected(nullptr); }
-
-namespace {
-
-// The ID and VERSION_ID of an os-release file (shell-quoted values); false
-// when it cannot be read.
-bool ReadOsRelease(const std::string& path, std::string& id, std::string& versionId)
-{
-    gchar* text = nullptr;
-    if (!g_file_get_contents(path.c_str(), &text, nullptr, nullptr))
-        return false;
-    gchar** lines = g_strsplit(text, "\n", -1);
-    g_free(text);
-    for (gchar** line = lines; *line != nullptr; ++line) {
-        const std::string entry = *line;
-        const std::size_t equals = entry.find('=');
-        if (entry.empty() || entry[0] == '#' || equals == std::string::npos)
-            continue;
-        const std::string key = entry.substr(0, equals);
-        if (key != "ID" && key != "VERSION_ID")
-            continue;
-        gchar* value = g_shell_unquote(entry.substr(equals + 1).c_str(), nullptr);
-        if (value == nullptr)
-            continue;
-        (key == "ID" ? id : versionId) = value;
-        g_free(value);
-    }
-    g_strfreev(lines);
-    return true;
-}
-
-} // namespace
-
-bool IsOsVersionUnlisted(const std::string& osReleasePath)
-{
-    std::string id, versionId;
-    if (!ReadOsRelease(osReleasePath, id, versionId))
-        return true;
-    return std::none_of(std::begin(LISTED_OS_RELEASES), std::end(LISTED_OS_RELEASES),
-                        [&](const OsRelease& listed) { return id == listed.id && versionId == listed.versionId; });
-}
-
-bool IsOsVersionUnlisted()
-{
-    return IsOsVersionUnlisted(std::filesystem::exists(OS_RELEASE_PATH) ? OS_RELEASE_PATH : OS_RELEASE_FALLBACK_PATH);
 }

@@ -1,14 +1,16 @@
-#include "helpers/show_file_in_folder.h"
+#include "ui/file_manager.h"
 
 #include <gio/gio.h>
 
 #include <filesystem>
 #include <thread>
 
-#include "helpers/path_parts.h"
+#include "output/path_parts.h"
+#include "path/file_tests.h"
 #include "sys/own_bus.h"
 #include "text/convert.h"
 #include "ui/engine_ui.h"
+#include "ui/tr_text.h"
 
 namespace {
 
@@ -49,18 +51,14 @@ bool AskFileManagerToShow(const std::wstring& path)
     const std::string uri = FileUriOf(path);
     if (uri.empty())
         return false;
-    GDBusConnection* bus = ConnectOwnBus(G_BUS_TYPE_SESSION);
-    if (bus == nullptr)
-        return false;
     const gchar* uris[] = {uri.c_str(), nullptr};
-    GVariant* reply = g_dbus_connection_call_sync(bus, kFileManagerName, kFileManagerPath, kFileManagerName,
-                                                  "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
-                                                  G_DBUS_CALL_FLAGS_NONE, kShowItemsTimeoutMs, nullptr, nullptr);
+    GVariant* reply =
+        CallOwnBus({G_BUS_TYPE_SESSION, kFileManagerName, kFileManagerPath, kFileManagerName, "ShowItems",
+                    g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, kShowItemsTimeoutMs},
+                   nullptr);
     const bool shown = reply != nullptr;
     if (reply != nullptr)
         g_variant_unref(reply);
-    g_dbus_connection_close_sync(bus, nullptr, nullptr);
-    g_object_unref(bus);
     return shown;
 }
 
@@ -75,4 +73,19 @@ std::future<bool> ShowFileInFolder(HWND /*owner*/, const std::wstring& path)
         outcome.set_value(shown);
     }).detach();
     return result;
+}
+
+void OpenFolderInShell(HWND owner, const std::wstring& folder)
+{
+    if (IsDirectory(folder)) {
+        EngineUi().OpenFolder(owner, folder);
+        return;
+    }
+    TipRequest tip;
+    tip.owner = owner;
+    tip.title = TrText(L"提示");
+    tip.ok = TrText(L"确认");
+    tip.cancel = TrText(L"取消");
+    tip.lines = {TrText(L"该输出目录不存在！"), folder};
+    EngineUi().ShowTip(tip);
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Showing one file in the desktop's file manager: its folder opens with the
-// file selected (the freedesktop FileManager1 interface on the session bus),
-// or, where no file manager answers that, the folder just opens (xdg-open).
-// No shell is involved anywhere: the address travels as a D-Bus string and
-// the folder as one argument of xdg-open.
+// Folders and files shown in the desktop's file manager. A folder opens, or
+// the user is told that it is missing. A file shows with its folder open and
+// the file selected (the freedesktop FileManager1 interface on the session
+// bus), or, where no file manager answers that, the folder just opens
+// (xdg-open). No shell is involved anywhere: the address travels as a D-Bus
+// string and the folder as one argument of xdg-open.
 
 #include <future>
 #include <string>
@@ -25,3 +26,6 @@ bool AskFileManagerToShow(const std::wstring& path);
 // whose outcome the future holds (true: the file manager showed the file;
 // false: the folder was handed to xdg-open instead).
 std::future<bool> ShowFileInFolder(HWND owner, const std::wstring& path);
+
+// Opens the folder in the file manager, or tells the user that it does not exist.
+void OpenFolderInShell(HWND owner, const std::wstring& folder);

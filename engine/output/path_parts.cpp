@@ -1,4 +1,4 @@
-#include "helpers/path_parts.h"
+#include "output/path_parts.h"
 
 #include "path/path_text.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// The user's rights, a restart with administrator rights, a second running
-// copy of the program and the network, as the application layer asks them.
+// The user's rights as the application asks them: whether the account
+// administers the system, and a restart of the program with administrator
+// rights.
 
 #include <functional>
 #include <string>
@@ -33,29 +34,3 @@ void SetElevationHooks(ElevationHooks hooks);
 // the only argument it gets is the program's own absolute path. True when
 // pkexec was started; this copy goes on running.
 bool RestartAsAdmin();
-
-// The systems this program is made for, as os-release names them (ID and
-// VERSION_ID): the Debian releases whose packages it builds and runs with.
-struct OsRelease {
-    const char* id;
-    const char* versionId;
-};
-inline constexpr OsRelease LISTED_OS_RELEASES[] = {{"debian", "12"}, {"debian", "13"}};
-inline constexpr const char* OS_RELEASE_PATH = "/etc/os-release";
-inline constexpr const char* OS_RELEASE_FALLBACK_PATH = "/usr/lib/os-release";
-
-// False when the running system (from os-release: OS_RELEASE_PATH, else the
-// fallback) is one of LISTED_OS_RELEASES; true for every other system and
-// when the file cannot be read. The second form reads the file given.
-bool IsOsVersionUnlisted();
-bool IsOsVersionUnlisted(const std::string& osReleasePath);
-
-// The lock that ActivateRunningInstance holds for a first copy.
-inline constexpr const wchar_t* RUNNING_INSTANCE_LOCK = L"BVHEICConverter.exe";
-// True when another copy of the program holds RUNNING_INSTANCE_LOCK; its main
-// window is then restored and raised. False in the first copy, which then
-// holds the lock until it ends.
-bool ActivateRunningInstance();
-
-// True when the system has a working default route.
-bool IsInternetConnected();

@@ -1,5 +1,6 @@
 // Showing a file in the file manager: the request on the session bus, and
-// the folder opened with xdg-open where no file manager takes it.
+// the folder opened with xdg-open where no file manager takes it; opening an
+// output folder, and the tip when it is missing.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 
 #include "engine_test_support.h"
 #include "file_manager_bus.h"
-#include "helpers/show_file_in_folder.h"
+#include "ui/file_manager.h"
 #include "wait.h"
 
 using namespace enginetest;
@@ -91,4 +92,29 @@ TEST(ShowFileInFolder, WithoutAFileManagerTheFolderOpens)
         // One argument: the folder's absolute path, whatever its characters.
         EXPECT_EQ(xdgOpen.Arguments(), dir.File("-n odd; folder/") + "\n") << c.what;
     }
+}
+
+TEST(OpenFolderInShell, OpensAFolderAndTellsAboutAnythingElse)
+{
+    TempDir dir;
+    WriteFile(dir.Path() / "file.jpg", "x");
+    FakeEngineUi ui;
+    ui.m_translate = true;
+
+    OpenFolderInShell(nullptr, dir.W());
+    ASSERT_EQ(ui.m_opened.size(), 1u);
+    EXPECT_EQ(ui.m_opened[0], dir.W());
+    EXPECT_TRUE(ui.m_tips.empty());
+
+    for (const std::wstring& notFolder : {dir.W("file.jpg"), dir.W("missing")}) {
+        ui.m_tips.clear();
+        OpenFolderInShell(nullptr, notFolder);
+        ASSERT_EQ(ui.m_tips.size(), 1u);
+        const TipRequest& tip = ui.m_tips[0];
+        EXPECT_EQ(tip.title, L"[提示]");
+        EXPECT_EQ(tip.ok, L"[确认]");
+        EXPECT_EQ(tip.cancel, L"[取消]");
+        EXPECT_EQ(tip.lines, (std::vector<std::wstring>{L"[该输出目录不存在！]", notFolder}));
+    }
+    EXPECT_EQ(ui.m_opened.size(), 1u);
 }
