@@ -99,7 +99,7 @@ public:
     Error Hold(uint32_t first, uint32_t last, int step)
     {
         const uint32_t top = first / m_layout.tileHeight, bottom = (last - 1) / m_layout.tileHeight;
-        for (uint32_t row = 0; row < m_layout.rows; ++row)
+        for (uint32_t row = 0; row < m_layout.rows && !m_keep; ++row)
             if ((row < top || row > bottom) && m_rows[row])
                 m_rows[row].reset();
         for (uint32_t row = top; row <= bottom; ++row) {
@@ -125,6 +125,10 @@ public:
     }
 
     bool AllDecoded() const { return m_decoded == m_layout.tiles.size(); }
+
+    // While on, rows read stay: the JPEG's Huffman tables are made from
+    // bands sampled over the whole picture before its bands are written.
+    void Keep(bool on) { m_keep = on; }
 
 private:
     // A row of tiles being decoded: by helper threads from its start, and
@@ -164,6 +168,7 @@ private:
     std::unique_ptr<RowJob> m_ahead; // the row wanted next, decoding meanwhile
     uint64_t m_decoded = 0;
     bool m_cancelled = false;
+    bool m_keep = false;
 };
 
 // 10-bit samples to 8, rounded.
@@ -420,8 +425,9 @@ Error WriteHevcJpeg(const HevcLayout& layout, const ReadFileBytes& read, int thr
     const YccBandFill fill = [&](int top, unsigned char* const* y, unsigned char* const* cb, unsigned char* const* cr) {
         return bands.Fill(top, y, cb, cr);
     };
+    stored.Keep(true);
     Error error = WriteJpegYcc(int(bands.Width()), int(bands.Height()), fill, target.quality, target.dpi, target.exif,
-                               target.icc, relay, target.path, target.mode);
+                               target.icc, relay, target.path, target.mode, [&] { stored.Keep(false); });
     if (!error)
         relay.Report(kSaveTag, 1, 1);
     return error;
