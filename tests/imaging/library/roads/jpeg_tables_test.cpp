@@ -31,22 +31,6 @@ struct StandardTables {
     ~StandardTables() { imaging::SetPictureHuffmanTables(true); }
 };
 
-// A noisy photo-like picture: gradients with grain, so that the JPEG has
-// many large coefficients, as a photograph at high quality has.
-std::vector<unsigned char> Grainy(size_t width, size_t height, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::normal_distribution<double> grain(0, 12);
-    std::vector<unsigned char> rgb;
-    for (size_t y = 0; y < height; ++y)
-        for (size_t x = 0; x < width; ++x)
-            for (size_t c = 0; c < 3; ++c) {
-                const double v = double((x * (c + 1) + y * (3 - c)) % 256) + grain(random);
-                rgb.push_back(static_cast<unsigned char>(std::clamp(v, 0.0, 255.0)));
-            }
-    return rgb;
-}
-
 // Flat grey except every band of 16 rows the sample leaves out, which is
 // noise: the sampled bands alone hold almost none of the symbols the rest
 // needs. 40 bands: the sample takes one in three, from the first.
@@ -62,7 +46,7 @@ std::vector<unsigned char> NoiseOutsideTheSample(size_t width)
 
 Bytes GridHeic(size_t width, size_t height, int orientation)
 {
-    const std::vector<unsigned char> rgb = Grainy(width, height, 3);
+    const std::vector<unsigned char> rgb = GrainyRgb(width, height, 3);
     testsupport::HeifGridOptions options;
     options.tileWidth = options.tileHeight = 64;
     options.quality = 95;
@@ -90,13 +74,13 @@ std::vector<RoadCase> RoadCases()
         {"HEIC grid upside down, direct road", [] { return GridHeic(300, 260, 3); }, "heic", 92, false},
         {"HEIC grid turned, direct road", [] { return GridHeic(300, 260, 6); }, "heic", 100, false},
         {"HEIC, libheif's road", [] { return MakeHeif("HEVC", 320, 240); }, "heic", 100, true},
-        {"PNG, photo road, 4:4:4", [] { return EncodePixels("PNG", 400, 300, "RGB", Grainy(400, 300, 1)); }, "png", 100,
-         false},
-        {"JPEG, photo road, 4:2:0", [] { return EncodePixels("JPG", 400, 300, "RGB", Grainy(400, 300, 2)); }, "jpg", 75,
-         false},
+        {"PNG, photo road, 4:4:4", [] { return EncodePixels("PNG", 400, 300, "RGB", GrainyRgb(400, 300, 1)); }, "png",
+         100, false},
+        {"JPEG, photo road, 4:2:0", [] { return EncodePixels("JPG", 400, 300, "RGB", GrainyRgb(400, 300, 2)); }, "jpg",
+         75, false},
         {"JPEG reduced by libvips, photo road",
-         [] { return EncodePixels("JPG", 400, 300, "RGB", Grainy(400, 300, 4)); }, "jpg", 100, false, 300, 225},
-        {"WebP, photo road", [] { return EncodePixels("WEBP", 400, 300, "RGB", Grainy(400, 300, 5)); }, "webp", 95,
+         [] { return EncodePixels("JPG", 400, 300, "RGB", GrainyRgb(400, 300, 4)); }, "jpg", 100, false, 300, 225},
+        {"WebP, photo road", [] { return EncodePixels("WEBP", 400, 300, "RGB", GrainyRgb(400, 300, 5)); }, "webp", 95,
          false},
         // Larger than with the standard tables, but every symbol has a code.
         {"PNG whose sample misses most symbols",
@@ -176,7 +160,7 @@ TEST(JpegTables, AWriteFailingMidwayEndsWithAnErrorAndAnEmptyFileOnEveryRoad)
     const std::vector<RoadCase> roads = {
         {"HEIC, direct road", [] { return GridHeic(1024, 1024, 1); }, "heic", 100, false},
         {"HEIC, libheif's road", [] { return GridHeic(1024, 1024, 1); }, "heic", 100, true},
-        {"PNG, photo road", [] { return EncodePixels("PNG", 1024, 1024, "RGB", Grainy(1024, 1024, 6)); }, "png", 100,
+        {"PNG, photo road", [] { return EncodePixels("PNG", 1024, 1024, "RGB", GrainyRgb(1024, 1024, 6)); }, "png", 100,
          false},
     };
     for (const RoadCase& road : roads) {
