@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csetjmp>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <jpeglib.h>
 
 #include "file_io.h"
+#include "jpeg_guard.h"
 #include "magick_io.h"
 #include "progress_relay.h"
 
@@ -24,29 +24,12 @@ EXTERN(void) jpeg_gen_optimal_table(j_compress_ptr cinfo, JHUFF_TBL* htbl, long 
 namespace imaging {
 namespace {
 
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void OnJpegError(j_common_ptr info)
-{
-    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
-    manager->base.format_message(info, manager->message);
-    std::longjmp(manager->jump, 1);
-}
-
-// A libjpeg compressor whose failures come back as false. libjpeg ends a
-// failed call by jumping out of its own frames; the jump lands in Run,
-// and between the two lie only libjpeg's frames and the step itself, which
-// owns no C++ object. Everything with a destructor lives outside Run.
+// A libjpeg compressor whose failures come back as false (see JpegGuard).
 class Compressor {
 public:
     Compressor()
     {
-        info.err = jpeg_std_error(&m_errors.base);
-        m_errors.base.error_exit = OnJpegError;
+        info.err = m_guard.Manager();
         m_created = Run([](j_compress_ptr c) { jpeg_create_compress(c); });
     }
     Compressor(const Compressor&) = delete;
@@ -56,18 +39,15 @@ public:
     template <class Step>
     bool Run(const Step& step)
     {
-        if (setjmp(m_errors.jump))
-            return false;
-        step(&info);
-        return true;
+        return m_guard.Run(&info, step);
     }
     bool Created() const { return m_created; }
-    const char* Message() const { return m_errors.message; }
+    const char* Message() const { return m_guard.Message(); }
 
     jpeg_compress_struct info{};
 
 private:
-    ErrorManager m_errors{};
+    JpegGuard m_guard;
     bool m_created = false;
 };
 
