@@ -129,6 +129,7 @@ public:
     // While on, rows read stay: the JPEG's Huffman tables are made from
     // bands sampled over the whole picture before its bands are written.
     void Keep(bool on) { m_keep = on; }
+    bool Keeping() const { return m_keep; }
 
 private:
     // A row of tiles being decoded: by helper threads from its start, and
@@ -326,8 +327,9 @@ public:
         if (Error error = m_stored.Hold(first, last, step))
             return error;
         // Once every tile is decoded, what is left is writing: the rows
-        // written so far are the saving's progress.
-        if (m_stored.AllDecoded())
+        // written so far are the saving's progress (not the bands sampled
+        // for the tables before).
+        if (m_stored.AllDecoded() && !m_stored.Keeping())
             m_relay.Report(kSaveTag, top, Height());
         FillPlane(0, uint32_t(top), count, Width(), y);
         const uint32_t chromaTop = uint32_t(top) / 2, chromaCount = (count + 1) / 2;

@@ -208,13 +208,17 @@ public:
         for (int i = 0; i < kBand; ++i)
             m_rows[i] = m_band.data() + size_t(planes.width) * 3 * i;
     }
-    bool Ready() override { return !m_planes.awaitRows || m_planes.awaitRows(m_planes.height); }
+    bool Ready() override
+    {
+        m_ready = !m_planes.awaitRows || m_planes.awaitRows(m_planes.height);
+        return m_ready;
+    }
     bool Prepare(int top, Error&) override
     {
         if ((top & 255) == 0 && m_relay.Cancelled())
             return false;
         m_count = std::min(kBand, m_planes.height - top);
-        if (m_planes.awaitRows && !m_planes.awaitRows(top + m_count))
+        if (m_planes.awaitRows && !m_ready && !m_planes.awaitRows(top + m_count))
             return false;
         if (m_whole) {
             for (int i = 0; i < m_count; ++i)
@@ -241,6 +245,7 @@ private:
     std::vector<JSAMPLE> m_band;
     JSAMPROW m_rows[kBand];
     int m_count = 0;
+    bool m_ready = false; // every row is there
 };
 
 // Y rows of the picture padded to whole blocks of 16 (chroma: 8), filled a

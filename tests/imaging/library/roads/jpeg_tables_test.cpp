@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -100,6 +101,13 @@ Bytes ConvertOnce(const RoadCase& road, const std::string& source, const std::st
         off.emplace();
     const Outcome outcome = Convert(source, target, options);
     EXPECT_TRUE(outcome.ok) << road.name << ": " << outcome.error;
+    // The bands read for the tables before the file's do not set progress back.
+    std::map<std::string, double> reached;
+    for (const Event& event : outcome.events) {
+        const double share = event.total ? double(event.done) / event.total : 0;
+        EXPECT_GE(share, reached[event.tag]) << road.name << ": " << event.tag << " went back";
+        reached[event.tag] = std::max(share, reached[event.tag]);
+    }
     return ReadFile(target);
 }
 
