@@ -115,7 +115,7 @@ public:
     Error Hold(uint32_t first, uint32_t last, int step)
     {
         const uint32_t top = first / m_layout.tileHeight, bottom = (last - 1) / m_layout.tileHeight;
-        for (uint32_t row = 0; row < m_layout.rows; ++row)
+        for (uint32_t row = 0; row < m_layout.rows && !m_keep; ++row)
             if ((row < top || row > bottom) && m_rows[row])
                 m_rows[row].reset();
         for (uint32_t row = top; row <= bottom; ++row) {
@@ -145,6 +145,10 @@ public:
     // A single picture's 8-bit samples at full range are read where the
     // decoder left them; everything else is copied through the tables.
     bool ReadInPlace() const { return m_layout.tiles.size() == 1 && m_layout.bits == 8 && m_layout.fullRange; }
+    // While on, rows read stay: the JPEG's Huffman tables are made from
+    // bands sampled over the whole picture before its bands are written.
+    void Keep(bool on) { m_keep = on; }
+    bool Keeping() const { return m_keep; }
 
 private:
     // A row of tiles being decoded: by helper threads from its start, and
@@ -192,6 +196,7 @@ private:
     std::unique_ptr<RowJob> m_ahead;
     uint64_t m_decoded = 0;
     bool m_cancelled = false;
+    bool m_keep = false;
 };
 
 Error StoredPicture::DecodeTile(uint32_t row, uint32_t column, TileRow& into)
@@ -361,8 +366,9 @@ public:
         if (Error error = m_stored.Hold(first, last, step))
             return error;
         // Once every tile is decoded, what is left is writing: the rows
-        // written so far are the saving's progress.
-        if (m_stored.AllDecoded())
+        // written so far are the saving's progress (not the bands sampled
+        // for the tables before).
+        if (m_stored.AllDecoded() && !m_stored.Keeping())
             m_relay.Report(kSaveTag, top, Height());
         FillPlane(0, uint32_t(top), count, Width(), y);
         const uint32_t chromaTop = uint32_t(top) / 2, chromaCount = (count + 1) / 2;
@@ -462,8 +468,9 @@ Error WriteHevcJpeg(const HevcLayout& layout, uint64_t fileSize, const ReadFileB
     const YccBandFill fill = [&](int top, unsigned char* const* y, unsigned char* const* cb, unsigned char* const* cr) {
         return bands.Fill(top, y, cb, cr);
     };
+    stored.Keep(true);
     Error error = WriteJpegYcc(int(bands.Width()), int(bands.Height()), fill, target.quality, target.dpi, target.exif,
-                               target.icc, relay, target.path, target.mode);
+                               target.icc, relay, target.path, target.mode, [&] { stored.Keep(false); });
     if (!error)
         relay.Report(kSaveTag, 1, 1);
     return error;

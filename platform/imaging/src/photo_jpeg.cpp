@@ -3,7 +3,6 @@
 // smaller.
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,43 +11,37 @@
 #include <jpeglib.h>
 
 #include "exif.h"
+#include "jpeg_guard.h"
 #include "photo_source.h"
 
 namespace imaging {
 namespace {
 
-struct JpegErrors {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    int warnings = 0;
-};
-
-void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1); }
-
-// Level -1 is a complaint about the data (a damaged file); higher levels
-// are trace messages.
-void OnMessage(j_common_ptr info, int level)
-{
-    if (level < 0)
-        ++reinterpret_cast<JpegErrors*>(info->err)->warnings;
-}
-
 constexpr char kExifHeader[] = "Exif\0";
 constexpr char kXmpHeader[] = "http://ns.adobe.com/xap/1.0/";
 
-// A decompressor over the file in memory; its destruction ends it.
+// A decompressor over the file in memory whose failures come back as false
+// (see JpegGuard); its destruction ends it.
 struct Decompressor {
     jpeg_decompress_struct info{};
-    JpegErrors errors{};
+    JpegGuard guard;
+    bool created = false;
     explicit Decompressor(const std::vector<unsigned char>& data)
     {
-        info.err = jpeg_std_error(&errors.base);
-        errors.base.error_exit = OnError;
-        errors.base.emit_message = OnMessage;
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+        info.err = guard.Manager();
+        created = Run([&](j_decompress_ptr d) {
+            jpeg_create_decompress(d);
+            jpeg_mem_src(d, data.data(), static_cast<unsigned long>(data.size()));
+        });
     }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
     ~Decompressor() { jpeg_destroy_decompress(&info); }
+    template <class Step>
+    bool Run(const Step& step)
+    {
+        return guard.Run(&info, step);
+    }
 };
 
 // The markers MagickCore would carry that this road does not: XMP, IPTC
@@ -81,13 +74,16 @@ bool OpenJpeg(const std::vector<unsigned char>& content, PhotoSource& source, Pi
     if (n < 4 || content[n - 2] != 0xFF || content[n - 1] != JPEG_EOI)
         return false;
     Decompressor d(content);
-    if (setjmp(d.errors.jump))
+    int header = 0;
+    if (!d.created || !d.Run([&](j_decompress_ptr info) {
+            jpeg_save_markers(info, JPEG_APP0 + 1, 0xFFFF);
+            jpeg_save_markers(info, JPEG_APP0 + 2, 0xFFFF);
+            jpeg_save_markers(info, JPEG_APP0 + 13, 0xFFFF);
+            jpeg_save_markers(info, JPEG_COM, 0xFFFF);
+            header = jpeg_read_header(info, TRUE);
+        }))
         return false;
-    jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);
-    jpeg_save_markers(&d.info, JPEG_APP0 + 2, 0xFFFF);
-    jpeg_save_markers(&d.info, JPEG_APP0 + 13, 0xFFFF);
-    jpeg_save_markers(&d.info, JPEG_COM, 0xFFFF);
-    if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK || d.errors.warnings)
+    if (header != JPEG_HEADER_OK || d.guard.Warnings())
         return false;
     const J_COLOR_SPACE space = d.info.jpeg_color_space;
     if (d.info.data_precision != 8 || (space != JCS_GRAYSCALE && space != JCS_YCbCr && space != JCS_RGB))
@@ -97,7 +93,10 @@ bool OpenJpeg(const std::vector<unsigned char>& content, PhotoSource& source, Pi
         return false;
     JOCTET* icc = nullptr;
     unsigned iccSize = 0;
-    if (jpeg_read_icc_profile(&d.info, &icc, &iccSize) && icc) {
+    boolean found = FALSE;
+    if (!d.Run([&](j_decompress_ptr info) { found = jpeg_read_icc_profile(info, &icc, &iccSize); }))
+        return false;
+    if (found && icc) {
         picture.icc.assign(reinterpret_cast<const char*>(icc), iccSize);
         std::free(icc);
     }
@@ -114,33 +113,33 @@ bool OpenJpeg(const std::vector<unsigned char>& content, PhotoSource& source, Pi
 Error DecodeJpeg(const PhotoSource& source, int scale, RowFeed& feed, PhotoPixels& pixels)
 {
     Decompressor d(source.data);
-    if (setjmp(d.errors.jump))
-        return Error(ErrorCode::Unreadable, "cannot be decoded as JPEG");
-    jpeg_read_header(&d.info, TRUE);
-    d.info.out_color_space = source.channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    d.info.scale_num = static_cast<unsigned>(scale);
-    d.info.scale_denom = 8;
-    d.info.dct_method = JDCT_ISLOW;
-    jpeg_start_decompress(&d.info);
+    const Error undecodable(ErrorCode::Unreadable, "cannot be decoded as JPEG");
+    if (!d.created || !d.Run([&](j_decompress_ptr info) {
+            jpeg_read_header(info, TRUE);
+            info->out_color_space = source.channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+            info->scale_num = static_cast<unsigned>(scale);
+            info->scale_denom = 8;
+            info->dct_method = JDCT_ISLOW;
+            jpeg_start_decompress(info);
+        }))
+        return undecodable;
     if (d.info.output_width != pixels.width || d.info.output_height != pixels.height ||
-        d.info.output_components != pixels.channels) {
-        jpeg_abort_decompress(&d.info);
+        d.info.output_components != pixels.channels)
         return Error(ErrorCode::Unreadable, "cannot be decoded as JPEG at the size it was measured");
-    }
     const size_t rowBytes = size_t(pixels.width) * pixels.channels;
     while (d.info.output_scanline < d.info.output_height) {
         JSAMPROW rows[4];
         const unsigned top = d.info.output_scanline;
         for (unsigned i = 0; i < 4; ++i)
             rows[i] = pixels.samples.data() + rowBytes * std::min(top + i, pixels.height - 1);
-        jpeg_read_scanlines(&d.info, rows, 4);
-        if (!feed.Rows(d.info.output_scanline, pixels.height)) {
-            jpeg_abort_decompress(&d.info);
+        if (!d.Run([&](j_decompress_ptr info) { jpeg_read_scanlines(info, rows, 4); }))
+            return undecodable;
+        if (!feed.Rows(d.info.output_scanline, pixels.height))
             return Error::Cancelled();
-        }
     }
-    jpeg_finish_decompress(&d.info);
-    if (d.errors.warnings)
+    if (!d.Run([](j_decompress_ptr info) { jpeg_finish_decompress(info); }))
+        return undecodable;
+    if (d.guard.Warnings())
         return Error(ErrorCode::Unreadable, "is damaged");
     return {};
 }

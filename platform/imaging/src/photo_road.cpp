@@ -372,9 +372,7 @@ Error WritePhoto(const PhotoSource& source, const FormatInfo& output, const std:
             },
             declined);
     JpegLayout layout;
-    // Full chroma from quality 90, as MagickCore's writer. Its Huffman
-    // tables made for each picture would keep the file a fifth smaller at
-    // quality 100 but double the time: the standard tables, as libvips.
+    // Full chroma from quality 90, as MagickCore's writer.
     layout.fullChroma = settings.quality >= 90;
     const int turn = Turn(source);
     return WriteDecoded(

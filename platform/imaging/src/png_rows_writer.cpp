@@ -5,7 +5,6 @@
 #include <csetjmp>
 
 #include <png.h>
-#include <zlib.h>
 
 #include "progress_relay.h"
 
@@ -72,7 +71,9 @@ Error WritePngRows(const PngRows& rows, double dpi, const std::string& exif, con
     }
     png_set_write_fn(png, &sink, OnWrite, OnFlush);
     png_set_compression_buffer_size(png, 1 << 20);
-    png_set_compression_strategy(png, Z_RLE);
+    // MagickCore's level for a PNG without a quality; libpng's own strategy
+    // for filtered rows (zlib's filtered one), as MagickCore leaves it.
+    png_set_compression_level(png, 7);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
     png_set_IHDR(png, info, rows.width, rows.height, 8, rows.channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);

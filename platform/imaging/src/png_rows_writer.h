@@ -1,8 +1,10 @@
 #pragma once
 // PNG files written by libpng from 8-bit gray or RGB rows, streamed into
-// the output file: adaptive row filters with zlib's run-length strategy,
-// which keeps a photo's file as small as zlib's default strategy makes it
-// at a third of the time.
+// the output file, compressed as MagickCore's writer compresses them:
+// adaptive row filters, zlib's level 7 and filtered strategy. (zlib's
+// run-length strategy costs a third of the time, but its file is a tenth
+// larger on photos; its default strategy is smaller on some photos and
+// larger on others.)
 
 #include <cstdint>
 #include <functional>

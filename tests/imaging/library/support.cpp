@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <stdexcept>
 
 #include <libheif/heif.h>
@@ -266,6 +268,21 @@ Rgb PixelAt(const Bytes& data, const std::string& coder, long x, long y)
     ExportImagePixels(image.get(), x, y, 1, 1, "RGB", CharPixel, rgb, exception);
     DestroyExceptionInfo(exception);
     return {rgb[0], rgb[1], rgb[2]};
+}
+
+std::vector<unsigned char> GrainyRgb(size_t width, size_t height, unsigned seed, double grain)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, grain);
+    std::vector<unsigned char> rgb;
+    rgb.reserve(width * height * 3);
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x)
+            for (size_t c = 0; c < 3; ++c) {
+                const double v = double((x * (c + 1) + y * (3 - c)) % 256) + noise(random);
+                rgb.push_back(static_cast<unsigned char>(std::clamp(v, 0.0, 255.0)));
+            }
+    return rgb;
 }
 
 Bytes EncodePixels(const std::string& coder, size_t width, size_t height, const std::string& map,

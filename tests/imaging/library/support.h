@@ -41,6 +41,10 @@ Bytes MakeHeif(const std::string& compression, size_t width, size_t height, int 
 // encoded by MagickCore with `coder`.
 Bytes EncodePixels(const std::string& coder, size_t width, size_t height, const std::string& map,
                    const std::vector<unsigned char>& samples);
+// Photo-like RGB samples: gradients with grain (its standard deviation in
+// levels), so that a JPEG or PNG of them holds the many large coefficients
+// and short runs a photograph has.
+std::vector<unsigned char> GrainyRgb(size_t width, size_t height, unsigned seed, double grain = 12);
 // Pixel (x, y) of an encoded picture as 8-bit RGBA via MagickCore (alpha 255
 // where the picture has none); all -1 when it cannot be read.
 struct Rgba {

@@ -67,12 +67,12 @@ Bytes WithoutTimes(const Bytes& png)
     return kept;
 }
 
-// The road writes other files than MagickCore's writers: JPEG with the
-// standard Huffman tables, PNG without the time of writing. Equal files
-// mean the road was not taken.
+// The road writes other files than MagickCore's writers: JPEG with
+// Huffman tables made from a sample of the picture, PNG compressed alike
+// but without the time of writing. Equal files mean the road was not taken.
 bool TookTheRoad(const Bytes& ours, const Bytes& theirs, const std::string& format)
 {
-    return format == "PNG" ? WithoutTimes(ours) != WithoutTimes(theirs) : ours != theirs;
+    return format == "PNG" ? WithoutTimes(ours) == ours : ours != theirs;
 }
 
 // Whether a plain case takes the road: WebP files with metadata, a PNG whose
@@ -141,6 +141,41 @@ TEST(PhotoRoad, PlainFilesToJpgAndPngMatchMagickCoresRoad)
                 EXPECT_NEAR(Measure(ours, "").dpi, 300, 0.5);
             }
         }
+}
+
+// The names of a PNG file's chunks in order, without the time ones.
+std::vector<std::string> ChunkNames(const Bytes& png)
+{
+    std::vector<std::string> names;
+    const Bytes kept = WithoutTimes(png);
+    for (size_t at = 8; at + 12 <= kept.size();) {
+        const size_t length =
+            size_t(kept[at]) << 24 | size_t(kept[at + 1]) << 16 | size_t(kept[at + 2]) << 8 | kept[at + 3];
+        names.emplace_back(kept.begin() + long(at) + 4, kept.begin() + long(at) + 8);
+        at += 12 + length;
+    }
+    return names;
+}
+
+// A photo's PNG (the road's from JPEG) is no larger than MagickCore's at
+// its default compression, with the same chunks and pixels.
+TEST(PhotoRoad, APhotosPngIsNoLargerThanMagickCoresWithTheSameChunks)
+{
+    const std::string folder = NewFolder("photo-png");
+    const std::string source = folder + "/photo.jpg";
+    WriteFile(source, EncodePixels("JPG", 640, 480, "RGB", GrainyRgb(640, 480, 9, 3)));
+    const Bytes ours = ConvertBy(true, source, folder + "/road.png", As("PNG"));
+    const Bytes theirs = ConvertBy(false, source, folder + "/magick.png", As("PNG"));
+    ASSERT_TRUE(TookTheRoad(ours, theirs, "PNG"));
+    EXPECT_LE(double(ours.size()), double(theirs.size()) * 1.01);
+    std::vector<std::string> theirNames = ChunkNames(theirs);
+    // Every name but the IDAT pieces, whose count follows the compressed size.
+    const auto pieces = [](std::vector<std::string> names) {
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        return names;
+    };
+    EXPECT_EQ(pieces(ChunkNames(ours)), pieces(theirNames));
+    EXPECT_LE(MaxDifference(DecodePixels(ours, "PNG"), DecodePixels(theirs, "PNG")), 1);
 }
 
 // A JPEG halved by its DCT scale; sizes no DCT scale gives, which the road
