@@ -19,12 +19,6 @@ namespace {
 inline constexpr DWORD IMAGE_TOOLTIP_STYLE = 0x82000003;
 inline constexpr DWORD IMAGE_TOOLTIP_EXSTYLE = 0x08000088;
 
-std::wstring ModuleImageDir()
-{
-    const std::wstring data = GetAppDataDir();
-    return data.empty() ? std::wstring() : data + L"module-image/";
-}
-
 // A question or tip of the controller over `owner`; only OK (1) is yes.
 int AskTip(HWND owner, const std::vector<std::wstring>& lines, bool withCancel)
 {
@@ -52,7 +46,7 @@ CBLLMain* CBLLMain::GetInstance()
 
 CBLLMain::CBLLMain()
 {
-    const std::wstring moduleDir = ModuleImageDir();
+    const std::wstring moduleDir = GetModuleImageDir();
     if (!moduleDir.empty() && !PathExists(moduleDir))
         EnsureFolderPath(moduleDir);
     m_module.Init();
@@ -228,7 +222,7 @@ void CBLLMain::OpenOutputDir(HWND owner)
 
 void CBLLMain::ClearTempFiles()
 {
-    const std::wstring moduleDir = ModuleImageDir();
+    const std::wstring moduleDir = GetModuleImageDir();
     if (!moduleDir.empty())
         ClearMagickTempFiles(moduleDir);
 }
