@@ -170,9 +170,10 @@ private:
         if (GetModuleDir(programDir) && !programDir.empty())
             programDir.pop_back();
         // Without a program-data folder the library keeps its own defaults.
-        const std::wstring dataDir = GetAppDataDir();
-        const std::wstring moduleDir = dataDir.empty() ? std::wstring() : dataDir + L"module-image";
-        const std::wstring errorLog = dataDir.empty() ? std::wstring() : moduleDir + L"/Errorlog.txt";
+        std::wstring moduleDir = GetModuleImageDir();
+        const std::wstring errorLog = moduleDir.empty() ? std::wstring() : moduleDir + L"Errorlog.txt";
+        if (!moduleDir.empty())
+            moduleDir.pop_back(); // the library takes it without its closing separator
         const std::string program = win::ToUtf8(programDir);
         const std::string module = win::ToUtf8(moduleDir);
         const std::string log = win::ToUtf8(errorLog);

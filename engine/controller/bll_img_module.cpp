@@ -37,9 +37,10 @@ void CBLLImgModule::SetNotifyWnd(HWND wnd)
 
 std::wstring CBLLImgModule::GetConfigPath()
 {
-    const std::wstring data = GetAppDataDir();
-    // No program-data folder: no path, so nothing lands in the current folder.
-    return data.empty() ? std::wstring() : data + L"module-image/config_img.ini";
+    const std::wstring folder = GetModuleImageDir();
+    // No program-data folder of the user's own: no path, so nothing lands
+    // in the current folder or behind a link.
+    return folder.empty() ? std::wstring() : folder + L"config_img.ini";
 }
 
 std::int64_t CBLLImgModule::GetCount() const { return static_cast<std::int64_t>(m_list->items.Size()); }

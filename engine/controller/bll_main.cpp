@@ -20,12 +20,6 @@ namespace {
 inline constexpr DWORD IMAGE_TOOLTIP_STYLE = 0x82000003;
 inline constexpr DWORD IMAGE_TOOLTIP_EXSTYLE = 0x08000088;
 
-std::wstring ModuleImageDir()
-{
-    const std::wstring data = GetAppDataDir();
-    return data.empty() ? std::wstring() : data + L"module-image/";
-}
-
 // A question or tip of the controller over `owner`; only OK (1) is yes.
 int AskTip(HWND owner, const std::vector<std::wstring>& lines, bool withCancel)
 {
@@ -53,7 +47,7 @@ CBLLMain* CBLLMain::GetInstance()
 
 CBLLMain::CBLLMain()
 {
-    const std::wstring moduleDir = ModuleImageDir();
+    const std::wstring moduleDir = GetModuleImageDir();
     if (!moduleDir.empty() && !PathExists(moduleDir))
         EnsureFolderPath(moduleDir);
     m_module.Init();
@@ -229,7 +223,7 @@ void CBLLMain::OpenOutputDir(HWND owner)
 
 void CBLLMain::ClearTempFiles()
 {
-    const std::wstring moduleDir = ModuleImageDir();
+    const std::wstring moduleDir = GetModuleImageDir();
     if (!moduleDir.empty())
         ClearMagickTempFiles(moduleDir);
 }

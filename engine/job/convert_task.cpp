@@ -68,7 +68,10 @@ bool CImgConvertTask::Convert(CImgTaskResult* result)
     m_running = true;
 
     const std::string source = WideToUtf8(result->m_sourcePath);
-    const std::string output = WideToUtf8(result->m_outputPath);
+    // Written into the folder the name was reserved in, whatever its path
+    // names by now.
+    const std::string output =
+        m_reservedOutput.Reserved() ? m_reservedOutput.WritePath() : WideToUtf8(result->m_outputPath);
     const std::string format = WideToUtf8(m_param.m_formatName);
 
     bool ok = false; // whether the last library step that ran succeeded
@@ -124,8 +127,8 @@ bool CImgConvertTask::Convert(CImgTaskResult* result)
                 }
                 // The library puts the picture in place of the reservation: a
                 // cancel that comes now removes the picture instead.
-                if ((ok = image->WriteImage(output.c_str())) && m_reservedOutput.valid)
-                    m_reservedOutput = IdentityOf(result->m_outputPath);
+                if ((ok = image->WriteImage(output.c_str())))
+                    m_reservedOutput.Refresh();
             }();
             // A converted picture may still carry a word: its source was damaged.
             const char* text = ok ? image->GetWarningText() : image->GetErrorText();
@@ -137,7 +140,7 @@ bool CImgConvertTask::Convert(CImgTaskResult* result)
 
     const bool cancelled = IsCancelled();
     if (cancelled || !ok)
-        RemoveOwnFile(result->m_outputPath, m_reservedOutput);
+        m_reservedOutput.RemoveOwn();
     result->m_cancelled = cancelled ? 1 : 0;
     result->m_status = ok ? IMG_RESULT_CONVERTED : IMG_RESULT_FAILED;
     SetProgress(100);
@@ -156,7 +159,7 @@ bool CConvertTask::Run()
     result->m_outputPath = m_outputPath;
     result->m_status = IMG_RESULT_FAILED;
     if (!m_sourcePath.empty() && !m_outputPath.empty()) {
-        if (m_reservedOutput.valid) {
+        if (m_reservedOutput.Reserved()) {
             Convert(result.get());
         } else {
             // Never write to a name this job did not create itself.
@@ -208,9 +211,8 @@ void CConvertTask::BuildOutputPath()
     const std::wstring wantedFolder = GetFolderOfPath(wanted);
     if (!IsDirectory(wantedFolder))
         EnsureFolderPath(wantedFolder);
-    const ReservedName name = ReserveUniqueFilePath(wanted);
-    m_outputPath = name.path;
-    m_reservedOutput = name.reserved ? name.identity : FileIdentity{};
+    m_reservedOutput.Reserve(wanted);
+    m_outputPath = m_reservedOutput.Path();
 }
 
 void ClearMagickTempFiles(const std::wstring& folder)

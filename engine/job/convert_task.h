@@ -6,8 +6,8 @@
 #include <string>
 
 #include "job/task_result.h"
+#include "output/reserved_output.h"
 #include "params/img_param.h"
-#include "path/file_system.h"
 #include "record/image_record.h"
 #include "task/task.h"
 
@@ -42,8 +42,9 @@ protected:
     // it to act at a chosen point of the conversion.
     virtual std::unique_ptr<CCMNProgress> MakeMonitor(int stage);
 
-    // The empty output file this job reserved, which it may overwrite or delete.
-    FileIdentity m_reservedOutput;
+    // The empty output file this job reserved in its held folder, which it
+    // may overwrite or delete.
+    CReservedOutput m_reservedOutput;
 };
 
 class CConvertTask : public CImgConvertTask, public ITask {

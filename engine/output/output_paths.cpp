@@ -70,17 +70,17 @@ void CreateFolderIfMissing(std::wstring folder)
         MakeFolder(folder);
 }
 
+std::wstring UniqueFileCandidate(const std::wstring& path, int n)
+{
+    if (n == 0)
+        return path;
+    return GetFolderOfPath(path) + GetFileTitle(path) + FormatWString(L"(%d)", n) + L"." + GetFileExt(path);
+}
+
 ReservedName ReserveUniqueFilePath(const std::wstring& path)
 {
-    const std::wstring folder = GetFolderOfPath(path);
-    const std::wstring title = GetFileTitle(path);
-    const std::wstring ext = GetFileExt(path);
     std::lock_guard guard(g_uniqueNameLock);
-    return ReserveFirstFree(path, [&](int n) {
-        if (n == 0)
-            return path;
-        return folder + title + FormatWString(L"(%d)", n) + L"." + ext;
-    });
+    return ReserveFirstFree(path, [&](int n) { return UniqueFileCandidate(path, n); });
 }
 
 std::wstring GetUniqueFilePath(const std::wstring& path) { return ReserveUniqueFilePath(path).path; }

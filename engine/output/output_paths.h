@@ -26,6 +26,9 @@ struct ReservedName {
     FileIdentity identity;
 };
 
+// The n-th name a unique-name search tries: the path itself for 0, else
+// folder + title(n).ext.
+std::wstring UniqueFileCandidate(const std::wstring& path, int n);
 // The wanted path when free, else title(1).ext, title(2).ext, ...; reserved
 // by creating the empty file, all under one process-wide lock.
 ReservedName ReserveUniqueFilePath(const std::wstring& path);

@@ -33,17 +33,30 @@ bool endsAddress(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '"' || c == '\'' || c == '<' || c == '>';
 }
 
+// Where the next path parameter starts: a ';', or the "%3B" (any case)
+// that the address takes once it is normalised for the request.
+std::size_t findParameter(const std::string& path, std::size_t from)
+{
+    for (std::size_t i = from; i < path.size(); ++i) {
+        if (path[i] == ';')
+            return i;
+        if (path[i] == '%' && i + 2 < path.size() && path[i + 1] == '3' && (path[i + 2] == 'B' || path[i + 2] == 'b'))
+            return i;
+    }
+    return std::string::npos;
+}
+
 // Appends an address or request target without its query, fragment and
-// path parameters (";jsessionid=..." up to the next '/'), which carry
-// sessions and tokens.
+// path parameters (";jsessionid=..." or "%3Bjsessionid=..." up to the next
+// '/'), which carry sessions and tokens.
 void appendWithoutQuery(std::string& out, std::string_view token)
 {
     const std::string path = UrlWithoutQuery(std::string(token));
     std::size_t pos = 0;
     while (pos < path.size()) {
-        const std::size_t semicolon = path.find(';', pos);
-        out.append(path, pos, semicolon == std::string::npos ? std::string::npos : semicolon - pos);
-        pos = semicolon == std::string::npos ? std::string::npos : path.find('/', semicolon);
+        const std::size_t parameter = findParameter(path, pos);
+        out.append(path, pos, parameter == std::string::npos ? std::string::npos : parameter - pos);
+        pos = parameter == std::string::npos ? std::string::npos : path.find('/', parameter);
     }
 }
 

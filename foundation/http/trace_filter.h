@@ -3,7 +3,8 @@
 // the header lines, never a body or TLS data, never the value of a header
 // that may carry a credential (one whose name holds pass, pwd, sign, secret,
 // tok, key, auth, cookie, session or credential, in any case), and no
-// address with its query or path parameters.
+// address with its query or path parameters (';' also in its encoded form
+// "%3B", as addresses are normalised before the request).
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,10 @@
 #include "path/app_paths.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "path/file_system.h"
 #include "path/file_tests.h"
@@ -34,10 +37,36 @@ bool IsConfigIniPresent()
 
 std::wstring GetCommonAppDataDir() { return win::SpecialFolder(CSIDL_LOCAL_APPDATA); }
 
+namespace {
+
+// A folder of the program's own data may only be used when it is the user's
+// own folder and not a link, and nobody else could have put names in it:
+// the program reads what it finds there and replaces or removes names in
+// it. A folder not made yet is fine; whoever makes it makes it the user's.
+bool IsOwnDataFolder(const std::wstring& folder)
+{
+    struct stat st {};
+    if (::lstat(UnicodeToUtf8(folder).c_str(), &st) != 0)
+        return errno == ENOENT;
+    const bool othersWrite = (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && st.st_gid != ::getegid());
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && !othersWrite;
+}
+
+} // namespace
+
 std::wstring GetAppDataDir()
 {
     const std::wstring dir = win::ProgramDataFolder();
-    return dir.empty() ? dir : dir + kPathSeparator;
+    return dir.empty() || !IsOwnDataFolder(dir) ? std::wstring() : dir + kPathSeparator;
+}
+
+std::wstring GetModuleImageDir()
+{
+    const std::wstring data = GetAppDataDir();
+    if (data.empty())
+        return {};
+    const std::wstring dir = data + L"module-image";
+    return IsOwnDataFolder(dir) ? dir + kPathSeparator : std::wstring();
 }
 
 namespace {

@@ -29,8 +29,13 @@ bool IsConfigIniPresent();
 // Without a trailing separator; empty when no home folder can be found.
 std::wstring GetCommonAppDataDir();
 // With a trailing separator; empty when no program-data folder can be named
-// (then nothing is written into the current folder by accident).
+// (then nothing is written into the current folder by accident) and when the
+// folder there is not one of the user's own (a link, another user's, or one
+// that others may write in).
 std::wstring GetAppDataDir();
+// The imaging library's "module-image" folder in it, with a trailing
+// separator; empty on the same terms, for the data folder and for itself.
+std::wstring GetModuleImageDir();
 std::wstring GetConfigIniPath();
 std::wstring GetConfigIniFilePath();
 std::wstring GetDataTempDir();

@@ -1,6 +1,7 @@
 #include "path/folder_tree.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,14 +29,25 @@ bool MakeFolders(const std::wstring& path)
 
 void RemoveFilesIn(const std::wstring& folder, const std::wstring& prefix)
 {
-    std::vector<std::wstring> names;
-    if (!ListFolder(folder, names))
+    std::string path = UnicodeToUtf8(folder);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back(); // a closing slash would have the link at the end followed
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         return;
-    std::wstring base = folder;
-    AddSlash(base);
-    for (const std::wstring& name : names) {
-        if (name.compare(0, prefix.size(), prefix) == 0)
-            RemoveNonFolderEntry(base + name);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    const std::string start = UnicodeToUtf8(prefix);
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        struct stat st {};
+        if (name == "." || name == ".." || name.compare(0, start.size(), start) != 0 ||
+            ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+            continue;
+        ::unlinkat(fd, name.c_str(), 0);
     }
 }
 

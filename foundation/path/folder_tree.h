@@ -15,7 +15,8 @@ bool MakeFolders(const std::wstring& path);
 
 // Removes every entry directly in the folder whose name starts with `prefix`
 // ("" for all) and that is no folder; links go themselves, what they point
-// to stays. Subfolders are not entered.
+// to stays. Subfolders are not entered. A folder that is itself a link is
+// left alone: the entries are removed relative to the folder opened once.
 void RemoveFilesIn(const std::wstring& folder, const std::wstring& prefix);
 
 // 0 when the folder exists afterwards, -1 on failure, 22 without a path.

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "text/convert.h"
 #include "win/errors.h"
+#include "win/file.h"
 
 namespace {
 
@@ -48,9 +50,14 @@ bool FindVersionNote(Elf* elf, VersionRecord& out)
 
 bool ReadFileVersionRecord(const std::wstring& path, VersionRecord& out)
 {
-    const int fd = ::open(UnicodeToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read, never through a link, and a named pipe
+    // put at the name never holds the caller up.
+    const int fd = win::OpenRegularFile(UnicodeToUtf8(path), false);
     if (fd < 0) {
-        win::SetLastErrorFromErrno();
+        if (errno == EINVAL || errno == ELOOP)
+            SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        else
+            win::SetLastErrorFromErrno();
         return false;
     }
     elf_version(EV_CURRENT);

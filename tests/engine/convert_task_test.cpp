@@ -102,6 +102,24 @@ protected:
     bool StopsAt(int done, int total) const override { return done == total && total > kRows; }
 };
 
+// A job whose output folder is swapped for a link to another folder once
+// the name is reserved and before the picture is written, as someone who
+// may write in the folder's parent could do.
+class SwapFolderAfterReserving : public CConvertTask {
+public:
+    fs::path folder, moved, elsewhere;
+
+protected:
+    std::unique_ptr<CCMNProgress> MakeMonitor(int stage) override
+    {
+        if (!fs::is_symlink(folder)) {
+            fs::rename(folder, moved);
+            fs::create_directory_symlink(elsewhere, folder);
+        }
+        return CConvertTask::MakeMonitor(stage);
+    }
+};
+
 // Runs tasks on their own threads (as pool workers would) while the test
 // thread serves their results.
 void RunOnWorkers(ResultWindow& window, const std::vector<std::shared_ptr<CConvertTask>>& tasks)
@@ -334,4 +352,40 @@ TEST(ClearMagickTempFiles, OnlyFilesThatBeginWithTheName)
     EXPECT_TRUE(fs::exists(dir.Path() / "magick-dir/magick-inner"));
     EXPECT_EQ(ReadFile(dir.Path() / "outside"), "keep");
     ClearMagickTempFiles(dir.W("missing/")); // nothing to do, no failure
+}
+
+// The picture goes into the folder its name was reserved in: a folder
+// swapped for a link meanwhile sends it nowhere else, whether the other
+// folder holds an empty file of that name (which would be replaced) or none.
+TEST(ConvertTask, AFolderSwappedAfterTheReservationCannotRedirectThePicture)
+{
+    struct Case {
+        const char* what;
+        bool emptyFileThere;
+    } cases[] = {{"an empty file of the name there", true}, {"no file of the name there", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WritePgm(dir.Path() / "x.pgm", 32, 24);
+        fs::create_directories(dir.Path() / "out");
+        fs::create_directories(dir.Path() / "home");
+        if (c.emptyFileThere)
+            WriteFile(dir.Path() / "home/x.png", "");
+        ResultWindow window;
+        const auto task =
+            MakeTask<SwapFolderAfterReserving>(window, dir.Path() / "x.pgm", FolderParam(dir.Path() / "out", L"PNG"));
+        task->folder = dir.Path() / "out";
+        task->moved = dir.Path() / "out.reserved";
+        task->elsewhere = dir.Path() / "home";
+        RunOnWorkers(window, {task});
+        ASSERT_EQ(window.m_results.size(), 1u);
+        EXPECT_EQ(window.m_results[0]->m_status, IMG_RESULT_CONVERTED)
+            << UnicodeToUtf8(window.m_results[0]->m_errorText);
+        EXPECT_TRUE(fs::is_symlink(dir.Path() / "out")) << "the swap happened";
+        EXPECT_TRUE(ReadFacts(dir.Path() / "out.reserved/x.png").readable);
+        EXPECT_EQ(fs::exists(dir.Path() / "home/x.png"), c.emptyFileThere);
+        if (c.emptyFileThere) {
+            EXPECT_EQ(ReadFile(dir.Path() / "home/x.png"), "");
+        }
+    }
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -192,4 +196,39 @@ TEST(Profile, RefusedWritesLeaveTheFileUnchanged)
 
     const std::wstring inMissingFolder = Wide(dir / "missing" / "x.ini");
     EXPECT_EQ(WritePrivateProfileStringW(L"s", L"k", L"v", inMissingFolder.c_str()), FALSE);
+}
+
+// The settings folder may hold names someone else planted: a link at the
+// file's name is replaced by the new file and its target keeps every byte; a
+// folder that is itself a link takes nothing; a pipe neither holds the
+// reader up nor is replaced.
+TEST(Profile, LinksAreReplacedNeverWrittenThroughAndPipesAreLeftAlone)
+{
+    TempDir dir;
+    const std::string notes = "my notes\n";
+    WriteFile(dir / "notes.txt", notes);
+    std::filesystem::create_directory(dir / "elsewhere");
+    std::filesystem::create_symlink(dir / "notes.txt", dir / "linked.ini");
+    std::filesystem::create_symlink(dir / "elsewhere", dir / "linked-folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
+
+    EXPECT_EQ(Get(Wide(dir / "linked.ini"), L"s", L"k"), L"<none>") << "a link reads as no file";
+    EXPECT_EQ(WritePrivateProfileStringW(L"s", L"k", L"v", Wide(dir / "linked.ini").c_str()), TRUE);
+    EXPECT_EQ(ReadFile(dir / "notes.txt"), notes);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "linked.ini"));
+    EXPECT_EQ(ReadFile(dir / "linked.ini"), "[s]\r\nk=v\r\n");
+
+    EXPECT_EQ(WritePrivateProfileStringW(L"s", L"k", L"v", Wide(dir / "linked-folder" / "x.ini").c_str()), FALSE);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
+
+    EXPECT_EQ(Get(Wide(dir / "pipe.ini"), L"s", L"k"), L"<none>");
+    EXPECT_EQ(WritePrivateProfileStringW(L"s", L"k", L"v", Wide(dir / "pipe.ini").c_str()), FALSE);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.ini"));
+
+    // Nothing but the settings files is left in the folder.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"elsewhere", "linked-folder", "linked.ini", "notes.txt", "pipe.ini"}));
 }

@@ -267,17 +267,21 @@ bool win::FolderIdentity(const std::string& path, std::uint64_t* device, std::ui
     return true;
 }
 
-int win::OpenRegularFile(const std::string& path)
+int win::OpenRegularFile(const std::string& path, bool followLink)
 {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if ((followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
         return -1;
+    if (S_ISLNK(st.st_mode)) {
+        errno = ELOOP;
+        return -1;
+    }
     if (!S_ISREG(st.st_mode)) {
         errno = EINVAL;
         return -1;
     }
     // Not blocking on the open either, should the path change after the check.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0)
         return -1;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -1,11 +1,13 @@
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "handle_table.h"
 #include "win/errors.h"
@@ -54,21 +56,27 @@ std::string RuntimeFolder()
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/' && IsPrivateFolder(runtime))
         return runtime;
-    // Without one, a folder in the user's own home: names in the shared
-    // temporary folder can all be taken by another user beforehand.
-    const char* home = std::getenv("HOME");
-    std::string base = home != nullptr && home[0] == '/' ? home : "";
-    if (base.empty()) {
-        const passwd* user = ::getpwuid(::getuid());
-        if (user == nullptr || user->pw_dir == nullptr || user->pw_dir[0] != '/')
-            return {};
-        base = user->pw_dir;
+    // Without one, a private folder in the temporary folder, never in the
+    // home: the web engine's sandbox may write in ~/.cache. Every start of
+    // this user finds the same folder by its name; when another user holds
+    // the name, a folder of a new name keeps the program safe (and starting)
+    // at the price of not finding an instance started before.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    const std::string named = base + "/bvheic-runtime-" + std::to_string(::getuid());
+    if (::mkdir(named.c_str(), 0700) == 0 || IsPrivateFolder(named))
+        return IsPrivateFolder(named) ? named : std::string();
+    static std::mutex lock;
+    static std::map<std::string, std::string> made; // by temporary folder, for the whole run
+    std::lock_guard guard(lock);
+    std::string& own = made[base];
+    if (own.empty() || !IsPrivateFolder(own)) {
+        std::string pattern = named + "-XXXXXX";
+        own = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
     }
-    const std::string cache = base + "/.cache";
-    const std::string folder = cache + "/bvheic-runtime";
-    ::mkdir(cache.c_str(), 0700);
-    ::mkdir(folder.c_str(), 0700);
-    return IsPrivateFolder(folder) ? folder : std::string();
+    return own;
 }
 
 } // namespace win

@@ -1,15 +1,15 @@
 #include "win/profile.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "win/codepage.h"
+#include "win/file.h"
 #include "win/utf8.h"
 
 namespace {
@@ -127,16 +128,35 @@ std::vector<Line> SplitLines(const std::wstring& text)
     return lines;
 }
 
-// Reads the file; nothing when it cannot be opened.
-std::optional<IniFile> ReadIni(const std::string& path)
+// What stands at an INI file's name.
+enum class Found {
+    Nothing,    // no file, or a link: a link is replaced on writing, never followed
+    File,       // a regular file, read whole
+    Unreadable, // anything else, or a file that cannot be read: left alone
+};
+
+// Reads the file at `path` without following a link at its name or waiting
+// on a pipe put there.
+Found ReadIniBytes(const std::string& path, std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    IniFile ini;
+    const int fd = win::OpenRegularFile(path, false);
+    if (fd < 0)
+        return errno == ENOENT || errno == ELOOP ? Found::Nothing : Found::Unreadable;
+    char buffer[16384];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            bytes.append(buffer, static_cast<std::size_t>(got));
+    ::close(fd);
+    return got == 0 ? Found::File : Found::Unreadable;
+}
+
+Found ReadIni(const std::string& path, IniFile& ini)
+{
+    std::string bytes;
+    const Found found = ReadIniBytes(path, bytes);
+    if (found != Found::File)
+        return found;
     std::wstring text;
     if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0) {
         ini.encoding = Encoding::Utf16Le;
@@ -148,7 +168,7 @@ std::optional<IniFile> ReadIni(const std::string& path)
         text = Decode(CP_ACP, bytes);
     }
     ini.lines = SplitLines(text);
-    return ini;
+    return Found::File;
 }
 
 std::string Serialise(const IniFile& ini)
@@ -179,37 +199,50 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
+// A name for a new file in the folder that nobody holds yet; -1 when none
+// could be made.
+int CreateTemporaryIn(int folder, const std::string& name, std::string& temporary)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::uint64_t salt = 0;
+        if (::getrandom(&salt, sizeof salt, 0) != static_cast<ssize_t>(sizeof salt))
+            salt = static_cast<std::uint64_t>(::getpid()) * 1000003u + static_cast<std::uint64_t>(attempt);
+        temporary = "." + name + "." + std::to_string(salt % 1000000000u);
+        const int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 // Replaces the file by a complete new one, so that a failure leaves the old
-// content as it was.
+// content as it was. The new file takes the name itself: a link there is
+// replaced, never written through, and the folder is held from the start,
+// so a folder swapped for a link meanwhile cannot redirect the write.
 bool ReplaceFile(const std::string& path, const std::string& bytes)
 {
-    std::string target = path;
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) { // write through a link, keep the link
-        target = resolved;
-        std::free(resolved);
-    }
-    struct stat info {};
-    if (::stat(target.c_str(), &info) != 0) {
-        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return false;
-        const bool ok = WriteAll(fd, bytes);
-        if (::close(fd) != 0 || !ok) {
-            ::unlink(target.c_str());
-            return false;
-        }
-        return true;
-    }
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    const std::size_t slash = path.rfind('/');
+    const std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
         return false;
-    bool ok = ::fchmod(fd, info.st_mode & 07777) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), target.c_str()) == 0)
-        return true;
-    ::unlink(temp.c_str());
-    return false;
+    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    struct stat info {};
+    const bool existing = ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+    std::string temporary;
+    const int fd = CreateTemporaryIn(folder, name, temporary);
+    bool ok = fd >= 0;
+    if (ok) {
+        ok = (!existing || ::fchmod(fd, info.st_mode & 07777) == 0) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+        ok = (::close(fd) == 0) && ok;
+        ok = ok && ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
+        if (!ok)
+            ::unlinkat(folder, temporary.c_str(), 0);
+    }
+    ::close(folder);
+    return ok;
 }
 
 std::wstring TrimBlanks(const std::wstring& text)
@@ -319,13 +352,14 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText
         return 0;
     std::wstring value = defaultText ? defaultText : L"";
     if (section && key && file) {
-        std::optional<IniFile> ini;
+        IniFile ini;
+        Found found = Found::Nothing;
         {
             std::lock_guard<std::mutex> lock(ProfileMutex());
-            ini = ReadIni(win::ToUtf8(file));
+            found = ReadIni(win::ToUtf8(file), ini);
         }
-        if (ini) {
-            Place place = Find(*ini, section, key);
+        if (found == Found::File) {
+            Place place = Find(ini, section, key);
             if (place.keyFound)
                 value = std::move(place.value);
         }
@@ -354,13 +388,8 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
 
     std::lock_guard<std::mutex> lock(ProfileMutex());
     IniFile ini;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
-        auto existing = ReadIni(path);
-        if (!existing)
-            return FALSE;
-        ini = std::move(*existing);
-    }
+    if (ReadIni(path, ini) == Found::Unreadable)
+        return FALSE;
     const Line keyLine{keyText + L"=" + Stored(valueText), L"\r\n"};
     const Place place = Find(ini, sectionText, keyText);
     if (place.keyFound) {

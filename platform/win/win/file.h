@@ -60,10 +60,11 @@ namespace win {
 // path layer above asks it too.
 bool FolderIdentity(const std::string& path, std::uint64_t* device = nullptr, std::uint64_t* inode = nullptr);
 
-// Opens a regular file (links followed) read-only and close-on-exec, for
-// blocking reads; -1 with errno set otherwise. Anything else is refused
-// without being opened (errno EINVAL): a named pipe's open waits for a
-// writer, and a device may act on being opened.
-int OpenRegularFile(const std::string& path);
+// Opens a regular file (links followed unless `followLink` is false, when a
+// link is refused with ELOOP) read-only and close-on-exec, for blocking
+// reads; -1 with errno set otherwise. Anything else is refused without being
+// opened (errno EINVAL): a named pipe's open waits for a writer, and a device
+// may act on being opened.
+int OpenRegularFile(const std::string& path, bool followLink = true);
 
 } // namespace win

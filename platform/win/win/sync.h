@@ -25,8 +25,9 @@ BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LONG* previousCount);
 namespace win {
 
 // The user's private folder for locks and sockets (no trailing '/'):
-// XDG_RUNTIME_DIR, or else ~/.cache/bvheic-runtime; empty when neither is
-// a folder only the user can enter.
+// XDG_RUNTIME_DIR, or else $TMPDIR (default /tmp)/bvheic-runtime-<uid>, or,
+// when another user holds that name, a new private folder made by mkdtemp
+// for this run; empty when none is a folder only the user can enter.
 std::string RuntimeFolder();
 
 } // namespace win

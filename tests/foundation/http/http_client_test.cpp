@@ -297,6 +297,9 @@ TEST(HttpClient, AddressesForLogsLoseTheirSecrets)
         {"h/p?k=v", "h/p"},
         {"http://h/shop;jsessionid=S3SS/cart?x=1", "http://h/shop/cart"},
         {"http://h/a;v=1;sid=S3SS", "http://h/a"},
+        {"http://h/plain/x%3Bjsessionid=S3SS/y", "http://h/plain/x/y"}, // ';' as the request encodes it
+        {"http://h/a%3bsid=S3SS", "http://h/a"},
+        {"http://h/100%25/b", "http://h/100%25/b"},
     };
     for (const auto& [address, expected] : cases)
         EXPECT_EQ(http_support::AddressForLog(address), expected) << address;
@@ -313,6 +316,9 @@ TEST(HttpClient, AddressesForLogsLoseTheirSecrets)
         {CURLINFO_TEXT, "Connected to http://h/a;jsessionid=S3SS/b\n", "Connected to http://h/a/b\n"},
         {CURLINFO_HEADER_OUT, "GET /shop;jsessionid=S3SS/cart?x=1 HTTP/1.1\r\nHost: h\r\n",
          "GET /shop/cart HTTP/1.1\r\nHost: h\r\n"},
+        {CURLINFO_HEADER_OUT, "GET /plain/x%3Bjsessionid=S3SS HTTP/1.1\r\nHost: h\r\n",
+         "GET /plain/x HTTP/1.1\r\nHost: h\r\n"},
+        {CURLINFO_TEXT, "h2h3 [:path: /p%3Bjsessionid=S3SS]\n", "h2h3 [:path: /p]\n"},
     };
     for (const auto& t : traces) {
         std::string out;

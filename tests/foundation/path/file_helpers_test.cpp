@@ -120,14 +120,17 @@ TEST(FileHelpers, FreeSpaceIsWhatTheUserMayUse)
 TEST(FileHelpers, FileVersionOnlyOfTheProgramsBinaries)
 {
     std::uint32_t v[4] = {};
-    ASSERT_TRUE(GetFileVersion(L"/proc/self/exe", v[0], v[1], v[2], v[3]));
+    // The program's own file: the version is never read through a link.
+    const std::wstring self = std::filesystem::read_symlink("/proc/self/exe").wstring();
+    ASSERT_TRUE(GetFileVersion(self, v[0], v[1], v[2], v[3]));
     EXPECT_EQ(std::vector<std::uint32_t>(v, v + 4),
               (std::vector<std::uint32_t>{TEST_VERSION_MAJOR, TEST_VERSION_MINOR, TEST_VERSION_BUILD,
                                           TEST_VERSION_REVISION}));
 
     TempDir tmp;
     tmp.Put("notes.txt", "3.6.5.0");
-    for (const std::wstring& path : {std::wstring(L"/bin/sh"), tmp.W("notes.txt"), tmp.W("missing")}) {
+    for (const std::wstring& path :
+         {std::wstring(L"/bin/sh"), tmp.W("notes.txt"), tmp.W("missing"), std::wstring(L"/proc/self/exe")}) {
         std::uint32_t out[4] = {7, 7, 7, 7};
         EXPECT_FALSE(GetFileVersion(path, out[0], out[1], out[2], out[3]));
         EXPECT_EQ(std::vector<std::uint32_t>(out, out + 4), (std::vector<std::uint32_t>{7, 7, 7, 7})); // untouched

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -243,28 +244,36 @@ TEST(SingleInstance, SecondProcessIsRefused)
     ExpectSecondProcessRefused();
 }
 
-// Without a private runtime folder the lock lives in the user's home: names
-// others took in the shared temporary folder keep nobody from starting, and
-// where no lock can be made at all the program starts anyway.
+// Without a session runtime folder the lock lives in a private folder of
+// the temporary folder, never in the home (where the web engine's sandbox
+// may write): each start finds it by name. A name another user took keeps
+// nobody from starting: the run makes a folder of a new name instead.
 TEST(SingleInstance, OtherUsersCannotKeepTheProgramFromStarting)
 {
     TempDir shared;
-    for (int n = 0; n < 16; ++n) {
-        const std::string taken =
-            shared.File("bvheic-" + std::to_string(::getuid()) + (n > 0 ? "-" + std::to_string(n) : ""));
-        ASSERT_EQ(::mkdir(taken.c_str(), 0777), 0);
-        ::chmod(taken.c_str(), 0777);
-    }
     TempDir home;
     EnvOverride tmp("TMPDIR", shared.File());
     EnvOverride noRuntime("XDG_RUNTIME_DIR", "");
-    {
-        EnvOverride own("HOME", home.File());
-        EXPECT_EQ(win::RuntimeFolder(), home.File(".cache/bvheic-runtime"));
-        ExpectSecondProcessRefused(); // the second process finds the same lock
-    }
-    EnvOverride nowhere("HOME", "/proc/self/no-such-home");
-    EXPECT_EQ(win::RuntimeFolder(), "");
+    EnvOverride own("HOME", home.File());
+    const std::string named = shared.File("bvheic-runtime-" + std::to_string(::getuid()));
+    EXPECT_EQ(win::RuntimeFolder(), named);
+    struct stat st {};
+    ASSERT_EQ(::lstat(named.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_FALSE(std::filesystem::exists(home.Path() / ".cache")) << "nothing of the runtime lives in the home";
+    ExpectSecondProcessRefused(); // the second process finds the same lock
+
+    // A name that is not a private folder of ours is never used.
+    std::filesystem::remove_all(named);
+    ASSERT_EQ(::mkdir(named.c_str(), 0777), 0);
+    ::chmod(named.c_str(), 0777);
+    const std::string instead = win::RuntimeFolder();
+    ASSERT_FALSE(instead.empty());
+    EXPECT_NE(instead, named);
+    EXPECT_EQ(instead.rfind(named + "-", 0), 0u) << instead;
+    ASSERT_EQ(::lstat(instead.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(win::RuntimeFolder(), instead) << "the same folder for the whole run";
     CSingleExe alone(UniqueName(L"MUTEX_NoLock"), L"", L"");
     EXPECT_TRUE(alone.Check());
 }

@@ -123,7 +123,7 @@ void ConnectViewPolicy(wkeWebView view)
     g_signal_connect(view->web, "decide-policy", G_CALLBACK(OnDecidePolicy), view);
 }
 
-void ConfineContext(WebKitWebContext* context, const std::string& writableFolder)
+void ConfineContext(WebKitWebContext* context)
 {
     g_signal_connect(context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
     if (!UserNamespacesAllowed()) {
@@ -131,8 +131,6 @@ void ConfineContext(WebKitWebContext* context, const std::string& writableFolder
         return;
     }
     webkit_web_context_set_sandbox_enabled(context, TRUE);
-    if (!writableFolder.empty())
-        webkit_web_context_add_path_to_sandbox(context, writableFolder.c_str(), FALSE);
 }
 
 } // namespace node

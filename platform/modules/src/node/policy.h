@@ -21,8 +21,9 @@ bool IsLocalFileAddress(const std::string& uri);
 // A link the user clicked (a script's click on one is not).
 bool IsUserClick(WebKitNavigationAction* action);
 // Cancels the context's downloads and runs its web processes in WebKit's
-// sandbox with `writableFolder` (when not empty) as the one folder they may
-// write; before the context's first view is made.
-void ConfineContext(WebKitWebContext* context, const std::string& writableFolder);
+// sandbox, with no folder of the user's added to it: cookies and storage
+// belong to WebKit's network process, and whatever a web process could
+// write the program might later read. Before the context's first view.
+void ConfineContext(WebKitWebContext* context);
 
 } // namespace node

@@ -38,7 +38,7 @@ WebKitWebContext* MakeContext(const std::string& cookiePath, const std::string& 
 {
     if (cookiePath.empty() && storagePath.empty()) {
         WebKitWebContext* context = webkit_web_context_new_ephemeral();
-        ConfineContext(context, "");
+        ConfineContext(context);
         return context;
     }
     const std::string dataFolder = (storagePath.empty() ? cookiePath : storagePath) + ".d";
@@ -54,8 +54,7 @@ WebKitWebContext* MakeContext(const std::string& cookiePath, const std::string& 
     }
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
-    // The user's data folder, where the cookie file is.
-    ConfineContext(context, FolderOf(cookiePath.empty() ? storagePath : cookiePath));
+    ConfineContext(context);
     return context;
 }
 
