@@ -18,12 +18,13 @@ constexpr const wchar_t* kSkinProgressFail = L"skin_progress_fail_radius";
 
 } // namespace
 
-FileRowLook FileRowLookOf(int state)
+FileRowLook FileRowLookOf(int state, bool stopped)
 {
     FileRowLook look;
     switch (state) {
     case IMG_STATE_WAITING:
-        look = {true, L"0%", true, false, 0, L"", L"skin_btn_start_convert", L"开始转换"};
+        // A stopped row says so: "0%" would read as a row that never ran.
+        look = {true, stopped ? L"已停止" : L"0%", true, false, 0, L"", L"skin_btn_start_convert", L"开始转换"};
         break;
     case IMG_STATE_CONVERTING:
         look = {true, L"%d%", true, true, 0, L"", L"skin_btn_stop_item", L"终止转换"};
@@ -94,7 +95,7 @@ void CIAdapterList::BindRow(int position, SItemPanel* panel, const CIImage& reco
 
     const int p = record.m_progress ? record.m_progress->load() : 0;
     const int s = ShownRowState(record.m_state.load(), cancelling);
-    const FileRowLook look = FileRowLookOf(s);
+    const FileRowLook look = FileRowLookOf(s, record.m_stopped);
     if (look.setResult)
         result->SetWindowText(look.progressFromRecord ? std::to_wstring(p) + L"%" : look.resultText);
     if (look.setProgress)

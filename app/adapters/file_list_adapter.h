@@ -29,8 +29,9 @@ struct FileRowLook {
     std::wstring actionTip;
 };
 
-// The look of state `state` (IMG_STATE_*); other values change nothing.
-FileRowLook FileRowLookOf(int state);
+// The look of state `state` (IMG_STATE_*); other values change nothing. A
+// waiting row that was `stopped` reads as stopped.
+FileRowLook FileRowLookOf(int state, bool stopped = false);
 // The state a row shows: converting rows show as cancelling while the whole
 // list is being stopped.
 int ShownRowState(int state, bool cancelling);

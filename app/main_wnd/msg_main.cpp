@@ -106,7 +106,9 @@ void SMsgMain::UpdateOverlay(bool visible)
     if (visible && m_overlayCount == 1) {
         const SOUI::CRect rect = GetWindowRect();
         m_overlay->MoveWindow(rect.left, rect.top, rect.Width(), rect.Height());
-        m_overlay->ShowWindow(SW_SHOWNORMAL);
+        // A translucent layer over the window; where nothing blends windows,
+        // the window draws it over its own content.
+        m_overlay->ShowOverOwner(SW_SHOWNORMAL);
     } else if (!visible && m_overlayCount == 0) {
         m_overlay->ShowWindow(SW_HIDE);
     }

@@ -82,6 +82,7 @@ bool CBLLImgModule::QueueRow(const std::shared_ptr<CIImage>& row)
     if (!m_taskMgr.QueueConvert(row))
         return false;
     row->m_state.exchange(IMG_STATE_CONVERTING);
+    row->m_stopped = false;
     m_figures.Queue(row->m_sourcePath, row->m_progress);
     return true;
 }

@@ -36,6 +36,17 @@ int AskTip(HWND owner, const std::vector<std::wstring>& lines, bool withCancel)
 
 } // namespace
 
+int CBLLMain::ShowStoppedBatchEnd(std::int32_t converted, std::int32_t stopped)
+{
+    TipRequest tip;
+    tip.owner = EngineUi().GetTopWindow();
+    tip.title = TrText(L"提示");
+    tip.lines.push_back(FormatWString(TrText(L"已转换%d个文件，已停止%d个文件。").c_str(), converted, stopped));
+    tip.ok = TrText(L"前往导出文件夹");
+    tip.cancel = TrText(L"关闭");
+    return EngineUi().ShowTip(tip);
+}
+
 CBLLMain* CBLLMain::s_current = nullptr;
 
 CBLLMain* CBLLMain::GetInstance()

@@ -102,6 +102,9 @@ private:
     // after the desktop has had its turn.
     void QueueSlice();
     void StopQueueing();
+    // The closing tip of a batch in which some files converted and the
+    // others were stopped; its end code (OK opens the output folder).
+    static int ShowStoppedBatchEnd(std::int32_t converted, std::int32_t stopped);
     static void CALLBACK_QueueTimer(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
     void WaitForSave();
 

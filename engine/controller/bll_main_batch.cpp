@@ -98,6 +98,8 @@ std::int32_t CBLLMain::OnConvertResult(const CImgTaskResult* result)
         // Not done: nothing was made of it.
         m_module.Figures().Stop(result->m_sourcePath);
         list.SetState(result->m_sourcePath, IMG_STATE_WAITING);
+        if (auto row = list.Find(result->m_sourcePath))
+            row->m_stopped = true;
         return 1;
     }
     CountBatchFileExt(m_statistics, result->m_sourcePath);
@@ -176,6 +178,11 @@ std::int32_t CBLLMain::OnBatchEnd()
         // Only a batch whose every file was converted is a success: a
         // stopped file was not.
         if (AppShell().ShowSuccessDialog(EngineUi().GetTopWindow()) == SUCCESS_END_OK)
+            OpenOutputDir(main);
+    } else if (ended && figures.Converted() > 0) {
+        // Some files converted, the others stopped: the batch still ends in
+        // words rather than silently.
+        if (ShowStoppedBatchEnd(figures.Converted(), figures.Stopped()) == TIP_END_OK)
             OpenOutputDir(main);
     }
     m_lastOutputFolder.clear();

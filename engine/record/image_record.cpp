@@ -48,6 +48,7 @@ void CIImage::CopyFrom(const CIImage& other)
     m_errorText.clear();
     m_progress->store(other.m_progress->load());
     m_state.store(other.m_state.load());
+    m_stopped = other.m_stopped;
 }
 
 void CIImage::OpenSource()

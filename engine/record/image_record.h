@@ -41,6 +41,9 @@ public:
     std::wstring m_errorText;
     ProgressCounter m_progress;
     std::atomic<std::int32_t> m_state{IMG_STATE_WAITING};
+    // A waiting row whose last conversion was stopped (not one that never
+    // ran); cleared when it is queued again. UI thread only.
+    bool m_stopped = false;
     int m_file = IMG_NO_FILE;
 
 private:

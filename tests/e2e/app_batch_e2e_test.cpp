@@ -5,11 +5,12 @@
 // listed. The batch (PNG, half size, into a chosen folder, one file at a time,
 // all from the saved choices) starts from the page's button; one row is
 // stopped while it waits, the batch converts the others and, a file not
-// being converted, shows no success dialog; the row's own button converts it
-// again, and then the batch ends in the success dialog. The output folder then holds one
-// half-size PNG per photo. Screenshots in the build folder:
-// app_batch_import_errors.png, app_batch_running.png,
-// app_batch_first_end.png, app_batch_success.png.
+// being converted, ends in a tip that counts the converted and the stopped
+// files (no success dialog), the row reading "Stopped"; the row's own button
+// converts it again, and then the batch ends in the success dialog. The
+// output folder then holds one half-size PNG per photo. Screenshots in the
+// build folder: app_batch_import_errors.png, app_batch_running.png,
+// app_batch_first_end.png, app_batch_stopped_row.png, app_batch_success.png.
 
 #include <gtest/gtest.h>
 
@@ -42,20 +43,6 @@ constexpr size_t kHeight = 1200;
 constexpr int kStoppedRow = 6;
 
 void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-// A photo-like picture: smooth gradients, so the grid encodes quickly.
-std::string PhotoBytes()
-{
-    std::vector<unsigned char> rgb(kWidth * kHeight * 3);
-    for (size_t y = 0; y < kHeight; ++y)
-        for (size_t x = 0; x < kWidth; ++x) {
-            unsigned char* p = &rgb[(y * kWidth + x) * 3];
-            p[0] = static_cast<unsigned char>(x * 255 / kWidth);
-            p[1] = static_cast<unsigned char>(y * 255 / kHeight);
-            p[2] = static_cast<unsigned char>((x + y) % 256);
-        }
-    return testsupport::WriteHeifGrid(rgb.data(), kWidth, kHeight);
-}
 
 struct PngHeader {
     bool signature = false;
@@ -166,7 +153,7 @@ TEST_F(AppBatchEndToEndTest, ABatchWithAStoppedRowAndDamagedFilesEndsInTheDialog
     // noise named as a photo and a photo cut off inside its header.
     const fs::path sources = root / "photos";
     fs::create_directories(sources);
-    const std::string photo = PhotoBytes();
+    const std::string photo = testsupport::PhotoLikeHeif(kWidth, kHeight);
     std::vector<std::string> dropped;
     for (int i = 1; i <= kPhotos; ++i) {
         char name[32];
@@ -242,11 +229,28 @@ TEST_F(AppBatchEndToEndTest, ABatchWithAStoppedRowAndDamagedFilesEndsInTheDialog
     firstBatch.erase("photo_07.png");
     ASSERT_TRUE(testsupport::WaitFor([&] { return OutputNames(folder) == firstBatch; }))
         << "the stopped row was converted, or another one was not";
-    Shoot("app_batch_first_end.png");
+    // It ends in a tip that says how many files were converted and how many
+    // stopped (it used to end silently), and the stopped row reads so.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (dialog = OtherWindow(windows.front())).has_value(); }))
+        << "the batch with a stopped row ended silently";
+    const Box stoppedEnd = Geometry(*dialog);
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        shot = Shoot("app_batch_first_end.png");
+        return shot && shot->CountDark(Box{stoppedEnd.left + 20, stoppedEnd.top + 50, stoppedEnd.right - 20,
+                                           stoppedEnd.bottom - 60}) > 50;
+    })) << "the closing tip was not painted";
+    ClickAt(stoppedEnd.right - 31, stoppedEnd.top + 27);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !OtherWindow(windows.front()); })) << "the tip stayed";
+    // The row's status cell, left of its progress bar: "Stopped", not "0%".
+    const Box status{main.ProgressBarX(), main.RowTop(kStoppedRow) + 6, main.ProgressBarX() + 60,
+                     main.RowTop(kStoppedRow) + 24};
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        shot = Shoot("app_batch_stopped_row.png");
+        return shot && shot->CountDark(status) > 40;
+    })) << "the stopped row's status is not written";
 
-    // The stopped row's own button converts it again (joining the batch if
-    // it has not ended yet): now every file is converted, and the batch ends
-    // in the success dialog.
+    // The stopped row's own button converts it again: now every file is
+    // converted, and the batch ends in the success dialog.
     ClickAt(main.ProcessButtonX(), main.RowCenterY(kStoppedRow));
     ASSERT_TRUE(testsupport::WaitFor([&] { return (dialog = OtherWindow(windows.front())).has_value(); }))
         << "the batch did not end in a dialog";

@@ -34,6 +34,9 @@ endfunction()
 # A conversion batch in the installed program: files dropped from another
 # X client, converted, one row stopped and converted again, the dialogs.
 add_long_app_e2e_test(app_batch_e2e_tests app_batch_e2e_test.cpp)
+# Exit during a batch at 100 % and 200 %: the conversions stop, the process
+# ends, no stopped output stays; the waiting layer over the main window.
+add_long_app_e2e_test(app_exit_e2e_tests app_exit_e2e_test.cpp)
 
 # The installed program's frame: title and bottom bars, the menu, the
 # settings dialog opened from it, the login page from a local server; the

@@ -83,11 +83,12 @@ StartedApp::StartedApp(const std::function<void(const AppSandbox&)>& prepare)
     main = named.empty() ? 0 : named.front();
 }
 
-void WriteSavedChoices(const fs::path& dataDir, const fs::path& folder, const std::string& format, int resolution)
+void WriteSavedChoices(const fs::path& dataDir, const fs::path& folder, const std::string& format, int resolution,
+                       int threads)
 {
     const std::string text = "[IMGPARAM]\r\nouttype=2\r\ndir=" + folder.string() + "\r\nformat=" + format +
                              "\r\nresolution=" + std::to_string(resolution) +
-                             "\r\nquality=100\r\ndpi=-1\r\nthread=1\r\n";
+                             "\r\nquality=100\r\ndpi=-1\r\nthread=" + std::to_string(threads) + "\r\n";
     std::string bytes = "\xFF\xFE";
     for (const char c : text) {
         bytes += c;

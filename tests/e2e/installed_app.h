@@ -73,11 +73,11 @@ struct StartedApp {
 };
 
 // The program's saved choices for the conversion page: writes `format`, at
-// `resolution` percent, into `folder`, one file at a time, into the
+// `resolution` percent, into `folder`, `threads` files at a time, into the
 // program-data folder `dataDir` (UTF-16LE with its byte-order mark, as the
 // program keeps it).
 void WriteSavedChoices(const std::filesystem::path& dataDir, const std::filesystem::path& folder,
-                       const std::string& format, int resolution);
+                       const std::string& format, int resolution, int threads = 1);
 
 // The screen saved as <build folder>/<name>; a failure is reported.
 std::optional<Screenshot> Shoot(const std::string& name);

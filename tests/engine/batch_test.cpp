@@ -434,11 +434,15 @@ TEST_F(BatchTest, ARowRetriedDuringABatchStaysOneRowOfIt)
 }
 
 // A stopped row used to count as done: the batch ended "6/6 100%" with the
-// success dialog although one file was never converted.
-TEST_F(BatchTest, AStoppedRowIsNotDoneAndItsBatchIsNoSuccess)
+// success dialog although one file was never converted. Then such a batch
+// ended silently at "5/6 83%", its stopped row reading "0%" like one that
+// never ran: it ends in a tip that counts both, whose OK opens the folder.
+TEST_F(BatchTest, AStoppedRowIsNotDoneAndItsBatchEndsInATipThatCountsBoth)
 {
     auto rows = AddRows(6);
     m_script->held = {rows[5]->m_sourcePath};
+    m_engineUi.m_translate = true;
+    m_engineUi.m_answers = {TIP_END_OK};
     Call([&] {
         Ctrl().Param().m_threadCount = 6;
         // A row a slice: the held row may still wait for its turn when the
@@ -460,15 +464,30 @@ TEST_F(BatchTest, AStoppedRowIsNotDoneAndItsBatchIsNoSuccess)
         EXPECT_EQ(State(rows[5]), IMG_STATE_WAITING);
         EXPECT_EQ(Ctrl().GetCountText(), L"5/6");
         EXPECT_EQ(Ctrl().GetTotalProgress(), 500 * 100 / 6) << "the stopped row adds nothing";
+        EXPECT_TRUE(rows[5]->m_stopped) << "the row reads as stopped";
+        EXPECT_FALSE(rows[0]->m_stopped);
     });
     EXPECT_EQ(m_shell.successDialogs.load(), 0) << "a file was not converted";
     EXPECT_TRUE(m_shell.ErrorDialogs().empty());
+    {
+        std::lock_guard guard(m_engineUi.m_lock);
+        ASSERT_EQ(m_engineUi.m_tips.size(), 1u) << "the batch ended silently";
+        const TipRequest& tip = m_engineUi.m_tips.front();
+        ASSERT_EQ(tip.lines.size(), 1u);
+        // (The fake translator keeps the source text: the numbers go into it.)
+        EXPECT_EQ(tip.lines.front(), L"[已转换5个文件，已停止1个文件。]");
+        EXPECT_EQ(tip.ok, L"[前往导出文件夹]");
+        EXPECT_EQ(m_engineUi.m_opened.size(), 1u) << "OK opens the output folder";
+    }
 
     // Started again on its own, it makes a batch of one that succeeds.
     m_script->LetGo(rows[5]->m_sourcePath);
     Call([&] { Ctrl().ProcessItem(rows[5], IMG_STATE_WAITING); });
     ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.successDialogs.load() == 1; }));
-    Call([&] { EXPECT_EQ(Ctrl().GetCountText(), L"1/1"); });
+    Call([&] {
+        EXPECT_EQ(Ctrl().GetCountText(), L"1/1");
+        EXPECT_FALSE(rows[5]->m_stopped) << "converted since";
+    });
 }
 
 // After Clear List the last batch's "12/12 100%" stayed on the page of the

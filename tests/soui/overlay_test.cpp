@@ -87,4 +87,59 @@ TEST_F(OverlayTest, EitherSideMayGoFirst)
     EXPECT_EQ(layer.m_hWnd, nullptr) << "owned windows go with their owner";
 }
 
+// A host that counts the commands of its controls.
+class CountingHost : public SHostWnd {
+public:
+    using SHostWnd::SHostWnd;
+    bool OnEvent(EventArgs& evt) override
+    {
+        if (evt.id == EventCmd::EventID)
+            ++commands;
+        return SHostWnd::OnEvent(evt);
+    }
+    int commands = 0;
+};
+
+// The layer over a translucent card (a see-through edge of 10 pixels round
+// it) on a desktop that cuts windows to their frames: the layer darkens the
+// card but leaves the edge see-through, so the window keeps its shape, and
+// the card takes no pointer or key input under it, as under a real window.
+TEST_F(OverlayTest, APaintedLayerKeepsTheOwnersShapeAndTakesItsInput)
+{
+    backend->SetCanBlendWindows(false);
+    CountingHost card(L"LAYOUT:card");
+    ASSERT_NE(card.Create(nullptr, 100, 100, 200, 100), nullptr);
+    card.ShowWindow(SW_SHOWNORMAL);
+    backend->Pump();
+    const CPoint button(30, 30); // inside "btn_under"
+    ASSERT_TRUE(backend->InjectClick(card.m_hWnd, button));
+    backend->Pump();
+    ASSERT_EQ(card.commands, 1) << "the card's button works before the layer";
+    card.FindChildByName(L"btn_under")->SetFocus();
+    backend->InjectKey(VK_SPACE);
+    backend->Pump();
+    ASSERT_EQ(card.commands, 2) << "and takes the space key";
+
+    SHostWnd layer(L"LAYOUT:glass");
+    ASSERT_NE(layer.Create(card.m_hWnd, 100, 100, 200, 100), nullptr);
+    layer.ShowOverOwner(SW_SHOWNORMAL);
+    ASSERT_TRUE(layer.IsPaintedByOwner());
+    backend->Pump();
+    SBitmap* frame = backend->GetFrame(card.m_hWnd);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(GetAValue(frame->GetPixel(3, 50)), 0) << "the see-through edge stays see-through";
+    EXPECT_TRUE(IsTinted(frame->GetPixel(100, 50))) << "the card is covered";
+
+    backend->InjectClick(card.m_hWnd, button);
+    backend->InjectKey(VK_SPACE);
+    backend->Pump();
+    EXPECT_EQ(card.commands, 2) << "input under the layer reached the card";
+
+    layer.ShowWindow(SW_HIDE);
+    backend->Pump();
+    backend->InjectClick(card.m_hWnd, button);
+    backend->Pump();
+    EXPECT_EQ(card.commands, 3) << "the card takes input again once the layer is gone";
+}
+
 } // namespace

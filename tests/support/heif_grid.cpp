@@ -436,4 +436,17 @@ std::string SrgbProfile()
     return bytes;
 }
 
+std::string PhotoLikeHeif(size_t width, size_t height)
+{
+    std::vector<unsigned char> rgb(width * height * 3);
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x) {
+            unsigned char* p = &rgb[(y * width + x) * 3];
+            p[0] = static_cast<unsigned char>(x * 255 / width);
+            p[1] = static_cast<unsigned char>(y * 255 / height);
+            p[2] = static_cast<unsigned char>((x + y) % 256);
+        }
+    return WriteHeifGrid(rgb.data(), width, height);
+}
+
 } // namespace testsupport

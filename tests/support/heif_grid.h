@@ -41,6 +41,10 @@ std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t heig
 // The same from samples of `bitDepth` bits (10 or 12), coded at that depth.
 std::string WriteHeifPicture(const uint16_t* rgb, size_t width, size_t height, int bitDepth, int quality = 50);
 
+// A phone photo of `width` x `height` pixels: smooth gradients, so that the
+// grid encodes quickly.
+std::string PhotoLikeHeif(size_t width, size_t height);
+
 // An sRGB colour profile, for pictures whose pixels must compare unchanged.
 std::string SrgbProfile();
 

@@ -21,6 +21,7 @@
 #include "photo_road.h"
 #include "photo_source.h"
 #include "pix_reader.h"
+#include "tiff_exif.h"
 
 namespace imaging {
 namespace {
@@ -553,6 +554,11 @@ Error CImgConvert::Encode(std::vector<unsigned char>& out)
         return error;
     if (settings.coder.rfind("PNG", 0) == 0)
         MoveExifBeforePngData(out);
+    // MagickCore's TIFF coder writes no EXIF: its tags are added here.
+    if (output.family != nullptr && std::string(output.family) == "TIFF")
+        if (const StringInfo* profile = GetImageProfile(image, "exif"))
+            AddExifToTiff(out, std::string(reinterpret_cast<const char*>(GetStringInfoDatum(profile)),
+                                           GetStringInfoLength(profile)));
     return {};
 }
 

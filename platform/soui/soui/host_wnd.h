@@ -87,12 +87,14 @@ public:
     void SetStylePool(SStylePool* pool) { m_stylePool = pool; }
     SStylePool* GetStylePool() const { return m_stylePool; }
 
-    // Shows this window over its owner without activating it. Where the
-    // desktop cannot blend translucent windows with what lies below, the
-    // owner paints this window's frame over its own content instead (cut to
-    // the owner) and the native window stays hidden; its place, size and
-    // state keep their meaning. ShowWindow(SW_HIDE) hides it either way.
-    void ShowOverOwner();
+    // Shows this window over its owner (with `cmd`, by default without
+    // activating it). Where the desktop cannot blend translucent windows
+    // with what lies below, the owner paints this window's frame over its
+    // own content instead (only where the owner has drawn) and the native
+    // window stays hidden; its place, size and state keep their meaning,
+    // and the owner takes no input where it lies, as the window would
+    // have. ShowWindow(SW_HIDE) hides it either way.
+    void ShowOverOwner(int cmd = SW_SHOWNOACTIVATE);
     // True while the owner paints this window (see ShowOverOwner).
     bool IsPaintedByOwner() const { return m_paintedBy != nullptr; }
 
@@ -173,7 +175,11 @@ protected:
     // Overlays (see ShowOverOwner): painting them into this frame, and
     // letting go of them or of the owner that paints this window.
     void PaintOverlays(SRenderTarget& rt);
+    // Whether a painted overlay lies over a point of this window's client area.
+    bool CoveredByOverlay(CPoint client) const;
     void InvalidatePaintedArea();
+    // The part of the owner under `dirty`, a rectangle of this window.
+    void InvalidatePaintedArea(const CRect& dirty);
     void StopBeingPainted();
     void DropOverlays();
 

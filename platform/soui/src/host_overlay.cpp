@@ -1,6 +1,9 @@
 // A window shown over its owner where no compositor blends translucent
 // windows: the owner draws the window's frame into its own, so that a
-// translucent layer (the dimming mask under a modal dialog) still blends.
+// translucent layer (the dimming mask under a modal dialog, the "please
+// wait" layer) still blends.
+
+#include <cairo.h>
 
 #include <algorithm>
 
@@ -9,7 +12,7 @@
 
 namespace SOUI {
 
-void SHostWnd::ShowOverOwner()
+void SHostWnd::ShowOverOwner(int cmd)
 {
     if (!IsWindow(m_hWnd))
         return;
@@ -20,7 +23,7 @@ void SHostWnd::ShowOverOwner()
                 owner = host;
     }
     if (owner == nullptr) {
-        ShowWindow(SW_SHOWNOACTIVATE);
+        ShowWindow(cmd);
         return;
     }
     if (m_paintedBy == nullptr) {
@@ -42,14 +45,44 @@ void SHostWnd::PaintOverlays(SRenderTarget& rt)
         const CSize size = overlay->m_surface->Size();
         place.right = place.left + size.cx;
         place.bottom = place.top + size.cy;
+        // Only over what the owner has drawn: its see-through edges (a
+        // shadow's margin, round corners) stay as they are, so the owner
+        // keeps its shape on a desktop that cuts windows to their frames.
+        cairo_t* cr = rt.Cairo();
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
         rt.DrawBitmap(place, overlay->m_surface, CRect(CPoint(0, 0), size), BitmapMode::Unscaled);
+        cairo_restore(cr);
     }
+}
+
+bool SHostWnd::CoveredByOverlay(CPoint client) const
+{
+    const CPoint origin = GetWindowRect().TopLeft();
+    for (const SHostWnd* overlay : m_overlays) {
+        CRect place = overlay->GetWindowRect();
+        place.OffsetRect(-origin.x, -origin.y);
+        if (place.PtInRect(client))
+            return true;
+    }
+    return false;
 }
 
 void SHostWnd::InvalidatePaintedArea()
 {
     if (m_paintedBy != nullptr)
         m_paintedBy->OnInvalidateRect(m_paintedBy->GetClientRect());
+}
+
+void SHostWnd::InvalidatePaintedArea(const CRect& dirty)
+{
+    if (m_paintedBy == nullptr)
+        return;
+    // An animation in the overlay repaints only its own place in the owner.
+    CRect place = dirty;
+    const CPoint origin = GetWindowRect().TopLeft() - m_paintedBy->GetWindowRect().TopLeft();
+    place.OffsetRect(origin.x, origin.y);
+    m_paintedBy->OnInvalidateRect(place);
 }
 
 void SHostWnd::StopBeingPainted()

@@ -402,7 +402,7 @@ void SHostWnd::Paint()
     }
     cairo_surface_flush(m_surface->Surface());
     if (m_paintedBy != nullptr)
-        InvalidatePaintedArea();
+        InvalidatePaintedArea(dirty);
     else
         Backend().PresentFrame(m_hWnd, m_surface, dirty);
 }
@@ -449,6 +449,8 @@ LRESULT SHostWnd::OnMouseEvent(UINT msg, WPARAM wParam, LPARAM lParam)
         // As on Windows the wheel carries screen coordinates. It goes to the
         // control under the mouse, then up its parents until one takes it.
         const CPoint at = ScreenToClient(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        if (CoveredByOverlay(at))
+            return 0;
         for (SWindow* w = m_root.SwndFromPoint(at); w != nullptr; w = w->GetParent()) {
             bool handled = false;
             const LRESULT r = w->IsDisabled(true) ? 0 : w->SSendMessage(msg, wParam, lParam, &handled);
@@ -458,6 +460,12 @@ LRESULT SHostWnd::OnMouseEvent(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    // A painted overlay stands for a window over this one: the pointer
+    // there reaches nothing below it.
+    if (msg != WM_MOUSELEAVE && CoveredByOverlay(pt)) {
+        UpdateHover(nullptr, wParam, lParam);
+        return 0;
+    }
     SWindow* target = FindSwnd(m_input.capture);
     SWindow* hit = m_root.SwndFromPoint(pt);
     if (target != nullptr) {
@@ -492,6 +500,9 @@ bool SHostWnd::OnKeyEvent(UINT msg, WPARAM wParam, LPARAM lParam)
             m_modifiers = (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) ? (m_modifiers | bit) : (m_modifiers & ~bit);
         }
     }
+    // A window over this one would have taken the keyboard too.
+    if (!m_overlays.empty())
+        return true;
     SWindow* focus = FindSwnd(m_input.focus);
     if (focus != nullptr && focus->IsVisible(true) && !focus->IsDisabled(true)) {
         bool handled = false;

@@ -23,6 +23,7 @@ TEST_F(FileListTest, EachStateShowsItsTextsIconsAndButton)
     struct Case {
         int state;
         bool cancelling;
+        bool stopped;          // the row's last conversion was stopped
         const wchar_t* result; // as shown, translated
         int bar;
         bool tipShown;
@@ -34,30 +35,34 @@ TEST_F(FileListTest, EachStateShowsItsTextsIconsAndButton)
     };
     // Each row is shown done first: what a state leaves unchanged keeps that look.
     const Case cases[] = {
-        {IMG_STATE_WAITING, false, L"0%", 0, false, L"skin_list_item_success_tip", L"", L"skin_btn_start_convert",
-         L"Start All", true},
-        {IMG_STATE_CONVERTING, false, L"37%", 37, false, L"skin_list_item_success_tip", L"", L"skin_btn_stop_item",
-         L"Stop", true},
-        {IMG_STATE_CONVERTING, true, L"Cancelling", 0, false, L"skin_list_item_success_tip", L"", L"skin_btn_stop_item",
-         L"Reconvert", false},
-        {IMG_STATE_CANCELLING, false, L"Cancelling", 0, false, L"skin_list_item_success_tip", L"",
+        {IMG_STATE_WAITING, false, false, L"0%", 0, false, L"skin_list_item_success_tip", L"",
+         L"skin_btn_start_convert", L"Start All", true},
+        {IMG_STATE_WAITING, false, true, L"Stopped", 0, false, L"skin_list_item_success_tip", L"",
+         L"skin_btn_start_convert", L"Start All", true},
+        {IMG_STATE_CONVERTING, false, false, L"37%", 37, false, L"skin_list_item_success_tip", L"",
+         L"skin_btn_stop_item", L"Stop", true},
+        {IMG_STATE_CONVERTING, true, false, L"Cancelling", 0, false, L"skin_list_item_success_tip", L"",
          L"skin_btn_stop_item", L"Reconvert", false},
-        {IMG_STATE_FAILED, false, L"Failed", 100, true, L"skin_list_item_fail_tip", L"decoder: broken header",
+        {IMG_STATE_CANCELLING, false, false, L"Cancelling", 0, false, L"skin_list_item_success_tip", L"",
+         L"skin_btn_stop_item", L"Reconvert", false},
+        {IMG_STATE_FAILED, false, false, L"Failed", 100, true, L"skin_list_item_fail_tip", L"decoder: broken header",
          L"skin_btn_renew_item", L"Reconvert", true},
-        {IMG_STATE_DONE, false, L"Successful", 100, true, L"skin_list_item_success_tip", L"", L"skin_btn_renew_item",
+        {IMG_STATE_DONE, false, false, L"Successful", 100, true, L"skin_list_item_success_tip", L"",
+         L"skin_btn_renew_item", L"Reconvert", true},
+        {IMG_STATE_DONE, true, false, L"Successful", 100, true, L"skin_list_item_success_tip", L"",
+         L"skin_btn_renew_item", L"Reconvert", true},
+        {7, false, false, L"Successful", 100, false, L"skin_list_item_success_tip", L"", L"skin_btn_renew_item",
          L"Reconvert", true},
-        {IMG_STATE_DONE, true, L"Successful", 100, true, L"skin_list_item_success_tip", L"", L"skin_btn_renew_item",
-         L"Reconvert", true},
-        {7, false, L"Successful", 100, false, L"skin_list_item_success_tip", L"", L"skin_btn_renew_item", L"Reconvert",
-         true},
     };
     for (const Case& c : cases) {
-        const std::string what = "state " + std::to_string(c.state) + (c.cancelling ? " cancelling" : "");
+        const std::string what =
+            "state " + std::to_string(c.state) + (c.cancelling ? " cancelling" : "") + (c.stopped ? " stopped" : "");
         adapter->items.Clear();
         adapter->cancelling = false;
         auto record = AddRow(L"IMG_0001.heic", IMG_STATE_DONE, 37, L"decoder: broken header");
         Paint();
         record->m_state = c.state;
+        record->m_stopped = c.stopped;
         adapter->cancelling = c.cancelling;
         adapter->NotifyDataSetChanged();
         Paint();

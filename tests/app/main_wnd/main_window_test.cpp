@@ -53,7 +53,10 @@ protected:
             EXPECT_TRUE(Click(dialog, button)) << "the question has no " << button;
         });
     }
-    bool OverlayShown() const { return Main()->GetOverlay()->IsWindowVisible(); }
+    bool OverlayShown() const
+    {
+        return Main()->GetOverlay()->IsWindowVisible() || Main()->GetOverlay()->IsPaintedByOwner();
+    }
 
     int questions = 0;
 };
@@ -143,6 +146,42 @@ TEST_F(MainWindowTest, OverlayCountsShowAndHideRequests)
         while (Main()->GetOverlayCount() > 0)
             SendMessageW(MainHwnd(), WM_HIDE_MODAL_MASK, 0, 0);
     }
+}
+
+// Where nothing blends windows, an overlay window would hide the main window
+// under an opaque square: the window draws the overlay's layout over its own
+// content instead, darkening it, with the shadow margin left as it was.
+TEST_F(MainWindowTest, WithoutACompositorTheOverlayIsDrawnOverTheWindowsOwnContent)
+{
+    backend->SetCanBlendWindows(false);
+    Main()->UpdateWindow();
+    backend->Pump();
+    SOUI::SBitmap* frame = backend->GetFrame(MainHwnd());
+    ASSERT_NE(frame, nullptr);
+    const SOUI::CRect rc = Main()->GetClientRect();
+    const SOUI::CPoint page(rc.Width() / 2, rc.Height() - 80);
+    const COLORREF before = frame->GetPixel(page.x, page.y);
+    const COLORREF margin = frame->GetPixel(1, rc.Height() / 2);
+
+    PostMessageW(MainHwnd(), WM_SHOW_MODAL_MASK, 0, 0);
+    backend->Pump();
+    EXPECT_TRUE(Main()->GetOverlay()->IsPaintedByOwner());
+    EXPECT_FALSE(Main()->GetOverlay()->IsWindowVisible()) << "an opaque window would hide the main window";
+    Main()->UpdateWindow();
+    frame = backend->GetFrame(MainHwnd());
+    const COLORREF dimmed = frame->GetPixel(page.x, page.y);
+    EXPECT_LT(SOUI::GetRValue(dimmed) + 40, SOUI::GetRValue(before)) << "the page is darkened";
+    EXPECT_EQ(SOUI::GetAValue(dimmed), SOUI::GetAValue(before));
+    EXPECT_EQ(SOUI::GetAValue(frame->GetPixel(1, rc.Height() / 2)), SOUI::GetAValue(margin))
+        << "the shadow margin stays as see-through as it was: the window keeps its shape";
+    ASSERT_TRUE(backend->WritePng(MainHwnd(), std::string(APP_TEST_OUTPUT_DIR) + "/main_window_overlay_drawn.png"));
+
+    SendMessageW(MainHwnd(), WM_HIDE_MODAL_MASK, 0, 0);
+    backend->Pump();
+    Main()->UpdateWindow();
+    EXPECT_FALSE(Main()->GetOverlay()->IsPaintedByOwner());
+    EXPECT_EQ(backend->GetFrame(MainHwnd())->GetPixel(page.x, page.y), before);
+    backend->SetCanBlendWindows(true);
 }
 
 TEST_F(MainWindowTest, UpdateOverlayAppliesOnlyTheStateTheCountWants)

@@ -1,5 +1,7 @@
 #include "soui/controls/gif_player.h"
 
+#include "soui/host_wnd.h"
+
 namespace SOUI {
 
 namespace {
@@ -83,7 +85,11 @@ void SGifPlayer::Play()
 bool SGifPlayer::IsOnScreen() const
 {
     const HWND host = GetHostHwnd();
-    return IsVisible(true) && host != nullptr && ::IsWindowVisible(host) && !::IsIconic(host);
+    if (!IsVisible(true) || host == nullptr || ::IsIconic(host))
+        return false;
+    // A window that its owner paints is on screen with its native window hidden.
+    const SHostWnd* painted = SHostWnd::FromHwnd(host);
+    return ::IsWindowVisible(host) || (painted != nullptr && painted->IsPaintedByOwner());
 }
 
 void SGifPlayer::Stop()
