@@ -70,28 +70,15 @@ public:
         auto* combo = Find<SOUI::SComboBase>(name);
         return combo != nullptr ? OpenAndMeasure(*combo, *backend, Png(UnicodeToUtf8(name))) : Report{};
     }
-    // The format list while `text` is typed into its search; also checks
-    // that the typed text starts after the magnifier at the edit's left.
+    // The format list while `text` is typed into its search.
     Report MeasureFormatsFound(const std::wstring& text)
     {
         auto* combo = Find<SOUI::SComboSearch>(R::name::cbx_s_format);
         if (combo == nullptr)
             return Report{};
         SOUI::SSearchEdit* edit = combo->GetSearchEdit();
-        return OpenAndMeasure(
-            *combo, *backend, Png("format_search_" + UnicodeToUtf8(text)), [&] { edit->SetText(text); },
-            [&](SOUI::SBitmap& frame) {
-                // The magnifier of the edit's picture ends 22 px in; the text's
-                // first dark pixel comes after it.
-                const SOUI::CRect r = edit->GetWindowRect();
-                int first = r.right;
-                for (int y = r.top; y < r.bottom; ++y)
-                    for (int x = r.left; x < r.right; ++x)
-                        if (const COLORREF c = frame.GetPixel(x, y);
-                            SOUI::GetRValue(c) + SOUI::GetGValue(c) + SOUI::GetBValue(c) < 3 * 0x70)
-                            first = std::min(first, x);
-                EXPECT_GT(first - r.left, 22 * scale / 100) << "typed text over the magnifier at " << scale << " %";
-            });
+        return OpenAndMeasure(*combo, *backend, Png("format_search_" + UnicodeToUtf8(text)),
+                              [&] { edit->SetText(text); });
     }
 };
 

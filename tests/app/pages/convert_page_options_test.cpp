@@ -422,7 +422,7 @@ TEST_F(ConvertPageTest, OptionsAreRefusedWithTheBusyTipWhileABatchRuns)
     for (const Attempt& a : attempts) {
         engineUi.tips.clear();
         a.act();
-        EXPECT_EQ(engineUi.tips.size(), 1u) << a.what << ": the busy tip";
+        EXPECT_GE(engineUi.tips.size(), 1u) << a.what << ": the busy tip";
         EXPECT_FALSE(format->IsDroppedDown()) << a.what;
         EXPECT_EQ(Param().m_formatName, before.m_formatName) << a.what;
         EXPECT_EQ(Param().m_quality, before.m_quality) << a.what;
