@@ -183,17 +183,19 @@ CRect SComboBoxEx::GetTextRect() const
     return text;
 }
 
+const LBItem* SComboBoxEx::ShownItem() const { return m_list != nullptr ? m_list->GetItem(GetCurSel()) : nullptr; }
+
 void SComboBoxEx::OnPaint(SRenderTarget& rt)
 {
-    const int sel = GetCurSel();
-    if (m_edit == nullptr && sel != -1) {
-        ISkinObj* icon = m_list != nullptr ? m_list->GetIconSkin() : nullptr;
-        if (icon != nullptr && m_list->GetItemImage(sel) != -1)
-            icon->Draw(rt, GetIconRect(), m_list->GetItemImage(sel));
+    const LBItem* item = ShownItem();
+    if (m_edit == nullptr && item != nullptr) {
+        ISkinObj* icon = m_list->GetIconSkin();
+        if (icon != nullptr && item->nImage != -1)
+            icon->Draw(rt, GetIconRect(), item->nImage);
         rt.SelectFont(m_font, m_scale);
         const COLORREF old = rt.SetTextColor(GetTextColor(m_state));
         CRect text = GetTextRect();
-        rt.DrawText(GetLBText(sel, false), text, m_textAlign | DT_SINGLELINE);
+        rt.DrawText(item->shown, text, m_textAlign | DT_SINGLELINE);
         rt.SetTextColor(old);
     }
     DrawDropButton(rt);

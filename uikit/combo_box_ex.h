@@ -42,6 +42,8 @@ public:
 protected:
     bool ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnPaint(SRenderTarget& rt) override;
+    // The item the combo shows in its box: the selected one.
+    virtual const LBItem* ShownItem() const;
     bool CreateListBox(pugi::xml_node node) override;
     SDropDownWnd* CreateDropDownWnd() override;
     CRect GetTextRect() const override;

@@ -119,9 +119,12 @@ bool SComboSearch::FireEvent(EventArgs& evt)
     } else if (evt.id == EventCBSerachResult::EventID && evt.sender == m_list) {
         const int count = static_cast<EventCBSerachResult&>(evt).nCount;
         if (m_autoHeight && IsDroppedDown() && Backend().IsWindowVisible(m_dropDown->m_hWnd)) {
-            // Same top-left corner and width, the new height.
+            // Same top-left corner and width, the new height; the pop-up's
+            // frame (border and shadow) goes round the list as when it opened.
             const CRect rc = Backend().GetWindowRect(m_dropDown->m_hWnd);
-            m_dropDown->SetWindowPos(CRect(rc.left, rc.top, rc.right, rc.top + HeightForResults(count)));
+            const CRect frame = GetDropDownFrame();
+            const int height = HeightForResults(count) + frame.top + frame.bottom;
+            m_dropDown->SetWindowPos(CRect(rc.left, rc.top, rc.right, rc.top + height));
         }
         if (m_searchEdit != nullptr) {
             m_searchEdit->SetHasResults(count > 0);
@@ -171,6 +174,12 @@ void SComboSearch::OnDestroyDropDown(SDropDownWnd* dropDown)
             m_committedSel = GetCurSel();
     }
     SComboBoxEx::OnDestroyDropDown(dropDown);
+}
+
+const LBItem* SComboSearch::ShownItem() const
+{
+    const LBItem* remembered = m_list != nullptr ? GetSearchList()->GetRememberedItem() : nullptr;
+    return remembered != nullptr ? remembered : SComboBoxEx::ShownItem();
 }
 
 void SComboSearch::OnScaleChanged(int scale)

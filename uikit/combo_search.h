@@ -38,6 +38,8 @@ public:
 
 protected:
     void OnScaleChanged(int scale) override;
+    // The chosen item, also while a search shows other items (or none).
+    const LBItem* ShownItem() const override;
     SDropDownWnd* CreateDropDownWnd() override;
     bool CreateListBox(pugi::xml_node node) override;
     virtual bool CreateSearchEdit(pugi::xml_node node);

@@ -44,6 +44,7 @@ public:
     int GetItemPosition(int index) const;
     // The remembered item's full-list position, -1 for none.
     int GetRememberedPosition() const;
+    const LBItem* GetRememberedItem() const { return m_remembered; }
     const std::wstring& GetLastSearch() const { return m_lastSearch; }
     const LBMapNodePtr& GetRootNode() const { return m_root; }
     bool IsMatchCase() const { return m_matchCase; }

@@ -85,6 +85,8 @@ public:
     HRESULT SetAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
     bool CreateChildren(pugi::xml_node node) override;
     bool OnSetCursor(const CPoint& pt, CursorKind& shape) override;
+    // The hovered row's child whose tip the list shows, at its place in the window.
+    SWND GetToolTipOwner(CRect& place) const override;
     int GetScrollLineSize(bool vertical) override;
     bool OnScroll(bool vertical, UINT code, int pos) override;
     void UpdateChildrenPosition() override;

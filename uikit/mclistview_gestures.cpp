@@ -191,6 +191,17 @@ void SMCListViewEx::TrackHover(UINT msg, WPARAM wParam, SItemPanel* hit, CPoint 
         SetToolTipText(tip);
 }
 
+SWND SMCListViewEx::GetToolTipOwner(CRect& place) const
+{
+    SWindow* child = m_hover != nullptr ? FindSwnd(m_hover->GetSwndHover()) : nullptr;
+    CRect row;
+    if (child == nullptr || child->GetToolTipText().empty() || !OnItemGetRect(m_hover, row))
+        return SPanel::GetToolTipOwner(place);
+    place = child->GetWindowRect();
+    place.OffsetRect(row.left, row.top);
+    return child->GetSwnd();
+}
+
 void SMCListViewEx::OnLeftUp(WPARAM wParam, SItemPanel* hit, CPoint q)
 {
     if ((wParam & (MK_SHIFT | MK_CONTROL)) == 0)

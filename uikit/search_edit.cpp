@@ -26,6 +26,13 @@ void SSearchEdit::OnEraseBkgnd(SRenderTarget& rt)
     skin->Draw(rt, m_rcWindow, state);
 }
 
+std::wstring SSearchEdit::CueShown() const
+{
+    const std::wstring& cue = GetCueText();
+    const size_t first = cue.find_first_not_of(L" \t\u3000");
+    return first == std::wstring::npos ? std::wstring() : cue.substr(first);
+}
+
 void SSearchEdit::OnScaleChanged(int scale)
 {
     RescaleSkin(*this, m_foundSkin);

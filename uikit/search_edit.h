@@ -1,7 +1,8 @@
 #pragma once
 // SSearchEdit ("SearchEdit"): the extended edit on top of a searchable
 // combo's drop-down. While it holds text and the last search found items it
-// shows "HasSearchBkgSkin" instead of its own skin.
+// shows "HasSearchBkgSkin" instead of its own skin. Its left padding leaves
+// room for the skin's magnifier, so its cue is drawn without leading blanks.
 
 #include "uikit/ctrl_edit_ex.h"
 
@@ -25,6 +26,10 @@ public:
 protected:
     void OnEraseBkgnd(SRenderTarget& rt) override;
     void OnScaleChanged(int scale) override;
+    // The cue's leading blanks kept it clear of the magnifier at the left of
+    // the skin; the padding does that now for the cue and the typed text
+    // alike, so both start at the same place.
+    std::wstring CueShown() const override;
 
 private:
     bool m_hasResults = false;

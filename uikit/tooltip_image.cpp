@@ -1,5 +1,7 @@
 #include "uikit/tooltip_image.h"
 
+#include <algorithm>
+
 namespace SOUI {
 
 namespace {
@@ -32,7 +34,16 @@ CPoint STooltip::WaitingPlace(CPoint) const { return ShownPlace(GetWindowRect().
 CPoint STooltip::ShownPlace(CSize size) const
 {
     const CPoint topLeft = OwnerToScreen(m_toolRect.TopLeft());
-    return CPoint(topLeft.x + m_toolRect.Width() / 2 - size.cx / 2, topLeft.y - 2 - size.cy);
+    CPoint at(topLeft.x + m_toolRect.Width() / 2 - size.cx / 2, topLeft.y - 2 - size.cy);
+    // It stays over the window it explains: pulled in from the window's
+    // sides, and below the control when there is no room above it.
+    if (m_owner == nullptr || !IsWindow(m_owner))
+        return at;
+    const CRect window = Backend().GetWindowRect(m_owner);
+    at.x = std::clamp<LONG>(at.x, window.left, std::max<LONG>(window.left, window.right - size.cx));
+    if (at.y < window.top)
+        at.y = topLeft.y + m_toolRect.Height() + 2;
+    return at;
 }
 
 } // namespace SOUI

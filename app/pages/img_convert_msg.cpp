@@ -82,6 +82,17 @@ void CImgConvertMsg::SubscribeEvents()
     SubscribeCommand(m_btnOpenDir, [this] { Ctrl().OpenOutputDir(m_hWnd); });
     SubscribeCommand(m_btnStart, [] { Ctrl().StartOrStopAll(); });
 
+    // The option lists do not open while a batch runs.
+    for (SOUI::SComboBase* combo :
+         {static_cast<SOUI::SComboBase*>(m_cbxFormat), static_cast<SOUI::SComboBase*>(m_cbxDpi),
+          static_cast<SOUI::SComboBase*>(m_cbxOutDir)}) {
+        if (combo == nullptr)
+            continue;
+        combo->SubscribeEvent(SOUI::EventCBDropdown::EventID, [this](SOUI::EventArgs* e) {
+            static_cast<SOUI::EventCBDropdown*>(e)->bCancel = RefusedWhileBusy();
+            return true;
+        });
+    }
     if (m_cbxFormat != nullptr) {
         m_cbxFormat->SubscribeEvent(SOUI::EventCBSeSelChange::EventID, [this](SOUI::EventArgs* e) {
             OnFormatChosen(static_cast<SOUI::EventCBSeSelChange*>(e)->nIndex);
@@ -121,6 +132,11 @@ void CImgConvertMsg::SubscribeNumberOption(NumberOption& option)
 {
     if (option.slider != nullptr) {
         option.slider->SubscribeEvent(SOUI::EventSliderPos::EventID, [this, &option](SOUI::EventArgs* e) {
+            if (RefusedWhileBusy()) {
+                // The tip took the mouse: the drag it interrupted ends here.
+                option.slider->SSendMessage(WM_LBUTTONUP);
+                return true;
+            }
             if (m_param != nullptr) {
                 m_param->*option.field = static_cast<SOUI::EventSliderPos*>(e)->nPos;
                 UpdateUI();
@@ -136,7 +152,7 @@ void CImgConvertMsg::SubscribeNumberOption(NumberOption& option)
     }
     for (SOUI::SImageButton* step : {option.up, option.down}) {
         SubscribeCommand(step, [this, &option, step] {
-            if (m_param != nullptr) {
+            if (!RefusedWhileBusy() && m_param != nullptr) {
                 m_param->*option.field += StepOf(step);
                 UpdateUI();
             }
@@ -156,7 +172,7 @@ void CImgConvertMsg::OnNumberEditEnd(NumberOption& option, SOUI::EventArgs* evt)
     if (option.frame != nullptr)
         option.frame->ModifyState(editing ? SOUI::WndState_PushDown : 0, editing ? 0 : SOUI::WndState_PushDown, true);
     // Editing begins with the focus; only its end (focus gone, or Enter) takes the typed value.
-    if (editing || m_param == nullptr)
+    if (editing || m_param == nullptr || RefusedWhileBusy())
         return;
     m_param->*option.field = LeadingNumber(option.edit->GetText());
     UpdateUI();
@@ -165,7 +181,7 @@ void CImgConvertMsg::OnNumberEditEnd(NumberOption& option, SOUI::EventArgs* evt)
 void CImgConvertMsg::OnFormatChosen(int index)
 {
     const std::vector<CImgFormat> formats = GetOutputFormats();
-    if (m_param == nullptr || index < 0 || index >= static_cast<int>(formats.size()))
+    if (m_param == nullptr || index < 0 || index >= static_cast<int>(formats.size()) || RefusedWhileBusy())
         return;
     m_param->m_formatName = formats[index].name;
     m_param->m_formatId = formats[index].id;
@@ -175,7 +191,7 @@ void CImgConvertMsg::OnFormatChosen(int index)
 void CImgConvertMsg::OnDpiChosen(int index)
 {
     const std::vector<CDpiChoice>& choices = GetDpiChoices();
-    if (m_param == nullptr || index < 0 || index >= static_cast<int>(choices.size()))
+    if (m_param == nullptr || index < 0 || index >= static_cast<int>(choices.size()) || RefusedWhileBusy())
         return;
     m_param->m_dpi = choices[index].dpi;
     m_param->m_dpiLabel = choices[index].label;
@@ -184,7 +200,7 @@ void CImgConvertMsg::OnDpiChosen(int index)
 
 void CImgConvertMsg::OnOutDirChosen(int index)
 {
-    if (m_param == nullptr || m_cbxOutDir == nullptr)
+    if (m_param == nullptr || m_cbxOutDir == nullptr || RefusedWhileBusy())
         return;
     const std::wstring item = m_cbxOutDir->GetLBText(index);
     if (item == OUTDIR_ITEM_SOURCE) {
@@ -195,6 +211,16 @@ void CImgConvertMsg::OnOutDirChosen(int index)
             m_param->m_outputMode = OUTPUT_MODE_FOLDER;
     }
     UpdateUI();
+}
+
+bool CImgConvertMsg::RefusedWhileBusy()
+{
+    if (!Ctrl().CheckBusy())
+        return false;
+    // The format list keeps the user's choice otherwise: put the record's back.
+    ShowRecordFormat();
+    UpdateUI();
+    return true;
 }
 
 void CImgConvertMsg::OnPartTimer(UINT_PTR id)

@@ -36,6 +36,10 @@ private:
     void OnDpiChosen(int index);
     void OnOutDirChosen(int index);
     void OnNumberEditEnd(NumberOption& option, SOUI::EventArgs* evt);
+    // A running batch took a copy of the options: a change now would reach
+    // none of its files, so it is refused with the controller's busy tip and
+    // the page shows the record's options again. True when refused.
+    bool RefusedWhileBusy();
 
     bool m_initialised = false;
 };

@@ -153,8 +153,7 @@ void CImgConvertUI::UpdateUI()
         m_textFileNum->SetWindowText(FormatWString(TrText(L"源图片文件（%d个）").c_str(), rows));
     }
     if (m_firstUpdate != 0 && m_cbxFormat != nullptr) {
-        MuteScope mute{m_cbxFormat};
-        m_cbxFormat->SetCurSel(FindOutputFormat(m_param->m_formatName));
+        ShowRecordFormat();
         m_firstUpdate = 0;
     }
     ShowNumberOption(m_size);
@@ -164,6 +163,14 @@ void CImgConvertUI::UpdateUI()
         m_cbxDpi->SetCurSel(FindDpiChoiceIndex(m_param->m_dpi));
     }
     ShowOutDir();
+}
+
+void CImgConvertUI::ShowRecordFormat()
+{
+    if (m_param == nullptr || m_cbxFormat == nullptr)
+        return;
+    MuteScope mute{m_cbxFormat};
+    m_cbxFormat->SetCurSel(FindOutputFormat(m_param->m_formatName));
 }
 
 void CImgConvertUI::ShowNumberOption(NumberOption& option)

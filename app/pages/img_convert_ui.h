@@ -63,6 +63,8 @@ protected:
     virtual BatchFigures ReadBatchFigures() const;
     static CBLLMain& Ctrl();
 
+    // Selects the record's output format in the format combo.
+    void ShowRecordFormat();
     // Clamps the option into 1..max, writes it back and shows it.
     void ShowNumberOption(NumberOption& option);
     void ShowOutDir();

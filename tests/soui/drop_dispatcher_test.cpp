@@ -67,21 +67,26 @@ TEST_F(DropTest, ADragFollowsThePointerFromTargetToTarget)
         std::function<DROPEFFECT()> step;
         DROPEFFECT effect;
         std::vector<std::wstring> calls;
+        // The target that shows its drag-over (hover) look after the step, if any.
+        const wchar_t* lookingOver = nullptr;
     };
     const std::vector<Step> steps = {
         // Over the zone's label: the nearest target above it takes the drag.
         {"enter on a child",
          [&] { return DeliverDragEnter(host.m_hWnd, data, At(L"drop_label")); },
          DROPEFFECT_LINK,
-         {L"drop_zone enter 1", L"drop_zone over"}},
+         {L"drop_zone enter 1", L"drop_zone over"},
+         L"drop_zone"},
         {"over the same control",
          [&] { return DeliverDragOver(host.m_hWnd, At(L"drop_zone")); },
          DROPEFFECT_LINK,
-         {L"drop_zone over"}},
+         {L"drop_zone over"},
+         L"drop_zone"},
         {"into the next target",
          [&] { return DeliverDragOver(host.m_hWnd, At(L"list_zone")); },
          DROPEFFECT_LINK,
-         {L"drop_zone leave", L"list_zone enter 1", L"list_zone over"}},
+         {L"drop_zone leave", L"list_zone enter 1", L"list_zone over"},
+         L"list_zone"},
         {"over no target",
          [&] { return DeliverDragOver(host.m_hWnd, At(L"plain")); },
          DROPEFFECT_NONE,
@@ -114,6 +119,11 @@ TEST_F(DropTest, ADragFollowsThePointerFromTargetToTarget)
         log.clear();
         EXPECT_EQ(s.step(), s.effect) << s.what;
         EXPECT_EQ(log, s.calls) << s.what;
+        for (SWindow* target : {zone, list}) {
+            const bool expected = s.lookingOver != nullptr && target->GetName() == s.lookingOver;
+            EXPECT_EQ((target->GetState() & WndState_Hover) != 0, expected)
+                << s.what << ": " << std::string(target->GetName().begin(), target->GetName().end());
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "soui/controls/edit.h"
 #include "soui/focus_nav.h"
+#include "soui/kit_messages.h"
 
 using namespace SOUI;
 
@@ -138,4 +139,37 @@ TEST_F(FocusNavTest, WithNothingToFocusTabLeavesTheFocusAlone)
     EXPECT_EQ(FindNextTabStop(nullptr, nullptr, true), nullptr);
     Ctrl(L"last")->EnableWindow(true);
     EXPECT_EQ(FindNextTabStop(host.GetRoot(), Ctrl(L"last"), false), Ctrl(L"last")) << "the only stop";
+}
+
+// The control that Tab reached shows the accent ring along its edges (at
+// 100 % and 200 %); a click hides it again, as on the desktop, and the
+// control focused by the click shows none.
+TEST_F(FocusNavTest, TheControlReachedByTabShowsItsFocusRingUntilAClick)
+{
+    constexpr COLORREF kRing = RGBA(0x2F, 0x6F, 0xED, 255);
+    SWindow* inner = Ctrl(L"inner");
+    // On the right edge, halfway down: inside a 2 px ring, clear of its corners.
+    const auto ringAt = [&](SWindow* w) {
+        host.UpdateWindow();
+        const CRect r = w->GetWindowRect();
+        return backend->GetFrame(host.m_hWnd)->GetPixel(r.right - 1, r.CenterPoint().y) == kRing;
+    };
+    for (int scale : {100, 200}) {
+        SendMessageW(host.m_hWnd, UM_SETSCALE, scale, 0);
+        backend->Pump();
+        Ctrl(L"first")->SetFocus();
+        EXPECT_FALSE(ringAt(Ctrl(L"first"))) << "focused by code, before any key: " << scale;
+        ASSERT_EQ(Narrow(Tab()), "inner");
+        EXPECT_TRUE(ringAt(inner)) << "after Tab at " << scale << " %";
+        EXPECT_TRUE(backend->WritePng(host.m_hWnd, std::string(SOUI_TEST_OUTPUT_DIR) + "/focus_ring_" +
+                                                       std::to_string(scale) + ".png"));
+        EXPECT_EQ(Narrow(Tab()), "last");
+        EXPECT_FALSE(ringAt(inner)) << "the ring follows the focus";
+
+        ASSERT_TRUE(backend->InjectClick(host.m_hWnd, inner->GetWindowRect().CenterPoint()));
+        backend->Pump();
+        EXPECT_EQ(Narrow(Focused()), "inner");
+        EXPECT_FALSE(ringAt(inner)) << "after a click at " << scale << " %";
+        EXPECT_FALSE(ringAt(Ctrl(L"last")));
+    }
 }

@@ -151,7 +151,7 @@ TEST_F(TooltipTest, ATextTipNearTheMonitorsEdgeIsPulledInside)
     EXPECT_EQ(r.bottom, 1080);
 }
 
-TEST_F(TooltipTest, TheImageTipSitsAboveItsControlAndShowsAfter150Ms)
+TEST_F(TooltipTest, TheImageTipSitsAboveItsControlInsideItsWindowAndShowsAfter150Ms)
 {
     auto* image = new STooltip; // deletes itself with its window
     ASSERT_TRUE(image->CreateTipWindow());
@@ -166,7 +166,9 @@ TEST_F(TooltipTest, TheImageTipSitsAboveItsControlAndShowsAfter150Ms)
     ASSERT_TRUE(image->IsWindowVisible());
     const CRect r = image->GetWindowRect();
     EXPECT_EQ(r.bottom, 60 + 200 - 2) << "2 pixels above the control";
-    EXPECT_EQ(r.left + r.Width() / 2, 50 + 10);
+    // Centred on the icon it would start left of the window: pulled inside.
+    EXPECT_LT(50 + 10 - r.Width() / 2, 50);
+    EXPECT_EQ(r.left, 50) << "the tip hangs past the window's left edge";
     const HWND imageWnd = image->m_hWnd;
     image->DestroyWindow();
     EXPECT_FALSE(IsWindow(imageWnd));

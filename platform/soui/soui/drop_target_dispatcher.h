@@ -6,7 +6,8 @@
 // RegisterDragDrop), it hands a drag to the target of the control under the
 // point (or of its nearest parent that has one). Moving between controls
 // leaves the one and enters the other; over no such control, or over a
-// disabled one, the effect is DROPEFFECT_NONE.
+// disabled one, the effect is DROPEFFECT_NONE. The control under a drag shows
+// its hover look until the drag leaves it or drops.
 
 #include <map>
 

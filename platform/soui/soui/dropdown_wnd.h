@@ -49,10 +49,15 @@ public:
     static CRect StylePadding(pugi::xml_node style, int scale);
 
     bool PreTranslateMessage(MSG* msg) override;
+    // The pop-up's list shows its current item by its tint, never by a ring.
+    bool IsFocusCueShown() override { return false; }
 
 protected:
     int OnCreate() override;
     void OnDestroy() override;
+
+    // Reads the window's own attributes of `style`, its classes included.
+    void ReadStyleWindowAttributes(pugi::xml_node style, const SWindow& ownerCtrl);
 
     ISDropDownOwner* m_owner;
     HWND m_ownerHwnd = nullptr;

@@ -99,6 +99,10 @@ SOUI_EVENT_END()
 SOUI_EVENT_BEGIN(EventCBSelChange, 19000, L"on_combobox_sel_change")
 int nCurSel = -1;
 SOUI_EVENT_END()
+// A combo is about to open its drop-down; a subscriber may refuse it.
+SOUI_EVENT_BEGIN(EventCBDropdown, 19001, L"on_combobox_dropdown")
+bool bCancel = false;
+SOUI_EVENT_END()
 
 using EventHandler = std::function<bool(EventArgs*)>;
 

@@ -124,6 +124,7 @@ public:
     void RequestRelayout() override;
     CPoint ContainerToScreen(CPoint pt) override;
     pugi::xml_node GetStyle(const std::wstring& name) override;
+    bool IsFocusCueShown() override { return m_focusCue; }
     bool RegisterDragDrop(SWND swnd, IDropTarget* target) override
     {
         return m_dropTarget->RegisterDragDrop(swnd, target);
@@ -156,6 +157,9 @@ protected:
     virtual bool OnKeyUnhandled(UINT vk);
     // Tab navigation: moves the focus; false when no control can take it.
     bool MoveFocusByTab(bool backward);
+    // Shows or hides the focused control's ring: keys that move the focus
+    // show it, a mouse press hides it.
+    void SetFocusCue(bool shown);
     // Events that bubbled out of the tree; true when handled.
     virtual bool OnEvent(EventArgs& evt);
     virtual void OnScaleChanged(int scale);
@@ -216,6 +220,7 @@ protected:
     SAutoRefPtr<SDropTargetDispatcher> m_dropTarget;
     SInputState m_input;
     DWORD m_modifiers = 0;
+    bool m_focusCue = false;
     std::map<DWORD, std::vector<SWND>> m_accels;
     struct ControlTimer {
         SWND swnd;

@@ -88,6 +88,8 @@ public:
     void DrawLine(CPoint from, CPoint to, COLORREF color);
     // A 1-pixel frame just inside the rectangle.
     void DrawRectangle(const CRect& rect, COLORREF color);
+    // A rounded frame `width` pixels wide just inside the rectangle.
+    void FrameRoundRect(const CRect& rect, CPoint radius, int width, COLORREF color);
     // `filter` is the smoothing of a scaled bitmap: 0 the default, 1 low, 2 medium, 3 high.
     void DrawBitmap(const CRect& dest, SBitmap* bitmap, const CRect& src, BitmapMode mode = BitmapMode::Stretch,
                     BYTE alpha = 255, int filter = 0);

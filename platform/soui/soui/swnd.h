@@ -58,6 +58,9 @@ public:
     // unregistering one that is not.
     virtual bool RegisterTimelineHandler(ITimelineHandler* handler);
     virtual bool UnregisterTimelineHandler(ITimelineHandler* handler);
+    // Whether the focused control shows its focus ring: while the keyboard
+    // moves the focus, not after a click (none by default).
+    virtual bool IsFocusCueShown() { return false; }
 };
 
 // Looks up a live control by handle (null when gone). Controls live on the UI
@@ -200,6 +203,15 @@ public:
     const std::wstring& GetWindowText(bool raw = true) const { return raw ? m_text : m_textShown; }
     const std::wstring& GetToolTipText() const { return m_tipShown; }
     void SetToolTipText(const std::wstring& tip);
+    // The control whose tip shows while this one is hovered, with its place in
+    // the host's client coordinates: this control by default; a list hands
+    // over the child of the row under the mouse, so that its own tip window
+    // serves it and the tip sits at that child.
+    virtual SWND GetToolTipOwner(CRect& place) const
+    {
+        place = m_rcWindow;
+        return m_swnd;
+    }
     // Translates a source text in this control's translation context.
     std::wstring tr(const std::wstring& text) const;
     const std::wstring& GetTrContext() const { return m_trContext; }
@@ -265,6 +277,10 @@ protected:
     virtual void OnPaint(SRenderTarget& rt);
     // Paints over the children, outside the client area (scroll bars).
     virtual void OnNcPaint(SRenderTarget&) {}
+    // Paints the keyboard focus ring over everything else of the control,
+    // while it has the focus and its window shows focus cues: by default an
+    // accent-coloured rounded band just inside the control's rectangle.
+    virtual void OnDrawFocusRing(SRenderTarget& rt);
     virtual void OnEraseBkgnd(SRenderTarget& rt);
     virtual void OnDrawText(SRenderTarget& rt, const std::wstring& text, CRect rect, UINT format);
     virtual void OnLButtonDown(UINT flags, CPoint pt);

@@ -51,9 +51,21 @@ SWND SDropTargetDispatcher::TargetAt(CPoint screenPt) const
     return 0;
 }
 
+namespace {
+
+// The control under a drag looks hovered, as under the pointer: the drag-over look.
+void ShowDragOver(SWND swnd, bool over)
+{
+    if (SWindow* w = FindSwnd(swnd))
+        w->ModifyState(over ? WndState_Hover : 0, over ? 0 : WndState_Hover, true);
+}
+
+} // namespace
+
 void SDropTargetDispatcher::LeaveHover()
 {
     const SWND hover = std::exchange(m_hover, 0);
+    ShowDragOver(hover, false);
     if (SAutoRefPtr<IDropTarget> target = GetDropTarget(hover))
         target->DragLeave();
 }
@@ -67,6 +79,7 @@ void SDropTargetDispatcher::Track(DWORD keyState, CPoint pt)
     if (SAutoRefPtr<IDropTarget> target = GetDropTarget(under)) {
         DROPEFFECT effect = DROPEFFECT_NONE;
         m_hover = under;
+        ShowDragOver(under, true);
         target->DragEnter(m_data, keyState, pt, &effect);
     }
 }
@@ -103,6 +116,7 @@ HRESULT SDropTargetDispatcher::Drop(IDataObject* data, DWORD keyState, CPoint pt
     *effect = DROPEFFECT_NONE;
     HRESULT hr = S_FALSE;
     const SWND hover = std::exchange(m_hover, 0);
+    ShowDragOver(hover, false);
     if (SAutoRefPtr<IDropTarget> target = GetDropTarget(hover))
         hr = target->Drop(data, keyState, pt, effect);
     m_data = nullptr;

@@ -39,6 +39,26 @@ CRect SDropDownWnd::StylePadding(pugi::xml_node style, int scale)
     return probe.GetPadding();
 }
 
+void SDropDownWnd::ReadStyleWindowAttributes(pugi::xml_node style, const SWindow& ownerCtrl)
+{
+    // Those of its classes ("cls_cbx_s_dropdown" holds "translucent") first,
+    // as the owner's controls see them; the node's own then win.
+    pugi::xml_document merged;
+    pugi::xml_node attrs = merged.append_child("style");
+    const auto take = [&attrs](pugi::xml_node from) {
+        for (pugi::xml_attribute a = from.first_attribute(); a; a = a.next_attribute()) {
+            if (!IsWindowAttribute(S_U82W(a.name())))
+                continue;
+            pugi::xml_attribute to = attrs.attribute(a.name());
+            (to ? to : attrs.append_attribute(a.name())) = a.value();
+        }
+    };
+    for (const std::wstring& cls : SplitText(S_U82W(style.attribute("class").value()), L','))
+        take(ownerCtrl.FindStyle(Trim(cls)));
+    take(style);
+    ReadWindowAttributes(attrs);
+}
+
 bool SDropDownWnd::Create(const CRect& screenRect, pugi::xml_node style)
 {
     SWindow* ownerCtrl = m_owner != nullptr ? m_owner->GetDropDownOwner() : nullptr;
@@ -54,7 +74,7 @@ bool SDropDownWnd::Create(const CRect& screenRect, pugi::xml_node style)
     m_ending = false;
     // Window attributes of the style ("translucent") shape the pop-up itself.
     if (m_style)
-        ReadWindowAttributes(m_style->document_element());
+        ReadStyleWindowAttributes(m_style->document_element(), *ownerCtrl);
     if (CreateEx(m_ownerHwnd, NWF_POPUP | NWF_NOACTIVATE | NWF_TOPMOST | NWF_TOOLWINDOW, screenRect.left,
                  screenRect.top, screenRect.Width(), screenRect.Height()) == nullptr)
         return false;

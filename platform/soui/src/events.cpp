@@ -32,6 +32,7 @@ struct EventNames {
         add(static_cast<EventHeaderItemChanging*>(nullptr));
         add(static_cast<EventHeaderItemSwap*>(nullptr));
         add(static_cast<EventCBSelChange*>(nullptr));
+        add(static_cast<EventCBDropdown*>(nullptr));
     }
 };
 

@@ -418,8 +418,11 @@ void SHostWnd::UpdateHover(SWindow* hit, WPARAM wParam, LPARAM lParam)
         return;
     m_tip->ClearTip();
     m_tipText = text;
-    if (hit != nullptr && !text.empty())
-        m_tip->UpdateTip(TIPID{hit->GetSwnd(), 0}, hit->GetWindowRect(), text, hit->GetScale());
+    if (hit != nullptr && !text.empty()) {
+        CRect place;
+        const SWND owner = hit->GetToolTipOwner(place);
+        m_tip->UpdateTip(TIPID{owner, 0}, place, text, hit->GetScale());
+    }
 }
 
 void SHostWnd::UpdateCursor(SWindow* under, CPoint pt)
@@ -459,6 +462,8 @@ LRESULT SHostWnd::OnMouseEvent(UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN)
+        SetFocusCue(false);
     const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     // A painted overlay stands for a window over this one: the pointer
     // there reaches nothing below it.
@@ -503,6 +508,8 @@ bool SHostWnd::OnKeyEvent(UINT msg, WPARAM wParam, LPARAM lParam)
     // A window over this one would have taken the keyboard too.
     if (!m_overlays.empty())
         return true;
+    if (msg == WM_KEYDOWN && (vk == VK_TAB || (vk >= VK_LEFT && vk <= VK_DOWN)))
+        SetFocusCue(true);
     SWindow* focus = FindSwnd(m_input.focus);
     if (focus != nullptr && focus->IsVisible(true) && !focus->IsDisabled(true)) {
         bool handled = false;
@@ -534,6 +541,15 @@ bool SHostWnd::MoveFocusByTab(bool backward)
         return false;
     next->SetFocus();
     return true;
+}
+
+void SHostWnd::SetFocusCue(bool shown)
+{
+    if (m_focusCue == shown)
+        return;
+    m_focusCue = shown;
+    if (SWindow* focus = FindSwnd(m_input.focus))
+        focus->Invalidate();
 }
 
 bool SHostWnd::OnKeyUnhandled(UINT) { return false; }

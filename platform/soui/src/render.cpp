@@ -62,11 +62,14 @@ PangoLayout* MakeLayout(cairo_t* cr, const std::wstring& text, PangoFontDescript
     }
     if (width >= 0) {
         pango_layout_set_width(layout, width * PANGO_SCALE);
-        if (format & DT_END_ELLIPSIS)
+        const bool ellipsis = (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) != 0;
+        if (format & DT_PATH_ELLIPSIS)
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_MIDDLE);
+        else if (format & DT_END_ELLIPSIS)
             pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
         if (format & DT_WORDBREAK)
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-        else if (!(format & DT_END_ELLIPSIS))
+        else if (!ellipsis)
             pango_layout_set_width(layout, -1);
         pango_layout_set_alignment(layout, (format & DT_CENTER)  ? PANGO_ALIGN_CENTER
                                            : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT
@@ -319,6 +322,24 @@ void SRenderTarget::DrawRectangle(const CRect& r, COLORREF color)
     DrawLine({r.left, r.bottom - 1}, {r.right, r.bottom - 1}, color);
     DrawLine({r.left, r.top + 1}, {r.left, r.bottom - 1}, color);
     DrawLine({r.right - 1, r.top + 1}, {r.right - 1, r.bottom - 1}, color);
+}
+
+void SRenderTarget::FrameRoundRect(const CRect& rect, CPoint radius, int width, COLORREF color)
+{
+    if (rect.IsRectEmpty() || width <= 0)
+        return;
+    // The band between the outline and the same outline `width` further in:
+    // whole pixels on the straight sides at any width.
+    CRect inner = rect;
+    inner.DeflateRect(width, width, width, width);
+    cairo_save(m_cr);
+    SetSource(m_cr, color);
+    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
+    RoundRectPath(m_cr, rect, radius);
+    if (!inner.IsRectEmpty())
+        RoundRectPath(m_cr, inner, CPoint(std::max<LONG>(0, radius.x - width), std::max<LONG>(0, radius.y - width)));
+    cairo_fill(m_cr);
+    cairo_restore(m_cr);
 }
 
 void SRenderTarget::DrawBitmap(const CRect& dest, SBitmap* bitmap, const CRect& src, BitmapMode mode, BYTE alpha,

@@ -207,7 +207,12 @@ HRESULT SWindow::SetAttribute(const std::wstring& name, const std::wstring& rawV
          }},
         {L"dotted",
          [](W& w, V v, bool) {
-             w.m_textAlign = ParseBool(v) ? (w.m_textAlign | DT_END_ELLIPSIS) : (w.m_textAlign & ~DT_END_ELLIPSIS);
+             // "path" shortens in the middle, keeping a path's start and file name.
+             w.m_textAlign &= ~(DT_END_ELLIPSIS | DT_PATH_ELLIPSIS);
+             if (ToLower(Trim(v)) == L"path")
+                 w.m_textAlign |= DT_PATH_ELLIPSIS;
+             else if (ParseBool(v))
+                 w.m_textAlign |= DT_END_ELLIPSIS;
              return S_OK;
          }},
         {L"multilines",

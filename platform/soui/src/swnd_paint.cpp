@@ -1,4 +1,6 @@
 // How a control and its subtree paint.
+#include <algorithm>
+
 #include "soui/swnd.h"
 
 namespace SOUI {
@@ -23,7 +25,25 @@ void SWindow::RedrawRegion(SRenderTarget& rt, const CRect& dirty)
         child->RedrawRegion(rt, area);
     rt.PopClip();
     OnNcPaint(rt);
+    if (m_focusable && m_container != nullptr && m_container->IsFocusCueShown() && IsFocused())
+        OnDrawFocusRing(rt);
     rt.PopClip();
+}
+
+void SWindow::OnDrawFocusRing(SRenderTarget& rt)
+{
+    // The accent of everything that acts, 2 px wide with the 6 px corners of
+    // buttons and inputs, and a white line inside it, so that it also shows
+    // on a button filled with the accent.
+    constexpr COLORREF kRing = RGBA(0x2F, 0x6F, 0xED, 255);
+    constexpr COLORREF kInner = RGBA(0xFF, 0xFF, 0xFF, 255);
+    const int width = std::max(1, 2 * m_scale / 100);
+    const int inner = std::max(1, m_scale / 100);
+    const int radius = 6 * m_scale / 100;
+    rt.FrameRoundRect(m_rcWindow, CPoint(radius, radius), width, kRing);
+    CRect inside = m_rcWindow;
+    inside.DeflateRect(width, width, width, width);
+    rt.FrameRoundRect(inside, CPoint(std::max(0, radius - width), std::max(0, radius - width)), inner, kInner);
 }
 
 void SWindow::OnEraseBkgnd(SRenderTarget& rt)

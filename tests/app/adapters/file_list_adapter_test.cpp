@@ -8,6 +8,8 @@
 #include "soui/item_panel.h"
 #include "text/convert.h"
 #include "uikit/mgr_tooltip.h"
+#include "uikit/tooltip_cmn.h"
+#include "uikit/tooltip_image.h"
 
 using namespace SOUI;
 using namespace listtest;
@@ -201,6 +203,42 @@ TEST_F(FileListTest, StatusIconsShowTheirTipsInTheImageTipWindow)
     IToolTip* registered = host->GetMgrTooltip()->SetTip(icon->GetSwnd(), nullptr);
     ASSERT_NE(registered, nullptr);
     EXPECT_EQ(dynamic_cast<STooltip*>(registered)->m_hWnd, ctrl->GetImageTooltip());
+}
+
+// Hovering the failed row's icon shows the library's error in the image tip
+// (not in the plain text tip at the pointer, over the next row): just above
+// the icon and inside the window, even from the row's right-hand column.
+TEST_F(FileListTest, TheFailedRowsTipShowsAboveItsIconInsideTheWindow)
+{
+    const std::wstring error(60, L'x');
+    AddRow(L"broken.heic", IMG_STATE_FAILED, 0, error);
+    AddRow(L"next.heic", IMG_STATE_WAITING);
+    Paint();
+    SWindow* icon = Cell(0, R::name::list_item_tip);
+    ASSERT_NE(icon, nullptr);
+    CRect row;
+    ASSERT_TRUE(list->OnItemGetRect(Row(0), row));
+    CRect place = icon->GetWindowRect();
+    place.OffsetRect(row.left, row.top);
+    for (CPoint at : {place.CenterPoint(), CPoint(place.CenterPoint().x + 1, place.CenterPoint().y)})
+        backend->InjectMouse(host->m_hWnd, WM_MOUSEMOVE, at);
+    backend->Pump();
+    backend->Advance(300);
+    backend->Pump();
+    auto* tip =
+        dynamic_cast<STooltip*>(reinterpret_cast<SHostWnd*>(GetWindowLongPtrW(ctrl->GetImageTooltip(), GWLP_USERDATA)));
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(tip->IsWindowVisible()) << "the image tip did not show";
+    EXPECT_EQ(tip->GetText().substr(0, 50), error.substr(0, 50));
+    const CRect shown = tip->GetWindowRect();
+    const CRect window = host->GetWindowRect();
+    const CPoint iconTop = host->ClientToScreen(place.TopLeft());
+    EXPECT_EQ(shown.bottom, iconTop.y - 2) << "just above the icon, clear of the next row";
+    EXPECT_GE(shown.left, window.left);
+    EXPECT_LE(shown.right, window.right) << "hangs past the window's edge";
+    auto* text = dynamic_cast<STooltipCmn*>(host->GetMgrTooltip()->GetDefaultTip());
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->IsWindowVisible()) << "the plain text tip showed too";
 }
 
 // A button left while pressed lets the mouse go and looks unpressed again.

@@ -1,14 +1,17 @@
 #pragma once
 // What an open drop-down list must look like, measured on the headless
-// backend's rendered pop-up: every item whole inside the list's visible part
-// and inside the pop-up's card (the window less its frame of border and
-// shadow), and the chosen item's text readable on its background: a contrast
+// backend's rendered pop-up: a see-through window with clear corners round a
+// solid card, every item whole inside the list's visible part and inside the
+// card (the window less its frame of border and shadow), and the chosen
+// item's text readable on its background: a contrast
 // of at least 4.5:1 (WCAG's bar for normal text) between the background
 // pixel beside the text and the text's strongest pixel.
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "soui/controls/combobox.h"
 #include "soui/headless_backend.h"
@@ -42,11 +45,20 @@ struct Report {
     bool scrollBar = false;
     // Of the chosen item's text against its background; 0 when nothing is chosen.
     double selectedContrast = 0;
+    // The pop-up's shape: a see-through window (which the desktop backend cuts
+    // to its card where no compositor blends it) whose corners are clear and
+    // whose middle is solid, as the dialogs' are.
+    bool translucent = false;
+    bool clearCorners = false;
+    bool solidMiddle = false;
 };
 
-// Opens the combo's drop-down, measures it (and saves it as `png` when
-// given, for looking at) and closes it again.
-inline Report OpenAndMeasure(SOUI::SComboBase& combo, SOUI::SHeadlessBackend& backend, const std::string& png = {})
+// Opens the combo's drop-down, runs `whileOpen` (typing into a search, for
+// one), measures it (and saves it as `png` when given, for looking at, and
+// hands its picture to `lookAt`) and closes it again.
+inline Report OpenAndMeasure(SOUI::SComboBase& combo, SOUI::SHeadlessBackend& backend, const std::string& png = {},
+                             const std::function<void()>& whileOpen = {},
+                             const std::function<void(SOUI::SBitmap&)>& lookAt = {})
 {
     using namespace SOUI;
     Report report;
@@ -54,6 +66,10 @@ inline Report OpenAndMeasure(SOUI::SComboBase& combo, SOUI::SHeadlessBackend& ba
     if (list == nullptr || !combo.DropDown())
         return report;
     backend.Pump();
+    if (whileOpen) {
+        whileOpen();
+        backend.Pump();
+    }
     const HWND popup = list->GetHostHwnd();
     SBitmap* frame = backend.GetFrame(popup);
     report.opened = frame != nullptr && popup != combo.GetHostHwnd();
@@ -64,6 +80,15 @@ inline Report OpenAndMeasure(SOUI::SComboBase& combo, SOUI::SHeadlessBackend& ba
     }
     if (!png.empty())
         frame->WritePng(png);
+    if (lookAt)
+        lookAt(*frame);
+    report.translucent = (backend.GetFlags(popup) & NWF_TRANSLUCENT) != 0;
+    const int w = frame->Width();
+    const int h = frame->Height();
+    report.clearCorners = true;
+    for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
+        report.clearCorners = report.clearCorners && GetAValue(frame->GetPixel(x, y)) == 0;
+    report.solidMiddle = GetAValue(frame->GetPixel(w / 2, h / 2)) == 255;
     const CRect border = combo.GetDropDownFrame();
     const CRect card(border.left, border.top, frame->Width() - border.right, frame->Height() - border.bottom);
     CRect visible = list->GetClientRect();

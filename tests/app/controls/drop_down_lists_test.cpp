@@ -1,10 +1,15 @@
-// Every drop-down list of the program, opened at 100 % and 200 %: a list
-// that fits under its drop height shows every item whole inside its card,
-// without a scroll bar; a longer one scrolls; and the chosen item's text is
-// readable on the chosen item's tint. Guards against pop-ups sized without
-// their frame (the last item cut, a scroll bar under three items) and
-// against the kit's white selection text on the pale tint.
+// Every drop-down list of the program, opened at 100 % and 200 %: the pop-up
+// is a see-through window round its rounded card (so that, reaching past the
+// main window, it is cut to the card as the dialogs are); a list that fits
+// under its drop height shows every item whole inside its card, without a
+// scroll bar; a longer one scrolls; the chosen item's text is readable on
+// the chosen item's tint; and the format list filtered by its search shrinks
+// to its results and still shows each whole. Guards against pop-ups sized
+// without their frame (the last item cut, a scroll bar under three items),
+// against a style class's window attributes being dropped (an opaque square
+// box), and against the kit's white selection text on the pale tint.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,6 +70,16 @@ public:
         auto* combo = Find<SOUI::SComboBase>(name);
         return combo != nullptr ? OpenAndMeasure(*combo, *backend, Png(UnicodeToUtf8(name))) : Report{};
     }
+    // The format list while `text` is typed into its search.
+    Report MeasureFormatsFound(const std::wstring& text)
+    {
+        auto* combo = Find<SOUI::SComboSearch>(R::name::cbx_s_format);
+        if (combo == nullptr)
+            return Report{};
+        SOUI::SSearchEdit* edit = combo->GetSearchEdit();
+        return OpenAndMeasure(*combo, *backend, Png("format_search_" + UnicodeToUtf8(text)),
+                              [&] { edit->SetText(text); });
+    }
 };
 
 TEST_F(DropDownListsTest, EveryListShowsItsItemsWholeAndItsChoiceReadable)
@@ -75,6 +90,8 @@ TEST_F(DropDownListsTest, EveryListShowsItsItemsWholeAndItsChoiceReadable)
         std::function<Report(DropDownListsTest&)> open;
         int items;
         bool scrolls;
+        // Whether the chosen item is among those shown.
+        bool chosenShown = true;
     };
     const Case cases[] = {
         {"output folder, a long path chosen",
@@ -92,6 +109,12 @@ TEST_F(DropDownListsTest, EveryListShowsItsItemsWholeAndItsChoiceReadable)
         {"DPI", [](DropDownListsTest& t) { return t.MeasurePage(R::name::cbx_s_Dpi); }, -1, false},
         {"output format (long, scrolls)", [](DropDownListsTest& t) { return t.MeasurePage(R::name::cbx_s_format); }, -1,
          true},
+        // The search shrinks the pop-up to its results, frame included.
+        {"output format, \"ico\" typed", [](DropDownListsTest& t) { return t.MeasureFormatsFound(L"ico"); }, 1, false,
+         false},
+        {"output format, \"jp\" typed", [](DropDownListsTest& t) { return t.MeasureFormatsFound(L"jp"); }, -1, false},
+        {"output format, \"p\" typed (scrolls)", [](DropDownListsTest& t) { return t.MeasureFormatsFound(L"p"); }, -1,
+         true},
         {"threads, the last of four chosen", [](DropDownListsTest& t) { return t.MeasureThreads(8, 4); }, 4, false},
         {"threads, the first of four chosen", [](DropDownListsTest& t) { return t.MeasureThreads(8, 1); }, 4, false},
         {"threads, one", [](DropDownListsTest& t) { return t.MeasureThreads(2, 1); }, 1, false},
@@ -105,6 +128,8 @@ TEST_F(DropDownListsTest, EveryListShowsItsItemsWholeAndItsChoiceReadable)
             const std::string what = std::string(c.what) + " at " + std::to_string(scale) + " %";
             const Report r = c.open(*this);
             ASSERT_TRUE(r.opened) << what;
+            EXPECT_TRUE(r.translucent && r.clearCorners && r.solidMiddle)
+                << what << ": the pop-up is not cut to its rounded card";
             if (c.items >= 0) {
                 EXPECT_EQ(r.items, c.items) << what;
             }
@@ -115,7 +140,9 @@ TEST_F(DropDownListsTest, EveryListShowsItsItemsWholeAndItsChoiceReadable)
                 EXPECT_FALSE(r.scrollBar) << what;
                 EXPECT_EQ(r.wholeItems, r.items) << what << ": an item is cut or outside the card";
             }
-            EXPECT_GE(r.selectedContrast, kReadable) << what << ": the chosen item's text is hard to read";
+            if (c.chosenShown) {
+                EXPECT_GE(r.selectedContrast, kReadable) << what << ": the chosen item's text is hard to read";
+            }
         }
     }
 }

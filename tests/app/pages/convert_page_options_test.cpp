@@ -4,6 +4,7 @@
 // active fields: the value in the main text colour, the "%" clear of the
 // arrows, a focus ring while edited, and Enter hands the value to the slider.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -377,6 +378,84 @@ TEST_F(ConvertPageTest, TheOptionGroupsFollowTheirNeighbours)
     const SOUI::CRect dir = Find(R::name::dir_part)->GetWindowRect();
     EXPECT_EQ(dir.top, dpi.top) << "the folder group sits on the DPI combo's line";
     EXPECT_GE(dir.left, dpi.right + 40);
+}
+
+// While a batch runs its files keep the options they were started with: a
+// change of any option is refused with the controller's busy tip and the
+// page shows the record again; the option lists do not even open.
+TEST_F(ConvertPageTest, OptionsAreRefusedWithTheBusyTipWhileABatchRuns)
+{
+    Paint();
+    auto* format = Find<SComboSearch>(R::name::cbx_s_format);
+    auto* quality = Find<SSliderBar>(kQuality.slider);
+    const int png = IndexOfFormat(L"PNG");
+    ASSERT_GE(png, 0);
+    Param().m_quality = 80;
+    page->UpdateUI();
+    const CImgParam before = Param();
+
+    ctrl->Add(BLL_FLAG_BATCH_RUNNING);
+    struct Attempt {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Attempt attempts[] = {
+        {"opening the format list", [&] { EXPECT_FALSE(format->DropDown()); }},
+        {"opening the DPI list", [&] { EXPECT_FALSE(Find<SComboBoxEx>(R::name::cbx_s_Dpi)->DropDown()); }},
+        {"opening the folder list", [&] { EXPECT_FALSE(Find<SComboBoxEx>(R::name::cbx_s_outdir)->DropDown()); }},
+        {"a format chosen from the keyboard",
+         [&] {
+             format->SetCurSel(png);
+             SOUI::EventCBSeSelChange evt(format);
+             evt.nIndex = png;
+             format->FireEvent(evt);
+         }},
+        {"the quality slider moved",
+         [&] {
+             quality->SetValue(40);
+             SOUI::EventSliderPos pos(quality);
+             pos.nPos = 40;
+             quality->FireEvent(pos);
+         }},
+        {"a step button", [&] { Click(kQuality.up); }},
+    };
+    for (const Attempt& a : attempts) {
+        engineUi.tips.clear();
+        a.act();
+        EXPECT_GE(engineUi.tips.size(), 1u) << a.what << ": the busy tip";
+        EXPECT_FALSE(format->IsDroppedDown()) << a.what;
+        EXPECT_EQ(Param().m_formatName, before.m_formatName) << a.what;
+        EXPECT_EQ(Param().m_quality, before.m_quality) << a.what;
+        EXPECT_EQ(format->GetCurSel(), IndexOfFormat(before.m_formatName)) << a.what << ": the record's format shown";
+        EXPECT_EQ(quality->GetValue(), 80) << a.what << ": the record's quality shown";
+    }
+
+    ctrl->Remove(BLL_FLAG_BATCH_RUNNING);
+    engineUi.tips.clear();
+    Click(kQuality.up);
+    EXPECT_EQ(Param().m_quality, 81) << "taken again once the batch is over";
+    ASSERT_TRUE(format->DropDown());
+    format->CloseUp();
+    EXPECT_TRUE(engineUi.tips.empty());
+}
+
+// The output folder field takes the rest of its row: wider in a wider window,
+// with the open button still after it.
+TEST_F(ConvertPageTest, TheOutputFolderFieldWidensWithTheWindow)
+{
+    Paint();
+    auto* dir = Find(R::name::cbx_s_outdir);
+    auto* open = Find(R::name::btn_oepn_dir);
+    Param().m_outputMode = OUTPUT_MODE_FOLDER;
+    page->UpdateUI();
+    Paint();
+    const int narrow = dir->GetWindowRect().Width();
+    EXPECT_GE(narrow, 338) << "never narrower than the layout's field";
+    const SOUI::CRect window = wnd->GetWindowRect();
+    wnd->SetWindowPos(SOUI::CRect(window.left, window.top, window.right + 600, window.bottom + 200));
+    Paint();
+    EXPECT_EQ(dir->GetWindowRect().Width(), narrow + 600);
+    EXPECT_EQ(open->GetWindowRect().left, dir->GetWindowRect().right + 6);
 }
 
 TEST_F(SpinFieldTest, ValueUnitAndArrowsReadAsAnActiveField)

@@ -76,7 +76,8 @@ public:
     void ResetContent();
 
     bool IsDroppedDown() const;
-    // Opens the drop-down; false when it is open already or cannot open.
+    // Opens the drop-down (after EventCBDropdown, which may refuse it); false
+    // when it is open already, refused or cannot open.
     bool DropDown();
     // Closes the drop-down (safe from the list's own event handlers).
     void CloseUp(UINT code = IDCANCEL);

@@ -77,6 +77,9 @@ protected:
     void OnStateChanged(DWORD oldState, DWORD newState) override;
     void OnLanguageChanged() override;
 
+    // The cue as painted; derived edits may lay it out differently.
+    virtual std::wstring CueShown() const { return m_cue; }
+
     // Derived edits may change the cue's colour for one paint without a repaint.
     COLORREF m_colorCue = RGBA(0x99, 0x99, 0x99, 255);
 

@@ -236,6 +236,10 @@ bool SComboBase::DropDown()
 {
     if (m_list == nullptr || IsDroppedDown() || GetContainer() == nullptr)
         return false;
+    EventCBDropdown opening(this);
+    FireEvent(opening);
+    if (opening.bCancel)
+        return false;
     m_committedSel = GetCurSel();
     // The list gets the height it asks for; the pop-up's frame (border and
     // shadow) goes round it, so the list lands where the combo places it.

@@ -454,7 +454,7 @@ void SEdit::OnPaint(SRenderTarget& rt)
     if (m_content.empty() && !IsFocused() && !m_cue.empty()) {
         const COLORREF old = rt.SetTextColor(m_colorCue);
         CRect cue = rect;
-        rt.DrawText(m_cue, cue, (m_textAlign & (DT_CENTER | DT_RIGHT)) | DT_VCENTER | DT_SINGLELINE);
+        rt.DrawText(CueShown(), cue, (m_textAlign & (DT_CENTER | DT_RIGHT)) | DT_VCENTER | DT_SINGLELINE);
         rt.SetTextColor(old);
     }
     if (GetSelEnd() > GetSelStart() && IsFocused()) {

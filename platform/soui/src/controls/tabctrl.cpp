@@ -44,7 +44,13 @@ HRESULT STabCtrl::SetAttribute(const std::wstring& name, const std::wstring& val
                  return S_OK;
              });
          }},
-        {L"tabHeight", [](T& t, V v, bool) { return t.SetTabSize(t.m_tabHeight, v); }},
+        {L"tabHeight",
+         [](T& t, V v, bool) {
+             const HRESULT hr = t.SetTabSize(t.m_tabHeight, v);
+             // Without a row of tabs there is nothing for the keyboard to pick.
+             t.m_focusable = t.m_tabHeight.value > 0;
+             return hr;
+         }},
         {L"tabWidth", [](T& t, V v, bool) { return t.SetTabSize(t.m_tabWidth, v); }},
         {L"tabSkin", [](T& t, V v, bool) { return SetSkinAttr(t, t.m_tabSkin, v); }},
         {L"colorTabSel", [](T& t, V v, bool) { return SetColorAttr(t.m_colorTabSel, v); }},
