@@ -6,6 +6,7 @@
 #include "path/file_system.h"
 #include "path/file_tests.h"
 #include "path/path_separator.h"
+#include "path/path_text.h"
 #include "sys/special_folder.h"
 #include "text/convert.h"
 #include "text/format.h"
@@ -36,8 +37,15 @@ std::wstring GetCommonAppDataDir() { return win::SpecialFolder(CSIDL_LOCAL_APPDA
 
 std::wstring GetAppDataDir()
 {
-    const std::wstring dir = win::ProgramDataFolder();
-    return dir.empty() ? dir : dir + kPathSeparator;
+    // The program's folder inside the common application-data folder (the
+    // user's own: a folder every user could write is no place for settings).
+    const std::wstring common = CSysSpecialFolder::GetFolderPath(CSIDL_COMMON_APPDATA);
+    const std::wstring name = win::ProgramDataFolderName();
+    if (common.empty() || name.empty())
+        return {};
+    std::wstring dir = common + name;
+    AddBackslash(dir);
+    return dir;
 }
 
 namespace {
