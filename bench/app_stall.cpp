@@ -1,19 +1,25 @@
 // The add and the queueing of many files as the program does them, without
 // a display: the real main window, pages, file list, list view and dialogs
-// on the headless backend, the files dropped on the start page's drop area
-// (the page's drop handler, the controller, the import with its analysis
-// dialog, the rows listed, the page switched, the list redrawn), then the
-// batch started by the start button and converted to JPG. Prints the
-// longest stretch the UI thread spent between two polls of its loop while
-// the files were added and while the batch was queued:
+// on the headless backend, the files added on the start page (the page's
+// drop handler or folder button, the controller, the folder walk, the
+// import with its analysis dialog, the rows listed, the page switched, the
+// list redrawn), then the batch started by the start button and converted
+// to JPG. Prints the longest stretch the UI thread spent between two polls
+// of its loop while the files were added and while the batch was queued:
 //   listed=<n> converted=<n> add_gap_ms=<ms> queue_gap_ms=<ms>
 //
-//   app_stall --workers W --out DIR file...
+//   app_stall --workers W --out DIR [--by files|drop-folder|choose-folder] path...
+//
+// --by files (the default) drops the files on the drop area; drop-folder
+// drops the one folder given; choose-folder picks it in the folder chooser
+// of the "Add Folder" button. A folder's files are all expected in the list.
 //
 // DIR receives the outputs (DIR/out) and the program data (DIR/data).
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +34,7 @@
 #include "resources/app_resources.h"
 #include "shell/file_list.h"
 #include "soui/app.h"
+#include "soui/desktop_services.h"
 #include "soui/headless_backend.h"
 #include "soui/host_wnd.h"
 #include "uikit/kit_engine_ui.h"
@@ -46,7 +53,36 @@ inline constexpr UINT WATCH_MS = 20;
 // told apart.
 inline constexpr int QUIET_WATCHES = 10;
 
-using Settings = BenchOptions;
+// How the files are added.
+enum class AddBy { Files, DropFolder, ChooseFolder };
+
+struct Settings : BenchOptions {
+    AddBy by = AddBy::Files;
+    // The number of files the list must hold once they are added.
+    std::size_t wanted = 0;
+};
+
+// The desktop's folder chooser answers the folder given; nothing else is used.
+class ChooserDesktop : public SOUI::IDesktopServices {
+public:
+    explicit ChooserDesktop(std::wstring folder) : m_folder(std::move(folder)) {}
+    std::optional<std::vector<std::wstring>> ChooseFiles(HWND, const std::wstring&,
+                                                         const std::vector<SOUI::FileFilter>&, bool) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::vector<std::wstring>> ChooseFolders(HWND, const std::wstring&, const std::wstring&,
+                                                           bool) override
+    {
+        return std::vector<std::wstring>{m_folder};
+    }
+    bool SetClipboardText(const std::wstring&) override { return false; }
+    std::optional<std::wstring> GetClipboardText() override { return std::nullopt; }
+    bool OpenInDesktop(const std::wstring&) override { return false; }
+
+private:
+    std::wstring m_folder;
+};
 
 // A file: URI list of the paths, as a file manager drops them.
 std::string UriList(const std::vector<std::string>& paths)
@@ -116,16 +152,20 @@ private:
     void Drop()
     {
         SOUI::SHostWnd* main = HostOf(m_ctrl.GetMainHwnd());
-        SOUI::SWindow* area = main != nullptr ? main->FindChildByName(R::name::btn_Drop_add_file) : nullptr;
+        const wchar_t* name = m_settings.by == AddBy::ChooseFolder ? R::name::btn_add_dir : R::name::btn_Drop_add_file;
+        SOUI::SWindow* area = main != nullptr ? main->FindChildByName(name) : nullptr;
         if (area == nullptr) {
-            std::fprintf(stderr, "app_stall: the start page has no drop area\n");
+            std::fprintf(stderr, "app_stall: the start page has no drop area or folder button\n");
             DestroyWindow(m_ctrl.GetMainHwnd());
             return;
         }
         main->UpdateWindow();
         m_gaps.Enter(GapMeter::Add);
-        SOUI::HeadlessBackend().InjectDrop(main->m_hWnd, UriList(m_settings.files),
-                                           area->GetWindowRect().CenterPoint());
+        if (m_settings.by == AddBy::ChooseFolder)
+            area->FireCommand();
+        else
+            SOUI::HeadlessBackend().InjectDrop(main->m_hWnd, UriList(m_settings.files),
+                                               area->GetWindowRect().CenterPoint());
     }
 
     void Watch()
@@ -133,7 +173,7 @@ private:
         const bool dialogs = !CMgrModalStack::GetInstance()->IsEmpty();
         switch (m_phase) {
         case Phase::Adding:
-            if (!dialogs && m_ctrl.ImgModule().GetCount() == static_cast<std::int64_t>(m_settings.files.size())) {
+            if (!dialogs && m_ctrl.ImgModule().GetCount() == static_cast<std::int64_t>(m_settings.wanted)) {
                 m_gaps.Leave(GapMeter::None);
                 m_phase = Phase::Added;
             }
@@ -200,14 +240,30 @@ int main(int argc, char** argv)
 {
     Settings settings;
     for (int i = 1; i < argc; ++i) {
-        if (!settings.Take(argc, argv, i)) {
+        if (!std::strcmp(argv[i], "--by") && i + 1 < argc) {
+            const std::string by = argv[++i];
+            settings.by = by == "drop-folder"     ? AddBy::DropFolder
+                          : by == "choose-folder" ? AddBy::ChooseFolder
+                                                  : AddBy::Files;
+            if (settings.by == AddBy::Files && by != "files") {
+                std::fprintf(stderr, "app_stall: unknown way to add: %s\n", by.c_str());
+                return 2;
+            }
+        } else if (!settings.Take(argc, argv, i)) {
             std::fprintf(stderr, "app_stall: unknown option %s\n", argv[i]);
             return 2;
         }
     }
-    if (!settings.Usable()) {
-        std::fprintf(stderr, "usage: app_stall --workers W --out DIR file...\n");
+    const bool byFolder = settings.by != AddBy::Files;
+    if (!settings.Usable() || (byFolder && settings.files.size() != 1)) {
+        std::fprintf(stderr, "usage: app_stall --workers W --out DIR [--by files|drop-folder|choose-folder] path...\n");
         return 2;
+    }
+    settings.wanted = settings.files.size();
+    if (byFolder) {
+        settings.wanted = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(settings.files.front()))
+            settings.wanted += entry.is_regular_file() ? 1 : 0;
     }
     PrepareBenchFolder(settings.out);
 
@@ -216,7 +272,10 @@ int main(int argc, char** argv)
     SOUI::CKitEngineUi engineUi;
     SetEngineUi(&engineUi);
     InstallAppShell();
-    const std::size_t wanted = settings.files.size();
+    const std::size_t wanted = settings.wanted;
+    ChooserDesktop desktop(Utf8ToUnicode(settings.files.front()));
+    if (settings.by == AddBy::ChooseFolder)
+        SOUI::SetDesktopServices(&desktop);
     int code = 1;
     {
         CBLLMain ctrl;
@@ -232,6 +291,7 @@ int main(int argc, char** argv)
                     driver.LongestMs(GapMeter::Queue));
         code = rows.Size() == wanted && converted == static_cast<int>(wanted) ? 0 : 1;
     }
+    SOUI::SetDesktopServices(nullptr);
     SetEngineUi(nullptr);
     ReleaseGlobalResources();
     OnOverMagick();

@@ -152,8 +152,11 @@ public:
             }
             return 0;
         case WM_MAIN_THREAD_TASK:
-            // The only record the controller posts here is its import.
             CMainThreadDispatcher::GetInstance().OnMessage(hwnd, msg, wParam, lParam);
+            return 0;
+        case WM_IMG_IMPORT_FILES:
+            // As the pages answer it.
+            m_ctrl->ImportFiles();
             m_importEnd = Clock::now();
             if (m_settings.stall && !m_settings.importOnly)
                 SetTimer(hwnd, TIMER_BENCH_BATCH, 200, nullptr);
@@ -169,9 +172,13 @@ public:
                 StartBatch();
             }
             return 0;
-        case WM_IMG_CONVERT_RESULT:
+        case WM_IMG_CONVERT_RESULT: {
+            const std::unique_ptr<CImgTaskResult> result = TakeTaskResult(wParam);
+            m_ctrl->OnConvertResult(result.get());
+            return 0;
+        }
         case WM_TASK_ALL_DONE:
-            m_ctrl->OnNotifyMessage(msg, wParam);
+            m_ctrl->OnBatchEnd();
             return 0;
         case WM_DESTROY:
             if (hwnd == m_hwnd)

@@ -78,9 +78,15 @@ CSize GetTextExtent(SWindow* wnd, const std::wstring& text)
 {
     if (wnd == nullptr || text.empty())
         return CSize();
-    ScratchTarget scratch(*wnd);
+    return GetTextExtent(std::make_unique<ScratchTarget>(*wnd), wnd, text);
+}
+
+CSize GetTextExtent(std::unique_ptr<ScratchTarget> target, SWindow* wnd, const std::wstring& text)
+{
+    if (target == nullptr || wnd == nullptr || text.empty())
+        return CSize();
     CRect r(0, 0, 10000, 10000);
-    scratch.rt.DrawText(text, r, (wnd->GetTextAlign() & ~0xFu) | DT_CALCRECT);
+    target->rt.DrawText(text, r, (wnd->GetTextAlign() & ~0xFu) | DT_CALCRECT);
     return CSize(r.right, r.bottom);
 }
 

@@ -3,6 +3,7 @@
 // control's width. A text fits when its width does not exceed the width
 // available.
 
+#include <memory>
 #include <string>
 
 #include "soui/controls/edit.h"
@@ -26,6 +27,9 @@ std::wstring FitTextMiddle(const std::wstring& text, int width, const TextMeasur
 // The size of the text drawn in the control's font and alignment (without its
 // horizontal and vertical placement bits); 0, 0 for an empty text or no control.
 CSize GetTextExtent(SWindow* wnd, const std::wstring& text);
+// The second form: the size on the caller's target as it is set up (its
+// font), in the control's alignment; the target is released afterwards.
+CSize GetTextExtent(std::unique_ptr<ScratchTarget> target, SWindow* wnd, const std::wstring& text);
 
 // The same rules for a control: FitTextEnd over its client width,
 // the other two over its client width less its padding.

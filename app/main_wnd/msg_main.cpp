@@ -69,13 +69,9 @@ bool SMsgMain::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         OnSize(wParam);
         break;
     default:
-        // The window is the engine's notify window: the conversions' results
-        // and the pools' ends go straight to the controller.
-        if (CBLLMain::IsNotifyMessage(msg)) {
-            CBLLMain::GetInstance()->OnNotifyMessage(msg, wParam);
-            result = 0;
-            return true;
-        }
+        // Everything else from WM_USER up (the imports, the refresh, the
+        // conversions' results and the pools' ends) is relayed by the window
+        // base to the title bar, the bottom bar and the current page.
         break;
     }
     return SUiMain::ProcessWindowMessage(hwnd, msg, wParam, lParam, result);

@@ -1,7 +1,7 @@
 #pragma once
 // SMsgMain: the main window's messages and events. It takes file drops for
-// its pages, drives the pages' refresh timer, hands the engine's conversion
-// results and pool ends to the controller, counts the requests to show the
+// its pages, drives the pages' refresh timer, relays the engine's messages
+// to its parts (the current page answers them), counts the requests to show the
 // "please wait" overlay, runs the preferences and decides how the program
 // closes: after a question, at once when idle, or once a running batch has
 // stopped.

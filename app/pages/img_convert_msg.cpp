@@ -4,6 +4,7 @@
 
 #include "adapters/row_tooltip.h"
 #include "controller/bll_main.h"
+#include "job/task_result.h"
 #include "pages/drop_target.h"
 #include "params/img_param.h"
 #include "res/names.h"
@@ -11,6 +12,7 @@
 #include "soui/controls/basic_controls.h"
 #include "soui/controls/slider.h"
 #include "tables/format_table.h"
+#include "task/task_pool.h"
 #include "uikit/combo_search.h"
 #include "uikit/ctrl_edit_ex.h"
 #include "uikit/mclistview_ex.h"
@@ -223,19 +225,41 @@ bool CImgConvertMsg::RefusedWhileBusy()
     return true;
 }
 
-void CImgConvertMsg::OnPartTimer(UINT_PTR id)
+LRESULT CImgConvertMsg::OnPartMessage(UINT msg, WPARAM wParam, LPARAM)
 {
-    // The only redraw of the rows' progress and the overall bar in a batch.
-    if (id == TIMER_IMG_REFRESH) {
+    switch (msg) {
+    case WM_IMG_REFRESH_PROGRESS:
+        // The only redraw of the rows' progress and the overall bar in a batch.
         Ctrl().NotifyListChanged();
         UpdateProgress();
+        break;
+    case WM_IMG_CONVERT_RESULT: {
+        // The worker waits in its send until this returns; the result is
+        // taken from its hand-over slot and deleted here.
+        const std::unique_ptr<CImgTaskResult> result = TakeTaskResult(wParam);
+        Ctrl().OnConvertResult(result.get());
+        break;
     }
+    case WM_IMG_IMPORT_FILES:
+        ImportFiles();
+        break;
+    case WM_TASK_ALL_DONE:
+        Ctrl().OnBatchEnd();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CImgConvertMsg::OnPartTimer(UINT_PTR id)
+{
+    // The refresh goes out through the main window, which relays it back to
+    // the current page: only this page acts on it.
+    if (id == TIMER_IMG_REFRESH && m_hWnd != nullptr)
+        SendMessageW(m_hWnd, WM_IMG_REFRESH_PROGRESS, 0, 0);
     // Other parts of the window may want the timer too.
     SOUI::ISCtrlPartHandler::OnPartTimer(id);
 }
 
-int CImgConvertMsg::OnDropFiles(const std::vector<std::wstring>& paths)
-{
-    // Refused while converting (the controller shows its own tip).
-    return Ctrl().AddDropFiles(paths) ? 1 : 0;
-}
+int CImgConvertMsg::OnDropFiles(const std::vector<std::wstring>& paths) { return DropFiles(paths); }

@@ -19,11 +19,14 @@ public:
 
     void OnPartInit() override;
     void OnPartCommand(UINT, UINT, HWND) override {}
-    LRESULT OnPartMessage(UINT, WPARAM, LPARAM) override { return 0; }
+    // The refresh, a conversion's result, the import and a pool's end; every
+    // message is left unhandled (0) for the window's own handling.
+    LRESULT OnPartMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnPartCopyData(HWND, COPYDATASTRUCT*) override {}
     void OnPartTimer(UINT_PTR id) override;
 
-    // Files and folders dropped on the list: 1 when every one was taken.
+    // Files and folders dropped on the list: 1 when every one was taken, and
+    // 1 after the busy tip while a conversion runs.
     int OnDropFiles(const std::vector<std::wstring>& paths) override;
 
     bool IsInitialised() const { return m_initialised; }

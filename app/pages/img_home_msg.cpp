@@ -2,6 +2,7 @@
 
 #include "controller/bll_main.h"
 #include "pages/drop_target.h"
+#include "shell/shell_messages.h"
 #include "soui/events.h"
 
 namespace {
@@ -34,8 +35,11 @@ void CImgHomeMsg::OnPartInit()
     m_initialised = true;
 }
 
-int CImgHomeMsg::OnDropFiles(const std::vector<std::wstring>& paths)
+LRESULT CImgHomeMsg::OnPartMessage(UINT msg, WPARAM, LPARAM)
 {
-    // Refused while converting (the controller shows its own tip).
-    return CBLLMain::GetInstance()->AddDropFiles(paths) ? 1 : 0;
+    if (msg == WM_IMG_IMPORT_FILES)
+        ImportFiles();
+    return 0;
 }
+
+int CImgHomeMsg::OnDropFiles(const std::vector<std::wstring>& paths) { return DropFiles(paths); }

@@ -13,11 +13,12 @@ public:
     // One-time set-up on the first activation; later calls do nothing.
     void OnPartInit() override;
     void OnPartCommand(UINT, UINT, HWND) override {}
-    LRESULT OnPartMessage(UINT, WPARAM, LPARAM) override { return 0; }
+    // WM_IMG_IMPORT_FILES: the import; every message is left unhandled (0).
+    LRESULT OnPartMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnPartCopyData(HWND, COPYDATASTRUCT*) override {}
 
-    // 1 when every dropped file was taken; nothing is taken while a
-    // conversion runs.
+    // 1 when every dropped file was taken, and 1 after the busy tip while a
+    // conversion runs (nothing is taken then).
     int OnDropFiles(const std::vector<std::wstring>& paths) override;
 
     bool IsInitialised() const { return m_initialised; }

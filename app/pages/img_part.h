@@ -3,6 +3,9 @@
 // (IImgPart) on top of the part handler of the page's part window. Pages
 // run on the UI thread only.
 
+#include <string>
+#include <vector>
+
 #include "shell/img_part.h"
 #include "uikit/ctrl_part.h"
 #include "uikit/dlg_base_wnd.h"
@@ -23,6 +26,13 @@ public:
     SOUI::SDlgBaseWnd* GetMainWnd() const { return m_main; }
 
 protected:
+    // Both pages answer WM_IMG_IMPORT_FILES alike: the pending paths are
+    // imported, the page that suits the list is shown and the list redrawn.
+    static void ImportFiles();
+    // Both pages take drops alike: refused with the busy tip while a
+    // conversion runs (1), else the image module's answer.
+    static int DropFiles(const std::vector<std::wstring>& paths);
+
     SOUI::SDlgBaseWnd* m_main;
     SOUI::SCtrlPart* m_partWnd;
     HWND m_hWnd;

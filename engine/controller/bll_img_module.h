@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "controller/batch_figures.h"
+#include "controller/folder_walk.h"
 #include "controller/img_task_mgr.h"
 #include "dispatch/mgr_main_thread_task.h"
 #include "shell/error_list.h"
@@ -101,11 +102,21 @@ public:
     // was accepted with nothing chosen.
     bool BrowseFolders(std::vector<std::wstring>& out);
     void ScanFolder(const std::wstring& folder, AddCounts& counts);
-    // The dropped paths, full length; true when none was rejected.
+    // The dropped paths, full length, up to the first empty one: files and
+    // folders are told apart and the folders walked off the UI thread; the
+    // files found are added in drop order and WM_IMG_IMPORT_FILES follows.
+    // True: what is rejected is reported by the import's error dialog.
     bool AddDropFiles(const std::vector<std::wstring>& paths);
+    // Walks `paths` off the UI thread (folders to any depth, files as they
+    // are), adds every file found, in order, on the UI thread, then calls
+    // `done` with the counts.
+    void WalkAndAdd(std::vector<std::wstring> paths, std::function<void(const AddCounts&)> done);
+    CFolderWalks& Walks() { return m_walks; }
     bool AddFiles();
     std::int32_t AddFolders();
     void ImportPending();
+    // An import's dialog runs: files found by a walk wait for its end.
+    bool IsImporting() const { return m_importing; }
     std::int32_t ChooseOutDir();
     // The "All Support" pattern and the four other file types.
     std::vector<std::pair<std::wstring, std::wstring>> GetFileTypes() const;
@@ -113,10 +124,9 @@ public:
     const std::vector<std::wstring>& GetPending() const { return m_pending; }
     const std::map<std::wstring, std::wstring>& GetExtensionMap() const { return m_extensions; }
 
-    // Has the import handler run from the UI thread's loop (the import of
-    // the pending paths when no handler is set).
+    // Posts WM_IMG_IMPORT_FILES to the notify window; its current page
+    // answers with the import.
     void PostImport();
-    void SetImportHandler(std::function<void()> handler) { m_importHandler = std::move(handler); }
 
 private:
     bool QueueRow(const std::shared_ptr<CIImage>& row);
@@ -129,7 +139,6 @@ private:
     std::shared_ptr<CIAdapterData> m_list;
     std::vector<std::wstring> m_pending;
     CBatchFigures m_figures;
-    std::function<void()> m_importHandler;
     // Posts the import to the UI thread; what it still holds is dropped
     // unrun with the module.
     CMgrMainThreadTask m_mainTasks;
@@ -137,4 +146,7 @@ private:
     std::vector<std::shared_ptr<CIImage>> m_queueRest;
     std::size_t m_queueNext = 0;
     CImgParam* m_param = nullptr;
+    bool m_importing = false;
+    // Last: its threads end and its records go before anything they use.
+    CFolderWalks m_walks;
 };

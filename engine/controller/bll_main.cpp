@@ -62,7 +62,11 @@ CBLLMain::CBLLMain()
     if (!moduleDir.empty() && !PathExists(moduleDir))
         EnsureFolderPath(moduleDir);
     m_module.Init();
-    m_module.SetImportHandler([this] { ImportFiles(); });
+    // Files found by a folder walk wait while conversions run, as an add
+    // would be refused then, and while an import runs; the batch's end and
+    // the import's end let them in.
+    m_module.Walks().SetGate(
+        [this] { return !Has(BLL_FLAG_ITEMS_QUEUED) && !Has(BLL_FLAG_BATCH_RUNNING) && !m_module.IsImporting(); });
 
     const std::wstring configPath = CBLLImgModule::GetConfigPath();
     if (!configPath.empty()) {

@@ -66,11 +66,6 @@ public:
     void ProcessItem(const std::shared_ptr<CIImage>& row, std::int32_t state);
     std::int32_t OnConvertResult(const CImgTaskResult* result);
     std::int32_t OnBatchEnd();
-    // What the pools and their tasks send the notify window: a conversion's
-    // result (taken from its hand-over slot) and a pool's end. True when
-    // `msg` was one of them.
-    static bool IsNotifyMessage(UINT msg);
-    bool OnNotifyMessage(UINT msg, WPARAM wParam);
 
     // ---- adding files
     std::int32_t AddFiles();

@@ -11,6 +11,20 @@ std::int32_t CBLLMain::AddFiles()
     return m_module.AddFiles() ? 1 : 0;
 }
 
+namespace {
+
+void ShowEmptyFolderTip(HWND owner)
+{
+    TipRequest tip;
+    tip.owner = owner;
+    tip.title = TrText(L"提示");
+    tip.lines = {TrText(L"无法导入空文件夹，请检查文件夹内容")};
+    tip.ok = TrText(L"确定");
+    EngineUi().ShowTip(tip);
+}
+
+} // namespace
+
 std::int32_t CBLLMain::AddFolder()
 {
     if (CheckBusy())
@@ -18,20 +32,17 @@ std::int32_t CBLLMain::AddFolder()
     std::vector<std::wstring> folders;
     if (!m_module.BrowseFolders(folders))
         return 1; // cancelled: nothing to say
-    AddCounts counts;
-    for (const auto& folder : folders)
-        m_module.ScanFolder(folder, counts);
-    if (!folders.empty()) {
-        m_module.PostImport();
-        if (counts.Total() > 0)
-            return 1;
+    if (folders.empty()) {
+        ShowEmptyFolderTip(GetMainHwnd());
+        return 1;
     }
-    TipRequest tip;
-    tip.owner = GetMainHwnd();
-    tip.title = TrText(L"提示");
-    tip.lines = {TrText(L"无法导入空文件夹，请检查文件夹内容")};
-    tip.ok = TrText(L"确定");
-    EngineUi().ShowTip(tip);
+    // The folders are walked off the UI thread; the import and, when they
+    // held no file at all, the tip follow once every file found is added.
+    m_module.WalkAndAdd(std::move(folders), [this](const AddCounts& counts) {
+        m_module.PostImport();
+        if (counts.Total() == 0)
+            ShowEmptyFolderTip(GetMainHwnd());
+    });
     return 1;
 }
 

@@ -124,24 +124,6 @@ std::int32_t CBLLMain::OnConvertResult(const CImgTaskResult* result)
     return 1;
 }
 
-bool CBLLMain::IsNotifyMessage(UINT msg) { return msg == WM_IMG_CONVERT_RESULT || msg == WM_TASK_ALL_DONE; }
-
-bool CBLLMain::OnNotifyMessage(UINT msg, WPARAM wParam)
-{
-    if (msg == WM_IMG_CONVERT_RESULT) {
-        // The worker waits in its send until this returns; the record is
-        // ours once taken and goes when this ends.
-        const std::unique_ptr<CImgTaskResult> result = TakeTaskResult(wParam);
-        OnConvertResult(result.get());
-        return true;
-    }
-    if (msg == WM_TASK_ALL_DONE) {
-        OnBatchEnd();
-        return true;
-    }
-    return false;
-}
-
 std::int32_t CBLLMain::OnBatchEnd()
 {
     const HWND main = GetMainHwnd();
@@ -189,6 +171,8 @@ std::int32_t CBLLMain::OnBatchEnd()
     // The imaging library stays started for the next batch; only its
     // temporary files go.
     ClearTempFiles();
+    // Files a folder walk found during the batch come in now.
+    m_module.Walks().Resume();
     return 1;
 }
 

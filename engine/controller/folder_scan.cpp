@@ -63,7 +63,8 @@ struct Level {
 
 } // namespace
 
-void ScanFolderTree(const std::wstring& folder, const std::function<void(const std::wstring&)>& onFile)
+void ScanFolderTree(const std::wstring& folder, const std::function<void(const std::wstring&)>& onFile,
+                    const std::function<bool()>& stopped)
 {
     std::set<FolderId> visited;
     std::vector<Level> stack;
@@ -76,6 +77,8 @@ void ScanFolderTree(const std::wstring& folder, const std::function<void(const s
     };
     enter(folder);
     while (!stack.empty()) {
+        if (stopped && stopped())
+            return;
         Level& level = stack.back();
         if (level.next == level.names.size()) {
             stack.pop_back();

@@ -9,5 +9,7 @@
 #include <string>
 
 // Calls `onFile` with the full path of every entry that is not a folder.
-// A folder that cannot be read is passed over.
-void ScanFolderTree(const std::wstring& folder, const std::function<void(const std::wstring&)>& onFile);
+// A folder that cannot be read is passed over. The walk ends early once
+// `stopped` (when given) answers true.
+void ScanFolderTree(const std::wstring& folder, const std::function<void(const std::wstring&)>& onFile,
+                    const std::function<bool()>& stopped = {});

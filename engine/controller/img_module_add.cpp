@@ -140,17 +140,27 @@ void CBLLImgModule::ScanFolder(const std::wstring& folder, AddCounts& counts)
 
 bool CBLLImgModule::AddDropFiles(const std::vector<std::wstring>& paths)
 {
-    AddCounts counts;
+    std::vector<std::wstring> dropped;
     for (const auto& path : paths) {
         if (path.empty())
             break;
-        if (IsDirectory(path))
-            ScanFolder(path, counts);
-        else
-            counts.Count(AddPath(path));
+        dropped.push_back(path);
     }
-    PostImport();
-    return counts.accepted == counts.Total();
+    // Even a drop of files alone is looked at off the UI thread: each needs
+    // a file-system query, and 10,000 of them stall the window.
+    WalkAndAdd(std::move(dropped), [this](const AddCounts&) { PostImport(); });
+    return true;
+}
+
+void CBLLImgModule::WalkAndAdd(std::vector<std::wstring> paths, std::function<void(const AddCounts&)> done)
+{
+    auto counts = std::make_shared<AddCounts>();
+    m_walks.Start(
+        std::move(paths), [this, counts](const std::wstring& file) { counts->Count(AddPath(file)); },
+        [counts, done = std::move(done)] {
+            if (done)
+                done(*counts);
+        });
 }
 
 bool CBLLImgModule::AddFiles()
@@ -179,18 +189,7 @@ std::int32_t CBLLImgModule::AddFolders()
     return counts.Total();
 }
 
-void CBLLImgModule::PostImport()
-{
-    m_mainTasks.Post(
-        [this](UINT&, WPARAM&, LPARAM&) -> LRESULT {
-            if (m_importHandler)
-                m_importHandler();
-            else
-                ImportPending();
-            return 0;
-        },
-        0, 0, 0, false);
-}
+void CBLLImgModule::PostImport() { PostMessageW(m_notifyWnd, WM_IMG_IMPORT_FILES, 0, 0); }
 
 void CBLLImgModule::ImportPending()
 {
@@ -205,7 +204,11 @@ void CBLLImgModule::ImportPending()
     paths.swap(m_pending);
     auto bridge = std::make_unique<CIBLLAnalyBridge>(paths);
     CAnalyWatch watch(*bridge);
+    // A walk that ends inside the dialog's loop waits: its import would run
+    // inside this one and list its files before these.
+    m_importing = true;
     AppShell().ShowAnalyProgressDialog(EngineUi().GetTopWindow(), watch);
+    m_importing = false;
     watch.Finish();
     for (const auto& record : bridge->m_results)
         m_list->items.Insert(record->m_sourcePath, record);
@@ -216,6 +219,7 @@ void CBLLImgModule::ImportPending()
     bridge.reset(); // joins the analysis thread while the watch still lives
     m_errors->m_mode = ERROR_MODE_IMPORT;
     ShowErrorDialog();
+    m_walks.Resume();
 }
 
 std::int32_t CBLLImgModule::ChooseOutDir()

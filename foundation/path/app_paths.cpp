@@ -9,6 +9,7 @@
 #include "path/file_system.h"
 #include "path/file_tests.h"
 #include "path/path_separator.h"
+#include "path/path_text.h"
 #include "sys/special_folder.h"
 #include "text/convert.h"
 #include "text/format.h"
@@ -56,8 +57,17 @@ bool IsOwnDataFolder(const std::wstring& folder)
 
 std::wstring GetAppDataDir()
 {
-    const std::wstring dir = win::ProgramDataFolder();
-    return dir.empty() || !IsOwnDataFolder(dir) ? std::wstring() : dir + kPathSeparator;
+    // The program's folder inside the common application-data folder (the
+    // user's own: a folder every user could write is no place for settings).
+    const std::wstring common = CSysSpecialFolder::GetFolderPath(CSIDL_COMMON_APPDATA);
+    const std::wstring name = win::ProgramDataFolderName();
+    if (common.empty() || name.empty())
+        return {};
+    std::wstring dir = common + name;
+    if (!IsOwnDataFolder(dir))
+        return {};
+    AddBackslash(dir);
+    return dir;
 }
 
 std::wstring GetModuleImageDir()

@@ -20,6 +20,8 @@ DWORD GetDriveStringsAsUser(DWORD length, wchar_t* buffer)
     return ERROR_SUCCESS;
 }
 
+DWORD GetDriveStringsAsUser(int, wchar_t (&buffer)[MAX_PATH]) { return GetDriveStringsAsUser(MAX_PATH, buffer); }
+
 void GetDrivesByType(DriveListByType& list)
 {
     for (const auto& drive : win::ListDrives()) {

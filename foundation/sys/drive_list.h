@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "win/special_folders.h"
 #include "win/types.h"
 
 // Drive type -> roots in the system's order; key -1 holds every drive.
@@ -25,6 +26,9 @@ private:
 // (ERROR_INSUFFICIENT_BUFFER when the list does not fit). Listing "as the
 // user" is plain listing here: there are no elevated tokens.
 DWORD GetDriveStringsAsUser(DWORD length, wchar_t* buffer);
+// The second form: the buffer is always MAX_PATH (260) characters, whatever
+// length is passed.
+DWORD GetDriveStringsAsUser(int ignoredLength, wchar_t (&buffer)[MAX_PATH]);
 void GetDrivesByType(DriveListByType& list);
 // Free bytes of the file system holding an absolute path, as the user may
 // use them (blocks reserved for root do not count); 0 for a relative path

@@ -5,6 +5,7 @@
 
 #include "bottom/js_string_literal.h"
 #include "shell/part_copy_data.h"
+#include "sys/special_folder.h"
 #include "text/format.h"
 #include "web/wke_args.h"
 #include "web/wke_engine.h"
@@ -86,11 +87,8 @@ void CBLLAdvertiseUI::OnAdStatus(const wchar_t* status)
     CPartCopyData payload;
     payload.type = COPYDATA_AD_STATUS;
     payload.script = units.c_str();
-    COPYDATASTRUCT copyData;
-    copyData.dwData = 0;
-    copyData.cbData = sizeof(payload);
-    copyData.lpData = &payload;
-    SendMessageW(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copyData));
+    static_assert(sizeof(payload) == kPartCopyDataSize);
+    SendCopyData(&payload, target);
 
     --m_sending;
     if (const DWORD waiting = m_waitingThread.load())

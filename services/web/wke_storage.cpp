@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include "path/folder_tree.h"
-#include "path/program_folders.h"
+#include "path/path_text.h"
+#include "sys/special_folder.h"
+#include "win/special_folders.h"
 #include "win/utf8.h"
 
 namespace {
@@ -25,8 +27,16 @@ void PrepareFile(const std::wstring& path)
 
 std::wstring WkeStorageDir()
 {
-    const std::wstring data = GetLocalAppDataDir();
-    return data.empty() ? data : data + L"BVHEICConverter/";
+    // The program-data folder, as the common application-data folder gives it.
+    std::wstring dir = CSysSpecialFolder::GetFolderPath(CSIDL_COMMON_APPDATA);
+    if (dir.empty())
+        return dir;
+    AddBackslash(dir);
+    NormalizePathSlashes(dir);
+    dir += win::ProgramDataFolderName();
+    AddBackslash(dir);
+    NormalizePathSlashes(dir);
+    return dir;
 }
 
 std::wstring WkeCookieJarPath()

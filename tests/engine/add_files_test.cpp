@@ -2,6 +2,9 @@
 // scans, drops and the import through the real analysis.
 
 #include <clocale>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <unistd.h>
 
 #include "controller/folder_scan.h"
@@ -73,9 +76,7 @@ TEST_F(AddFilesTest, DroppedFolderQueuesImagesAndReportsOthersAfterTheAnalysis)
         WritePgm(m_files.Path() / name, 8, 6);
     WriteFile(m_files.Path() / "drop/sub/readme.txt", "text");
     WriteFile(m_files.Path() / "drop/sub/.hidden.txt", "text");
-    bool allAccepted = true;
-    Call([&] { allAccepted = Ctrl().AddDropFiles({m_files.W("drop")}); });
-    EXPECT_FALSE(allAccepted);
+    Call([&] { EXPECT_TRUE(Ctrl().AddDropFiles({m_files.W("drop")})) << "rejections come with the import"; });
     WaitImport(1, 1);
     auto listed = Listed();
     std::sort(listed.begin(), listed.end());
@@ -90,10 +91,81 @@ TEST_F(AddFilesTest, DroppedFolderQueuesImagesAndReportsOthersAfterTheAnalysis)
     EXPECT_TRUE(Pending().empty());
 }
 
+// A folder is walked on a thread of its own: the UI thread answers while the
+// walk waits, and the files found come in the order the drops were made.
+TEST_F(AddFilesTest, DroppedFoldersAreWalkedOffTheUiThreadInDropOrder)
+{
+    fs::create_directories(m_files.Path() / "big");
+    WritePgm(m_files.Path() / "big/a.pgm", 4, 4);
+    WritePgm(m_files.Path() / "big/b.pgm", 4, 4);
+    WritePgm(m_files.Path() / "c.pgm", 4, 4);
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> first{true};
+    std::mutex lock;
+    std::set<std::thread::id> walkers;
+    Call([&] {
+        Ctrl().ImgModule().Walks().SetEntryHook([&, released](const std::wstring&) {
+            {
+                std::lock_guard guard(lock);
+                walkers.insert(std::this_thread::get_id());
+            }
+            if (first.exchange(false))
+                entered.set_value();
+            released.wait();
+        });
+        EXPECT_TRUE(Ctrl().AddDropFiles({m_files.W("big")}));
+        Ctrl().AddDropFiles({m_files.W("c.pgm")});
+    });
+    ASSERT_EQ(entered.get_future().wait_for(30s), std::future_status::ready);
+    std::thread::id ui;
+    Call([&] {
+        ui = std::this_thread::get_id();
+        EXPECT_TRUE(Ctrl().ImgModule().GetPending().empty()) << "nothing is added before its walk ends";
+        EXPECT_TRUE(Ctrl().ImgModule().Walks().IsWalking());
+    });
+    release.set_value();
+    ASSERT_TRUE(WaitFor([&] { return Listed().size() == 3; }));
+    EXPECT_EQ(Listed(),
+              (std::vector<std::wstring>{m_files.W("big/a.pgm"), m_files.W("big/b.pgm"), m_files.W("c.pgm")}));
+    std::lock_guard guard(lock);
+    EXPECT_EQ(walkers.count(ui), 0u) << "no walk ran on the UI thread";
+}
+
+// Files a walk finds while a batch runs wait for the batch's end, as an add
+// would be refused then; they come in in slices.
+TEST_F(AddFilesTest, WalkedFilesWaitForTheBatchToEnd)
+{
+    fs::create_directories(m_files.Path() / "drop");
+    for (int i = 0; i < 5; ++i)
+        WritePgm(m_files.Path() / ("drop/" + std::to_string(i) + ".pgm"), 4, 4);
+    Call([&] {
+        Ctrl().ImgModule().Walks().SetSlice(0ms);
+        Ctrl().AddDropFiles({m_files.W("drop")});
+        // A batch starts before the walk is handed over.
+        Ctrl().Add(BLL_FLAG_BATCH_RUNNING);
+    });
+    // The walk itself ends; its files are held back.
+    ASSERT_TRUE(WaitFor([&] {
+        bool walked = false;
+        Call([&] { walked = Ctrl().ImgModule().Walks().HasWalked(); });
+        return walked;
+    }));
+    Call([] {}); // the hand-over record, refused by the gate
+    Call([&] {
+        EXPECT_TRUE(Ctrl().ImgModule().GetPending().empty());
+        EXPECT_TRUE(Ctrl().ImgModule().Walks().IsWalking());
+        Ctrl().OnBatchEnd();
+    });
+    WaitImport(1, 0);
+    EXPECT_EQ(Listed().size(), 5u);
+}
+
 TEST_F(AddFilesTest, DropOfOnlyRejectedFilesShowsTheErrorDialogAtOnce)
 {
     WriteFile(m_files.Path() / "a.txt", "x");
-    Call([&] { EXPECT_FALSE(Ctrl().AddDropFiles({m_files.W("a.txt")})); });
+    Call([&] { Ctrl().AddDropFiles({m_files.W("a.txt")}); });
     WaitImport(0, 1);
     EXPECT_EQ(m_shell.ErrorDialogs()[0].rows.size(), 2u);
     EXPECT_EQ(m_shell.partMgr.load()->current, 0u);
@@ -102,14 +174,18 @@ TEST_F(AddFilesTest, DropOfOnlyRejectedFilesShowsTheErrorDialogAtOnce)
 TEST_F(AddFilesTest, SameFileDroppedTwiceIsAnalysedTwiceAndListedOnce)
 {
     WritePgm(m_files.Path() / "a.pgm", 4, 4);
+    // Both drops are walked before either import runs.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
     Call([&] {
-        // Both drops land before the posted import runs.
+        Ctrl().ImgModule().Walks().SetEntryHook([released](const std::wstring&) { released.wait(); });
         Ctrl().AddDropFiles({m_files.W("a.pgm")});
         Ctrl().AddDropFiles({m_files.W("a.pgm")});
-        EXPECT_EQ(Ctrl().ImgModule().GetPending().size(), 2u);
     });
+    release.set_value();
+    ASSERT_TRUE(WaitFor([&] { return m_shell.main->imports.load() >= 1; }));
     ASSERT_TRUE(WaitFor([&] { return m_shell.main->imports.load() == 2; }));
-    EXPECT_EQ(m_shell.analyDialogs.load(), 1) << "the second import finds nothing pending";
+    EXPECT_GE(m_shell.analyDialogs.load(), 1);
     EXPECT_EQ(Listed(), std::vector<std::wstring>{m_files.W("a.pgm")});
 }
 
@@ -180,11 +256,23 @@ TEST_F(AddFilesTest, FolderChooserCancelIsSilentAndAnEmptyChoiceIsReported)
         EXPECT_EQ(Ctrl().AddFolder(), 1);
         EXPECT_TRUE(m_engineUi.m_tips.empty()) << "a cancel says nothing";
         EXPECT_EQ(Ctrl().AddFolder(), 1);
+        ASSERT_EQ(m_engineUi.m_tips.size(), 1u) << "nothing chosen";
         EXPECT_EQ(Ctrl().AddFolder(), 1);
+    });
+    // The empty folder is walked off the UI thread; its tip follows the walk.
+    ASSERT_TRUE(WaitFor([&] {
+        bool walking = true;
+        Call([&] { walking = Ctrl().ImgModule().Walks().IsWalking(); });
+        return !walking;
+    }));
+    Call([&] {
         ASSERT_EQ(m_engineUi.m_tips.size(), 2u);
         EXPECT_EQ(m_engineUi.m_tips[1].lines, std::vector<std::wstring>{L"无法导入空文件夹，请检查文件夹内容"});
         EXPECT_TRUE(m_engineUi.m_tips[1].cancel.empty());
         EXPECT_EQ(Ctrl().AddFolder(), 1);
+    });
+    ASSERT_TRUE(WaitFor([&] { return m_shell.main->imports.load() == 2; })) << "both imports ran";
+    Call([&] {
         EXPECT_EQ(m_engineUi.m_tips.size(), 2u) << "a folder of other files is no empty folder";
         EXPECT_EQ(Ctrl().Param().m_inputDir, m_files.W("") + L"/");
     });

@@ -110,9 +110,9 @@ struct FakePartMgr : IImgPartMgr {
     CImgParam* param = nullptr;
 };
 
-// The main window: counts the overlay, hands the engine's messages and the
-// UI-thread records to the controller as the real window does, asks once
-// before closing and then carries out the controller's close path.
+// The main window: counts the overlay, answers the engine's messages as the
+// real window's current page does, asks once before closing and then carries
+// out the controller's close path.
 class FakeMainWnd : public IMainWnd {
 public:
     explicit FakeMainWnd(CBLLMain*& controller) : m_controller(controller)
@@ -133,7 +133,7 @@ public:
     std::atomic<int> allDone{0};
     std::atomic<int> closeQuestions{0};
     std::atomic<int> results{0};
-    std::atomic<int> imports{0}; // UI-thread records (the imports) run to their end
+    std::atomic<int> imports{0}; // WM_IMG_IMPORT_FILES answered to its end
     std::vector<std::pair<HWND, HWND>> tooltips;
 
 private:
@@ -174,15 +174,20 @@ private:
             return 0;
         case WM_MAIN_THREAD_TASK:
             CMainThreadDispatcher::GetInstance().OnMessage(hwnd, msg, wParam, lParam);
+            return 0;
+        case WM_IMG_IMPORT_FILES:
+            ctrl->ImportFiles();
             ++imports;
             return 0;
-        case WM_IMG_CONVERT_RESULT:
+        case WM_IMG_CONVERT_RESULT: {
             ++results;
-            ctrl->OnNotifyMessage(msg, wParam);
+            const std::unique_ptr<CImgTaskResult> result = TakeTaskResult(wParam);
+            ctrl->OnConvertResult(result.get());
             return 0;
+        }
         case WM_TASK_ALL_DONE:
             ++allDone;
-            ctrl->OnNotifyMessage(msg, wParam);
+            ctrl->OnBatchEnd();
             return 0;
         default:
             return DefWindowProcW(hwnd, msg, wParam, lParam);

@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "engine_test_support.h"
+#include "job/task_result.h"
 #include "shell/error_list.h"
 #include "shell/file_list.h"
 
@@ -93,6 +94,63 @@ TEST(FileList, SetStateChangesOnlyAListedRecord)
     list.SetState(dir.W("missing.jpg"), IMG_STATE_FAILED); // neither throws nor changes anything
     EXPECT_EQ(record->m_state.load(), IMG_STATE_DONE);
     EXPECT_EQ(list.Find(dir.W("missing.jpg")), nullptr);
+}
+
+// Every path or index outside the list is answered quietly; inside it the
+// record's own fields change.
+TEST(FileList, PathAndIndexOperationsTouchOnlyListedRecords)
+{
+    TempDir dir;
+    WriteFile(dir.Path() / "a.jpg", "a");
+    WriteFile(dir.Path() / "b.jpg", "b");
+    CIAdapterData list;
+    list.AddItem(dir.W("a.jpg"));
+    auto b = std::make_shared<CIImage>(dir.W("b.jpg"));
+    list.AddItem(dir.W("b.jpg"), b);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetItemAt(1), b);
+    EXPECT_EQ(list.GetItem(dir.W("b.jpg")), b);
+    EXPECT_EQ(list.IndexOf(dir.W("b.jpg")), 1);
+    EXPECT_EQ(list.IndexOf(dir.W("missing.jpg")), -1);
+    EXPECT_THROW(list.GetItem(dir.W("missing.jpg")), const wchar_t*);
+
+    EXPECT_TRUE(list.SetProgress(dir.W("b.jpg"), 40));
+    EXPECT_TRUE(list.SetProgressAt(0, 70));
+    EXPECT_EQ(b->m_progress->load(), 40);
+    EXPECT_EQ(list.GetItemAt(0)->m_progress->load(), 70);
+    for (std::int64_t index : {-1, 2})
+        EXPECT_FALSE(list.SetProgressAt(index, 5)) << index;
+    EXPECT_FALSE(list.SetProgress(dir.W("missing.jpg"), 5));
+    list.SetStateAt(1, IMG_STATE_FAILED);
+    list.SetStateAt(2, IMG_STATE_DONE);
+    EXPECT_EQ(b->m_state.load(), IMG_STATE_FAILED);
+    list.SetErrorText(dir.W("b.jpg"), L"damaged");
+    list.SetErrorText(dir.W("missing.jpg"), L"x");
+    EXPECT_EQ(b->m_errorText, L"damaged");
+
+    CImgTaskResult result;
+    result.m_width = 640;
+    result.m_height = 480;
+    result.m_sizeText = L"1 KB";
+    result.m_dimensionText = L"640*480";
+    list.UpdateItem(dir.W("b.jpg"), result);
+    list.UpdateItem(dir.W("missing.jpg"), result);
+    EXPECT_EQ(std::tie(b->m_width, b->m_height, b->m_sizeText, b->m_dimensionText),
+              std::make_tuple(std::int64_t{640}, std::int64_t{480}, std::wstring(L"1 KB"), std::wstring(L"640*480")));
+
+    // A new record for a listed path keeps its row.
+    list.AddItem(dir.W("a.jpg"));
+    EXPECT_EQ(list.IndexOf(dir.W("a.jpg")), 0);
+    list.RemoveAt(5);
+    list.RemoveAt(0);
+    EXPECT_EQ(list.GetItemAt(0), b) << "later rows move up";
+    list.SetCancelling(true);
+    EXPECT_TRUE(list.cancelling);
+    list.RemoveItem(dir.W("b.jpg"));
+    EXPECT_EQ(list.GetCount(), 0);
+    list.AddItem(dir.W("a.jpg"));
+    list.Clear();
+    EXPECT_EQ(list.GetCount(), 0);
 }
 
 } // namespace

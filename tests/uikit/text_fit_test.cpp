@@ -78,6 +78,25 @@ TEST_F(TextFitWindowTest, ExtentsAndFittingUseTheControlsFont)
     EXPECT_NE(FitTextEnd(&wnd, L"abcabcabc"), L"abcabcabc");
 }
 
+TEST_F(TextFitWindowTest, TheSecondExtentFormMeasuresOnTheGivenTarget)
+{
+    SWindow wnd;
+    const CSize own = GetTextExtent(&wnd, L"abc");
+    EXPECT_EQ(GetTextExtent(std::make_unique<ScratchTarget>(wnd), &wnd, L"abc"), own)
+        << "a target set up with the control's font measures as the first form";
+    auto large = std::make_unique<ScratchTarget>(wnd);
+    SFontDesc font = wnd.GetFont();
+    font.size *= 3;
+    large->rt.SelectFont(font);
+    const CSize big = GetTextExtent(std::move(large), &wnd, L"abc");
+    EXPECT_GT(big.cx, own.cx) << "the target's own font, not the control's";
+    EXPECT_GT(big.cy, own.cy);
+    EXPECT_EQ(GetTextExtent(&wnd, L"abc"), own) << "the control's font is unchanged";
+    EXPECT_EQ(GetTextExtent(std::make_unique<ScratchTarget>(wnd), &wnd, L""), CSize());
+    EXPECT_EQ(GetTextExtent(std::make_unique<ScratchTarget>(wnd), nullptr, L"abc"), CSize());
+    EXPECT_EQ(GetTextExtent(nullptr, &wnd, L"abc"), CSize());
+}
+
 TEST_F(TextFitWindowTest, SetEditTextKeepSelKeepsOrSelectsAll)
 {
     SHostWnd host(L"LAYOUT:plain");

@@ -178,6 +178,13 @@ namespace win {
 
 std::wstring ProgramDataFolder() { return FromUtf8(ProgramDataUtf8()); }
 
+std::wstring ProgramDataFolderName()
+{
+    const std::string data = ProgramDataUtf8();
+    const std::size_t slash = data.find_last_of('/');
+    return FromUtf8(slash == std::string::npos ? data : data.substr(slash + 1));
+}
+
 std::wstring SpecialFolder(int csidl) { return FromUtf8(Folder(csidl)); }
 
 } // namespace win

@@ -61,6 +61,11 @@ namespace win {
 // $XDG_DATA_HOME/BVHEICConverter. No trailing '/'.
 std::wstring ProgramDataFolder();
 
+// The name of the program's own data folder inside the common
+// application-data folder: "BVHEICConverter", or the last part of
+// BVHEIC_DATA_DIR when that is set.
+std::wstring ProgramDataFolderName();
+
 // The folder for a CSIDL number, empty when there is none.
 std::wstring SpecialFolder(int csidl);
 

@@ -246,6 +246,9 @@ protected:
         std::ofstream(source) << "x";
         auto row = std::make_shared<CIImage>(source.wstring());
         ctrl->ImgModule().GetAdapter()->items.Insert(row->m_sourcePath, row);
+        // A listed row shows the conversion page, which takes the batch's
+        // results and end.
+        ctrl->SwitchPage();
         auto task = std::make_shared<BlockingTask>();
         ctrl->ImgModule().TaskMgr().SetTaskMaker([task](const ConvertJob&) { return task; });
         EXPECT_TRUE(ctrl->ImgModule().TaskMgr().QueueConvert(row));

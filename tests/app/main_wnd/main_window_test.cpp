@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@
 #include "task/task_pool.h"
 #include "uikit/ctrl_part.h"
 #include "uikit/dlg_tip.h"
+#include "uikit/mclistview_ex.h"
 #include "uikit/window_tree_helpers.h"
+#include "win/message_loop.h"
 
 using namespace apptest;
 
@@ -35,6 +38,34 @@ public:
     void OnPartTimer(UINT_PTR id) override { timers.push_back(id); }
     std::vector<UINT_PTR> timers;
 };
+
+// Listed after the current page: writes down what the page left unhandled,
+// and runs `onMessage` on it at that moment.
+class MessageProbe : public SOUI::ISCtrlPartHandler {
+public:
+    MessageProbe(SOUI::SHostWnd* host, SOUI::SCtrlPart* part) : SOUI::ISCtrlPartHandler(host, part) {}
+    void OnPartInit() override {}
+    void OnPartCommand(UINT, UINT, HWND) override {}
+    LRESULT OnPartMessage(UINT msg, WPARAM, LPARAM) override
+    {
+        messages.push_back(msg);
+        if (onMessage)
+            onMessage(msg);
+        return 0;
+    }
+    void OnPartCopyData(HWND, COPYDATASTRUCT*) override {}
+    void OnPartTimer(UINT_PTR id) override { timers.push_back(id); }
+    std::vector<UINT> messages;
+    std::vector<UINT_PTR> timers;
+    std::function<void(UINT)> onMessage;
+};
+
+// An 8 x 8 grey picture the analysis reads.
+void WritePgm(const std::filesystem::path& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P5\n8 8\n255\n" << std::string(64, '\x80');
+}
 
 } // namespace
 
@@ -59,6 +90,46 @@ protected:
     }
 
     int questions = 0;
+
+    // The other page's part window, listed after the current page with a
+    // probe as its handler; Unprobe puts it back.
+    MessageProbe& Probe()
+    {
+        const int other = PartMgr()->GetCurIndex() == 0 ? 1 : 0;
+        m_probePart = static_cast<SOUI::SCtrlPart*>(
+            Main()->FindChildByName(other == 0 ? R::name::part_home : R::name::part_image_convert));
+        m_probeIndex = other;
+        m_probe = std::make_unique<MessageProbe>(Main(), m_probePart);
+        m_probePart->SetHandler(m_probe.get());
+        Main()->AddPart(m_probePart);
+        return *m_probe;
+    }
+    void Unprobe()
+    {
+        Main()->RemovePart(m_probePart);
+        m_probePart->SetHandler(PartMgr()->GetPage(m_probeIndex));
+        m_probe.reset();
+    }
+    // One row listed, so that the conversion page is current.
+    std::shared_ptr<CIImage> ListOneRow()
+    {
+        const std::filesystem::path source = m_dir.Path() / "a.jpg";
+        std::ofstream(source) << "x";
+        auto row = std::make_shared<CIImage>(source.wstring());
+        ctrl->ImgModule().GetAdapter()->items.Insert(row->m_sourcePath, row);
+        ctrl->SwitchPage();
+        return row;
+    }
+    // Whether WM_IMG_IMPORT_FILES waits in the window's queue.
+    bool ImportQueued()
+    {
+        MSG msg;
+        return PeekMessageW(&msg, MainHwnd(), WM_IMG_IMPORT_FILES, WM_IMG_IMPORT_FILES, PM_NOREMOVE) != FALSE;
+    }
+
+    SOUI::SCtrlPart* m_probePart = nullptr;
+    int m_probeIndex = 0;
+    std::unique_ptr<MessageProbe> m_probe;
 };
 
 TEST_F(MainWindowTest, InitialisationBuildsTheBarsTheOverlayAndTheRefreshTimer)
@@ -431,10 +502,79 @@ private:
 
 } // namespace
 
-// The window is the engine's notify window: a result reaches the controller
-// and is freed once, whichever page is current; an out-of-date one (its row
-// was queued again since) changes nothing; a pool's end finishes the batch.
-TEST_F(MainWindowTest, TheEnginesResultsAndBatchEndReachTheController)
+// An add posts WM_IMG_IMPORT_FILES to the main window; the current page
+// answers it from the loop: the import, the page that suits the list, the
+// list redrawn. First the start page, then the conversion page.
+TEST_F(MainWindowTest, AnAddPostsTheImportAndTheCurrentPageAnswersIt)
+{
+    const std::filesystem::path first = m_dir.Path() / "first.pgm";
+    const std::filesystem::path second = m_dir.Path() / "second.pgm";
+    WritePgm(first);
+    WritePgm(second);
+    auto* list = static_cast<SOUI::SMCListViewEx*>(Main()->FindChildByName(R::name::list_convert_view));
+    ASSERT_NE(list, nullptr);
+    struct Step {
+        std::filesystem::path file;
+        unsigned pageBefore;
+        std::int64_t listed;
+    };
+    for (const Step& step : {Step{first, 0, 1}, Step{second, 1, 2}}) {
+        SCOPED_TRACE(step.file.string());
+        ASSERT_EQ(PartMgr()->GetCurIndex(), static_cast<int>(step.pageBefore));
+        desktop.answers = {std::vector<std::wstring>{step.file.wstring()}};
+        EXPECT_EQ(ctrl->AddFiles(), 1);
+        EXPECT_TRUE(ImportQueued()) << "the add posts the import message";
+        EXPECT_EQ(ctrl->ImgModule().GetPending().size(), 1u) << "nothing is imported before the loop runs";
+        const int updates = shell->counted->page.updates;
+
+        backend->Pump();
+        EXPECT_FALSE(ImportQueued());
+        EXPECT_TRUE(ctrl->ImgModule().GetPending().empty());
+        EXPECT_EQ(ctrl->ImgModule().GetCount(), step.listed) << "imported";
+        EXPECT_EQ(PartMgr()->GetCurIndex(), 1) << "switched to the conversion page";
+        EXPECT_GT(shell->counted->page.updates, updates) << "the page was refreshed";
+        Main()->UpdateWindow();
+        EXPECT_EQ(list->GetVisibleRowCount(), static_cast<int>(step.listed)) << "the list shows the rows";
+    }
+    // The pages leave the message unhandled.
+    EXPECT_EQ(SendMessageW(MainHwnd(), WM_IMG_IMPORT_FILES, 0, 0), 0);
+}
+
+// The conversion page's refresh tick goes out through the main window and
+// comes back to the current page; only the conversion page acts on it.
+TEST_F(MainWindowTest, TheRefreshGoesOutThroughTheWindowAndBackToTheConversionPage)
+{
+    // The start page has no periodic work.
+    MessageProbe& idle = Probe();
+    SendMessageW(MainHwnd(), WM_TIMER, TIMER_IMG_REFRESH, 0);
+    EXPECT_TRUE(idle.messages.empty()) << "the start page sends no refresh";
+    EXPECT_EQ(idle.timers, (std::vector<UINT_PTR>{TIMER_IMG_REFRESH}));
+    Unprobe();
+
+    const std::shared_ptr<CIImage> row = ListOneRow();
+    ASSERT_EQ(PartMgr()->GetCurIndex(), 1);
+    SOUI::SWindow* percent = Main()->FindChildByName(R::name::pgrs_convert_all_num);
+    ASSERT_NE(percent, nullptr);
+    percent->SetWindowText(L"stale");
+
+    MessageProbe& probe = Probe();
+    std::wstring percentSeen;
+    probe.onMessage = [&](UINT msg) {
+        if (msg == WM_IMG_REFRESH_PROGRESS)
+            percentSeen = percent->GetWindowText();
+    };
+    SendMessageW(MainHwnd(), WM_TIMER, TIMER_IMG_REFRESH, 0);
+    EXPECT_EQ(probe.messages, (std::vector<UINT>{WM_IMG_REFRESH_PROGRESS})) << "relayed to the parts";
+    EXPECT_EQ(percentSeen, L"0%") << "the conversion page redrew before the message went on";
+    EXPECT_EQ(probe.timers, (std::vector<UINT_PTR>{TIMER_IMG_REFRESH})) << "the timer stays unhandled";
+    Unprobe();
+}
+
+// The window is the engine's notify window: a result and a pool's end reach
+// the controller through the conversion page, which leaves them unhandled.
+// A result is freed once; an out-of-date one (its row was queued again
+// since) changes nothing.
+TEST_F(MainWindowTest, TheEnginesResultsAndBatchEndReachTheControllerThroughThePage)
 {
     std::uint64_t generation = 0;
     auto task = std::make_shared<BlockingTask>();
@@ -442,13 +582,17 @@ TEST_F(MainWindowTest, TheEnginesResultsAndBatchEndReachTheController)
         generation = job.generation;
         return task;
     });
-    const std::filesystem::path source = m_dir.Path() / "a.jpg";
-    std::ofstream(source) << "x";
-    auto row = std::make_shared<CIImage>(source.wstring());
-    ctrl->ImgModule().GetAdapter()->items.Insert(row->m_sourcePath, row);
+    const std::shared_ptr<CIImage> row = ListOneRow();
+    ASSERT_EQ(PartMgr()->GetCurIndex(), 1);
     ASSERT_TRUE(ctrl->ImgModule().QueueItem(row));
     ASSERT_NE(generation, 0u);
 
+    MessageProbe& probe = Probe();
+    std::vector<int> statesSeen;
+    probe.onMessage = [&](UINT msg) {
+        if (msg == WM_IMG_CONVERT_RESULT)
+            statesSeen.push_back(row->m_state.load());
+    };
     int deletions = 0;
     auto stale = std::make_unique<CountedResult>(deletions);
     stale->m_sourcePath = row->m_sourcePath;
@@ -465,6 +609,8 @@ TEST_F(MainWindowTest, TheEnginesResultsAndBatchEndReachTheController)
     SendTaskResult(MainHwnd(), WM_IMG_CONVERT_RESULT, std::move(result), 0);
     EXPECT_EQ(row->m_state.load(), IMG_STATE_DONE) << "the controller booked it";
     EXPECT_EQ(deletions, 2);
+    EXPECT_EQ(statesSeen, (std::vector<int>{IMG_STATE_CONVERTING, IMG_STATE_DONE}))
+        << "the page booked each result before passing it on";
 
     task->Cancel();
     ASSERT_TRUE(WaitPoolsIdle());
@@ -477,6 +623,8 @@ TEST_F(MainWindowTest, TheEnginesResultsAndBatchEndReachTheController)
     SendMessageW(MainHwnd(), WM_TASK_ALL_DONE, 0, 0);
     EXPECT_EQ(ctrl->GetFlags(), 0u) << "the batch end cleared the batch";
     EXPECT_EQ(dialogs, 1) << "and showed its success dialog";
+    EXPECT_EQ(probe.messages.back(), WM_TASK_ALL_DONE) << "left unhandled by the page";
+    Unprobe();
 }
 
 TEST_F(MainWindowTest, RendersTheStartPage)

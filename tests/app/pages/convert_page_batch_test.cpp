@@ -13,6 +13,7 @@
 #include "soui/drop_target.h"
 #include "task/task_pool.h"
 #include "uikit/mclistview_ex.h"
+#include "wait.h"
 #include "win/window.h"
 
 using namespace convert_test;
@@ -83,7 +84,8 @@ TEST_F(ConvertPageTest, TheRefreshTimerRedrawsAndStaysUnhandled)
     wnd->hostSaw.clear();
     SendMessageW(wnd->m_hWnd, WM_TIMER, TIMER_IMG_REFRESH, 0);
     EXPECT_EQ(page->figureReads, before + 1) << "one synchronous refresh";
-    EXPECT_EQ(wnd->hostSaw, (std::vector<UINT>{WM_TIMER})) << "the timer is not claimed by the page";
+    EXPECT_EQ(wnd->hostSaw, (std::vector<UINT>{WM_IMG_REFRESH_PROGRESS, WM_TIMER}))
+        << "the refresh went out through the window and back; neither is claimed by the page";
 
     SendMessageW(wnd->m_hWnd, WM_TIMER, TIMER_IMG_REFRESH + 1, 0);
     EXPECT_EQ(page->figureReads, before + 1) << "other timers do not refresh";
@@ -119,11 +121,11 @@ TEST_F(ConvertPageTest, FilesDroppedOnTheListAreQueuedAndImported)
     data.Put("drop/a.jpg", "x");
 
     EXPECT_EQ(backend->InjectDrop(wnd->m_hWnd, FileUri(data.File("drop/a.jpg")), overList), SOUI::DROPEFFECT_LINK);
-    EXPECT_EQ(ctrl->ImgModule().GetPending(), (std::vector<std::wstring>{data.W("drop/a.jpg")}));
+    EXPECT_TRUE(ctrl->ImgModule().Walks().IsWalking()) << "looked at off the UI thread";
 
-    // The import follows from the loop.
-    backend->Pump();
-    EXPECT_EQ(shell.analysisRuns, 1);
+    // The file is added once the walk's record arrives; WM_IMG_IMPORT_FILES
+    // follows and the page answers it with the import.
+    ASSERT_TRUE(testsupport::PumpUntil([this] { return shell.analysisRuns == 1; }));
     EXPECT_TRUE(ctrl->ImgModule().GetPending().empty());
 
     // Elsewhere on the page nothing takes a drop.

@@ -10,7 +10,10 @@
 #include "../main_wnd/app_window_fixture.h"
 #include "pages/drop_target.h"
 #include "pages/file_drop_handler.h"
+#include "pages/img_part.h"
 #include "res/names.h"
+#include "shell/file_list.h"
+#include "wait.h"
 
 using namespace apptest;
 
@@ -126,17 +129,31 @@ protected:
     int tips = 0;
 };
 
-TEST_F(HomePageTest, ADroppedFolderIsQueuedWithItsSubfolders)
+TEST_F(HomePageTest, ADroppedFolderIsImportedWithItsSubfolders)
 {
-    const std::filesystem::path folder = MakeFolder();
-    CountTips();
-    EXPECT_EQ(backend->InjectDrop(MainHwnd(), FileUri(folder), CentreOf(R::name::btn_Drop_add_file)),
+    const std::filesystem::path root = m_dir.Path() / "drop me";
+    std::filesystem::create_directories(root / "sub");
+    for (const std::filesystem::path& file : {root / "a.pgm", root / "sub" / "b.pgm"}) {
+        std::ofstream out(file, std::ios::binary);
+        out << "P5\n4 4\n255\n" << std::string(16, '\x80');
+    }
+    std::ofstream(root / "notes.txt") << "x";
+    // The analysis dialog runs to its end; the error dialog that follows it
+    // (the text file) is closed.
+    backend->SetModalHook([this](HWND dialog) {
+        if (ctrl->ImgModule().GetCount() > 0)
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(backend->InjectDrop(MainHwnd(), FileUri(root), CentreOf(R::name::btn_Drop_add_file)),
               SOUI::DROPEFFECT_LINK);
-    EXPECT_EQ(Pending(),
-              (std::vector<std::wstring>{(folder / "a.heic").wstring(), (folder / "sub" / "b.jpg").wstring()}));
-    // The import the drop asked for runs when its message arrives.
-    backend->Pump();
+    EXPECT_TRUE(ctrl->ImgModule().Walks().IsWalking()) << "the folder is walked off the UI thread";
+    // The walk's files are added and imported once its record arrives.
+    ASSERT_TRUE(testsupport::PumpUntil([this] { return ctrl->ImgModule().GetCount() == 2; }));
+    const ImageList& rows = ctrl->ImgModule().GetAdapter()->items;
+    EXPECT_EQ(rows.At(0)->m_sourcePath, (root / "a.pgm").wstring());
+    EXPECT_EQ(rows.At(1)->m_sourcePath, (root / "sub" / "b.pgm").wstring());
     EXPECT_TRUE(Pending().empty());
+    EXPECT_EQ(PartMgr()->GetCurIndex(), 1) << "the start page switched to the conversion page";
 }
 
 TEST_F(HomePageTest, DropsOutsideTheDropAreaAreNotTaken)
@@ -156,6 +173,14 @@ TEST_F(HomePageTest, ADropDuringAConversionIsRefused)
     EXPECT_EQ(tips, 1) << "the busy tip";
     EXPECT_TRUE(Pending().empty());
     EXPECT_EQ(ctrl->ImgModule().GetAdapter()->items.Size(), 0u);
+    EXPECT_FALSE(ctrl->ImgModule().Walks().IsWalking());
+    // Both pages answer a refused drop with 1, after the tip.
+    for (int index : {0, 1}) {
+        auto* page = dynamic_cast<IFileDropHandler*>(PartMgr()->GetPage(index));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->OnDropFiles({folder.wstring()}), 1) << index;
+    }
+    EXPECT_EQ(tips, 3);
     ctrl->Remove(BLL_FLAG_BATCH_RUNNING);
 }
 

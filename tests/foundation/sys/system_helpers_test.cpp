@@ -133,6 +133,15 @@ TEST(SystemHelpers, DrivesByType)
     ASSERT_EQ(GetDriveStringsAsUser(32, big), 0u);
     EXPECT_EQ(std::wstring(big, 15), std::wstring(L"/d1/\0/d2/\0/d3/\0", 15));
     EXPECT_EQ(big[15], L'\0');
+
+    // The second form lists into its 260 characters whatever length it is told.
+    for (int told : {0, 5, 260, 100000}) {
+        wchar_t fixed[MAX_PATH];
+        std::fill(std::begin(fixed), std::end(fixed), L'#');
+        ASSERT_EQ(GetDriveStringsAsUser(told, fixed), 0u) << told;
+        EXPECT_EQ(std::wstring(fixed, 16), std::wstring(L"/d1/\0/d2/\0/d3/\0\0", 16)) << told;
+        EXPECT_EQ(fixed[MAX_PATH - 1], L'\0') << "the rest is cleared";
+    }
 }
 
 TEST(FitSizeToBox, Table)
