@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <climits>
 
-#include "helpers/path_parts.h"
 #include "output/output_paths.h"
+#include "output/path_parts.h"
 #include "text/convert.h"
 
 namespace {
