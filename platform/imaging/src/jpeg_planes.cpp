@@ -210,7 +210,13 @@ public:
     }
     bool Ready() override
     {
-        m_ready = !m_planes.awaitRows || m_planes.awaitRows(m_planes.height);
+        // Every row is wanted before the first band is written; waiting for
+        // them a stretch at a time keeps the read's progress and its cancel.
+        m_ready = true;
+        for (int rows = 0; m_planes.awaitRows && rows < m_planes.height && m_ready;) {
+            rows = std::min(rows + 256, m_planes.height);
+            m_ready = m_planes.awaitRows(rows) && !m_relay.Cancelled();
+        }
         return m_ready;
     }
     bool Prepare(int top, Error&) override

@@ -98,6 +98,8 @@ protected:
 
     TempDir data;
     EnvOverride dataHome{"XDG_DATA_HOME", data.File()};
+    // The program-data folder the test home names would win over the data home.
+    EnvOverride programData{"BVHEIC_DATA_DIR", data.File("BVHEICConverter")};
     FakeWke fake;
     std::unique_ptr<SOUI::SApplication> app;
     SOUI::SHeadlessBackend* backend = nullptr;
