@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <glib.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -50,12 +51,20 @@ std::string Unescaped(const std::string& field)
     return out;
 }
 
+// Empty when the process has gone meanwhile (a spare web process may end
+// while it is read: libstdc++ then throws from the read).
 std::vector<Mount> MountsOf(int pid)
 {
     std::vector<Mount> mounts;
     std::ifstream in("/proc/" + std::to_string(pid) + "/mountinfo");
     std::string line;
-    while (std::getline(in, line)) {
+    while (true) {
+        try {
+            if (!std::getline(in, line))
+                break;
+        } catch (const std::ios_base::failure&) {
+            return {};
+        }
         std::istringstream fields(line);
         std::string id, parent, device, root, point, word;
         fields >> id >> parent >> device >> root >> point;
@@ -172,9 +181,13 @@ TEST_F(WebSandboxTest, TheWebProcessSeesNoFolderOfTheProgram)
         return !processes.empty() && m_http.count("/page") > 0;
     })) << "a web process starts for the page";
 
+    int read = 0;
     for (int pid : processes) {
         const std::vector<Mount> mounts = MountsOf(pid);
+        if (mounts.empty() && ::kill(pid, 0) != 0)
+            continue; // ended before its mounts could be read
         ASSERT_FALSE(mounts.empty()) << "the web process's mounts can be read";
+        ++read;
         bool sandboxed = false;
         for (const Mount& mount : mounts)
             sandboxed = sandboxed || (mount.point == "/" && mount.type == "tmpfs");
@@ -193,6 +206,7 @@ TEST_F(WebSandboxTest, TheWebProcessSeesNoFolderOfTheProgram)
             }
         }
     }
+    EXPECT_GT(read, 0) << "no web process lived long enough to be read";
     Wke().wkeDestroyWebView(view);
 }
 
