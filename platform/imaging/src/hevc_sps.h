@@ -31,6 +31,7 @@ bool ReadCodedSize(const uint8_t* unit, size_t size, CodedSize& coded);
 // either, as a decoder that splits the stream at start codes would find
 // units hidden inside it. Null when the stream passes, else why not.
 const char* CheckParameterSets(const uint8_t* stream, size_t size, uint64_t maxPixels, bool bareUnits);
+
 // How the samples of a stream are to be read as colours (ITU-T H.273
 // code points), as its video usability information says or, where it says
 // nothing, as HEVC infers: limited range and nothing specified.
@@ -47,9 +48,5 @@ bool ReadVideoSignal(const uint8_t* unit, size_t size, VideoSignal& signal);
 // units (as in ForEachNalUnit); false when that set cannot be read or
 // there is none.
 bool FirstVideoSignal(const uint8_t* stream, size_t size, VideoSignal& signal);
-
-// The largest size the sequence parameter sets among `stream`'s NAL units
-// code, as width times height; 0 when none could be read.
-uint64_t LargestCodedPicture(const uint8_t* stream, size_t size);
 
 } // namespace imaging
