@@ -20,7 +20,10 @@ inline uint8_t PaethPredict(int a, int b, int c)
     return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-inline uint8_t Predict(int filter, uint8_t a, uint8_t b, uint8_t c)
+// A filter's prediction, for one sample or sixteen: the mean and Paeth's
+// computed only for their own filter.
+template <typename T, typename Average, typename Paeth>
+inline T Predicted(int filter, T a, T b, T zero, Average average, Paeth paeth)
 {
     switch (filter) {
     case kSub:
@@ -28,12 +31,18 @@ inline uint8_t Predict(int filter, uint8_t a, uint8_t b, uint8_t c)
     case kUp:
         return b;
     case kAverage:
-        return uint8_t((a + b) >> 1);
+        return average();
     case kPaeth:
-        return PaethPredict(a, b, c);
+        return paeth();
     default:
-        return 0;
+        return zero;
     }
+}
+
+inline uint8_t Predict(int filter, uint8_t a, uint8_t b, uint8_t c)
+{
+    return Predicted(
+        filter, a, b, uint8_t(0), [&] { return uint8_t((a + b) >> 1); }, [&] { return PaethPredict(a, b, c); });
 }
 
 // What a filtered byte adds to the row's sum: its size taken as signed.
@@ -72,18 +81,8 @@ inline __m128i Average16(__m128i a, __m128i b)
 
 inline __m128i Predict16(int filter, __m128i a, __m128i b, __m128i c)
 {
-    switch (filter) {
-    case kSub:
-        return a;
-    case kUp:
-        return b;
-    case kAverage:
-        return Average16(a, b);
-    case kPaeth:
-        return Paeth16(a, b, c);
-    default:
-        return _mm_setzero_si128();
-    }
+    return Predicted(
+        filter, a, b, _mm_setzero_si128(), [&] { return Average16(a, b); }, [&] { return Paeth16(a, b, c); });
 }
 
 // The sum of sixteen filtered bytes' costs, in the two halves' 64-bit lanes.

@@ -187,10 +187,12 @@ public:
 
 private:
     unsigned BandEnd(size_t band) const { return unsigned(std::min<size_t>(m_rows.height, (band + 1) * m_bandRows)); }
+    // Under the lock: how many bands may be started and not yet written.
+    size_t Window() const { return 2 * (m_helpers.size() + 1); }
     // Under the lock: whether band m_next may start now.
     bool Startable() const
     {
-        return m_next < m_bands.size() && m_next < m_written + 2 * (m_helpers.size() + 1) && BandEnd(m_next) <= m_ready;
+        return m_next < m_bands.size() && m_next < m_written + Window() && BandEnd(m_next) <= m_ready;
     }
     void Code(BandCoder& coder, size_t band)
     {
@@ -295,6 +297,10 @@ Error BandPipeline::Write(OutputFile& file, ProgressRelay& relay)
     BandCoder coder;
     std::unique_lock lock(m_lock);
     while (m_written < m_bands.size()) {
+        lock.unlock();
+        if (relay.Cancelled())
+            return Error::Cancelled();
+        lock.lock();
         if (m_bands[m_written].done) {
             Band band = std::move(m_bands[m_written]);
             lock.unlock();
@@ -309,23 +315,27 @@ Error BandPipeline::Write(OutputFile& file, ProgressRelay& relay)
             continue;
         }
         lock.unlock();
-        if (relay.Cancelled())
-            return Error::Cancelled();
         AddHelpers();
         lock.lock();
-        if (Startable()) {
-            const size_t band = m_next++;
-            lock.unlock();
-            Code(coder, band);
-            lock.lock();
-        } else if (m_ready < m_rows.height && m_next < m_bands.size()) {
-            const unsigned wanted = BandEnd(m_next);
+        // The first band whose rows are still being decoded. Only this
+        // thread hands rows on: while they come, it leaves the bands to
+        // the helpers it has.
+        const size_t coming = m_ready / m_bandRows;
+        const bool await =
+            m_ready < m_rows.height && coming < m_written + Window() && (!m_helpers.empty() || !Startable());
+        if (await) {
+            const unsigned wanted = BandEnd(coming);
             lock.unlock();
             if (!m_rows.awaitRows(wanted))
                 return Error::Cancelled();
             lock.lock();
             m_ready = std::max(m_ready, wanted);
             m_changed.notify_all();
+        } else if (Startable()) {
+            const size_t band = m_next++;
+            lock.unlock();
+            Code(coder, band);
+            lock.lock();
         } else {
             m_changed.wait(lock, [&] { return m_bands[m_written].done; });
         }

@@ -5,8 +5,9 @@
 // deflated by libdeflate, each on its own, on the cores the thread budget
 // leaves idle (more join as they come free) and joined in order into one
 // zlib stream. Bands of noise are also coded with Huffman codes alone
-// (zlib), and the smaller is kept. With the same filtered bytes this gives
-// a file no larger than libpng's at zlib's level 7 in a fraction of the time.
+// (zlib), and the smaller is kept. On photographs this gives a file no
+// larger than zlib's level 7 gives the same filtered rows, in a fraction
+// of the time.
 
 #include <cstddef>
 
