@@ -140,9 +140,12 @@ public:
             filter.Filter(samples, y, m_filtered.data() + stride * (y - first));
         band.bytes = m_filtered.size();
         band.adler = libdeflate_adler32(1, m_filtered.data(), m_filtered.size());
-        band.stream.resize(libdeflate_deflate_compress_bound(m_compressor, m_filtered.size()));
-        band.stream.resize(libdeflate_deflate_compress(m_compressor, m_filtered.data(), m_filtered.size(),
-                                                       band.stream.data(), band.stream.size()));
+        // Into a buffer kept for the next band, then copied at its own size.
+        m_deflated.resize(std::max(m_deflated.size(), libdeflate_deflate_compress_bound(m_compressor, band.bytes)));
+        const size_t size = libdeflate_deflate_compress(m_compressor, m_filtered.data(), band.bytes, m_deflated.data(),
+                                                        m_deflated.size());
+        band.stream.reserve(size + sizeof kEmptyStored + 1);
+        band.stream.assign(m_deflated.begin(), m_deflated.begin() + long(size));
         if (band.stream.empty() || (!last && !MakeJoinable(band.stream, m_scratch))) {
             band.error = Error(ErrorCode::CannotWrite, "cannot be written as PNG: its data could not be compressed");
             return;
@@ -156,7 +159,7 @@ public:
 
 private:
     libdeflate_compressor* m_compressor;
-    std::vector<uint8_t> m_filtered;
+    std::vector<uint8_t> m_filtered, m_deflated;
     std::vector<uint8_t> m_scratch; // where the inflater's output goes
 };
 
