@@ -16,6 +16,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include "deflate_join.h"
 #include "png_filter.h"
 #include "progress_relay.h"
 #include "thread_budget.h"
@@ -27,9 +28,6 @@ constexpr size_t kBandBytes = size_t(1) << 20;
 // libdeflate's level that, on filtered photographs, gives a smaller file
 // than zlib's level 7 (MagickCore's) does.
 constexpr int kLevel = 5;
-// What an empty stored block adds after a band's last block: it brings the
-// stream to a byte boundary (the next band starts on one).
-constexpr uint8_t kEmptyStored[] = {0, 0, 0xFF, 0xFF};
 
 struct Band {
     std::vector<uint8_t> stream; // its deflate blocks, the last final only for the last band
@@ -38,52 +36,6 @@ struct Band {
     bool done = false;
     Error error;
 };
-
-// Clears the final-block bit of a whole raw deflate stream and brings its
-// end to a byte boundary, so that another stream may follow it. zlib finds
-// where the last block starts (it stops at every block's end).
-bool MakeJoinable(std::vector<uint8_t>& stream, std::vector<uint8_t>& scratch)
-{
-    z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK)
-        throw std::bad_alloc();
-    z.next_in = stream.data();
-    z.avail_in = uInt(stream.size());
-    size_t lastByte = 0;
-    unsigned lastBit = 1; // the first block's header starts the stream
-    unsigned unusedAtEnd = 0;
-    int result = Z_OK;
-    while (result == Z_OK) {
-        z.next_out = scratch.data();
-        z.avail_out = uInt(scratch.size());
-        result = inflate(&z, Z_BLOCK);
-        const unsigned unused = unsigned(z.data_type) & 7;
-        if (result != Z_OK || !(z.data_type & 128))
-            continue;
-        if (z.data_type & 64) {
-            unusedAtEnd = unused; // the final block's end (zlib then drops the unused bits)
-        } else {
-            // A block's end: the next header starts with the first unused bit.
-            const size_t at = size_t(z.next_in - stream.data());
-            lastByte = unused ? at - 1 : at;
-            lastBit = unused ? 0x100u >> unused : 1;
-        }
-    }
-    const bool whole = result == Z_STREAM_END && z.avail_in == 0;
-    inflateEnd(&z);
-    if (!whole || lastByte >= stream.size())
-        return false;
-    stream[lastByte] &= uint8_t(~lastBit);
-    if (unusedAtEnd == 0)
-        return true;
-    // An empty stored block's header (three zero bits) and the padding to
-    // the byte boundary, then its length and the length's complement.
-    stream.back() &= uint8_t((1u << (8 - unusedAtEnd)) - 1);
-    if (unusedAtEnd < 3)
-        stream.push_back(0);
-    stream.insert(stream.end(), std::begin(kEmptyStored), std::end(kEmptyStored));
-    return true;
-}
 
 // The bytes Huffman codes alone would need at best: the data's entropy,
 // byte by byte. A band of noise is one where matches gain less than that.
@@ -122,7 +74,7 @@ std::vector<uint8_t> HuffmanOnly(const std::vector<uint8_t>& data, bool last)
 // Filters and deflates bands, one at a time, on the thread that owns it.
 class BandCoder {
 public:
-    BandCoder() : m_compressor(libdeflate_alloc_compressor(kLevel)), m_scratch(size_t(1) << 18)
+    BandCoder() : m_compressor(libdeflate_alloc_compressor(kLevel))
     {
         if (!m_compressor)
             throw std::bad_alloc();
@@ -144,9 +96,9 @@ public:
         m_deflated.resize(std::max(m_deflated.size(), libdeflate_deflate_compress_bound(m_compressor, band.bytes)));
         const size_t size = libdeflate_deflate_compress(m_compressor, m_filtered.data(), band.bytes, m_deflated.data(),
                                                         m_deflated.size());
-        band.stream.reserve(size + sizeof kEmptyStored + 1);
+        band.stream.reserve(size + 8); // room for what joins it to the next band
         band.stream.assign(m_deflated.begin(), m_deflated.begin() + long(size));
-        if (band.stream.empty() || (!last && !MakeJoinable(band.stream, m_scratch))) {
+        if (band.stream.empty() || (!last && !MakeJoinable(band.stream))) {
             band.error = Error(ErrorCode::CannotWrite, "cannot be written as PNG: its data could not be compressed");
             return;
         }
@@ -160,7 +112,6 @@ public:
 private:
     libdeflate_compressor* m_compressor;
     std::vector<uint8_t> m_filtered, m_deflated;
-    std::vector<uint8_t> m_scratch; // where the inflater's output goes
 };
 
 // The bands of one picture, coded by the writer's thread and helpers and
