@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 
 namespace imaging {
@@ -26,17 +28,28 @@ class Bits {
 public:
     Bits(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
 
-    // The next `count` bits (up to 32) without taking them; past the end they read as zeros.
-    uint32_t Peek(unsigned count)
+    // At least 32 bits held; past the end they read as zeros.
+    void Refill()
     {
-        while (m_held < count) {
-            const uint64_t byte = m_at < m_size ? m_data[m_at] : 0;
-            ++m_at;
-            m_hold |= byte << m_held;
-            m_held += 8;
+        if (m_held >= 32)
+            return;
+        if (m_at + 8 <= m_size) {
+            // Eight bytes at once; the bits beyond those counted are the
+            // stream's own next bits, read again at the next refill.
+            uint64_t word;
+            std::memcpy(&word, m_data + m_at, sizeof word);
+            if constexpr (std::endian::native == std::endian::big)
+                word = __builtin_bswap64(word);
+            m_hold |= word << m_held;
+            m_at += (63 - m_held) >> 3;
+            m_held |= 56;
+            return;
         }
-        return uint32_t(m_hold & ((uint64_t(1) << count) - 1));
+        for (; m_held <= 56; m_held += 8, ++m_at)
+            m_hold |= uint64_t(m_at < m_size ? m_data[m_at] : 0) << m_held;
     }
+    // The next `count` bits (up to 32) of those held.
+    uint32_t Peek(unsigned count) const { return uint32_t(m_hold & ((uint64_t(1) << count) - 1)); }
     void Drop(unsigned count)
     {
         m_hold >>= count;
@@ -44,6 +57,7 @@ public:
     }
     uint32_t Take(unsigned count)
     {
+        Refill();
         const uint32_t value = Peek(count);
         Drop(count);
         return value;
@@ -57,7 +71,8 @@ public:
         m_hold = 0;
         m_held = 0;
     }
-    bool Overrun() const { return Position() > m_size * 8; }
+    // Well past the end: a damaged stream stops here (the exact end is checked once).
+    bool Overrun() const { return m_at > m_size + 8; }
 
 private:
     const uint8_t* m_data;
@@ -68,7 +83,8 @@ private:
 };
 
 // A canonical Huffman code as a table indexed by the next `bits` bits of
-// the stream: each entry the symbol and its code's length (0: no code).
+// the stream: each entry its symbol and, above it, its code's length (0:
+// no code).
 class Code {
 public:
     bool Build(const uint8_t* lengths, int symbols)
@@ -87,10 +103,10 @@ public:
             if (left < 0)
                 return false; // over-subscribed
         }
-        m_table.assign(size_t(1) << m_bits, Entry{0, 0});
+        m_table.assign(size_t(1) << m_bits, 0);
         std::array<uint32_t, kMaxBits + 2> next{};
         for (int n = 1; n <= kMaxBits; ++n)
-            next[n + 1] = (next[n] + counts[n]) << 1;
+            next[n + 1] = (next[n] + uint32_t(counts[n])) << 1;
         for (int s = 0; s < symbols; ++s) {
             const int n = lengths[s];
             if (!n)
@@ -99,46 +115,53 @@ public:
             for (int i = 0; i < n; ++i, code >>= 1)
                 reversed = reversed << 1 | (code & 1);
             for (uint32_t at = reversed; at < m_table.size(); at += 1u << n)
-                m_table[at] = Entry{uint16_t(s), uint8_t(n)};
+                m_table[at] = uint16_t(n << kLengthShift | s);
         }
         return true;
     }
-    // The next symbol, or -1 where the stream holds no code.
+    // The next symbol (at least 15 bits held), or -1 where the stream holds no code.
     int Decode(Bits& bits) const
     {
-        const Entry entry = m_table[bits.Peek(unsigned(m_bits))];
-        if (!entry.length)
+        const uint16_t entry = m_table[bits.Peek(unsigned(m_bits))];
+        if (!entry)
             return -1;
-        bits.Drop(entry.length);
-        return entry.symbol;
+        bits.Drop(entry >> kLengthShift);
+        return entry & ((1 << kLengthShift) - 1);
     }
 
 private:
-    struct Entry {
-        uint16_t symbol;
-        uint8_t length;
-    };
-    std::vector<Entry> m_table;
+    static constexpr int kLengthShift = 9;
+    std::vector<uint16_t> m_table;
     int m_bits = 1;
 };
 
 // The symbols of a Huffman-coded block up to its end, their extra bits skipped.
-bool SkipCoded(Bits& bits, const Code& literals, const Code& distances)
+bool SkipCoded(Bits& stream, const Code& literals, const Code& distances)
 {
+    Bits bits = stream; // held in registers while the loop runs
     for (;;) {
-        const int symbol = literals.Decode(bits);
-        if (symbol < 0 || symbol > 285 || bits.Overrun())
+        bits.Refill();
+        if (bits.Overrun())
             return false;
-        if (symbol < 256)
+        const int symbol = literals.Decode(bits);
+        if (symbol < 256) {
+            if (symbol < 0)
+                return false;
             continue;
+        }
         if (symbol == 256)
-            return true;
-        bits.Take(kLengthExtra[symbol - 257]);
+            break;
+        if (symbol > 285)
+            return false;
+        bits.Drop(kLengthExtra[symbol - 257]);
+        bits.Refill();
         const int distance = distances.Decode(bits);
         if (distance < 0 || distance > 29)
             return false;
         bits.Take(kDistanceExtra[distance]);
     }
+    stream = bits;
+    return true;
 }
 
 bool SkipDynamic(Bits& bits)
@@ -153,6 +176,7 @@ bool SkipDynamic(Bits& bits)
         return false;
     std::array<uint8_t, 286 + 30> lengths{};
     for (int i = 0; i < literalCount + distanceCount;) {
+        bits.Refill();
         const int symbol = lengthCode.Decode(bits);
         if (symbol < 0 || bits.Overrun())
             return false;

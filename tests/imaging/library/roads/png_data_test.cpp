@@ -100,14 +100,17 @@ imaging::Error Write(bool own, const Bytes& samples, unsigned width, unsigned he
     return imaging::WritePngRows(rows, 300, exif, icc, relay, path);
 }
 
-// Gray pictures take the grainy picture's first channel.
-Bytes Samples(unsigned width, unsigned height, int channels, bool noise)
+enum class Kind { Photo, Grain, Random };
+
+// Gray pictures take the first channel. Grain is small noise around a
+// flat grey, which Huffman codes alone code best.
+Bytes Samples(unsigned width, unsigned height, int channels, Kind kind = Kind::Photo)
 {
     Bytes rgb;
-    if (noise) {
+    if (kind != Kind::Photo) {
         std::mt19937 random(11);
         for (size_t i = 0; i < size_t(width) * height * 3; ++i)
-            rgb.push_back(static_cast<unsigned char>(random()));
+            rgb.push_back(static_cast<unsigned char>(kind == Kind::Grain ? 126 + random() % 5 : random()));
     } else {
         rgb = GrainyRgb(width, height, 8);
     }
@@ -126,7 +129,7 @@ TEST(PngData, SameChunksFilteredRowsAndPixelsAsLibpngsWhateverTheBands)
     struct Case {
         const char* name;
         unsigned width, height;
-        bool noise = false;
+        Kind kind = Kind::Photo;
     } cases[] = {
         {"one pixel", 1, 1},
         {"one pixel wide", 1, 40},
@@ -135,12 +138,13 @@ TEST(PngData, SameChunksFilteredRowsAndPixelsAsLibpngsWhateverTheBands)
         {"exactly one band", 700, perBand},
         {"one band and a row", 700, perBand + 1},
         {"many bands", 700, perBand * 3 + 17},
-        {"many bands of noise", 700, perBand * 2 + 5, true},
+        {"many bands of grain", 700, perBand * 2 + 5, Kind::Grain},
+        {"many bands of random bytes", 700, perBand * 2 + 5, Kind::Random},
     };
     for (const Case& c : cases)
         for (const int channels : {1, 3}) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(channels) + " channel(s)");
-            const Bytes samples = Samples(c.width, c.height, channels, c.noise);
+            const Bytes samples = Samples(c.width, c.height, channels, c.kind);
             const std::string ours = folder + "/ours.png", theirs = folder + "/libpng.png";
             const std::string exif = std::string("Exif\0\0MM\0*\0\0\0\x08\0\0", 16);
             const std::string icc = channels == 3 ? SmallRgbProfile() : std::string();
@@ -155,7 +159,7 @@ TEST(PngData, SameChunksFilteredRowsAndPixelsAsLibpngsWhateverTheBands)
             EXPECT_EQ(rows.size(), filtered);
             EXPECT_TRUE(rows == FilteredRows(b, filtered)) << "other filters than libpng's";
             EXPECT_TRUE(LibpngPixels(a, channels) == samples);
-            if (c.noise) {
+            if (c.kind != Kind::Photo) {
                 EXPECT_LE(a.size(), b.size());
             }
         }
@@ -167,7 +171,7 @@ TEST(PngData, AWriteFailingMidwayEndsWithAnErrorAndAnEmptyFile)
 {
     const std::string folder = NewFolder("png-data-full");
     const unsigned width = 1024, height = 1024;
-    const Bytes samples = Samples(width, height, 3, true);
+    const Bytes samples = Samples(width, height, 3, Kind::Random);
     const std::string target = folder + "/out.png";
     imaging::Error error;
     {
