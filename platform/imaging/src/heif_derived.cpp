@@ -99,22 +99,28 @@ DerivedItems CheckDerivedItems(const unsigned char* data, size_t size)
     return items;
 }
 
-Error ReadThroughMeta(const InputFile& file, std::vector<unsigned char>& head)
+void WalkFileBoxes(const InputFile& file, const std::function<bool(size_t at, const BoxHeader& box)>& visit)
 {
     const size_t end = file.Size();
-    size_t through = std::min(end, kHeadBytes);
     BoxHeader box;
     for (size_t at = 0; end - at >= 8; at += size_t(box.size)) {
         unsigned char header[16] = {};
         const size_t available = std::min<size_t>(16, end - at);
-        if (file.ReadAt(at, header, available) || !ReadBoxHeader(header, available, end - at, box))
-            break;
-        if (box.type == FourCc("meta")) {
-            if (at + box.size <= kMostMetaEnd)
-                through = std::max(through, size_t(at + box.size));
-            break;
-        }
+        if (file.ReadAt(at, header, available) || !ReadBoxHeader(header, available, end - at, box) || !visit(at, box))
+            return;
     }
+}
+
+Error ReadThroughMeta(const InputFile& file, std::vector<unsigned char>& head)
+{
+    size_t through = std::min(file.Size(), kHeadBytes);
+    WalkFileBoxes(file, [&](size_t at, const BoxHeader& box) {
+        if (box.type != FourCc("meta"))
+            return true;
+        if (at + box.size <= kMostMetaEnd)
+            through = std::max(through, size_t(at + box.size));
+        return false;
+    });
     head.clear();
     return file.ReadHead(through, head);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "box_header.h"
 #include "error.h"
 
 namespace imaging {
@@ -35,6 +36,10 @@ struct DerivedItems {
 // Reads the 'meta' box in `data` (the file's first bytes); nothing is
 // refused when it cannot be read there.
 DerivedItems CheckDerivedItems(const unsigned char* data, size_t size);
+
+// Hands `visit` the header of each top-level box of `file` and where it
+// starts, until it answers false or a header does not fit.
+void WalkFileBoxes(const InputFile& file, const std::function<bool(size_t at, const BoxHeader& box)>& visit);
 
 // The file's first bytes through the end of its first top-level 'meta' box,
 // where that box is found and ends within 16 MiB; else its first 64 KiB.

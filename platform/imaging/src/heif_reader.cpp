@@ -233,16 +233,11 @@ struct FileReader {
     // boxes' contents lie. Stops at the first header that does not fit.
     void FindCodedData()
     {
-        const size_t end = file.Size();
-        BoxHeader box;
-        for (size_t at = 0; end - at >= 8; at += size_t(box.size)) {
-            unsigned char header[16] = {};
-            const size_t available = std::min<size_t>(16, end - at);
-            if (file.ReadAt(at, header, available) || !ReadBoxHeader(header, available, end - at, box))
-                return;
+        WalkFileBoxes(file, [this](size_t at, const BoxHeader& box) {
             if (box.type == FourCc("mdat"))
                 codedData.emplace_back(at + box.headerSize, at + size_t(box.size));
-        }
+            return true;
+        });
     }
     bool InCodedData(size_t at, size_t size) const
     {
