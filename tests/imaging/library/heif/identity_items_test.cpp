@@ -324,6 +324,15 @@ TEST_F(IdentityItems, DerivedFromThemselvesOrTooDeepAreRefused)
              file.primaries = {41};
          },
          "is damaged: its picture is derived through more than 16 pictures"},
+        // libheif follows such a chain one call within another, past the
+        // end of its stack; the boxes lie beyond the file's first 64 KiB.
+        {"a chain of 12,000 identities",
+         [](HeifFile& file, bool located) {
+             for (uint32_t id = 2; id < 12002; ++id)
+                 AddIdentity(file, id, id - 1, {{2, false}}, located);
+             file.primaries = {12001};
+         },
+         "is damaged: its picture is derived through more than 16 pictures"},
     };
     for (const Case& c : cases)
         for (const bool located : {false, true}) {
