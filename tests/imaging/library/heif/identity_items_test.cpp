@@ -139,6 +139,7 @@ void AddIdentity(HeifFile& file, uint32_t id, uint32_t source, testsupport::Asso
 struct Converted {
     Outcome jpeg, png;
     Bytes jpegBytes, pngBytes;
+    ImgConvertInfo analysed{}; // as the import analyses the file
 };
 
 Converted ConvertBoth(const std::string& name, const std::string& heic)
@@ -152,6 +153,9 @@ Converted ConvertBoth(const std::string& name, const std::string& heic)
         out.jpegBytes = ReadFile(folder + "/out.jpg");
     if (Exists(folder + "/out.png"))
         out.pngBytes = ReadFile(folder + "/out.png");
+    IImgConvert* object = CrceateImgConvert();
+    object->ReadImageInfo(&out.analysed, (folder + "/photo.heic").c_str(), 0, 0);
+    ReleaseImgConvert(object);
     return out;
 }
 
@@ -259,6 +263,9 @@ TEST_F(IdentityItems, ComeOutAsTheirTransformationsMadeByHand)
         ASSERT_TRUE(out.png.ok) << out.png.error;
         EXPECT_EQ(out.png.readWidth, c.expected.width);
         EXPECT_EQ(out.png.readHeight, c.expected.height);
+        EXPECT_EQ(out.analysed.failed, 0);
+        EXPECT_EQ(out.analysed.width, c.expected.width);
+        EXPECT_EQ(out.analysed.height, c.expected.height);
         const Pixels png = DecodePixels(out.pngBytes, "PNG");
         const Pixels jpeg = DecodePixels(out.jpegBytes, "JPG");
         ASSERT_EQ(png.width, c.expected.width);
