@@ -46,8 +46,9 @@ struct HevcLayout {
 
 // Reads the layout from the 'meta' box in `data` (the file's first bytes).
 // False for every picture described otherwise (another codec, chroma or
-// depth; a mirror, crop or overlay; colours a JPEG does not hold; data
-// elsewhere than in this file) and for damaged boxes.
+// depth; a mirror, crop, overlay or identity, which libheif's road makes;
+// colours a JPEG does not hold; data elsewhere than in this file) and for
+// damaged boxes.
 bool ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout);
 
 // A side rounded up to whole coding blocks of 64, the most an encoder codes
