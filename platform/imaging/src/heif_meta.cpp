@@ -53,7 +53,8 @@ bool ReadProperties(Cursor ipco, Cursor ipma, MetaBoxes& meta)
     const int version = int(ipma.Read(1));
     const bool wideIndex = (ipma.Read(3) & 1) != 0;
     const uint64_t entries = ipma.Read(4);
-    for (uint64_t e = 0; e < entries && ipma.Ok(); ++e) {
+    // A count beyond the box's end ends at the end, as libheif reads it.
+    for (uint64_t e = 0; e < entries && ipma.Left() > 0; ++e) {
         const uint64_t id = ipma.Read(version < 1 ? 2 : 4);
         const uint64_t count = ipma.Read(1);
         // An item's first entry is its properties, as libheif reads them.
