@@ -176,8 +176,23 @@ private:
     TileStop& m_tiles;
 };
 
-// The bounds every reader checks: `size` bytes at `position` within `total`.
+// The bounds every reader checks, over `total` bytes: a read of `size`
+// bytes at `position`, a seek and the size libheif asks to be there.
 bool Within(size_t position, size_t size, size_t total) { return size <= total && position <= total - size; }
+
+int SeekWithin(int64_t to, size_t total, size_t& position)
+{
+    if (to < 0 || static_cast<uint64_t>(to) > total)
+        return 1;
+    position = static_cast<size_t>(to);
+    return 0;
+}
+
+heif_reader_grow_status GrowWithin(int64_t size, size_t total)
+{
+    return size >= 0 && static_cast<uint64_t>(size) <= total ? heif_reader_grow_status_size_reached
+                                                             : heif_reader_grow_status_size_beyond_eof;
+}
 
 // libheif's reader over the file's bytes in memory.
 struct MemoryReader {
@@ -199,17 +214,9 @@ struct MemoryReader {
     }
     static int Seek(int64_t position, void* self)
     {
-        if (position < 0 || static_cast<uint64_t>(position) > Of(self).data.size())
-            return 1;
-        Of(self).position = static_cast<size_t>(position);
-        return 0;
+        return SeekWithin(position, Of(self).data.size(), Of(self).position);
     }
-    static heif_reader_grow_status Grow(int64_t size, void* self)
-    {
-        return size >= 0 && static_cast<uint64_t>(size) <= Of(self).data.size()
-                   ? heif_reader_grow_status_size_reached
-                   : heif_reader_grow_status_size_beyond_eof;
-    }
+    static heif_reader_grow_status Grow(int64_t size, void* self) { return GrowWithin(size, Of(self).data.size()); }
 };
 
 constexpr heif_reader kMemoryReader = {1, MemoryReader::Position, MemoryReader::Read, MemoryReader::Seek,
@@ -268,17 +275,9 @@ struct FileReader {
     }
     static int Seek(int64_t position, void* self)
     {
-        if (position < 0 || static_cast<uint64_t>(position) > Of(self).file.Size())
-            return 1;
-        Of(self).position = static_cast<size_t>(position);
-        return 0;
+        return SeekWithin(position, Of(self).file.Size(), Of(self).position);
     }
-    static heif_reader_grow_status Grow(int64_t size, void* self)
-    {
-        return size >= 0 && static_cast<uint64_t>(size) <= Of(self).file.Size()
-                   ? heif_reader_grow_status_size_reached
-                   : heif_reader_grow_status_size_beyond_eof;
-    }
+    static heif_reader_grow_status Grow(int64_t size, void* self) { return GrowWithin(size, Of(self).file.Size()); }
     // The top-level boxes' headers, a few small reads: where the 'mdat'
     // boxes' contents lie. Stops at the first header that does not fit.
     void FindCodedData()
