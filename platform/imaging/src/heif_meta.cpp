@@ -34,12 +34,13 @@ bool ReadSources(Cursor iref, MetaBoxes& meta)
     for (Cursor reference(nullptr, 0); iref.NextBox(type, reference);) {
         const uint64_t from = reference.Read(idBytes);
         const uint64_t count = reference.Read(2);
-        if (!reference.Ok() || count > reference.Left() / size_t(idBytes))
+        if (!reference.Ok())
             return false;
         if (type != FourCc("dimg"))
             continue;
+        // A count beyond the box's end ends at the end, as libheif reads it.
         auto& list = meta.sources[from];
-        for (uint64_t i = 0; i < count; ++i)
+        for (uint64_t i = 0; i < count && reference.Left() >= size_t(idBytes); ++i)
             list.push_back(reference.Read(idBytes));
     }
     return iref.Ok();

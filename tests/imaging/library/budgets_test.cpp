@@ -150,6 +150,10 @@ TEST(Budgets, AGridCanvasItsDataDescribesIsRefusedAtOnce)
         // Found by fuzzing the HEIF reader: its 'ispe' says 33 x 17.
         {"finding.heic", ReadFile(std::string(FUZZ_REGRESSIONS) + "/heif/grid-data-canvas-beyond-its-ispe"),
          "26482 x 26980"},
+        // Found by fuzzing: a reference box that counts more items than
+        // it holds, read up to its end as libheif reads it.
+        {"reference-count.heic", ReadFile(std::string(FUZZ_REGRESSIONS) + "/heif/reference-count-beyond-its-box"),
+         "26982 x 16512"},
         // Its data said to lie in another file, which libheif reads from
         // this one all the same.
         {"elsewhere.heic", AsBytes(testsupport::WithItemInAnotherFile(GridClaiming(26980, 25966), 2)),
