@@ -339,6 +339,22 @@ TEST_F(MainWindowTest, PreferencesRefreshThePageOnlyWhenSaved)
     EXPECT_FALSE(ran);
 }
 
+// The "please wait" layer is drawn at the main window's scale: made at 200 %,
+// its spinner and text are twice as large as at 100 %.
+TEST_F(MainWindowTest, TheWaitingLayerTakesTheMonitorsScale)
+{
+    DestroyWindow(MainHwnd());
+    backend->Pump();
+    ctrl.reset();
+    backend->SetMonitorScale(200);
+    ctrl = std::make_unique<CBLLMain>();
+    ASSERT_EQ(ctrl->Run(), 0);
+    backend->Pump();
+    EXPECT_EQ(Main()->GetRoot()->GetScale(), 200);
+    EXPECT_EQ(Main()->GetOverlay()->GetRoot()->GetScale(), 200) << "the waiting layer stayed at 100 %";
+    backend->SetMonitorScale(100);
+}
+
 // While a batch runs, the preferences are refused with the busy tip (one, with
 // its OK button), as every other edit of the options is; once the batch is
 // over they open again.
