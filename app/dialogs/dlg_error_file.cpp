@@ -1,8 +1,8 @@
 #include "dialogs/dlg_error_file.h"
 
-#include <algorithm>
 #include <cstdio>
 
+#include "dialogs/text_button_width.h"
 #include "res/names.h"
 #include "res/resource_names.h"
 #include "soui/app.h"
@@ -95,12 +95,7 @@ void SDlgErrorFile::Widen()
         const int width = root->GetWindowRect().Width() * 100 / scale + 32;
         root->SetAttribute(L"width", std::to_wstring(width), false);
     }
-    if (SWindow* service = FindChildByName(R::name::btn_service)) {
-        // 144 wide, or as wide as a longer translation of its text needs: never cut.
-        const CRect pad = service->GetPadding();
-        const int needed = (service->GetContentSize(-1).cx + pad.left + pad.right + scale / 100) * 100 / scale;
-        service->SetAttribute(L"width", std::to_wstring(std::max(144, needed)), false);
-    }
+    FitButtonToText(FindChildByName(R::name::btn_service), 144);
     GetRoot()->RequestRelayout();
 }
 
