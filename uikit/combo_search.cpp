@@ -119,12 +119,16 @@ bool SComboSearch::FireEvent(EventArgs& evt)
     } else if (evt.id == EventCBSerachResult::EventID && evt.sender == m_list) {
         const int count = static_cast<EventCBSerachResult&>(evt).nCount;
         if (m_autoHeight && IsDroppedDown() && Backend().IsWindowVisible(m_dropDown->m_hWnd)) {
-            // Same top-left corner and width, the new height; the pop-up's
-            // frame (border and shadow) goes round the list as when it opened.
+            // Same width and the new height, at the edge that touches the
+            // combo: the top one below it, the bottom one above it. The
+            // pop-up's frame (border and shadow) goes round the list as when it opened.
             const CRect rc = Backend().GetWindowRect(m_dropDown->m_hWnd);
             const CRect frame = GetDropDownFrame();
             const int height = HeightForResults(count) + frame.top + frame.bottom;
-            m_dropDown->SetWindowPos(CRect(rc.left, rc.top, rc.right, rc.top + height));
+            const bool above = m_container != nullptr &&
+                               rc.bottom <= m_container->ContainerToScreen(m_rcWindow.TopLeft()).y + frame.bottom;
+            m_dropDown->SetWindowPos(above ? CRect(rc.left, rc.bottom - height, rc.right, rc.bottom)
+                                           : CRect(rc.left, rc.top, rc.right, rc.top + height));
         }
         if (m_searchEdit != nullptr) {
             m_searchEdit->SetHasResults(count > 0);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "dialogs/text_button_width.h"
 #include "res/names.h"
 #include "res/resource_names.h"
 #include "soui/app.h"
@@ -94,8 +95,7 @@ void SDlgErrorFile::Widen()
         const int width = root->GetWindowRect().Width() * 100 / scale + 32;
         root->SetAttribute(L"width", std::to_wstring(width), false);
     }
-    if (SWindow* service = FindChildByName(R::name::btn_service))
-        service->SetAttribute(L"width", L"144", false);
+    FitButtonToText(FindChildByName(R::name::btn_service), 144);
     GetRoot()->RequestRelayout();
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/dlg_success.h"
 
+#include "dialogs/text_button_width.h"
 #include "res/names.h"
 #include "res/resource_names.h"
 #include "soui/events.h"
@@ -13,8 +14,7 @@ bool SDlgSuccess::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARA
 {
     // The button's text is longer in English than the layout's width allows.
     if (msg == WM_INITDIALOG)
-        if (SWindow* ok = FindChildByName(R::name::btn_ok))
-            ok->SetAttribute(L"width", L"176", false);
+        FitButtonToText(FindChildByName(R::name::btn_ok), 176);
     return SDlgBase::ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
 }
 

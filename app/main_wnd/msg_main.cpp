@@ -128,6 +128,9 @@ void SMsgMain::HideOverlay()
 void SMsgMain::OnSettings()
 {
     CBLLMain* ctrl = CBLLMain::GetInstance();
+    // A running batch keeps the options it started with: refused with the busy tip.
+    if (ctrl->CheckBusy())
+        return;
     const int code = m_runSettings ? m_runSettings(m_hWnd, ctrl->Param()) : RunSettingsDialog(m_hWnd, ctrl->Param());
     if (code == 1)
         ctrl->RefreshPage();

@@ -45,6 +45,9 @@ void SUiMain::InitParts()
 
     m_overlay = new SDlgMoDal();
     m_overlay->CreateEx(m_hWnd, SOUI::NWF_POPUP, 0, 0, 0, 0);
+    // Initialised as a dialog is, so that it takes the monitor's scale: the
+    // layer's spinner and text are drawn at the window's scale.
+    SendMessageW(m_overlay->m_hWnd, WM_INITDIALOG, 0, 0);
 
     DisableEditContextMenu(GetRoot());
 }

@@ -63,11 +63,10 @@ std::int32_t CBatchFigures::Progress() const
         return 0;
     std::int64_t sum = 0;
     for (const auto& [path, row] : m_rows) {
-        if (row.state == RowState::Converted || row.state == RowState::Failed)
+        if (row.state != RowState::Queued)
             sum += 100;
-        else if (row.state == RowState::Queued && row.counter)
+        else if (row.counter)
             sum += std::clamp(row.counter->load(), 0, 100);
-        // A stopped task leaves 100 in its counter, but nothing was made.
     }
     return static_cast<std::int32_t>(sum * 100 / static_cast<std::int64_t>(m_rows.size()));
 }

@@ -2,9 +2,10 @@
 // What the counter, the progress bar and the batch's closing dialog say: the
 // rows the running batch holds, each once however often it was queued, and
 // where each stands. A row is done when its last conversion converted or
-// failed; a stopped row is not done and adds nothing to the progress, so a
-// stop never makes the batch read as complete. A row queued again within the
-// batch counts by its new outcome only. UI thread only.
+// failed; a stopped row is not done, so a stop never makes the counter read
+// as complete, but its share of the progress is finished: nothing more will
+// come of it, and a batch that has ended reads 100 %. A row queued again
+// within the batch counts by its new outcome only. UI thread only.
 
 #include <cstdint>
 #include <string>

@@ -186,8 +186,12 @@ bool SWkeWebkit::OnKeyMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     const auto code = static_cast<unsigned int>(wParam);
     const unsigned int flags = WkeKeyFlags(lParam);
-    if (msg == WM_KEYDOWN)
-        return CallWke(Wke().wkeFireKeyDownEvent, m_view, code, flags, false);
+    if (msg == WM_KEYDOWN) {
+        const bool handled = CallWke(Wke().wkeFireKeyDownEvent, m_view, code, flags, false);
+        // Escape goes on to the host window after the page: it closes a web
+        // page's dialog as it closes every other dialog.
+        return handled && code != VK_ESCAPE;
+    }
     if (msg == WM_KEYUP)
         return CallWke(Wke().wkeFireKeyUpEvent, m_view, code, flags, false);
     return CallWke(Wke().wkeFireKeyPressEvent, m_view, code, flags, false);

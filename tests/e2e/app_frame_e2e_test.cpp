@@ -4,16 +4,18 @@
 // "Preferences" opens the settings dialog, which Escape closes. The sign-in
 // button opens the login page, served by a local test server, in the web
 // page dialog; the page's own button closes it. Under a window manager, at
-// 100 % and 200 %, each dialog the menu opens is closed with the mouse and
+// 100 % and 200 %, the login page is laid out at its dialog's width and
+// Escape closes it, and each dialog the menu opens is closed with the mouse and
 // the menu then still takes the mouse. Every click waits until the control
 // under the pointer has drawn its hover look, which shows that its window
 // takes the mouse there. Screenshots are saved in the build folder
 // (app_frame.png, app_menu.png, app_settings.png, app_frame_sign_in.png,
-// app_login_page.png, app_menu_after_<step>.png): each test case writes names of
-// its own, as the cases run side by side.
+// app_login_page.png, app_web_<scale>_login.png, app_menu_after_<step>.png):
+// each test case writes names of its own, as the cases run side by side.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -187,6 +189,98 @@ TEST_F(AppFrameEndToEndTest, TheSignInButtonShowsTheLoginPageAndThePageClosesThe
         << "the page's button did not close the dialog";
 
     app.Stop();
+}
+
+// A login page that tells the test server how wide the page sees its window
+// (window.innerWidth, in its own pixels) whenever that changes. A red band
+// holds on to the right edge of its window, as a close button there would;
+// a blue ground fills the rest.
+constexpr const char* kMeasuredLoginPage = R"html(<!doctype html><html><head><meta charset="utf-8"><style>
+html,body{margin:0;width:400px;height:480px;background:#2f6fed;color:#fff;font-family:sans-serif}
+#edge{position:fixed;right:0;top:0;width:40px;height:100%;background:#e8413c}</style></head>
+<body><h2 style="margin:30px">Sign in</h2><div id="edge"></div><script>
+function report(){new Image().src='/Index/UserLogin/width/'+window.innerWidth;}
+addEventListener('load',report);addEventListener('resize',report);</script></body></html>)html";
+
+// The width the page last reported, -1 before any.
+int LastReportedWidth(const httptest::TestServer& web)
+{
+    static const std::string kPrefix = "/Index/UserLogin/width/";
+    int width = -1;
+    for (const httptest::Request& request : web.requests())
+        if (request.path.starts_with(kPrefix))
+            width = std::atoi(request.path.c_str() + kPrefix.size());
+    return width;
+}
+
+class WebPageEndToEndTest : public DesktopAppTest {};
+
+// At every scale the page is laid out at the dialog's width in the page's own
+// pixels (400, as the login page asks for), so that all of it is shown, its
+// right edge too; Escape closes the dialog, as it closes the other dialogs.
+TEST_F(WebPageEndToEndTest, TheLoginPageFitsItsDialogAndEscapeClosesItAtEveryScale)
+{
+    httptest::TestServer web;
+    web.on("/Index/UserLogin/DoMergeLogin", [](const httptest::Request&) {
+        httptest::Response response;
+        response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+        response.body = kMeasuredLoginPage;
+        return response;
+    });
+    EnvOverride base("BVHEIC_APP_BASE_URL", web.url("/"));
+    const Rgb blue{47, 111, 237};
+    const Rgb red{232, 65, 60};
+    for (const int scale : {1, 2}) {
+        const std::string at = std::to_string(scale * 100);
+        SCOPED_TRACE(at + " %");
+        EnvOverride gdkScale("GDK_SCALE", std::to_string(scale));
+        StartedApp started;
+        ASSERT_EQ(started.install.status, 0) << started.install.output;
+        ASSERT_NE(started.main, 0u) << "the main window did not appear";
+        const std::string shotName = "app_web_" + at + "_login.png";
+        const Box signInAt{kSignIn.left * scale, kSignIn.top * scale, kSignIn.right * scale, kSignIn.bottom * scale};
+        Box window;
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            window = Geometry(started.main);
+            const auto shot = Shoot(shotName);
+            return shot && shot->CountDark(Offset(signInAt, window)) > 0 &&
+                   OnLightGround(*shot, Offset(signInAt, window));
+        })) << "the sign-in button was not drawn";
+        const Box signIn = Offset(signInAt, window);
+        ASSERT_TRUE(PointAtUntilRedrawn(signIn.CenterX(), signIn.CenterY(), signIn, shotName))
+            << "the sign-in button did not light up under the pointer";
+        ClickAt(signIn.CenterX(), signIn.CenterY());
+
+        // The dialog grows to the page once it has loaded. Inside its shadow
+        // margin the page's blue is on the left and its red band on the right.
+        unsigned long dialog = 0;
+        Box box;
+        std::optional<Screenshot> shot;
+        const bool shown = testsupport::WaitFor([&] {
+            if ((dialog = OwnedWindowOfClass(kHostClass, started.main)) == 0)
+                return false;
+            box = Geometry(dialog);
+            shot = Shoot(shotName);
+            return shot && box.right - box.left > 400 * scale && shot->At(box.CenterX(), box.CenterY()) == blue &&
+                   LastReportedWidth(web) > 0;
+        });
+        ASSERT_TRUE(shown) << "the login page was not shown";
+        EXPECT_EQ(LastReportedWidth(web), 400) << "the page was not laid out at the dialog's width";
+        const int width = box.right - box.left;
+        EXPECT_GE(width, 400 * scale);
+        EXPECT_LE(width, 440 * scale) << "the dialog is wider than the page and its shadow margin";
+        // The red band sits just inside the page's right edge, under the
+        // margin (the same on both sides).
+        const int margin = (width - 400 * scale) / 2;
+        EXPECT_EQ(shot->At(box.right - margin - 20 * scale, box.CenterY()), red) << "the page's right edge is cut off";
+        EXPECT_EQ(shot->At(box.left + margin + 20 * scale, box.CenterY()), blue);
+
+        Xdotool({"key", "Escape"});
+        EXPECT_TRUE(testsupport::WaitFor([&] { return OwnedWindowOfClass(kHostClass, started.main) == 0; }))
+            << "Escape did not close the web page dialog";
+        EXPECT_EQ(WindowsOfClass(kHostClass).size(), 1u);
+        started.process->Stop();
+    }
 }
 
 // What the menu opens, told apart by what the dialog shows: Preferences has

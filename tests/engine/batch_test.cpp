@@ -271,10 +271,10 @@ TEST_F(BatchTest, StopTurnsWaitingRowsBackBeforeItReturnsAndTheEndHidesTheOverla
     EXPECT_TRUE(m_shell.ErrorDialogs().empty());
     Call([&] {
         EXPECT_FALSE(List().cancelling);
-        // Nothing was converted, and the figures say so (stopped tasks leave
-        // 100 in their rows' counters).
+        // Nothing was converted, and the counter says so; the bar is full:
+        // the stopped batch has ended.
         EXPECT_EQ(Ctrl().GetCountText(), L"0/10");
-        EXPECT_EQ(Ctrl().GetTotalProgress(), 0);
+        EXPECT_EQ(Ctrl().GetTotalProgress(), 10000);
     });
     EXPECT_TRUE(m_usage.counted.empty()) << "cancelled rows are not counted";
 }
@@ -435,8 +435,9 @@ TEST_F(BatchTest, ARowRetriedDuringABatchStaysOneRowOfIt)
 
 // A stopped row used to count as done: the batch ended "6/6 100%" with the
 // success dialog although one file was never converted. Then such a batch
-// ended silently at "5/6 83%", its stopped row reading "0%" like one that
-// never ran: it ends in a tip that counts both, whose OK opens the folder.
+// ended silently at "5/6 83%", a bar that looked stuck, its stopped row
+// reading "0%" like one that never ran: it ends at "5/6 100%" in a tip that
+// counts both, whose OK opens the folder.
 TEST_F(BatchTest, AStoppedRowIsNotDoneAndItsBatchEndsInATipThatCountsBoth)
 {
     auto rows = AddRows(6);
@@ -463,7 +464,7 @@ TEST_F(BatchTest, AStoppedRowIsNotDoneAndItsBatchEndsInATipThatCountsBoth)
     Call([&] {
         EXPECT_EQ(State(rows[5]), IMG_STATE_WAITING);
         EXPECT_EQ(Ctrl().GetCountText(), L"5/6");
-        EXPECT_EQ(Ctrl().GetTotalProgress(), 500 * 100 / 6) << "the stopped row adds nothing";
+        EXPECT_EQ(Ctrl().GetTotalProgress(), 10000) << "the stopped row's share is finished: 5/6 100%";
         EXPECT_TRUE(rows[5]->m_stopped) << "the row reads as stopped";
         EXPECT_FALSE(rows[0]->m_stopped);
     });

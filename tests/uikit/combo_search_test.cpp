@@ -207,6 +207,32 @@ TEST_F(ComboSearchTest, DropDownHeightFollowsTheResults)
     PumpLoop();
 }
 
+// With no room below the combo the list opens above it; filtered, it keeps
+// its bottom edge at the combo instead of floating away from it.
+TEST_F(ComboSearchTest, AListOpenedAboveKeepsItsBottomAtTheCombo)
+{
+    const CRect work = backend->GetMonitorWorkRect(host.m_hWnd);
+    const CRect window = host.GetWindowRect();
+    const int dy = work.bottom - 10 - host.ClientToScreen(combo->GetWindowRect().BottomRight()).y;
+    host.SetWindowPos(CRect(window.left, window.top + dy, window.right, window.bottom + dy),
+                      SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpLoop();
+    host.UpdateWindow();
+    ASSERT_TRUE(combo->DropDown());
+    PumpLoop();
+    const HWND popup = list->GetHostHwnd();
+    const CRect opened = backend->GetWindowRect(popup);
+    const int comboTop = host.ClientToScreen(combo->GetWindowRect().TopLeft()).y;
+    ASSERT_LE(opened.bottom, comboTop + 3) << "the list did not open above the combo";
+    edit->SetText(L"pg");
+    PumpLoop();
+    const CRect now = backend->GetWindowRect(popup);
+    EXPECT_EQ(now.Height(), 26 + 28 + 3);
+    EXPECT_EQ(now.bottom, opened.bottom) << "the filtered list left the combo";
+    combo->CloseUp();
+    PumpLoop();
+}
+
 TEST_F(ComboSearchTest, TypingFiltersOnceAndAChoiceIsReportedByPosition)
 {
     host.watch = {EVT_CB_SEARCH_SELCHANGE, EventCBSelChange::EventID};

@@ -17,7 +17,8 @@ void wkeInitializeEx(const void*)
         (void)gtk_init_check(nullptr, nullptr);
 }
 
-// Pages are laid out in the display's own pixels: nothing to turn on.
+// The engine always takes and gives device pixels and lays pages out in
+// GTK's (view.h, PixelFactor): nothing to turn on.
 void wkeEnableHighDPISupport() {}
 
 void wkeShutdown()

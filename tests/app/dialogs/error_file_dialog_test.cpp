@@ -2,6 +2,7 @@
 // header and file rows, the line above the list, and that every way of
 // closing it but the modal stack's empties the list.
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -305,17 +306,24 @@ TEST_F(ErrorFileTest, TheWindowAndItsPanelWidenBy32)
         errors->AddError(ERROR_CODE_CONVERT, L"/p/a.heic");
         SDlgErrorFile dlg(*errors, owner->m_hWnd);
         CRect after;
-        int rootWidth = 0, serviceWidth = 0, rowTextWidth = 0;
+        int rootWidth = 0, serviceWidth = 0, serviceNeeds = 0, rowTextWidth = 0;
         Run(dlg, [&](HWND) {
             after = dlg.GetWindowRect();
             rootWidth = dlg.FindChildByName(R::name::root)->GetWindowRect().Width();
-            serviceWidth = dlg.FindChildByName(R::name::btn_service)->GetWindowRect().Width();
+            SOUI::SWindow* service = dlg.FindChildByName(R::name::btn_service);
+            serviceWidth = service->GetWindowRect().Width();
+            const CRect pad = service->GetPadding();
+            serviceNeeds = service->GetContentSize(-1).cx + pad.left + pad.right;
             rowTextWidth = TextOf(dlg, 0)->GetWindowRect().Width();
         });
         EXPECT_EQ(after.Width(), (582 + 32) * scale / 100) << scale;
         EXPECT_NEAR(after.CenterPoint().x, owner->GetWindowRect().CenterPoint().x, 1) << "still centred, " << scale;
         EXPECT_EQ(rootWidth, 600 * scale / 100) << scale;
-        EXPECT_EQ(serviceWidth, 144 * scale / 100) << scale;
+        // 144 wide, or wider where its translated text needs it ("Customer
+        // Service" was cut on both sides).
+        EXPECT_GE(serviceWidth, 144 * scale / 100) << scale;
+        EXPECT_GE(serviceWidth, serviceNeeds) << "the contact button's text is cut, " << scale;
+        EXPECT_LE(serviceWidth, std::max(144 * scale / 100, serviceNeeds) + scale / 100 + 1) << scale;
         EXPECT_EQ(rowTextWidth, 480 * scale / 100) << "rows take the dialog's scale, " << scale;
     }
     backend->SetMonitorScale(100);

@@ -29,14 +29,20 @@ TEST_F(SuccessTest, OkEndsWithOneAndTheCloseButtonOrEscWithEight)
     for (const Case& c : cases) {
         SDlgSuccess dlg;
         int okWidth = 0;
+        int okNeeds = 0;
         EXPECT_EQ(Run(dlg,
                       [&](HWND) {
-                          okWidth = dlg.FindChildByName(R::name::btn_ok)->GetWindowRect().Width();
+                          SWindow* ok = dlg.FindChildByName(R::name::btn_ok);
+                          okWidth = ok->GetWindowRect().Width();
+                          const CRect pad = ok->GetPadding();
+                          okNeeds = ok->GetContentSize(-1).cx + pad.left + pad.right;
                           c.act(*this, dlg);
                       }),
                   c.code)
             << c.what;
-        EXPECT_EQ(okWidth, 176) << "the button is widened for its English text";
+        // Widened for its English text, which 176 still cut ("o to the output folde").
+        EXPECT_GE(okWidth, 176);
+        EXPECT_GE(okWidth, okNeeds) << "the button's text is cut";
     }
     backend->SetModalHook([&](HWND) { backend->InjectKey(VK_ESCAPE); });
     EXPECT_EQ(RunSuccessDialog(owner->m_hWnd), 8);

@@ -339,6 +339,50 @@ TEST_F(MainWindowTest, PreferencesRefreshThePageOnlyWhenSaved)
     EXPECT_FALSE(ran);
 }
 
+// The "please wait" layer is drawn at the main window's scale: made at 200 %,
+// its spinner and text are twice as large as at 100 %.
+TEST_F(MainWindowTest, TheWaitingLayerTakesTheMonitorsScale)
+{
+    DestroyWindow(MainHwnd());
+    backend->Pump();
+    ctrl.reset();
+    backend->SetMonitorScale(200);
+    ctrl = std::make_unique<CBLLMain>();
+    ASSERT_EQ(ctrl->Run(), 0);
+    backend->Pump();
+    EXPECT_EQ(Main()->GetRoot()->GetScale(), 200);
+    EXPECT_EQ(Main()->GetOverlay()->GetRoot()->GetScale(), 200) << "the waiting layer stayed at 100 %";
+    backend->SetMonitorScale(100);
+}
+
+// While a batch runs, the preferences are refused with the busy tip (one, with
+// its OK button), as every other edit of the options is; once the batch is
+// over they open again.
+TEST_F(MainWindowTest, PreferencesAreRefusedWithTheBusyTipWhileABatchRuns)
+{
+    int runs = 0;
+    Main()->SetSettingsRunner([&](HWND, CImgParam&) { return ++runs, 2; });
+    std::vector<std::wstring> tips;
+    backend->SetModalHook([&](HWND dialog) {
+        if (dialog == nullptr)
+            return;
+        tips.push_back(backend->GetTitle(dialog));
+        EXPECT_TRUE(Click(dialog, R::name::btn_ok)) << "the tip has no OK button";
+    });
+    ctrl->Add(BLL_FLAG_BATCH_RUNNING);
+    SendMessageW(MainHwnd(), WM_COMMAND, MAKEWPARAM(7, 0), 0);
+    backend->Pump();
+    EXPECT_EQ(runs, 0) << "the preferences opened during a batch";
+    EXPECT_EQ(tips, std::vector<std::wstring>{L"Tips"});
+
+    ctrl->Remove(BLL_FLAG_BATCH_RUNNING);
+    tips.clear();
+    SendMessageW(MainHwnd(), WM_COMMAND, MAKEWPARAM(7, 0), 0);
+    backend->Pump();
+    EXPECT_EQ(runs, 1) << "the preferences did not open after the batch";
+    EXPECT_TRUE(tips.empty());
+}
+
 // The title bar's menu button opens the menu under it; a command that
 // arrives while the menu runs (as the menu's own choice does) reaches the
 // main window.

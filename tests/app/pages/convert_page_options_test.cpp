@@ -388,8 +388,6 @@ TEST_F(ConvertPageTest, OptionsAreRefusedWithTheBusyTipWhileABatchRuns)
     Paint();
     auto* format = Find<SComboSearch>(R::name::cbx_s_format);
     auto* quality = Find<SSliderBar>(kQuality.slider);
-    const int png = IndexOfFormat(L"PNG");
-    ASSERT_GE(png, 0);
     Param().m_quality = 80;
     page->UpdateUI();
     const CImgParam before = Param();
@@ -403,26 +401,24 @@ TEST_F(ConvertPageTest, OptionsAreRefusedWithTheBusyTipWhileABatchRuns)
         {"opening the format list", [&] { EXPECT_FALSE(format->DropDown()); }},
         {"opening the DPI list", [&] { EXPECT_FALSE(Find<SComboBoxEx>(R::name::cbx_s_Dpi)->DropDown()); }},
         {"opening the folder list", [&] { EXPECT_FALSE(Find<SComboBoxEx>(R::name::cbx_s_outdir)->DropDown()); }},
-        {"a format chosen from the keyboard",
+        {"a format chosen with the arrow keys",
          [&] {
-             format->SetCurSel(png);
-             SOUI::EventCBSeSelChange evt(format);
-             evt.nIndex = png;
-             format->FireEvent(evt);
+             format->SetFocus();
+             backend->InjectKey(VK_DOWN);
+             PumpInput();
          }},
-        {"the quality slider moved",
+        {"the quality slider moved with the arrow keys",
          [&] {
-             quality->SetValue(40);
-             SOUI::EventSliderPos pos(quality);
-             pos.nPos = 40;
-             quality->FireEvent(pos);
+             quality->SetFocus();
+             backend->InjectKey(VK_LEFT);
+             PumpInput();
          }},
         {"a step button", [&] { Click(kQuality.up); }},
     };
     for (const Attempt& a : attempts) {
         engineUi.tips.clear();
         a.act();
-        EXPECT_GE(engineUi.tips.size(), 1u) << a.what << ": the busy tip";
+        EXPECT_EQ(engineUi.tips.size(), 1u) << a.what << ": one busy tip for one refused action";
         EXPECT_FALSE(format->IsDroppedDown()) << a.what;
         EXPECT_EQ(Param().m_formatName, before.m_formatName) << a.what;
         EXPECT_EQ(Param().m_quality, before.m_quality) << a.what;

@@ -185,6 +185,35 @@ TEST_F(WkeDialogTest, TheFirstEndHoldsWhateverFollowsAndTheControlsGoWithTheWind
     EXPECT_EQ(dlg.GetPageKind(), 1);
 }
 
+// Escape in the page goes to the page first and then closes the dialog with
+// IDCANCEL, as it closes every other dialog, whether or not the page took it.
+TEST_F(WkeDialogTest, EscapeInThePageReachesThePageAndClosesTheDialog)
+{
+    for (const bool pageTakesKeys : {true, false}) {
+        SCOPED_TRACE(pageTakesKeys ? "the page takes the key" : "the page leaves the key");
+        SDlgWke dlg;
+        bool focused = false;
+        bool shownAfter = true;
+        std::vector<std::string> keyDowns;
+        const INT_PTR end = Run(dlg, 7, [&](HWND h) {
+            Post(h, WM_WKE_LOAD_RESULT, 0);
+            engine.SetEventsHandled(dlg.GetWebView(), pageTakesKeys);
+            focused = Web(dlg)->IsFocused();
+            engine.ClearCalls();
+            backend->InjectKey(VK_ESCAPE);
+            backend->Pump();
+            keyDowns = engine.CallsOf("wkeFireKeyDownEvent");
+            shownAfter = backend->IsWindowVisible(h);
+        });
+        EXPECT_TRUE(focused) << "the loaded page has the keyboard";
+        ASSERT_EQ(keyDowns.size(), 1u);
+        // "<view> <key code> <flags> ...": the Escape key itself.
+        EXPECT_NE(keyDowns.front().find(" 27 "), std::string::npos) << keyDowns.front();
+        EXPECT_FALSE(shownAfter) << "Escape left the dialog open";
+        EXPECT_EQ(end, IDCANCEL);
+    }
+}
+
 TEST_F(WkeDialogTest, CodeTwelveShowsTheNamedRegistrationPageInTheSameDialog)
 {
     SDlgWke dlg;

@@ -83,7 +83,8 @@ void OnCaret(GObject* source, GAsyncResult* result, gpointer data)
             values[i] = jsc_value_to_int32(item);
             g_object_unref(item);
         }
-        view->caret = wkeRect{values[0], values[1], values[2], values[3]};
+        const int factor = PixelFactor(view);
+        view->caret = wkeRect{values[0] * factor, values[1] * factor, values[2] * factor, values[3] * factor};
     }
     if (rect != nullptr)
         g_object_unref(rect);
@@ -95,7 +96,7 @@ void UpdateCaret(wkeWebView view)
                                         GSIZE_TO_POINTER(view->id));
 }
 
-bool Crossing(wkeWebView view, GdkEventType type, int x, int y)
+bool Crossing(wkeWebView view, GdkEventType type, double x, double y)
 {
     Event event = NewEvent(view, type, false);
     event->crossing.time = Now();
@@ -107,11 +108,14 @@ bool Crossing(wkeWebView view, GdkEventType type, int x, int y)
     return Deliver(view, event);
 }
 
-bool Mouse(wkeWebView view, unsigned message, int x, int y, unsigned flags)
+// The position comes in the engine's (device) pixels, GDK's events take GTK's.
+bool Mouse(wkeWebView view, unsigned message, int deviceX, int deviceY, unsigned flags)
 {
     if (!IsLiveView(view))
         return false;
     EnsureWeb(view);
+    const double x = static_cast<double>(deviceX) / PixelFactor(view);
+    const double y = static_cast<double>(deviceY) / PixelFactor(view);
     if (message == WM_MOUSELEAVE)
         return view->pointerInside ? Crossing(view, GDK_LEAVE_NOTIFY, x, y) : true;
     if (message < WM_MOUSEMOVE || message > WM_MBUTTONDBLCLK)
@@ -289,8 +293,8 @@ bool wkeFireMouseWheelEvent(wkeWebView view, int x, int y, int delta, unsigned i
     for (int i = 0; i < steps; ++i) {
         Event event = NewEvent(view, GDK_SCROLL, false);
         event->scroll.time = Now();
-        event->scroll.x = event->scroll.x_root = x;
-        event->scroll.y = event->scroll.y_root = y;
+        event->scroll.x = event->scroll.x_root = static_cast<double>(x) / PixelFactor(view);
+        event->scroll.y = event->scroll.y_root = static_cast<double>(y) / PixelFactor(view);
         event->scroll.direction = direction;
         event->scroll.state = StateOf(flags) & ~GDK_SHIFT_MASK;
         delivered = Deliver(view, event) || delivered;

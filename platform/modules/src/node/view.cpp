@@ -2,6 +2,7 @@
 
 #include "view.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -40,11 +41,18 @@ GdkRGBA FromArgb(unsigned argb)
                    ((argb >> 24) & 0xFF) / 255.0};
 }
 
+// GTK's size for the engine's: rounded up, so that no device pixel of the
+// control is left without the page.
 void SizeWindow(wkeWebView view)
 {
-    gtk_widget_set_size_request(view->window, view->width, view->height);
-    gtk_window_resize(GTK_WINDOW(view->window), view->width, view->height);
+    const int factor = PixelFactor(view);
+    const int width = (view->width + factor - 1) / factor;
+    const int height = (view->height + factor - 1) / factor;
+    gtk_widget_set_size_request(view->window, width, height);
+    gtk_window_resize(GTK_WINDOW(view->window), width, height);
 }
+
+void OnScaleFactor(GObject*, GParamSpec*, gpointer data) { SizeWindow(static_cast<wkeWebView>(data)); }
 
 void SetCallback(ViewCallback& slot, wkeCallback fn, void* param)
 {
@@ -53,6 +61,11 @@ void SetCallback(ViewCallback& slot, wkeCallback fn, void* param)
 }
 
 } // namespace
+
+int PixelFactor(wkeWebView view)
+{
+    return view->window != nullptr ? std::max(1, gtk_widget_get_scale_factor(view->window)) : 1;
+}
 
 wkeWebView FindView(std::uint64_t id)
 {
@@ -151,6 +164,7 @@ NODE_EXPORT wkeWebView wkeCreateWebView()
     view->content = webkit_user_content_manager_new();
     AddBindingsTo(view);
     SizeWindow(view);
+    g_signal_connect(view->window, "notify::scale-factor", G_CALLBACK(OnScaleFactor), view);
     gtk_widget_show(view->window);
     Views()[view->id] = view;
     return view;

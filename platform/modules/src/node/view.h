@@ -32,6 +32,7 @@ struct wkeWebViewImpl {
     GdkRGBA background{1, 1, 1, 1};
     bool newWindowEnabled = true;
     bool developerExtras = false;
+    // The view's size in the engine's pixels: the display's device pixels.
     int width = 100;
     int height = 100;
 
@@ -61,6 +62,7 @@ struct wkeWebViewImpl {
     // user clicked or not), until the main frame's next document.
     std::map<std::string, bool> userClickedAddresses;
     std::string urlAnswer; // wkeGetURL's answer
+    // In the engine's pixels.
     int contentsWidth = 0;
     int contentsHeight = 0;
 
@@ -70,7 +72,7 @@ struct wkeWebViewImpl {
     unsigned buttonsHeld = 0; // GdkModifierType button masks
     char16_t pendingHighSurrogate = 0;
     int cursorKind = 0;
-    wkeRect caret{0, 0, 0, 0};
+    wkeRect caret{0, 0, 0, 0}; // in the engine's pixels
 
     // wkeGetViewDC's answer and the copy it points into.
     cairo_surface_t* pixelsCopy = nullptr;
@@ -78,6 +80,12 @@ struct wkeWebViewImpl {
 };
 
 namespace node {
+
+// Device pixels per GTK pixel of the view's window. The engine's sizes,
+// positions and drawn pixels are device pixels, as the program's are; GTK,
+// and with it the page, lays out in its own, so that a page shown 400 device
+// pixels wide at scale 2 is 200 CSS pixels wide, as it would be at 100 %.
+int PixelFactor(wkeWebView view);
 
 // The live view with this id, or null once it is destroyed.
 wkeWebView FindView(std::uint64_t id);

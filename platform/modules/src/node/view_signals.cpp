@@ -51,8 +51,9 @@ void OnContentSize(GObject* source, GAsyncResult* result, gpointer data)
     wkeWebView view = FindView(pending->viewId);
     if (view != nullptr && view->loadGeneration == pending->generation) {
         if (size != nullptr && jsc_value_is_array(size)) {
-            view->contentsWidth = IntAt(size, 0);
-            view->contentsHeight = IntAt(size, 1);
+            const int factor = PixelFactor(view);
+            view->contentsWidth = IntAt(size, 0) * factor;
+            view->contentsHeight = IntAt(size, 1) * factor;
         }
         view->loadSucceeded = true;
         Fire(view, view->onLoadingFinish);
