@@ -54,7 +54,8 @@ struct wkeWebViewImpl {
     bool committedOnce = false;
     bool refusedNavigation = false;
     bool succeededBeforeLoad = false;
-    // The current load is one the program asked for (wkeLoadURLW).
+    // The current load is one the program asked for (wkeLoadURLW), or a
+    // page's new window that was allowed (LoadAddress).
     bool programLoadPending = false;
     bool programLoad = false;
     // How each address the frames were last sent to was reached, until the

@@ -165,8 +165,9 @@ void OnUriChanged(GObject*, GParamSpec*, gpointer data)
 }
 
 // A page asks for a new window: an address the navigation callback allows,
-// asked for by the user or the page's own origin, goes to the view the create-view callback answers, else (new windows
-// off) to this view; any other loads nowhere.
+// asked for by the user or the page's own origin, goes to the view the
+// create-view callback answers, else (new windows off) to this view; any
+// other loads nowhere.
 GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data)
 {
     auto* view = static_cast<wkeWebView>(data);
