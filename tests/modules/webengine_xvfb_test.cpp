@@ -41,6 +41,7 @@ struct Events {
     bool succeededAtFinish = false;
     int widthAtFinish = -1;
     int heightAtFinish = -1;
+    std::string urlAtFinish;
     bool destroyAtFinish = false;
     bool destroyAtFail = false;
 };
@@ -59,6 +60,7 @@ void OnFinish(wkeWebView view, void* p)
     events->succeededAtFinish = Wke().wkeIsLoadingSucceeded(view);
     events->widthAtFinish = Wke().wkeContentsWidth(view);
     events->heightAtFinish = Wke().wkeContentsHeight(view);
+    events->urlAtFinish = Wke().wkeGetURL(view);
     if (events->destroyAtFinish)
         Wke().wkeDestroyWebView(view);
 }
@@ -549,6 +551,117 @@ TEST_F(WebEngineTest, TheNavigationCallbackDecidesWhatTheMainFrameShowsAndNoLoca
     }
     EXPECT_EQ(m_http.count("/refused-ran"), 0u);
     EXPECT_EQ(asked.addresses.size(), 2u) << "a local file is refused before the program is asked";
+}
+
+// Who may send the main frame elsewhere or open a window: the page's own
+// scripts, a frame of its origin and the user may; a frame of another site
+// may not, and its attempt leaves the page as it was. Each frame acts once
+// the page has loaded.
+TEST_F(WebEngineTest, OnlyThePageItsOwnOriginOrTheUserSendsTheMainFrameElsewhere)
+{
+    httptest::TestServer other; // another site, whose frame the page holds
+    // The target says so when the main frame shows it; each case's page asks
+    // the server again.
+    m_http.on("/target", [](const httptest::Request&) {
+        return Html("<body>target<script>record(20)</script></body>", {{"Cache-Control", "no-store"}});
+    });
+    other.on("/marker", [](const httptest::Request&) { return Html("<body>marker</body>"); });
+    other.on("/elsewhere", [](const httptest::Request&) { return Html("<body>elsewhere</body>"); });
+    const std::string target = m_http.url("/target");
+    // The frame's attempt once the page says so, then a frame of its own
+    // that tells the page when it has loaded.
+    const auto onGo = [](const std::string& attempt) {
+        return "<script>onmessage=function(){" + attempt +
+               ";setTimeout(function(){var f=document.createElement('iframe');"
+               "f.onload=function(){parent.postMessage('turn','*')};f.src='/marker';"
+               "document.body.appendChild(f)},0)}</script>";
+    };
+    const std::string topLink =
+        "<a href='" + target + "' target='_top' style='display:block;width:200px;height:100px'>top</a>";
+    enum class Click { None, PageLink, FrameLink };
+    // How the test knows a refused attempt had its turn: the frame reports
+    // after it, or (where the view began loading the page) the view says
+    // again that it shows the page.
+    enum class Outcome { Follows, RefusedFrameReports, RefusedAddressBack };
+    struct Case {
+        const char* name;
+        httptest::TestServer* frameServer; // whose frame the page holds
+        std::string frameBody;
+        std::string pageScript; // run once the page has loaded
+        Click click;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"another site's frame sets top.location", &other, onGo("top.location='" + target + "'"), "", Click::None,
+         Outcome::RefusedFrameReports},
+        {"another site's frame opens a window", &other, onGo("window.open('" + target + "')"), "", Click::None,
+         Outcome::RefusedFrameReports},
+        {"another site's frame sends the page to its own site", &other,
+         onGo("top.location='" + other.url("/elsewhere") + "'"), "", Click::None, Outcome::RefusedAddressBack},
+        {"a frame of the page's origin sets top.location", &m_http, onGo("top.location='/target'"), "", Click::None,
+         Outcome::Follows},
+        {"the page's own script goes there", &other, "", "location.href='/target'", Click::None, Outcome::Follows},
+        {"the page's own script opens a window", &other, "", "window.open('/target')", Click::None, Outcome::Follows},
+        {"the user clicks the page's link", &other, "", "", Click::PageLink, Outcome::Follows},
+        {"the user clicks another site's link to the top", &other, topLink, "", Click::FrameLink, Outcome::Follows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.frameServer->on("/frame", [body = c.frameBody](const httptest::Request&) { return Html(body); });
+        m_http.on("/page", [script = c.pageScript, frame = c.frameServer->url("/frame")](const httptest::Request&) {
+            return Html("<body style='margin:0'>"
+                        "<a href='/target' style='position:absolute;left:0;top:0;width:100px;height:40px'>go</a>"
+                        "<iframe src='" +
+                        frame +
+                        "' style='position:absolute;left:0;top:60px;width:200px;height:100px;border:0'></iframe>"
+                        "<script>addEventListener('message',function(e){if(e.data==='turn')record(9)});"
+                        "onload=function(){frames[0].postMessage('go','*');" +
+                        script + "}</script></body>");
+        });
+        Events& events = NewEvents();
+        wkeWebView view = MakeView(events);
+        Calls().clear();
+        const std::string page = m_http.url("/page");
+        const std::size_t asked = m_http.count("/target");
+        const std::size_t askedElsewhere = other.count("/elsewhere");
+        Wke().wkeLoadURLW(view, Wide(page).c_str());
+        const int changes = events.urlChanges; // the program's load said where it goes
+        if (c.click != Click::None) {
+            ASSERT_TRUE(testsupport::IterateMainContextUntil([&] { return events.urlAtFinish == page; }));
+            const int y = c.click == Click::PageLink ? 20 : 110;
+            EXPECT_TRUE(Wke().wkeFireMouseEvent(view, WM_MOUSEMOVE, 50, y, 0));
+            EXPECT_TRUE(Wke().wkeFireMouseEvent(view, WM_LBUTTONDOWN, 50, y, MK_LBUTTON));
+            EXPECT_TRUE(Wke().wkeFireMouseEvent(view, WM_LBUTTONUP, 50, y, 0));
+        }
+        switch (c.outcome) {
+        case Outcome::Follows:
+            ASSERT_TRUE(WaitForCalls(1)) << Wke().wkeGetURL(view);
+            EXPECT_EQ(Calls()[0].number, 20) << "the main frame shows the target";
+            EXPECT_EQ(Wke().wkeGetURL(view), target);
+            EXPECT_EQ(m_http.count("/target"), asked + 1);
+            continue;
+        case Outcome::RefusedFrameReports:
+            ASSERT_TRUE(WaitForCalls(1)) << "the frame's attempt had its turn";
+            EXPECT_EQ(Calls()[0].number, 9);
+            EXPECT_EQ(m_http.count("/target"), asked) << "the service is not asked for the page";
+            break;
+        case Outcome::RefusedAddressBack:
+            EXPECT_TRUE(testsupport::IterateMainContextUntil([&] {
+                return other.count("/elsewhere") > askedElsewhere && events.urlChanges > changes &&
+                       Wke().wkeGetURL(view) == page;
+            })) << Wke().wkeGetURL(view);
+            break;
+        }
+        EXPECT_EQ(Wke().wkeGetURL(view), page);
+        EXPECT_EQ(events.creates, 0) << "no window is opened";
+        EXPECT_EQ(events.fails, 0) << "the page is still shown";
+        // The page goes on: its own script still reaches the program.
+        Calls().clear();
+        Wke().wkeRunJSW(view, L"record(10)");
+        ASSERT_TRUE(WaitForCalls(1));
+        EXPECT_EQ(Calls()[0].number, 10);
+        EXPECT_EQ(Wke().wkeGetURL(view), page);
+    }
 }
 
 } // namespace

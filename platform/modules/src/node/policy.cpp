@@ -21,10 +21,58 @@ bool IsAttachment(WebKitURIResponse* response)
     return !inlined;
 }
 
-bool WasClickedByUser(wkeWebView view, const std::string& uri)
+// The network origin (scheme, host, port) of an address; "" for one that
+// has none (a local file, a data address, about:blank) and matches nothing.
+std::string OriginOf(const char* uri)
 {
-    auto it = view->userClickedAddresses.find(uri);
-    return it != view->userClickedAddresses.end() && it->second;
+    if (uri == nullptr)
+        return {};
+    GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+    if (parsed == nullptr)
+        return {};
+    std::string origin;
+    const char* scheme = g_uri_get_scheme(parsed);
+    const char* host = g_uri_get_host(parsed);
+    const bool https = scheme != nullptr && g_ascii_strcasecmp(scheme, "https") == 0;
+    if ((https || (scheme != nullptr && g_ascii_strcasecmp(scheme, "http") == 0)) && host != nullptr && *host != 0) {
+        const int port = g_uri_get_port(parsed);
+        char* lowerHost = g_ascii_strdown(host, -1);
+        origin = std::string(https ? "https://" : "http://") + lowerHost + ":" +
+                 std::to_string(port > 0 ? port : (https ? 443 : 80));
+        g_free(lowerHost);
+    }
+    g_uri_unref(parsed);
+    return origin;
+}
+
+const char* Referrer(WebKitURIRequest* request)
+{
+    SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+    return headers != nullptr ? soup_message_headers_get_one(headers, "Referer") : nullptr;
+}
+
+// The request was made by the document the main frame shows, or by a frame
+// of its origin: WebKit names the document that started a navigation in its
+// referrer. A request without one cannot be traced to the page.
+bool FromShownOrigin(wkeWebView view, WebKitURIRequest* request)
+{
+    return !view->shownOrigin.empty() && OriginOf(Referrer(request)) == view->shownOrigin;
+}
+
+wkeWebViewImpl::NavigationStart StartOf(wkeWebView view, const std::string& uri)
+{
+    auto it = view->navigationStarts.find(uri);
+    return it != view->navigationStarts.end() ? it->second : wkeWebViewImpl::NavigationStart{};
+}
+
+// The main frame's next document, judged by its response. WebKit names no
+// frame that started a navigation, so one the page's own origin did not
+// start (a frame of another site setting top.location) needs the user.
+bool MayShowDocument(wkeWebView view, WebKitResponsePolicyDecision* decision)
+{
+    WebKitURIRequest* request = webkit_response_policy_decision_get_request(decision);
+    return view->programLoad || StartOf(view, webkit_uri_request_get_uri(request)).userOrReload ||
+           FromShownOrigin(view, request);
 }
 
 gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
@@ -38,8 +86,9 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
             webkit_response_policy_decision_is_mime_type_supported(responseDecision) && !IsAttachment(response);
         if (mainFrame) {
             const std::string uri = webkit_uri_response_get_uri(response);
-            allowed = allowed && AllowsNavigation(view, uri, WasClickedByUser(view, uri));
-            view->userClickedAddresses.clear();
+            allowed = allowed && MayShowDocument(view, responseDecision) &&
+                      AllowsNavigation(view, uri, StartOf(view, uri).userClicked);
+            view->navigationStarts.clear();
             view->refusedNavigation = !allowed;
         }
         if (allowed)
@@ -52,14 +101,27 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
     // is judged by its response, as only then is the frame known.
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const std::string uri = webkit_uri_request_get_uri(request);
     if (IsLocalFileAddress(uri)) {
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
-    if (view->userClickedAddresses.size() > 64)
-        view->userClickedAddresses.clear();
-    view->userClickedAddresses[uri] = IsUserClick(action);
+    const bool userOrReload = webkit_navigation_action_is_user_gesture(action) ||
+                              webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_RELOAD;
+    // Only the page and its own frames load pages of the page's origin
+    // without the user: another site's frame sending the main frame to one
+    // is refused before anything is asked of the server. (A redirect goes on
+    // with what its first request was allowed.)
+    const bool programLoad = view->programLoadPending && Referrer(request) == nullptr;
+    if (!userOrReload && !programLoad && !webkit_navigation_action_is_redirect(action) &&
+        !FromShownOrigin(view, request) && !view->shownOrigin.empty() && OriginOf(uri.c_str()) == view->shownOrigin) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    if (view->navigationStarts.size() > 64)
+        view->navigationStarts.clear();
+    view->navigationStarts[uri] = {IsUserClick(action), userOrReload};
     return FALSE; // WebKit's own answer: load it, or ask for a new window
 }
 
@@ -93,6 +155,14 @@ bool UserNamespacesAllowed()
 }
 
 } // namespace
+
+bool PageOrUserStarted(wkeWebView view, WebKitNavigationAction* action)
+{
+    return webkit_navigation_action_is_user_gesture(action) ||
+           FromShownOrigin(view, webkit_navigation_action_get_request(action));
+}
+
+void NoteShownDocument(wkeWebView view, const char* uri) { view->shownOrigin = OriginOf(uri); }
 
 bool IsUserClick(WebKitNavigationAction* action)
 {

@@ -110,6 +110,13 @@ WebKitWebView* EnsureWeb(wkeWebView view)
     return view->web;
 }
 
+void LoadAddress(wkeWebView view, const std::string& uri)
+{
+    WebKitWebView* web = EnsureWeb(view);
+    view->programLoadPending = true;
+    webkit_web_view_load_uri(web, uri.c_str());
+}
+
 // Nothing WebKit emits from here on reaches the view.
 void Detach(wkeWebView view)
 {
@@ -285,14 +292,13 @@ NODE_EXPORT void wkeLoadURLW(wkeWebView view, const wchar_t* url)
     if (!IsLiveView(view) || url == nullptr || *url == 0)
         return;
     const std::string address = win::ToUtf8(url);
-    WebKitWebView* web = EnsureWeb(view);
+    EnsureWeb(view);
     // No view shows a local file; the program hears of it as a failed load.
     if (IsLocalFileAddress(address)) {
         ReportRefusedLoad(view);
         return;
     }
-    view->programLoadPending = true;
-    webkit_web_view_load_uri(web, address.c_str());
+    LoadAddress(view, address);
 }
 
 NODE_EXPORT const char* wkeGetURL(wkeWebView view)

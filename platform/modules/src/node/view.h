@@ -55,12 +55,20 @@ struct wkeWebViewImpl {
     bool committedOnce = false;
     bool refusedNavigation = false;
     bool succeededBeforeLoad = false;
-    // The current load is one the program asked for (wkeLoadURLW).
+    // The current load is one the program asked for (wkeLoadURLW), or a
+    // page's new window that was allowed (LoadAddress).
     bool programLoadPending = false;
     bool programLoad = false;
-    // How each address the frames were last sent to was reached (a link the
-    // user clicked or not), until the main frame's next document.
-    std::map<std::string, bool> userClickedAddresses;
+    // How each address the frames were last sent to was reached, until the
+    // main frame's next document.
+    struct NavigationStart {
+        bool userClicked = false;  // a link the user clicked
+        bool userOrReload = false; // any action of the user's, or a reload
+    };
+    std::map<std::string, NavigationStart> navigationStarts;
+    // The origin of the document the main frame shows, "" while it shows
+    // none (or one of no network origin).
+    std::string shownOrigin;
     std::string urlAnswer; // wkeGetURL's answer
     // In the engine's pixels.
     int contentsWidth = 0;
@@ -93,6 +101,9 @@ bool IsLiveView(wkeWebView view);
 void ForEachView(const std::function<void(wkeWebView)>& visit);
 // Makes the WebKit view when it does not exist yet.
 WebKitWebView* EnsureWeb(wkeWebView view);
+// Loads `uri` in the view as the program's own load: the program or the
+// page's allowed new window asked for it.
+void LoadAddress(wkeWebView view, const std::string& uri);
 // Connects the WebKit view's signals to the view's callbacks (view_signals.cpp).
 void ConnectViewSignals(wkeWebView view);
 // Reports a load the engine refused before it began as failed, once the

@@ -84,6 +84,7 @@ void OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointer data)
         break;
     case WEBKIT_LOAD_COMMITTED:
         view->committedOnce = true;
+        NoteShownDocument(view, webkit_web_view_get_uri(web));
         break;
     case WEBKIT_LOAD_FINISHED: {
         view->stopRequested = false;
@@ -164,20 +165,22 @@ void OnUriChanged(GObject*, GParamSpec*, gpointer data)
     Fire(view, view->onUrlChanged);
 }
 
-// A page asks for a new window: an address the navigation callback allows
-// goes to the view the create-view callback answers, else (new windows off)
-// to this view; any other loads nowhere.
+// A page asks for a new window: an address the navigation callback allows,
+// asked for by the user or the page's own origin, goes to the view the
+// create-view callback answers, else (new windows off) to this view; any
+// other loads nowhere.
 GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data)
 {
     auto* view = static_cast<wkeWebView>(data);
     const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri.empty() || !AllowsNavigation(view, uri, IsUserClick(action)) || !IsLiveView(view))
+    if (uri.empty() || !PageOrUserStarted(view, action) || !AllowsNavigation(view, uri, IsUserClick(action)) ||
+        !IsLiveView(view))
         return nullptr;
     wkeWebView target = view->newWindowEnabled ? nullptr : view;
     if (view->onCreateView.fn != nullptr)
         target = reinterpret_cast<wkeCreateViewCallback>(view->onCreateView.fn)(view, view->onCreateView.param);
-    if (IsLiveView(target) && !uri.empty())
-        webkit_web_view_load_uri(EnsureWeb(target), uri.c_str());
+    if (IsLiveView(target))
+        LoadAddress(target, uri);
     return nullptr;
 }
 
