@@ -229,8 +229,7 @@ TEST_F(ControllerE2E, EachKindOfFailureReadsInItsOwnWords)
     const std::string svgHead = "<svg xmlns='http://www.w3.org/2000/svg' ";
     const Case cases[] = {
         {"deleted after it was added", "gone.pgm", "", ERROR_CODE_MISSING, L"文件不存在（已被移动或删除）"},
-        {"corrupt", "broken.jpg", std::string("\xFF\xD8\xFF\xE0 not a jpeg at all", 22), ERROR_CODE_PARSE,
-         L"解析失败"},
+        {"corrupt", "broken.jpg", std::string("\xFF\xD8\xFF\xE0 not a jpeg at all", 22), ERROR_CODE_PARSE, L"解析失败"},
         {"too large a picture", "huge.pgm", "P5\n65001 1\n255\n" + std::string(65001, '\x80'), ERROR_CODE_DIMENSION,
          L"导入文件宽或高大于7000像素"},
         {"too large an SVG document", "huge.svg", svgHead + "width='100000' height='100000'/>", ERROR_CODE_SVG_SIZE,
