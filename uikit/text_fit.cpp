@@ -83,11 +83,9 @@ CSize GetTextExtent(SWindow* wnd, const std::wstring& text)
 
 CSize GetTextExtent(std::unique_ptr<ScratchTarget> target, SWindow* wnd, const std::wstring& text)
 {
-    if (target == nullptr || wnd == nullptr || text.empty())
+    if (text.empty())
         return CSize();
-    CRect r(0, 0, 10000, 10000);
-    target->rt.DrawText(text, r, (wnd->GetTextAlign() & ~0xFu) | DT_CALCRECT);
-    return CSize(r.right, r.bottom);
+    return MeasureTextSize(std::move(target), wnd, text);
 }
 
 std::wstring FitTextEnd(SWindow* wnd, const std::wstring& text)

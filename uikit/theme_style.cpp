@@ -1,5 +1,6 @@
 #include "uikit/theme_style.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "soui/app.h"
@@ -18,6 +19,8 @@ ThemeName& Theme()
     static ThemeName theme;
     return theme;
 }
+
+std::atomic<IResProvider* (*)()> g_ownResProviderFactory{nullptr};
 
 // The pack's language name; empty when the XML is no pack.
 std::wstring PackLanguage(const std::string& xml)
@@ -57,6 +60,14 @@ int ApplyThemeStyle(pugi::xml_node themeStyle, SStylePool* pool)
     return 0;
 }
 
+IResProvider* CreateOwnResProvider()
+{
+    IResProvider* (*factory)() = g_ownResProviderFactory.load();
+    return factory != nullptr ? factory() : nullptr;
+}
+
+void SetOwnResProviderFactory(IResProvider* (*factory)()) { g_ownResProviderFactory = factory; }
+
 bool LoadLanguage(const std::wstring& name1, const std::wstring& type1, const std::wstring& name2,
                   const std::wstring& type2)
 {
@@ -66,9 +77,14 @@ bool LoadLanguage(const std::wstring& name1, const std::wstring& type1, const st
     const bool first = app.LoadRawBuffer(type1 + L":" + name1, xml) && translator.InstallTranslator(xml);
     if (first)
         translator.SetLanguage(PackLanguage(xml));
-    // The second pack adds its texts to the language in force.
+    // The second pack adds its texts to the language in force. It is read
+    // with the program's own resources in place, and only for the read.
     const std::wstring language = translator.GetLanguage();
+    SAutoRefPtr<IResProvider> own;
+    own.Attach(CreateOwnResProvider());
+    app.AddResProvider(own);
     const bool second = app.LoadRawBuffer(type2 + L":" + name2, xml) && translator.InstallTranslator(xml);
+    app.RemoveResProvider(own);
     if (second && !language.empty())
         translator.SetLanguage(language);
     if (first || second)

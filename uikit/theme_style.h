@@ -12,6 +12,7 @@
 
 #include <pugixml.hpp>
 
+#include "soui/res_provider.h"
 #include "soui/uidef.h"
 
 namespace SOUI {
@@ -26,9 +27,17 @@ std::wstring GetThemeName();
 // reference to the pool is left alone.
 int ApplyThemeStyle(pugi::xml_node themeStyle, SStylePool* pool);
 
+// The program's own compiled-in resources, as a provider the caller owns one
+// reference of; null until the program has named where they come from.
+IResProvider* CreateOwnResProvider();
+// Names the maker of those providers (the program does, once, at start-up).
+void SetOwnResProviderFactory(IResProvider* (*factory)());
+
 // Installs two language packs given as (name, type) resources: the first
 // sets the current language, the second only adds its texts; the packs' font
-// entries apply to the font pool. True only when both loaded.
+// entries apply to the font pool. The second is read with the program's own
+// resources added to the application's for the read and taken away again
+// afterwards. True only when both loaded.
 bool LoadLanguage(const std::wstring& name1, const std::wstring& type1, const std::wstring& name2,
                   const std::wstring& type2);
 

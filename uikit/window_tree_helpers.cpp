@@ -11,12 +11,17 @@ void DisableEditContextMenu(SOUI::SWindow* root)
         return;
     root->WalkTree([](SOUI::SWindow* wnd) {
         if (wnd->IsClass(L"edit"))
-            wnd->SubscribeEvent(SOUI::EventCtxMenu::EventID, [](SOUI::EventArgs* evt) {
-                static_cast<SOUI::EventCtxMenu*>(evt)->bCancel = true;
-                return true;
-            });
+            wnd->SubscribeEvent(SOUI::EventCtxMenu::EventID, &CancelContextMenu);
         return true;
     });
+}
+
+bool CancelContextMenu(SOUI::EventArgs* evt)
+{
+    auto* menu = dynamic_cast<SOUI::EventCtxMenu*>(evt);
+    if (menu != nullptr)
+        menu->bCancel = true;
+    return true;
 }
 
 void RegisterDropTargetTree(SOUI::SWindow* root, SOUI::IDropTarget* target)

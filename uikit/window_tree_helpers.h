@@ -11,6 +11,9 @@ struct EventArgs;
 
 // Cancels the context menu of every "edit" control in `root`'s subtree.
 void DisableEditContextMenu(SOUI::SWindow* root);
+// The handler it subscribes: marks the context-menu event cancelled and
+// handled, so the control shows no menu.
+bool CancelContextMenu(SOUI::EventArgs* evt);
 
 // Registers `target` with the host container for every window of the tree,
 // children before their parent and `root` last. The container takes a

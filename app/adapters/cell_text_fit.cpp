@@ -26,3 +26,14 @@ std::wstring FitFileNameToWindow(SOUI::SWindow* wnd, const std::wstring& name)
 }
 
 std::wstring FitTextToWidth(SOUI::SWindow* wnd, const std::wstring& text) { return SOUI::FitTextEnd(wnd, text); }
+
+std::wstring FitFileNameToWidth(int maxWidth, const SOUI::TextStyle& style, const std::wstring& name)
+{
+    SOUI::ScratchTarget scratch(style);
+    return FitCellFileName(name, maxWidth, maxWidth, SOUI::MeasureDrawnIn(scratch.rt, style.format));
+}
+
+std::wstring FitTextToWidthEx(SOUI::SRenderTarget& rt, int maxWidth, const std::wstring& text)
+{
+    return SOUI::FitTextEnd(text, maxWidth, SOUI::MeasureIn(rt));
+}

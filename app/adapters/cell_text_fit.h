@@ -25,3 +25,10 @@ std::wstring FitCellFileName(const std::wstring& name, int nameWidth, int textWi
 std::wstring FitFileNameToWindow(SOUI::SWindow* wnd, const std::wstring& name);
 // The text, or its start followed by "..." that fits the window's client width.
 std::wstring FitTextToWidth(SOUI::SWindow* wnd, const std::wstring& text);
+
+// The same two for a width and a style given by the caller rather than a
+// window's: the whole width is the name's (no padding, no margin), measured
+// in the style's font and text format.
+std::wstring FitFileNameToWidth(int maxWidth, const SOUI::TextStyle& style, const std::wstring& name);
+// On the caller's target, as it is set up.
+std::wstring FitTextToWidthEx(SOUI::SRenderTarget& rt, int maxWidth, const std::wstring& text);

@@ -34,13 +34,13 @@ std::wstring SDlgAnalyProgress::FileNameOf(const std::wstring& path)
     return sep == std::wstring::npos ? std::wstring() : path.substr(sep + 1);
 }
 
+void SDlgAnalyProgress::PostFinished(HWND dialog) { PostMessageW(dialog, WM_ANALY_FINISHED, 0, 0); }
+
 void SDlgAnalyProgress::OnInitDialog()
 {
     ::SetTimer(m_hWnd, TIMER_ANALY_PROGRESS, ANALY_PROGRESS_MS, nullptr);
-    // The analysis thread may end after this object: it posts to the handle,
-    // and a post to a window that is gone is dropped.
     const HWND self = m_hWnd;
-    m_analysis.Start([self] { PostMessageW(self, WM_ANALY_FINISHED, 0, 0); });
+    m_analysis.Start([self] { PostFinished(self); });
     m_fileName = FindChildByName(R::name::txt_filename);
     m_counter = FindChildByName(R::name::txt_analyprogress);
     m_progress = FindChildByName2<SProgress>(R::name::progress_analy);

@@ -22,6 +22,12 @@ public:
 
     bool ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
+    // The analysis's completion callback, run on its thread: posts
+    // WM_ANALY_FINISHED to the dialog. It takes the window, not the object,
+    // because the thread may end after the dialog: a post to a window that
+    // is gone is dropped.
+    static void PostFinished(HWND dialog);
+
     // The bar's value for file `index` of `count` with `percent` of the
     // current file done (0 for no files).
     static unsigned ProgressValue(unsigned index, unsigned count, unsigned percent);

@@ -24,8 +24,8 @@ CAdtrErrorAdapter* AdapterFor(CAdtrError& errors)
     auto* copy = new CAdtrErrorAdapter();
     for (const ErrorRow& row : errors.GetRows())
         copy->InsertRow(row);
-    copy->m_mode = errors.m_mode;
-    copy->m_successes = errors.m_successes;
+    copy->mode = errors.mode;
+    copy->successCount = errors.successCount;
     copy->m_failures = errors.m_failures;
     return copy;
 }

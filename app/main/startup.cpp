@@ -115,6 +115,7 @@ private:
         m_app->LoadUiDef(R::uidef::XML_INIT);
         Step("translator");
         Step("languages");
+        SOUI::SetOwnResProviderFactory(&CreateProgramResProvider);
         SOUI::LoadLanguage(L"en", L"lang", L"en", L"LANGGLOBAL");
         Step("global-resources");
         m_globalResources = LoadGlobalResources(*m_app);

@@ -31,7 +31,7 @@ int CImgAnalyzeTask::Analyse(CImgTaskResult* result)
             result->m_errorCode = image->GetErrorCode();
             // 0 means readable here: content of another format is "cannot be read".
             const int listCode = ErrorListCodeOf(result->m_errorCode, result->m_sourcePath);
-            code = listCode == ERROR_CODE_CONVERT || listCode == ERROR_CODE_NOT_INPUT ? ANALYSIS_UNREADABLE : listCode;
+            code = listCode == ERROR_CODE_CONVERT || listCode == ERROR_CODE_FORMAT ? ANALYSIS_UNREADABLE : listCode;
         } else {
             code = 0;
             result->m_sizeText = FormatFileSize(info.fileSize);

@@ -152,8 +152,8 @@ std::int32_t CBLLMain::OnBatchEnd()
         CAdtrError& errors = *m_module.GetErrorList();
         for (const auto& [code, path] : failures)
             errors.AddError(code, path);
-        errors.m_mode = ERROR_MODE_CONVERT;
-        errors.m_successes = figures.Converted();
+        errors.mode = ERROR_MODE_CONVERT;
+        errors.successCount = figures.Converted();
         errors.m_failures = static_cast<int>(failures.size());
         m_module.ShowErrorDialog();
     } else if (ended && figures.Converted() > 0 && figures.Stopped() == 0) {

@@ -69,11 +69,11 @@ private:
 int CBLLImgModule::AddPath(const std::wstring& path)
 {
     if (m_list->items.IndexOf(path) != KVVECTOR_NO_INDEX) {
-        m_errors->AddError(ERROR_CODE_LISTED, path);
+        m_errors->AddError(ERROR_CODE_EXISTS, path);
         return ADD_PATH_LISTED;
     }
     if (!IsInputFile(path)) {
-        m_errors->AddError(ERROR_CODE_NOT_INPUT, path);
+        m_errors->AddError(ERROR_CODE_FORMAT, path);
         return ADD_PATH_NOT_INPUT;
     }
     m_pending.push_back(path);
@@ -194,7 +194,7 @@ void CBLLImgModule::PostImport() { PostMessageW(m_notifyWnd, WM_IMG_IMPORT_FILES
 void CBLLImgModule::ImportPending()
 {
     if (m_pending.empty()) {
-        m_errors->m_mode = ERROR_MODE_IMPORT;
+        m_errors->mode = ERROR_MODE_IMPORT;
         ShowErrorDialog();
         return;
     }
@@ -213,11 +213,11 @@ void CBLLImgModule::ImportPending()
     for (const auto& record : bridge->m_results)
         m_list->items.Insert(record->m_sourcePath, record);
     // The analysis codes are the error list's.
-    static_assert(ANALYSIS_UNREADABLE == ERROR_CODE_UNREADABLE && ANALYSIS_NOT_REGULAR == ERROR_CODE_NOT_REGULAR);
+    static_assert(ANALYSIS_UNREADABLE == ERROR_CODE_PARSE && ANALYSIS_NOT_REGULAR == ERROR_CODE_NOT_REGULAR);
     for (const auto& error : bridge->m_errors)
         m_errors->AddError(error.code, error.path);
     bridge.reset(); // joins the analysis thread while the watch still lives
-    m_errors->m_mode = ERROR_MODE_IMPORT;
+    m_errors->mode = ERROR_MODE_IMPORT;
     ShowErrorDialog();
     m_walks.Resume();
 }

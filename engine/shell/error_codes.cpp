@@ -13,9 +13,9 @@ struct CodeRow {
 
 constexpr CodeRow kCodes[] = {
     {ImgErrorCode::Missing, ERROR_CODE_MISSING},
-    {ImgErrorCode::Unreadable, ERROR_CODE_UNREADABLE},
-    {ImgErrorCode::Unsupported, ERROR_CODE_NOT_INPUT},
-    {ImgErrorCode::TooLarge, ERROR_CODE_TOO_LARGE},
+    {ImgErrorCode::Unreadable, ERROR_CODE_PARSE},
+    {ImgErrorCode::Unsupported, ERROR_CODE_FORMAT},
+    {ImgErrorCode::TooLarge, ERROR_CODE_DIMENSION},
 };
 
 bool IsSvg(const std::wstring& path)
@@ -30,7 +30,7 @@ int ErrorListCodeOf(ImgErrorCode code, const std::wstring& sourcePath)
 {
     // The list has a text of its own for an SVG document too large to take.
     if (code == ImgErrorCode::TooLarge && IsSvg(sourcePath))
-        return ERROR_CODE_SVG_TOO_BIG;
+        return ERROR_CODE_SVG_SIZE;
     for (const CodeRow& row : kCodes)
         if (row.library == code)
             return row.list;

@@ -4,11 +4,11 @@
 
 CAdtrError::CAdtrError()
 {
-    m_codeTexts[ERROR_CODE_NOT_INPUT] = TrText(L"不兼容该文件格式");
-    m_codeTexts[ERROR_CODE_LISTED] = TrText(L"已存在文件");
-    m_codeTexts[ERROR_CODE_UNREADABLE] = TrText(L"解析失败");
-    m_codeTexts[ERROR_CODE_TOO_LARGE] = TrText(L"导入文件宽或高大于7000像素");
-    m_codeTexts[ERROR_CODE_SVG_TOO_BIG] = TrText(L"导入的SVG格式不能超过90M");
+    m_codeTexts[ERROR_CODE_FORMAT] = TrText(L"不兼容该文件格式");
+    m_codeTexts[ERROR_CODE_EXISTS] = TrText(L"已存在文件");
+    m_codeTexts[ERROR_CODE_PARSE] = TrText(L"解析失败");
+    m_codeTexts[ERROR_CODE_DIMENSION] = TrText(L"导入文件宽或高大于7000像素");
+    m_codeTexts[ERROR_CODE_SVG_SIZE] = TrText(L"导入的SVG格式不能超过90M");
     m_codeTexts[ERROR_CODE_CONVERT] = TrText(L"文件转换错误");
     m_codeTexts[ERROR_CODE_NOT_REGULAR] = TrText(L"不是普通文件（管道、设备或套接字）");
     m_codeTexts[ERROR_CODE_MISSING] = TrText(L"文件不存在（已被移动或删除）");

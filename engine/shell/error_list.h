@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-inline constexpr int ERROR_CODE_NOT_INPUT = 0;   // "不兼容该文件格式"
-inline constexpr int ERROR_CODE_LISTED = 1;      // "已存在文件"
-inline constexpr int ERROR_CODE_UNREADABLE = 2;  // "解析失败"
-inline constexpr int ERROR_CODE_TOO_LARGE = 3;   // "导入文件宽或高大于7000像素"
-inline constexpr int ERROR_CODE_SVG_TOO_BIG = 4; // "导入的SVG格式不能超过90M"
+inline constexpr int ERROR_CODE_FORMAT = 0;      // "不兼容该文件格式"
+inline constexpr int ERROR_CODE_EXISTS = 1;      // "已存在文件"
+inline constexpr int ERROR_CODE_PARSE = 2;       // "解析失败"
+inline constexpr int ERROR_CODE_DIMENSION = 3;   // "导入文件宽或高大于7000像素"
+inline constexpr int ERROR_CODE_SVG_SIZE = 4;    // "导入的SVG格式不能超过90M"
 inline constexpr int ERROR_CODE_CONVERT = 5;     // "文件转换错误"
 inline constexpr int ERROR_CODE_NOT_REGULAR = 6; // "不是普通文件（管道、设备或套接字）"
 inline constexpr int ERROR_CODE_MISSING = 7;     // "文件不存在（已被移动或删除）"
@@ -41,18 +41,21 @@ public:
     // Empties the list and the per-code counts.
     void Clear();
 
-    // Rows including the header rows.
+    // Rows including the header rows. (The list adapter's getCount counts
+    // the rows its view shows, which may lag behind this list.)
     int GetCount() const;
     std::vector<ErrorRow> GetRows() const;
     // The entries (no headers) of one code, in the order added.
     std::vector<std::wstring> GetEntries(int code) const;
     const std::wstring& GetCodeText(int code) const;
 
-    int GetMode() const { return m_mode; }
-    int GetSuccessCount() const { return m_successes; }
+    int GetMode() const { return mode; }
+    int GetSuccessCount() const { return successCount; }
 
-    int m_mode = ERROR_MODE_IMPORT;
-    int m_successes = 0;
+    // Chosen by whoever shows the list: ERROR_MODE_IMPORT or
+    // ERROR_MODE_CONVERT, and for a batch the files it converted.
+    int mode = ERROR_MODE_IMPORT;
+    int successCount = 0;
     // The files the batch failed to convert, whatever their codes.
     int m_failures = 0;
 

@@ -106,13 +106,12 @@ bool CTaskPool::StopEvery(bool wait, std::optional<std::uint32_t> code)
         std::shared_ptr<ITask> task;
         {
             std::lock_guard guard(m_tableLock);
-            const std::uint64_t index = FindLocked([&met](const std::shared_ptr<ITask>& entry) {
-                return std::find(met.begin(), met.end(), entry) == met.end();
-            });
-            if (index == KVVECTOR_NO_INDEX)
-                break;
-            task = m_tasks.At(index);
+            task = GetTaskAt(guard, FindLocked([&met](const std::shared_ptr<ITask>& entry) {
+                                 return std::find(met.begin(), met.end(), entry) == met.end();
+                             }));
         }
+        if (!task)
+            break;
         const bool running = MarkStop(task);
         CarryOutStop(task, code);
         // A running task stays until its Run returns; a waiting one left the
@@ -180,8 +179,8 @@ void CTaskPool::ForEachTask(const std::function<void(const std::shared_ptr<ITask
     std::vector<std::shared_ptr<ITask>> tasks;
     {
         std::lock_guard guard(m_tableLock);
-        for (std::uint64_t index = 0; index < m_tasks.Size(); ++index)
-            tasks.push_back(m_tasks.At(index));
+        for (std::uint64_t index = 0; std::shared_ptr<ITask> task = GetTaskAt(guard, index); ++index)
+            tasks.push_back(std::move(task));
     }
     for (const std::shared_ptr<ITask>& task : tasks) {
         if (InTable(task))
@@ -475,12 +474,17 @@ std::uint64_t CTaskPool::FindLocked(const std::function<bool(const std::shared_p
     return KVVECTOR_NO_INDEX;
 }
 
+std::shared_ptr<ITask> CTaskPool::GetTaskAt(const std::lock_guard<std::mutex>&, std::uint64_t index) const
+{
+    // KVVECTOR_NO_INDEX, a lookup that found nothing, is past the end too.
+    return index < m_tasks.Size() ? m_tasks.At(index) : nullptr;
+}
+
 std::shared_ptr<ITask> CTaskPool::FindFirstTask(std::uint32_t bits) const
 {
     // State words are read without the tasks' locks (they are atomic).
     std::lock_guard guard(m_tableLock);
-    const std::uint64_t index = FindLocked([bits](const std::shared_ptr<ITask>& task) { return task->HasState(bits); });
-    return index == KVVECTOR_NO_INDEX ? nullptr : m_tasks.At(index);
+    return GetTaskAt(guard, FindLocked([bits](const std::shared_ptr<ITask>& task) { return task->HasState(bits); }));
 }
 
 bool CTaskPool::HasPendingTask() const
@@ -500,8 +504,7 @@ bool CTaskPool::InTable(const std::shared_ptr<ITask>& task) const
 std::shared_ptr<ITask> CTaskPool::GetTask(const std::wstring& key) const
 {
     std::lock_guard guard(m_tableLock);
-    const std::uint64_t index = m_tasks.IndexOf(key);
-    return index == KVVECTOR_NO_INDEX ? nullptr : m_tasks.At(index);
+    return GetTaskAt(guard, m_tasks.IndexOf(key));
 }
 
 void CTaskPool::RemoveTask(const std::shared_ptr<ITask>& task)

@@ -121,6 +121,9 @@ private:
     void ForEachTask(const std::function<void(const std::shared_ptr<ITask>&)>& action);
     // The first index whose task matches, KVVECTOR_NO_INDEX if none; table lock held.
     std::uint64_t FindLocked(const std::function<bool(const std::shared_ptr<ITask>&)>& match) const;
+    // The task at `index` in table order, empty past the end. The guard is
+    // the caller's hold on the table lock: an index means nothing without it.
+    std::shared_ptr<ITask> GetTaskAt(const std::lock_guard<std::mutex>& tableLock, std::uint64_t index) const;
     std::shared_ptr<ITask> FindFirstTask(std::uint32_t bits) const;
     bool InTable(const std::shared_ptr<ITask>& task) const;
     bool HasPendingTask() const;

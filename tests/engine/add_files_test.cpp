@@ -61,8 +61,8 @@ TEST_F(AddFilesTest, EachPathIsAcceptedOrBecomesAnErrorRowWithItsCode)
         for (const auto& c : cases)
             EXPECT_EQ(Ctrl().ImgModule().AddPath(c.path), c.result) << UnicodeToUtf8(c.path);
         const CAdtrError& errors = *Ctrl().ImgModule().GetErrorList();
-        EXPECT_EQ(errors.GetEntries(ERROR_CODE_NOT_INPUT).size(), 3u);
-        EXPECT_EQ(errors.GetEntries(ERROR_CODE_LISTED), std::vector<std::wstring>{m_files.W("listed.pgm")});
+        EXPECT_EQ(errors.GetEntries(ERROR_CODE_FORMAT).size(), 3u);
+        EXPECT_EQ(errors.GetEntries(ERROR_CODE_EXISTS), std::vector<std::wstring>{m_files.W("listed.pgm")});
         EXPECT_EQ(Ctrl().ImgModule().GetPending(),
                   (std::vector<std::wstring>{m_files.W("IMG_0001.HEIC"), m_files.W("photo.JpG")}));
         Ctrl().ImgModule().GetErrorList()->Clear();
@@ -86,7 +86,7 @@ TEST_F(AddFilesTest, DroppedFolderQueuesImagesAndReportsOthersAfterTheAnalysis)
     EXPECT_EQ(dialog.mode, ERROR_MODE_IMPORT);
     ASSERT_EQ(dialog.rows.size(), 3u);
     EXPECT_TRUE(dialog.rows[0].header);
-    EXPECT_EQ(dialog.rows[0].code, ERROR_CODE_NOT_INPUT);
+    EXPECT_EQ(dialog.rows[0].code, ERROR_CODE_FORMAT);
     EXPECT_EQ(m_shell.partMgr.load()->current, 1u) << "a listed file shows the conversion page";
     EXPECT_TRUE(Pending().empty());
 }
@@ -216,7 +216,7 @@ TEST_F(AddFilesTest, UnreadableImageBecomesCodeTwoAndLongPathsStayWhole)
     EXPECT_EQ(Listed(), std::vector<std::wstring>{W(deep / "deep.pgm")});
     const auto rows = m_shell.ErrorDialogs()[0].rows;
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1].code, ERROR_CODE_UNREADABLE);
+    EXPECT_EQ(rows[1].code, ERROR_CODE_PARSE);
     EXPECT_EQ(rows[1].text, m_files.W("broken.jpg"));
 }
 

@@ -95,9 +95,9 @@ TEST_F(ControllerE2E, FolderAndDropImportThenBatchWithStopRetryAndBothDialogs)
         for (const auto& row : rows)
             if (!row.header)
                 byCode[row.code].push_back(row.text);
-        EXPECT_EQ(byCode[ERROR_CODE_NOT_INPUT], std::vector<std::wstring>{m_files.W("other/file.xyz")});
-        EXPECT_EQ(byCode[ERROR_CODE_LISTED], std::vector<std::wstring>{duplicate});
-        EXPECT_EQ(byCode[ERROR_CODE_UNREADABLE], std::vector<std::wstring>{m_files.W("other/broken.jpg")});
+        EXPECT_EQ(byCode[ERROR_CODE_FORMAT], std::vector<std::wstring>{m_files.W("other/file.xyz")});
+        EXPECT_EQ(byCode[ERROR_CODE_EXISTS], std::vector<std::wstring>{duplicate});
+        EXPECT_EQ(byCode[ERROR_CODE_PARSE], std::vector<std::wstring>{m_files.W("other/broken.jpg")});
         EXPECT_EQ(rows.size(), 6u);
     }
     std::shared_ptr<CIImage> big;
@@ -229,16 +229,15 @@ TEST_F(ControllerE2E, EachKindOfFailureReadsInItsOwnWords)
     const std::string svgHead = "<svg xmlns='http://www.w3.org/2000/svg' ";
     const Case cases[] = {
         {"deleted after it was added", "gone.pgm", "", ERROR_CODE_MISSING, L"文件不存在（已被移动或删除）"},
-        {"corrupt", "broken.jpg", std::string("\xFF\xD8\xFF\xE0 not a jpeg at all", 22), ERROR_CODE_UNREADABLE,
-         L"解析失败"},
-        {"too large a picture", "huge.pgm", "P5\n65001 1\n255\n" + std::string(65001, '\x80'), ERROR_CODE_TOO_LARGE,
+        {"corrupt", "broken.jpg", std::string("\xFF\xD8\xFF\xE0 not a jpeg at all", 22), ERROR_CODE_PARSE, L"解析失败"},
+        {"too large a picture", "huge.pgm", "P5\n65001 1\n255\n" + std::string(65001, '\x80'), ERROR_CODE_DIMENSION,
          L"导入文件宽或高大于7000像素"},
-        {"too large an SVG document", "huge.svg", svgHead + "width='100000' height='100000'/>", ERROR_CODE_SVG_TOO_BIG,
+        {"too large an SVG document", "huge.svg", svgHead + "width='100000' height='100000'/>", ERROR_CODE_SVG_SIZE,
          L"导入的SVG格式不能超过90M"},
-        {"content of no format the extension names", "notes.pgm", "plain words, no picture", ERROR_CODE_UNREADABLE,
+        {"content of no format the extension names", "notes.pgm", "plain words, no picture", ERROR_CODE_PARSE,
          L"解析失败"},
         {"content of another format than its name says", "grey.png", "P5\n8 8\n255\n" + std::string(64, '\x80'),
-         ERROR_CODE_NOT_INPUT, L"不兼容该文件格式", ERROR_CODE_UNREADABLE},
+         ERROR_CODE_FORMAT, L"不兼容该文件格式", ERROR_CODE_PARSE},
     };
     // Listed as the analysis would list them, then changed on disk.
     std::vector<std::shared_ptr<CIImage>> rows;
@@ -326,7 +325,7 @@ TEST_F(ControllerE2E, AListedFileReplacedByAPipeFailsWithTheReasonAndTheRestConv
     Call([&] { EXPECT_EQ(swapped->m_errorText, L"photo.pgm is not a regular file (a named pipe)"); });
     const auto failed = m_shell.ErrorDialogs()[0];
     ASSERT_EQ(failed.rows.size(), 2u);
-    EXPECT_EQ(failed.rows[1].code, ERROR_CODE_UNREADABLE);
+    EXPECT_EQ(failed.rows[1].code, ERROR_CODE_PARSE);
     EXPECT_EQ(failed.rows[1].text, m_files.W("photo.pgm"));
     EXPECT_EQ(kept->m_state.load(), IMG_STATE_DONE);
     EXPECT_EQ(Outputs(), std::vector<fs::path>{m_files.Path() / "out/a.png"});

@@ -237,7 +237,7 @@ public:
     {
         {
             std::lock_guard guard(lock);
-            errorDialogs.push_back({errors.m_mode, errors.m_successes, errors.GetRows()});
+            errorDialogs.push_back({errors.mode, errors.successCount, errors.GetRows()});
         }
         RunDuringDialog();
         win::PumpPendingMessages(); // a modal loop serves what waits meanwhile

@@ -14,9 +14,9 @@ TEST(ErrorList, RowsAreGroupedByCodeWithOneHeaderEachAndClearEmptiesThem)
 {
     CAdtrError errors;
     errors.AddError(ERROR_CODE_CONVERT, L"/p/e.jpg");
-    errors.AddError(ERROR_CODE_NOT_INPUT, L"/p/a.txt");
-    errors.AddError(ERROR_CODE_UNREADABLE, L"/p/c.jpg");
-    errors.AddError(ERROR_CODE_NOT_INPUT, L"/p/b.doc");
+    errors.AddError(ERROR_CODE_FORMAT, L"/p/a.txt");
+    errors.AddError(ERROR_CODE_PARSE, L"/p/c.jpg");
+    errors.AddError(ERROR_CODE_FORMAT, L"/p/b.doc");
     EXPECT_EQ(errors.GetCount(), 7);
     const auto rows = errors.GetRows();
     std::vector<std::pair<int, bool>> shape;
@@ -41,9 +41,9 @@ TEST(ErrorList, InsertedRowsJoinTheEndOfTheirCodesGroup)
         ErrorRow row;
     } cases[] = {
         {{ERROR_CODE_CONVERT, false, L"/p/b.jpg"}}, // after a.jpg
-        {{ERROR_CODE_NOT_INPUT, true, L"ignored"}}, // a header starts its group
+        {{ERROR_CODE_FORMAT, true, L"ignored"}},    // a header starts its group
         {{ERROR_CODE_CONVERT, true, L"ignored"}},   // the group has its header already
-        {{ERROR_CODE_NOT_INPUT, false, L"/p/c.txt"}},
+        {{ERROR_CODE_FORMAT, false, L"/p/c.txt"}},
     };
     for (const auto& c : cases)
         errors.InsertRow(c.row);
@@ -61,25 +61,41 @@ TEST(ErrorList, InsertedRowsJoinTheEndOfTheirCodesGroup)
 
     // A header alone is a group of one row.
     CAdtrError headerOnly;
-    headerOnly.InsertRow({ERROR_CODE_UNREADABLE, true, L""});
+    headerOnly.InsertRow({ERROR_CODE_PARSE, true, L""});
     EXPECT_EQ(headerOnly.GetCount(), 1);
 
     // The dialog's two fields, as the controller sets them.
     EXPECT_EQ(errors.GetMode(), ERROR_MODE_IMPORT);
     EXPECT_EQ(errors.GetSuccessCount(), 0);
-    errors.m_mode = ERROR_MODE_CONVERT;
-    errors.m_successes = 4;
+    errors.mode = ERROR_MODE_CONVERT;
+    errors.successCount = 4;
     EXPECT_EQ(errors.GetMode(), ERROR_MODE_CONVERT);
     EXPECT_EQ(errors.GetSuccessCount(), 4);
 }
 
-TEST(ErrorList, CodeTextsGoThroughTheTranslator)
+TEST(ErrorList, EveryCodeHasItsValueAndItsTextThroughTheTranslator)
 {
     FakeEngineUi ui;
     ui.m_translate = true;
     CAdtrError errors;
-    EXPECT_EQ(errors.GetCodeText(ERROR_CODE_LISTED), L"[已存在文件]");
-    EXPECT_EQ(errors.GetCodeText(ERROR_CODE_SVG_TOO_BIG), L"[导入的SVG格式不能超过90M]");
+    const struct {
+        int code;
+        int value;
+        const wchar_t* text;
+    } cases[] = {
+        {ERROR_CODE_FORMAT, 0, L"不兼容该文件格式"},
+        {ERROR_CODE_EXISTS, 1, L"已存在文件"},
+        {ERROR_CODE_PARSE, 2, L"解析失败"},
+        {ERROR_CODE_DIMENSION, 3, L"导入文件宽或高大于7000像素"},
+        {ERROR_CODE_SVG_SIZE, 4, L"导入的SVG格式不能超过90M"},
+        {ERROR_CODE_CONVERT, 5, L"文件转换错误"},
+        {ERROR_CODE_NOT_REGULAR, 6, L"不是普通文件（管道、设备或套接字）"},
+        {ERROR_CODE_MISSING, 7, L"文件不存在（已被移动或删除）"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.code, c.value);
+        EXPECT_EQ(errors.GetCodeText(c.code), std::wstring(L"[") + c.text + L"]") << c.value;
+    }
 }
 
 TEST(FileList, SetStateChangesOnlyAListedRecord)

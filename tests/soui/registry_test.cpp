@@ -1,6 +1,9 @@
 #include "soui_fixture.h"
 
+#include "soui/factory.h"
 #include "soui/font_pool.h"
+#include "soui/panel.h"
+#include "soui/skin_ani.h"
 
 using namespace SOUI;
 
@@ -79,6 +82,57 @@ TEST_F(SouiTest, FactoryKeepsTheFirstRegistrationUnlessReplacing)
     EXPECT_TRUE(w->IsClass(L"window"));
     EXPECT_FALSE(w->IsClass(L"scrollview"));
     EXPECT_EQ(app->CreateWindowByName(L"nosuchtag"), nullptr);
+}
+
+namespace {
+
+struct Plain : SWindow {
+    SOUI_CLASS_NAME(SWindow, L"plainCtrl")
+};
+struct Derived : SPanel {
+    SOUI_CLASS_NAME(SPanel, L"derivedCtrl")
+    using BaseClass = SPanel;
+};
+
+} // namespace
+
+TEST_F(SouiTest, TemplateFactoryGivesTagKindBaseAndNewObjectsAndIsRegisteredAsACopy)
+{
+    const struct {
+        std::unique_ptr<IObjectFactory> factory;
+        const wchar_t* tag;
+        ObjectKind kind;
+        const wchar_t* base;
+    } cases[] = {
+        {std::make_unique<TplSObjectFactory<Plain, ObjectKind::Window>>(), L"plainCtrl", ObjectKind::Window, L"window"},
+        {std::make_unique<TplSObjectFactory<Derived, ObjectKind::Window>>(), L"derivedCtrl", ObjectKind::Window,
+         SPanel::GetClassName()},
+        {std::make_unique<TplSObjectFactory<SSkinGif, ObjectKind::Skin>>(), L"gif", ObjectKind::Skin, L"skinani"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(S_W2U8(c.tag));
+        EXPECT_EQ(c.factory->GetTag(), c.tag);
+        EXPECT_EQ(c.factory->GetKind(), c.kind);
+        EXPECT_EQ(c.factory->GetBaseTag(), c.base);
+        std::unique_ptr<SObject> one(c.factory->NewObject()), two(c.factory->Clone()->NewObject());
+        ASSERT_TRUE(one && two);
+        EXPECT_NE(one.get(), two.get());
+        EXPECT_STREQ(one->GetObjectClass(), c.tag);
+        EXPECT_STREQ(two->GetObjectClass(), c.tag);
+    }
+
+    // The manager keeps its own copy: the factory handed in may go.
+    SObjectFactoryMgr factory;
+    {
+        TplSObjectFactory<Derived, ObjectKind::Window> passing;
+        EXPECT_TRUE(factory.RegisterFactory(passing, false));
+        EXPECT_FALSE(factory.RegisterFactory(passing, false));
+    }
+    std::unique_ptr<SWindow> w(factory.CreateWindowByTag(L"DERIVEDCTRL"));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->IsClass(SPanel::GetClassName()));
+    EXPECT_EQ(factory.BaseTag(L"derivedctrl", ObjectKind::Window), SPanel::GetClassName());
+    EXPECT_FALSE(factory.HasClass(L"derivedCtrl", ObjectKind::Skin));
 }
 
 TEST_F(SouiTest, TranslatorMatchesTheWholeTextInTheCurrentLanguage)

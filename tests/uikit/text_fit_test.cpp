@@ -97,6 +97,29 @@ TEST_F(TextFitWindowTest, TheSecondExtentFormMeasuresOnTheGivenTarget)
     EXPECT_EQ(GetTextExtent(nullptr, &wnd, L"abc"), CSize());
 }
 
+TEST_F(TextFitWindowTest, MeasureTextSizeTakesTheGivenFormatOrTheControlsWithoutPlacement)
+{
+    SWindow wnd;
+    const auto target = [&wnd] { return std::make_unique<ScratchTarget>(wnd); };
+    const CSize line = MeasureTextSize(target(), DT_SINGLELINE, L"abc\nabc");
+    const CSize lines = MeasureTextSize(target(), DT_LEFT, L"abc\nabc");
+    EXPECT_GT(lines.cy, line.cy) << "the format given: without DT_SINGLELINE the lines break";
+    EXPECT_LT(lines.cx, line.cx);
+    for (const UINT placement : {DT_CENTER, DT_RIGHT, DT_VCENTER, DT_BOTTOM, DT_RIGHT | DT_BOTTOM})
+        EXPECT_EQ(MeasureTextSize(target(), placement | DT_SINGLELINE, L"abc\nabc"), line) << placement;
+    EXPECT_LT(line.cx, 10000);
+
+    // The control's form is the control's own format on the given target.
+    EXPECT_EQ(MeasureTextSize(target(), &wnd, L"abc"), MeasureTextSize(target(), wnd.GetTextAlign(), L"abc"));
+    SWindow multi;
+    multi.SetAttribute(L"multiLines", L"1", false);
+    EXPECT_EQ(MeasureTextSize(target(), &multi, L"abc\nabc"), lines);
+    EXPECT_EQ(MeasureTextSize(target(), &multi, L"abc\nabc"), GetTextExtent(target(), &multi, L"abc\nabc"))
+        << "the second extent form goes through it";
+    EXPECT_EQ(MeasureTextSize(nullptr, DT_SINGLELINE, L"abc"), CSize());
+    EXPECT_EQ(MeasureTextSize(target(), nullptr, L"abc"), CSize());
+}
+
 TEST_F(TextFitWindowTest, SetEditTextKeepSelKeepsOrSelectsAll)
 {
     SHostWnd host(L"LAYOUT:plain");

@@ -90,6 +90,53 @@ TEST_F(WindowBaseTest, ApplyThemeStyleLoadsOnlyTheCurrentThemesGroup)
     EXPECT_EQ(GetThemeName(), L"default");
 }
 
+namespace {
+
+const char kFirstPack[] = R"(<language name="en" guid="1"><context name="">
+    <message><source>第一包</source><translation>First pack</translation></message></context></language>)";
+const char kOwnPack[] = R"(<language name="en" guid="2"><context name="">
+    <message><source>自有包</source><translation>Own pack</translation></message></context></language>)";
+const EmbeddedResource kFirstPackTable[] = {
+    {"lang", "t1", reinterpret_cast<const unsigned char*>(kFirstPack), sizeof kFirstPack - 1}};
+const EmbeddedResource kOwnTable[] = {
+    {"LANGGLOBAL", "t2", reinterpret_cast<const unsigned char*>(kOwnPack), sizeof kOwnPack - 1}};
+
+IResProvider* OwnTestResources() { return new SResProviderEmbedded(kOwnTable, std::size(kOwnTable)); }
+
+struct OwnResourcesNamed {
+    OwnResourcesNamed() { SetOwnResProviderFactory(&OwnTestResources); }
+    ~OwnResourcesNamed() { SetOwnResProviderFactory(nullptr); }
+};
+
+} // namespace
+
+TEST_F(WindowBaseTest, TheSecondLanguagePackIsReadWithTheProgramsOwnResourcesOnlyForTheRead)
+{
+    app->AddEmbeddedResources(kFirstPackTable, std::size(kFirstPackTable));
+    EXPECT_EQ(CreateOwnResProvider(), nullptr) << "nothing named yet";
+    EXPECT_FALSE(LoadLanguage(L"t1", L"lang", L"t2", L"LANGGLOBAL")) << "the second pack is only in the own resources";
+    EXPECT_EQ(app->Translate(L"第一包"), L"First pack");
+    EXPECT_EQ(app->Translate(L"自有包"), L"自有包");
+
+    OwnResourcesNamed named;
+    SAutoRefPtr<IResProvider> own;
+    own.Attach(CreateOwnResProvider());
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->HasResource(L"LANGGLOBAL", L"t2"));
+
+    const struct {
+        const wchar_t* first;
+        bool loaded;
+    } cases[] = {{L"t1", true}, {L"none", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(S_W2U8(c.first));
+        EXPECT_EQ(LoadLanguage(c.first, L"lang", L"t2", L"LANGGLOBAL"), c.loaded);
+        EXPECT_EQ(app->Translate(L"自有包"), L"Own pack");
+        EXPECT_FALSE(app->HasResource(L"LANGGLOBAL:t2")) << "the own resources are taken away after the read";
+        EXPECT_EQ(app->GetTranslator().GetLanguage(), L"en");
+    }
+}
+
 TEST_F(WindowBaseTest, ADisplayChangeGrowsAWindowLowerThanItsMinimum)
 {
     SDlgBaseWnd wnd(L"LAYOUT:themed"); // minimum 150 x 80

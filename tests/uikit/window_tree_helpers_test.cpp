@@ -107,3 +107,33 @@ TEST_F(WindowHelpersTest, KeepComboSelectionValidFallsBackToTheFirstItem)
     EXPECT_FALSE(KeepComboSelectionValid(nullptr));
     EXPECT_EQ(combo->GetCurSel(), 2);
 }
+
+TEST_F(WindowHelpersTest, EditsAtEveryDepthLoseTheirContextMenuAndOtherWindowsKeepIt)
+{
+    SWindow* tree = host.GetRoot()->CreateChildrenFromXml(LR"(<include>
+        <window name="menus"><edit name="shallow"/><window><window><edit name="deep"/></window></window>
+          <text name="label"/></window></include>)");
+    ASSERT_NE(tree, nullptr);
+    DisableEditContextMenu(tree);
+    // An edit that is itself the root of the walk counts too.
+    SWindow* lone = host.GetRoot()->CreateChildrenFromXml(LR"(<include><edit name="lone"/></include>)");
+    ASSERT_NE(lone, nullptr);
+    DisableEditContextMenu(lone);
+
+    const struct {
+        const wchar_t* name;
+        bool cancelled;
+    } cases[] = {{L"shallow", true}, {L"deep", true}, {L"lone", true}, {L"label", false}, {L"menus", false}};
+    for (const auto& c : cases) {
+        EventCtxMenu menu(Find(c.name));
+        menu.sender->FireEvent(menu);
+        EXPECT_EQ(menu.bCancel, c.cancelled) << S_W2U8(c.name);
+    }
+
+    // The handler on its own: cancelled and handled; any other event is only handled.
+    EventCtxMenu menu(Find(L"shallow"));
+    EXPECT_TRUE(CancelContextMenu(&menu));
+    EXPECT_TRUE(menu.bCancel);
+    EventCmd cmd(Find(L"shallow"));
+    EXPECT_TRUE(CancelContextMenu(&cmd));
+}

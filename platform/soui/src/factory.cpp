@@ -20,6 +20,13 @@ bool SObjectFactoryMgr::Register(const std::wstring& tag, ObjectKind kind, std::
     return true;
 }
 
+bool SObjectFactoryMgr::RegisterFactory(const IObjectFactory& factory, bool replace)
+{
+    std::shared_ptr<const IObjectFactory> copy = factory.Clone();
+    return Register(
+        copy->GetTag(), copy->GetKind(), [copy] { return copy->NewObject(); }, copy->GetBaseTag(), replace);
+}
+
 bool SObjectFactoryMgr::Unregister(const std::wstring& tag, ObjectKind kind)
 {
     return m_entries.erase(Key(tag, kind)) != 0;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "adapters/cell_text_fit.h"
 #include "text/convert.h"
 
@@ -50,4 +52,34 @@ TEST(CellTextFit, NoWindowLeavesTheTextAlone)
 {
     EXPECT_EQ(FitFileNameToWindow(nullptr, L"IMG_0001.heic"), L"IMG_0001.heic");
     EXPECT_EQ(FitTextToWidth(nullptr, L"plain"), L"plain");
+}
+
+// The caller's width and style: the style's font and format measure, and the
+// whole width is the name's.
+TEST(CellTextFit, GivenWidthAndStyleFitInThatStylesFont)
+{
+    SOUI::TextStyle style;
+    style.font.size *= 3; // far wider than any default: a fit in the default font would be longer
+    const auto width = [&style](const std::wstring& text) {
+        return static_cast<int>(
+            SOUI::MeasureTextSize(std::make_unique<SOUI::ScratchTarget>(style), style.format, text).cx);
+    };
+    struct Case {
+        const char* what;
+        std::wstring name;
+        int maxWidth;
+        std::wstring shown;
+    };
+    const Case cases[] = {
+        {"fits exactly", L"IMG_0001.heic", width(L"IMG_0001.heic"), L"IMG_0001.heic"},
+        {"title cut before the first dot", L"IMG_20240612.tar.heic", width(L"IMG... .tar.heic"), L"IMG... .tar.heic"},
+        {"no dot: cut at the end", L"IMG_20240612", width(L"IMG_2..."), L"IMG_2..."},
+        {"too narrow for one title character", L"IMG_0001.heic", width(L".heic"), L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitFileNameToWidth(c.maxWidth, style, c.name), c.shown) << c.what;
+
+    SOUI::ScratchTarget big(style);
+    EXPECT_EQ(FitTextToWidthEx(big.rt, width(L"IMG_2..."), L"IMG_20240612"), L"IMG_2...");
+    EXPECT_EQ(FitTextToWidthEx(big.rt, width(L"IMG_20240612"), L"IMG_20240612"), L"IMG_20240612");
 }

@@ -157,6 +157,27 @@ TEST_F(AnalyDialogTest, OneFileShowsZeroOfOneAndEndsByItself)
     EXPECT_EQ(analysis.cancels, 0);
 }
 
+TEST_F(AnalyDialogTest, TheCompletionCallbackEndsTheDialogFromAnotherThreadAndOutlivesIt)
+{
+    SteppedAnalysis analysis({L"/photos/a.heic", L"/photos/b.heic"});
+    HWND dialog = nullptr;
+    const int code = Run(analysis, [&](SDlgAnalyProgress& dlg) {
+        dialog = dlg.m_hWnd;
+        // The callback needs nothing but the window: it runs on a thread of its own here.
+        std::thread([dialog] { SDlgAnalyProgress::PostFinished(dialog); }).join();
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(analysis.analysed, 0) << "the dialog ended on the message, not on the analysis";
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(IsWindow(dialog));
+    // The analysis ends after the dialog: its callback posts to a window
+    // that is gone, which is dropped.
+    analysis.Release(2);
+    ASSERT_TRUE(analysis.WaitForIndex(2));
+    SDlgAnalyProgress::PostFinished(dialog);
+    backend->Pump();
+}
+
 TEST_F(AnalyDialogTest, TicksFollowTheAnalysisAndPastTheEndReadNoPath)
 {
     SteppedAnalysis analysis({L"/p/a.heic", L"/p/b.heic", L"/p/c.heic", L"/p/d.heic"});

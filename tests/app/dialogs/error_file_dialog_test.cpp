@@ -87,10 +87,10 @@ protected:
 
 TEST_F(ErrorFileTest, RowsAreGroupedByCodeWithAHeaderBeforeEachGroup)
 {
-    errors->AddError(ERROR_CODE_UNREADABLE, L"/photos/a.heic");
-    errors->AddError(ERROR_CODE_LISTED, L"/photos/b.heic");
-    errors->AddError(ERROR_CODE_NOT_INPUT, L"/photos/c.txt");
-    errors->AddError(ERROR_CODE_UNREADABLE, L"/photos/d.heic");
+    errors->AddError(ERROR_CODE_PARSE, L"/photos/a.heic");
+    errors->AddError(ERROR_CODE_EXISTS, L"/photos/b.heic");
+    errors->AddError(ERROR_CODE_FORMAT, L"/photos/c.txt");
+    errors->AddError(ERROR_CODE_PARSE, L"/photos/d.heic");
     Adapter().Reload();
     const std::vector<std::pair<std::wstring, bool>> expected = {
         {L"Incompatible or unsupported file format.", true},
@@ -111,7 +111,7 @@ TEST_F(ErrorFileTest, RowsAreGroupedByCodeWithAHeaderBeforeEachGroup)
 
     Adapter().ClearRows();
     EXPECT_EQ(Adapter().getCount(), 0);
-    errors->AddError(ERROR_CODE_UNREADABLE, L"/photos/e.heic");
+    errors->AddError(ERROR_CODE_PARSE, L"/photos/e.heic");
     Adapter().Reload();
     ASSERT_EQ(Adapter().getCount(), 2) << "after a clear the first file of a code brings its header again";
     EXPECT_TRUE(Adapter().GetRow(0)->header);
@@ -124,8 +124,8 @@ TEST_F(ErrorFileTest, HeaderAndFileRowsLookApart)
     const std::wstring longPath = L"/home/user/Pictures/" + std::wstring(120, L'x') + L".heic";
     errors->AddError(ERROR_CODE_CONVERT, L"/photos/a.heic");
     errors->AddError(ERROR_CODE_CONVERT, longPath);
-    errors->m_mode = ERROR_MODE_CONVERT;
-    errors->m_successes = 1;
+    errors->mode = ERROR_MODE_CONVERT;
+    errors->successCount = 1;
     SDlgErrorFile dlg(*errors, owner->m_hWnd);
     std::vector<Shown> rows;
     COLORREF hovered = 0, left = 0, headerHovered = 0;
@@ -216,8 +216,8 @@ TEST_F(ErrorFileTest, TheLineAboveTheListFollowsTheMode)
         errors->Clear();
         for (size_t i = 0; i < c.codes.size(); ++i)
             errors->AddError(c.codes[i], L"/p/" + std::to_wstring(i));
-        errors->m_mode = c.mode;
-        errors->m_successes = c.successes;
+        errors->mode = c.mode;
+        errors->successCount = c.successes;
         errors->m_failures = c.failures;
         EXPECT_EQ(SDlgErrorFile::HeaderText(*errors), c.expected) << c.what;
     }
@@ -225,8 +225,8 @@ TEST_F(ErrorFileTest, TheLineAboveTheListFollowsTheMode)
     // Shown as is in the dialog, not translated.
     errors->Clear();
     errors->AddError(ERROR_CODE_CONVERT, L"/p/a.heic");
-    errors->m_mode = ERROR_MODE_CONVERT;
-    errors->m_successes = 2;
+    errors->mode = ERROR_MODE_CONVERT;
+    errors->successCount = 2;
     errors->m_failures = 1;
     SDlgErrorFile dlg(*errors, owner->m_hWnd);
     std::wstring shown;
@@ -267,8 +267,8 @@ TEST_F(ErrorFileTest, ClosingEmptiesTheListButTheContactButtonAndTheModalStackDo
     };
     for (const Case& c : cases) {
         errors->Clear();
-        errors->AddError(ERROR_CODE_NOT_INPUT, L"/p/a.txt");
-        errors->AddError(ERROR_CODE_LISTED, L"/p/b.heic");
+        errors->AddError(ERROR_CODE_FORMAT, L"/p/a.txt");
+        errors->AddError(ERROR_CODE_EXISTS, L"/p/b.heic");
         SDlgErrorFile dlg(*errors, owner->m_hWnd);
         contactClicks = 0;
         EXPECT_EQ(Run(dlg, [&](HWND) { c.act(*this, dlg); }), c.code) << c.what;
@@ -283,8 +283,8 @@ TEST_F(ErrorFileTest, ClosingEmptiesTheListButTheContactButtonAndTheModalStackDo
 TEST_F(ErrorFileTest, AListOfTheEngineItselfIsShownAndEmptied)
 {
     CAdtrError plain;
-    plain.AddError(ERROR_CODE_TOO_LARGE, L"/p/huge.heic");
-    plain.AddError(ERROR_CODE_SVG_TOO_BIG, L"/p/big.svg");
+    plain.AddError(ERROR_CODE_DIMENSION, L"/p/huge.heic");
+    plain.AddError(ERROR_CODE_SVG_SIZE, L"/p/big.svg");
     {
         SDlgErrorFile dlg(plain, owner->m_hWnd);
         int shown = 0;
@@ -292,7 +292,7 @@ TEST_F(ErrorFileTest, AListOfTheEngineItselfIsShownAndEmptied)
         EXPECT_EQ(shown, 4);
         EXPECT_EQ(plain.GetCount(), 0) << "the desktop's close empties the list too";
     }
-    plain.AddError(ERROR_CODE_TOO_LARGE, L"/p/huge.heic");
+    plain.AddError(ERROR_CODE_DIMENSION, L"/p/huge.heic");
     backend->SetModalHook([&](HWND) { backend->InjectKey(VK_ESCAPE); });
     EXPECT_EQ(RunErrorFileDialog(owner->m_hWnd, plain), 8);
     backend->SetModalHook(nullptr);
@@ -336,11 +336,11 @@ TEST_F(ErrorFileTest, RendersToPng)
     for (int scale : {100, 200}) {
         backend->SetMonitorScale(scale);
         errors->Clear();
-        errors->AddError(ERROR_CODE_NOT_INPUT, L"/home/user/Documents/notes.txt");
-        errors->AddError(ERROR_CODE_UNREADABLE, L"/home/user/Pictures/IMG_2041.HEIC");
-        errors->AddError(ERROR_CODE_UNREADABLE, L"/home/user/Pictures/Holiday 2024/IMG_2042 copy.HEIC");
-        errors->AddError(ERROR_CODE_NOT_INPUT, L"/home/user/Documents/report.odt");
-        errors->m_mode = ERROR_MODE_IMPORT;
+        errors->AddError(ERROR_CODE_FORMAT, L"/home/user/Documents/notes.txt");
+        errors->AddError(ERROR_CODE_PARSE, L"/home/user/Pictures/IMG_2041.HEIC");
+        errors->AddError(ERROR_CODE_PARSE, L"/home/user/Pictures/Holiday 2024/IMG_2042 copy.HEIC");
+        errors->AddError(ERROR_CODE_FORMAT, L"/home/user/Documents/report.odt");
+        errors->mode = ERROR_MODE_IMPORT;
         SDlgErrorFile dlg(*errors, owner->m_hWnd);
         Run(dlg, [&](HWND) {
             WritePng(dlg, "error_file_import_" + std::to_string(scale));
@@ -350,11 +350,11 @@ TEST_F(ErrorFileTest, RendersToPng)
             Click(dlg, R::name::btn_ok);
         });
         // More failures than the list shows, of several kinds: it scrolls.
-        const int kinds[] = {ERROR_CODE_MISSING, ERROR_CODE_UNREADABLE, ERROR_CODE_TOO_LARGE, ERROR_CODE_CONVERT};
+        const int kinds[] = {ERROR_CODE_MISSING, ERROR_CODE_PARSE, ERROR_CODE_DIMENSION, ERROR_CODE_CONVERT};
         for (int i = 1; i <= 9; ++i)
             errors->AddError(kinds[i % 4], L"/home/user/Pictures/IMG_300" + std::to_wstring(i) + L".HEIC");
-        errors->m_mode = ERROR_MODE_CONVERT;
-        errors->m_successes = 18;
+        errors->mode = ERROR_MODE_CONVERT;
+        errors->successCount = 18;
         errors->m_failures = 9;
         SDlgErrorFile batch(*errors, owner->m_hWnd);
         Run(batch, [&](HWND) {

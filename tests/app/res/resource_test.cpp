@@ -10,6 +10,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
 #include "app_resources.h"
 #include "controls/register_service_controls.h"
@@ -248,6 +249,34 @@ TEST_F(ProgramResTest, EveryNamedResourceExists)
             EXPECT_TRUE(IsPending(id)) << SOUI::S_W2U8(id) << " is missing";
     }
     EXPECT_GT(checked, 200);
+}
+
+// Each group of the table holds names of its own type only, and R:: is the
+// table under its short name.
+TEST(ResourceNameTable, EachGroupHoldsItsOwnTypeAndRIsItsShortName)
+{
+    static_assert(std::is_same_v<R::layout, ResourceNameTable::layout>);
+    static_assert(std::is_same_v<R::pngglobal, ResourceNameTable::pngglobal>);
+    EXPECT_EQ(R::smenuex::menu_caption_ovs, ResourceNameTable::smenuex::menu_caption_ovs);
+
+    const std::string header = ReadFile(std::filesystem::path(APP_SOURCE_DIR) / "app/res/resource_names.h");
+    static const std::regex group(R"re(struct (\w+) \{([^{}]*)\};)re");
+    static const std::regex entry(R"re(L"([A-Za-z]+):[^"]+")re");
+    std::set<std::string> groups;
+    for (auto g = std::sregex_iterator(header.begin(), header.end(), group); g != std::sregex_iterator(); ++g) {
+        const std::string name = (*g)[1].str(), body = (*g)[2].str();
+        groups.insert(name);
+        int entries = 0;
+        for (auto e = std::sregex_iterator(body.begin(), body.end(), entry); e != std::sregex_iterator();
+             ++e, ++entries)
+            EXPECT_EQ(SOUI::S_W2U8(SOUI::ToLower(SOUI::S_U82W((*e)[1].str()))), name) << (*e)[0].str();
+        EXPECT_GT(entries, 0) << name;
+        EXPECT_NE(header.find("using " + name + " = ResourceNameTable::" + name + ";"), std::string::npos)
+            << name << " has no short name";
+    }
+    EXPECT_EQ(groups,
+              (std::set<std::string>{"uidef", "layout", "smenuex", "values", "gif", "pngtooltip", "png", "icon", "lang",
+                                     "xml", "uidefglobal", "langglobal", "layoutglobal", "pngsystem", "pngglobal"}));
 }
 
 // (b) Every control name the code looks up is in some layout.

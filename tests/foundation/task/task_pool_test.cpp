@@ -352,6 +352,46 @@ TEST(CTaskPool, BusyFollowsTheWorkersNotTheTable)
     EXPECT_EQ(task->m_runs.load(), 1);
 }
 
+TEST(CTaskPool, LookupsFollowTheTableAsTasksLeaveItAndAnAbsentKeyFindsNothing)
+{
+    CTaskPool pool(1);
+    pool.SetMaxThreads(0); // nothing starts: every task waits where it was put
+    std::vector<std::shared_ptr<ProbeTask>> tasks;
+    for (const wchar_t* key : {L"a", L"b", L"c", L"d"}) {
+        tasks.push_back(MakeTask(key));
+        ASSERT_TRUE(pool.AddTask(key, tasks.back()));
+    }
+    // b leaves from the middle: c and d move down one place.
+    ASSERT_TRUE(pool.StopTask(L"b"));
+    EXPECT_EQ(pool.GetKeys(), (std::vector<std::wstring>{L"a", L"c", L"d"}));
+    EXPECT_EQ(pool.GetTaskState(L"c"), static_cast<std::int32_t>(TASK_STATE_WAITING));
+
+    // The last task is found at its new place: pausing takes it out of the
+    // queue, resuming puts it back.
+    EXPECT_TRUE(pool.PauseTask(L"d"));
+    EXPECT_EQ(pool.GetTaskState(L"d"), 0);
+    EXPECT_TRUE(pool.ResumeTask(L"d"));
+    EXPECT_EQ(pool.GetTaskState(L"d"), static_cast<std::int32_t>(TASK_STATE_WAITING));
+
+    // A key that has left, or was never there, is past the end of the table.
+    for (const wchar_t* absent : {L"b", L"never"}) {
+        SCOPED_TRACE(absent[0] == L'b' ? "left" : "never there");
+        EXPECT_FALSE(pool.HasTask(absent));
+        EXPECT_EQ(pool.GetTaskState(absent), -1);
+        EXPECT_FALSE(pool.StopTask(absent));
+        EXPECT_FALSE(pool.PauseTask(absent));
+        EXPECT_FALSE(pool.ResumeTask(absent));
+    }
+
+    // The walk over the table meets each remaining task once and ends at its end.
+    EXPECT_TRUE(pool.StopAll(false));
+    EXPECT_EQ(pool.GetTaskCount(), 0u);
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        EXPECT_EQ(tasks[i]->m_cancels.load(), 1) << i; // b by StopTask, the others by StopAll
+        EXPECT_EQ(tasks[i]->m_runs.load(), 0) << i;
+    }
+}
+
 TEST(CTaskPool, NeverMoreActiveWorkersThanMaxAndLoweringMaxLetsSurplusWorkersLeave)
 {
     RunLog first;
