@@ -7,7 +7,7 @@ add_executable(drag_source drag_source/main.cpp)
 target_link_libraries(drag_source PRIVATE PkgConfig::APP_E2E_DEPS)
 add_unit_test(app_e2e_tests
   SOURCES app_e2e_test.cpp app_install_e2e_test.cpp app_start_e2e_test.cpp installed_app.cpp x_windows.cpp
-  LIBS screenshot PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS heif_grid foundation file_manager_bus)
+  LIBS screenshot PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS heif_grid foundation)
 add_dependencies(app_e2e_tests drag_source)
 # The version the installed binaries must carry.
 add_version_record(app_e2e_tests EXPECTED)

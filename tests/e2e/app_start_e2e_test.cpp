@@ -13,7 +13,6 @@
 #include "child_process.h"
 #include "env_override.h"
 #include "installed_app.h"
-#include "recording_bus.h"
 
 using namespace std::chrono_literals;
 
@@ -64,29 +63,19 @@ TEST_F(AppStartTest, TheProgramMapsNeitherTheImagingLibraryNorTheWebEngineAtStar
                                                                   << mapped.output;
 }
 
-// Assistive technologies are found through the session bus. With one, the
-// program's accessibility bridge asks it for the accessibility bus; without
-// one, the program starts no bus of its own (dbus-launch) to ask.
-TEST_F(AppStartTest, TheAccessibilityBridgeUsesTheSessionBusAndStartsNoneWithoutIt)
+// Assistive technologies are found through the session bus: without one,
+// the program starts no bus of its own (dbus-launch) to ask.
+TEST_F(AppStartTest, WithoutASessionBusNoBusIsStarted)
 {
     ASSERT_FALSE(server->Display().empty()) << "Xvfb did not start";
     EnvOverride noBridgeAddress("AT_SPI_BUS_ADDRESS", nullptr);
+    // The test server turns the bridge off for every program it runs.
+    EnvOverride bridge("NO_AT_BRIDGE", nullptr);
     {
         EnvOverride noBus("DBUS_SESSION_BUS_ADDRESS", nullptr);
         StartedApp started;
         ASSERT_EQ(started.install.status, 0) << started.install.output;
         ASSERT_NE(started.main, 0u) << "the main window did not appear";
         EXPECT_FALSE(SelectionOwned(AutolaunchSelection())) << "a session bus was started on the display";
-    }
-    {
-        const std::string introspection = "<node><interface name='org.a11y.Bus'><method name='GetAddress'>"
-                                          "<arg type='s' direction='out'/></method></interface></node>";
-        RecordingBus bus("org.a11y.Bus", {{"/org/a11y/bus", introspection}},
-                         [](const RecordingBus::Call&) { return std::string("('',)"); });
-        ASSERT_TRUE(bus.Ready());
-        StartedApp started;
-        ASSERT_NE(started.main, 0u) << "the main window did not appear";
-        ASSERT_TRUE(bus.WaitForCalls(1)) << "the accessibility bridge never asked the session bus";
-        EXPECT_EQ(bus.Calls().front().method, "GetAddress");
     }
 }

@@ -24,6 +24,7 @@
 #include "soui/host_wnd.h"
 #include "temp_dir.h"
 #include "uikit/dlg_tip.h"
+#include "wait.h"
 #include "web/wke_engine.h"
 #include "win/message_box.h"
 #include "win/message_loop.h"
@@ -155,12 +156,10 @@ TEST_F(StartupTest, TheImagingLibraryAndTheWebEngineStartOnceAfterTheFirstFrameO
                 worker.join();
             }
             webEngineBeforeFrame = IsWkeEngineLoaded();
-            ShowWindow(hwnd, SW_SHOW);
+            main.ShowWindow(SW_SHOWNORMAL);
             note("shown");
-            // The first frame, then the loop's idle turns that follow it.
-            for (int turn = 0; turn < 5; ++turn)
-                backend().Pump();
-            PostMessageW(hwnd, WM_CLOSE, 0, 0);
+            // Closed by the work queued after the program's own, once it ran.
+            backend().CallAfterFirstFrame([hwnd] { PostMessageW(hwnd, WM_CLOSE, 0, 0); });
             return SOUI::SApplication::getSingleton().Run(hwnd);
         };
         EXPECT_EQ(RunProgram(options), 0);
