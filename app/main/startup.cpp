@@ -2,12 +2,16 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <mutex>
+
 #include "account/account_mgr.h"
 #include "account/product_page.h"
 #include "controller/bll_main.h"
 #include "controls/register_service_controls.h"
 #include "crash/catch_helper_dll.h"
 #include "crash/dump_catch_upload.h"
+#include "imaging/imaging_start.h"
 #include "imaging/img_convert.h"
 #include "main/wiring.h"
 #include "path/app_paths.h"
@@ -34,6 +38,9 @@
 namespace {
 
 std::vector<std::string> g_steps;
+// The imaging library may start on a worker thread (the first conversion
+// before the main window's first frame).
+std::mutex g_stepsLock;
 
 // The crash observer lives as long as the process: the crash module keeps
 // its address and is never told to forget it.
@@ -56,7 +63,11 @@ public:
     }
 
 private:
-    static void Step(const std::string& name) { g_steps.push_back(name); }
+    static void Step(const std::string& name)
+    {
+        std::lock_guard<std::mutex> hold(g_stepsLock);
+        g_steps.push_back(name);
+    }
 
     // The exit code when start-up ends early, else the main loop's.
     int StartUp()
@@ -90,9 +101,6 @@ private:
         Step("controls");
         SOUI::RegisterUikitControls(m_app->GetFactory());
         RegisterServiceControls(m_app->GetFactory());
-        Step("web-engine");
-        m_wkeLoaded = LoadWkeEngine();
-        WkeEnableHighDPISupport();
         Step("dpi-scale");
         // The backend reads the logical DPI (Xft.dpi on X11) as a percentage.
         SetSystemDpiScale(SOUI::Backend().GetMonitorScale(nullptr));
@@ -134,8 +142,11 @@ private:
             return EXIT_CODE_ENDED_EARLY;
         }
 
-        Step("imaging");
-        StartImaging();
+        // What the main window does not need to be drawn starts right after
+        // its first frame; an import or a page that comes earlier starts what
+        // it needs itself.
+        Step("after-first-frame");
+        StartAfterFirstFrame();
 
         Step("controller");
         int code = 0;
@@ -162,10 +173,26 @@ private:
         return true;
     }
 
+    void StartAfterFirstFrame()
+    {
+        SetImagingStarter([this] { StartImaging(); });
+        SOUI::Backend().CallAfterFirstFrame([alive = m_alive] {
+            if (*alive)
+                EnsureImagingStarted();
+        });
+        SOUI::Backend().CallAfterFirstFrame([this, alive = m_alive] {
+            if (!*alive)
+                return;
+            Step("web-engine");
+            m_wkeLoaded = EnsureWkeEngine();
+        });
+    }
+
     // Started once for the whole run: every batch and import uses it, and
     // it ends with the program.
     void StartImaging()
     {
+        Step("imaging");
         // The library takes the program's folder without its closing separator.
         std::wstring programDir;
         if (GetModuleDir(programDir) && !programDir.empty())
@@ -209,6 +236,9 @@ private:
 
     void ShutDown()
     {
+        // What still waits for the first frame is no longer wanted.
+        *m_alive = false;
+        SetImagingStarter(nullptr);
         if (m_imagingStarted) {
             Step("shutdown:imaging");
             if (m_options.overMagick)
@@ -236,7 +266,8 @@ private:
             // The translator and the providers went with the application.
             Step("shutdown:translator");
         }
-        if (m_wkeLoaded) {
+        // A page may have loaded the engine before the task after the first frame did.
+        if (m_wkeLoaded || IsWkeEngineLoaded()) {
             Step("shutdown:web-engine");
             WkeShutdown();
             m_wkeLoaded = false;
@@ -262,7 +293,9 @@ private:
     bool m_wkeLoaded = false;
     bool m_tooltipFactory = false;
     bool m_globalResources = false;
-    bool m_imagingStarted = false;
+    std::atomic<bool> m_imagingStarted{false};
+    // Shared with the tasks that wait for the first frame, which may outlive the run.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace

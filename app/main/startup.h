@@ -2,9 +2,11 @@
 // The program's start-up and shutdown, in one object: each start-up step
 // prepares what the next ones rely on (process limits, crash catching, the
 // toolkit, resources, single instance, account, installation check) and then
-// the controller runs the main window. Every way out, early or after the
-// main window closed, goes through the same shutdown, which releases only
-// what start-up got to. Steps are written to a log that tests read.
+// the controller runs the main window. The imaging library and the web
+// engine start right after the main window's first frame. Every way out,
+// early or after the main window closed, goes through the same shutdown,
+// which releases only what start-up got to. Steps are written to a log that
+// tests read.
 
 #include <functional>
 #include <memory>
@@ -43,8 +45,9 @@ struct StartupOptions {
     const wchar_t* crashModuleName = L"catchhelper.dll";
     // Runs the controller's main window and loop; returns the loop's code.
     std::function<int()> runController;
-    // Starts the imaging library (once, before the controller) and ends it
-    // (once, at shutdown).
+    // Starts the imaging library (once: after the main window's first frame,
+    // or before the first converter when that comes earlier) and ends it
+    // (once, at shutdown, when it started).
     InitMagickFn initMagick;
     std::function<void()> overMagick;
 };

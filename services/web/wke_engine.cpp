@@ -45,6 +45,18 @@ void WkeEnableHighDPISupport()
         g_wke.wkeEnableHighDPISupport();
 }
 
+bool IsWkeEngineLoaded() { return g_wke.wkeInitializeEx != nullptr; }
+
+bool EnsureWkeEngine()
+{
+    if (IsWkeEngineLoaded())
+        return true;
+    if (!LoadWkeEngine())
+        return false;
+    WkeEnableHighDPISupport();
+    return true;
+}
+
 void WkeShutdown()
 {
     if (g_wke.wkeShutdown != nullptr)

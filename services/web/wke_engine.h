@@ -1,5 +1,6 @@
 #pragma once
-// The web engine ("node.dll"), loaded once at start-up and bound by name.
+// The web engine ("node.dll"), loaded once after the main window's first
+// frame, or by the first page shown before it, and bound by name.
 // Each function the engine lacks is reported in a box ("wke api not found"
 // with its name) and stays unbound; without the engine nothing is bound and
 // every call below does nothing.
@@ -20,6 +21,11 @@ const WkeApi& Wke();
 // or lacks its initialisation function.
 bool LoadWkeEngine();
 void WkeEnableHighDPISupport();
+// Whether the engine is loaded and bound (until WkeShutdown).
+bool IsWkeEngineLoaded();
+// Loads the engine with its high-DPI support unless it is loaded; false
+// when it cannot be.
+bool EnsureWkeEngine();
 // Shuts the engine down and forgets it; safe when it never loaded.
 void WkeShutdown();
 

@@ -119,7 +119,28 @@ void SWkeWebkit::SetUrl(const std::wstring& url)
     if (m_urlChangeLoad && url == m_url)
         return;
     m_url = url;
-    LoadUrl();
+    if (m_view != nullptr)
+        LoadUrl();
+    else if (m_created)
+        RequestView();
+}
+
+// The engine loads after the main window's first frame: a view that has a
+// page to show before then waits for it, and then loads the engine itself
+// if nothing else has.
+void SWkeWebkit::RequestView()
+{
+    if (m_url.empty() || m_viewRequested)
+        return;
+    m_viewRequested = true;
+    Backend().CallAfterFirstFrame([swnd = GetSwnd()] {
+        auto* self = dynamic_cast<SWkeWebkit*>(FindSwnd(swnd));
+        if (self == nullptr)
+            return;
+        self->m_viewRequested = false;
+        if (EnsureWkeEngine() && !self->CreateView())
+            OutputDebugStringW(L"wkeWebkit: the web engine gave no view\n");
+    });
 }
 
 void SWkeWebkit::SetUrlChangeLoad(const std::wstring& value)
@@ -179,6 +200,11 @@ HRESULT SWkeWebkit::SetAttribute(const std::wstring& name, const std::wstring& v
 void SWkeWebkit::OnCreated()
 {
     SWindow::OnCreated();
+    m_created = true;
+    if (!IsWkeEngineLoaded()) {
+        RequestView();
+        return;
+    }
     if (!CreateView())
         OutputDebugStringW(L"wkeWebkit: the web engine gave no view\n");
 }

@@ -89,6 +89,7 @@ protected:
 private:
     // Creation of the engine's view; false when the engine gives none.
     bool CreateView();
+    void RequestView();
     void DestroyView();
     void Notify(int code);
     void PostLoadResult(int result);
@@ -121,6 +122,9 @@ private:
     bool m_counting = false;
     bool m_stoppedByTimeout = false;
     bool m_onTimeline = false;
+    // Created in its window; waiting for the engine to make its view.
+    bool m_created = false;
+    bool m_viewRequested = false;
     // The last key message was a key down, noted as the user's action.
     bool m_keyDownNoted = false;
     // The caret of the last composition start, in host coordinates.

@@ -1,11 +1,12 @@
 # The installed program on a private X server: installed into a temporary
 # prefix by the test itself, started, started again, given photos through the
-# desktop's file chooser and by a drag from another program (drag_source).
+# desktop's file chooser and by a drag from another program (drag_source);
+# what its start maps and starts.
 pkg_check_modules(APP_E2E_DEPS REQUIRED IMPORTED_TARGET x11 gtk+-3.0)
 add_executable(drag_source drag_source/main.cpp)
 target_link_libraries(drag_source PRIVATE PkgConfig::APP_E2E_DEPS)
 add_unit_test(app_e2e_tests
-  SOURCES app_e2e_test.cpp app_install_e2e_test.cpp installed_app.cpp x_windows.cpp
+  SOURCES app_e2e_test.cpp app_install_e2e_test.cpp app_start_e2e_test.cpp installed_app.cpp x_windows.cpp
   LIBS screenshot PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS heif_grid foundation)
 add_dependencies(app_e2e_tests drag_source)
 # The version the installed binaries must carry.

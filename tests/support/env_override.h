@@ -1,7 +1,8 @@
 #pragma once
-// Sets an environment variable for the life of the object and restores it
-// (or removes it) afterwards.
+// Sets (or removes) an environment variable for the life of the object and
+// restores it (or removes it) afterwards.
 
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 
@@ -14,6 +15,15 @@ public:
             m_old = old;
         }
         ::setenv(name, value.c_str(), 1);
+    }
+    // Removes the variable while the object lives.
+    EnvOverride(const char* name, std::nullptr_t) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            m_had = true;
+            m_old = old;
+        }
+        ::unsetenv(name);
     }
     ~EnvOverride()
     {

@@ -103,6 +103,11 @@ public:
 
     // Called inside every modal loop once it runs, with the dialog's window.
     virtual void OnModalLoopStarted(HWND hwnd) = 0;
+
+    // Runs `task` on the UI thread's loop once the first frame of a shown
+    // window is on the screen, in the order asked; when one already is, on
+    // the loop's next idle turn. Never from inside the call.
+    virtual void CallAfterFirstFrame(std::function<void()> task) = 0;
 };
 
 // The backend in use; the headless one unless another was installed.

@@ -78,6 +78,9 @@ public:
     void InjectDisplayChange(const CRect& monitor, const CRect& work);
     // The monitor's scale changes: every window gets WM_DPICHANGED.
     void InjectScaleChange(int scale);
+    // As if no frame had been shown yet: what asks to run after the first
+    // frame waits for the next one.
+    void ForgetFirstFrame() { ForgetFrameShown(); }
     // Serves every pending message (sent, posted, due timers) of this thread.
     void Pump();
     // Moves the manual clock and serves the timers that came due.

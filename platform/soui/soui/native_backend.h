@@ -3,6 +3,9 @@
 // state queries, enabling, and keeping the focus and the capture. Each backend
 // keeps its own windows and says how to find one.
 
+#include <deque>
+#include <functional>
+
 #include "soui/backend.h"
 #include "soui/native_state.h"
 
@@ -12,6 +15,7 @@ class SNativeBackend : public IBackend {
 public:
     // Routes the messaging core's topmost changes to the backend in use.
     SNativeBackend();
+    ~SNativeBackend() override;
     DWORD GetFlags(HWND hwnd) const override;
     bool IsWindowVisible(HWND hwnd) const override;
     bool IsIconic(HWND hwnd) const override;
@@ -38,6 +42,7 @@ public:
     // The window's icons and smallest size, as last set.
     std::vector<SAutoRefPtr<SBitmap>> GetIcons(HWND hwnd) const;
     CSize GetMinSize(HWND hwnd) const;
+    void CallAfterFirstFrame(std::function<void()> task) override;
 
 protected:
     // The state kept for a native window, null when this backend has none.
@@ -55,6 +60,14 @@ protected:
     void ForgetNative(HWND hwnd);
     // The desktop's side of SetTopmost; nothing for a backend without one.
     virtual void ApplyTopmost(HWND, bool) {}
+    // What a backend calls each time a shown window's frame is on the screen:
+    // the first time, the tasks waiting for it are run from the loop.
+    void NoteFrameShown();
+    // For a test backend that runs several programs in one process.
+    void ForgetFrameShown() { m_frameShown = false; }
+    // Sends what was drawn to the display before those tasks run, so that
+    // the frame is seen while they work; nothing for a backend without one.
+    virtual void FlushFrames() {}
 
     template <class Map>
     static std::vector<HWND> KeysOf(const Map& windows)
@@ -67,6 +80,15 @@ protected:
 
     HWND m_focus = nullptr;
     HWND m_capture = nullptr;
+
+private:
+    void ScheduleAfterFirstFrame();
+    static int RunAfterFirstFrame(void* self);
+
+    bool m_frameShown = false;
+    // The loop's idle source that runs the tasks, 0 when none is waiting.
+    unsigned m_afterFrameSource = 0;
+    std::deque<std::function<void()>> m_afterFirstFrame;
 };
 
 } // namespace SOUI

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 
 #include "account/account_mgr.h"
 #include "env_override.h"
+#include "imaging/img_convert.h"
 #include "main/startup.h"
 #include "modules/crash_module.h"
 #include "recording_desktop.h"
@@ -22,6 +24,7 @@
 #include "soui/host_wnd.h"
 #include "temp_dir.h"
 #include "uikit/dlg_tip.h"
+#include "wait.h"
 #include "web/wke_engine.h"
 #include "win/message_box.h"
 #include "win/message_loop.h"
@@ -35,14 +38,14 @@ namespace {
 
 using Steps = std::vector<std::string>;
 
-const Steps kStartUp = {"open-file-limit",  "layout-unit",      "crash-catch", "ole-initialise", "current-dir",
-                        "components",       "application",      "controls",    "web-engine",     "dpi-scale",
-                        "tooltip-factory",  "system-resources", "uidef",       "translator",     "languages",
-                        "global-resources", "single-instance",  "account",     "self-check",     "imaging",
-                        "controller"};
-const Steps kShutDown = {
-    "shutdown:account",    "shutdown:global-resources", "shutdown:application", "shutdown:translator",
-    "shutdown:web-engine", "shutdown:tooltip-factory",  "shutdown:components",  "shutdown:ole"};
+const Steps kStartUp = {"open-file-limit",  "layout-unit", "crash-catch", "ole-initialise",    "current-dir",
+                        "components",       "application", "controls",    "dpi-scale",         "tooltip-factory",
+                        "system-resources", "uidef",       "translator",  "languages",         "global-resources",
+                        "single-instance",  "account",     "self-check",  "after-first-frame", "controller"};
+// Without a frame on the screen neither the imaging library nor the web engine started.
+const Steps kShutDown = {"shutdown:account",    "shutdown:global-resources", "shutdown:application",
+                         "shutdown:translator", "shutdown:tooltip-factory",  "shutdown:components",
+                         "shutdown:ole"};
 
 Steps Concat(std::initializer_list<Steps> parts)
 {
@@ -67,6 +70,7 @@ protected:
         SOUI::SetDesktopServices(&desktop);
         backend().SetModalHook(nullptr);
         backend().SetMonitorScale(100);
+        backend().ForgetFirstFrame();
         win::StartMessageBoxRecording();
     }
     void TearDown() override
@@ -105,7 +109,7 @@ TEST_F(StartupTest, NormalCloseReturnsZeroAfterEveryStepAndShutsDownInOrder)
         return RunAndCloseMainWindow();
     };
     EXPECT_EQ(RunProgram(options), 0) << "a normal end, as Linux launchers read it";
-    EXPECT_EQ(StartupSteps(), Concat({kStartUp, {"shutdown:imaging"}, kShutDown, {"exit:0"}}));
+    EXPECT_EQ(StartupSteps(), Concat({kStartUp, kShutDown, {"exit:0"}}));
     EXPECT_TRUE(accountDuringRun);
     EXPECT_TRUE(appDuringRun);
     EXPECT_FALSE(CBLLAccountMgr::Exists()) << "the account bridge is gone after shutdown";
@@ -113,33 +117,69 @@ TEST_F(StartupTest, NormalCloseReturnsZeroAfterEveryStepAndShutsDownInOrder)
     EXPECT_TRUE(win::StopMessageBoxRecording().empty()) << "every module bound without a box";
 }
 
-// The imaging library serves every import and batch of the run: it starts
-// once before the controller and ends once, at exit.
-TEST_F(StartupTest, TheImagingLibraryStartsOnceBeforeTheControllerAndEndsAtExit)
+// The imaging library serves every import and batch of the run, and the web
+// engine every page; neither is needed to draw the main window. Both start
+// once, right after its first frame, or earlier on first use: the first
+// converter wanted (on a worker thread, as imports and batches ask) starts
+// the library itself. The library ends once, at exit.
+TEST_F(StartupTest, TheImagingLibraryAndTheWebEngineStartOnceAfterTheFirstFrameOrOnFirstUse)
 {
     struct InitCall {
         std::string programDir, moduleDir, errorLog;
     };
-    std::vector<std::string> events;
-    std::vector<InitCall> inits;
-    StartupOptions options;
-    options.initMagick = [&](const char* programDir, const char* moduleDir, const char* errorLog) {
-        events.push_back("init");
-        inits.push_back({programDir, moduleDir, errorLog});
-        return true;
-    };
-    options.overMagick = [&] { events.push_back("over"); };
-    options.runController = [&] {
-        events.push_back("controller");
-        return RunAndCloseMainWindow();
-    };
-    EXPECT_EQ(RunProgram(options), 0);
-    EXPECT_EQ(events, (std::vector<std::string>{"init", "controller", "over"}));
-    ASSERT_EQ(inits.size(), 1u);
-    EXPECT_FALSE(inits[0].programDir.empty());
-    EXPECT_NE(inits[0].programDir.back(), '/') << "the folder without its closing separator";
-    EXPECT_EQ(inits[0].moduleDir, data.File() + "/module-image");
-    EXPECT_EQ(inits[0].errorLog, data.File() + "/module-image/Errorlog.txt");
+    for (const bool converterFirst : {false, true}) {
+        SCOPED_TRACE(converterFirst ? "a converter wanted before the first frame" : "nothing wanted early");
+        backend().ForgetFirstFrame();
+        std::mutex lock;
+        std::vector<std::string> events;
+        std::vector<InitCall> inits;
+        auto note = [&](const std::string& event) {
+            std::lock_guard<std::mutex> hold(lock);
+            events.push_back(event);
+        };
+        StartupOptions options;
+        options.initMagick = [&](const char* programDir, const char* moduleDir, const char* errorLog) {
+            note("init");
+            std::lock_guard<std::mutex> hold(lock);
+            inits.push_back({programDir, moduleDir, errorLog});
+            return true;
+        };
+        options.overMagick = [&] { note("over"); };
+        bool webEngineBeforeFrame = true;
+        options.runController = [&] {
+            SOUI::SHostWnd main;
+            HWND hwnd = main.Create(nullptr, 0, 0, 200, 100);
+            backend().Pump();
+            note("created");
+            if (converterFirst) {
+                std::thread worker([] { ReleaseImgConvert(CrceateImgConvert()); });
+                worker.join();
+            }
+            webEngineBeforeFrame = IsWkeEngineLoaded();
+            main.ShowWindow(SW_SHOWNORMAL);
+            note("shown");
+            // Closed by the work queued after the program's own, once it ran.
+            backend().CallAfterFirstFrame([hwnd] { PostMessageW(hwnd, WM_CLOSE, 0, 0); });
+            return SOUI::SApplication::getSingleton().Run(hwnd);
+        };
+        EXPECT_EQ(RunProgram(options), 0);
+        EXPECT_FALSE(webEngineBeforeFrame) << "the web engine waits for the first frame";
+        const std::vector<std::string> expected = converterFirst
+                                                      ? std::vector<std::string>{"created", "init", "shown", "over"}
+                                                      : std::vector<std::string>{"created", "shown", "init", "over"};
+        EXPECT_EQ(events, expected);
+        ASSERT_EQ(inits.size(), 1u);
+        EXPECT_FALSE(inits[0].programDir.empty());
+        EXPECT_NE(inits[0].programDir.back(), '/') << "the folder without its closing separator";
+        EXPECT_EQ(inits[0].moduleDir, data.File() + "/module-image");
+        EXPECT_EQ(inits[0].errorLog, data.File() + "/module-image/Errorlog.txt");
+        const Steps& steps = StartupSteps();
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "imaging"), 1);
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "web-engine"), 1);
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "shutdown:imaging"), 1);
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "shutdown:web-engine"), 1);
+        EXPECT_FALSE(IsWkeEngineLoaded()) << "shut down at exit";
+    }
 }
 
 TEST_F(StartupTest, CrashModuleFailuresShowTheirBoxAndStopBeforeAnythingElse)
@@ -200,8 +240,7 @@ TEST_F(StartupTest, SecondStartRaisesTheRunningWindowAndEndsWithZero)
     EXPECT_EQ(RunProgram(options), 0);
     EXPECT_EQ(StartupSteps(), Concat({StartUpUntil("single-instance"),
                                       {"shutdown:global-resources", "shutdown:application", "shutdown:translator",
-                                       "shutdown:web-engine", "shutdown:tooltip-factory", "shutdown:components",
-                                       "shutdown:ole", "exit:0"}}));
+                                       "shutdown:tooltip-factory", "shutdown:components", "shutdown:ole", "exit:0"}}));
     EXPECT_EQ(GetForegroundWindow(), running.hwnd);
     EXPECT_TRUE(IsWindowVisible(running.hwnd));
     EXPECT_FALSE(IsIconic(running.hwnd));

@@ -12,6 +12,7 @@
 #include "soui_gtk/gtk_cursors.h"
 #include "soui_gtk/gtk_drag_dest.h"
 #include "soui_gtk/gtk_input.h"
+#include "soui_gtk/gtk_start.h"
 #include "soui_gtk/gtk_window_hints.h"
 
 namespace SOUI {
@@ -58,9 +59,7 @@ CSize MinSizeToGtk(CSize minSize, int factor)
 
 std::unique_ptr<SGtkBackend> SGtkBackend::Open()
 {
-    // Windows are placed at screen positions, which only X11 allows.
-    gdk_set_allowed_backends("x11");
-    if (!gtk_init_check(nullptr, nullptr))
+    if (!StartGtk())
         return nullptr;
     std::unique_ptr<SGtkBackend> backend(new SGtkBackend());
     GdkScreen* screen = gdk_screen_get_default();
@@ -576,13 +575,18 @@ gboolean SGtkBackend::OnDraw(GtkWidget*, cairo_t* cr, gpointer data)
         cairo_paint(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     }
-    if (n->frame && n->frame->Surface() != nullptr)
+    const bool painted = n->frame && n->frame->Surface() != nullptr;
+    if (painted)
         cairo_set_source_surface(cr, n->frame->Surface(), 0, 0);
     else
         cairo_set_source_rgba(cr, 1, 1, 1, 1);
     cairo_paint(cr);
+    if (painted)
+        n->backend->NoteFrameShown();
     return TRUE;
 }
+
+void SGtkBackend::FlushFrames() { gdk_display_flush(gdk_display_get_default()); }
 
 gboolean SGtkBackend::OnButton(GtkWidget*, GdkEventButton* e, gpointer data)
 {

@@ -163,8 +163,12 @@ void SHeadlessBackend::Present(HWND hwnd)
 
 void SHeadlessBackend::PresentFrame(HWND hwnd, SBitmap* frame, const CRect&)
 {
-    if (Native* n = Find(hwnd))
-        n->frame = frame;
+    Native* n = Find(hwnd);
+    if (n == nullptr)
+        return;
+    n->frame = frame;
+    if (n->visible && frame != nullptr)
+        NoteFrameShown();
 }
 
 void SHeadlessBackend::OnModalLoopStarted(HWND hwnd)

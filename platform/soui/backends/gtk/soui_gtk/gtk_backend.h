@@ -59,6 +59,7 @@ public:
 private:
     SGtkBackend() = default;
     void ApplyTopmost(HWND hwnd, bool topmost) override;
+    void FlushFrames() override;
     Native* Find(HWND hwnd) const;
     SNativeState* LookupNative(HWND hwnd) override;
     std::vector<HWND> NativeWindows() const override;
