@@ -19,8 +19,8 @@
 #include <sys/resource.h>
 
 #include "heif_grid.h"
-#include "heif_reader.h"
 #include "jpeg_planes.h"
+#include "roads.h"
 #include "support.h"
 
 namespace test {
@@ -96,9 +96,7 @@ Bytes ConvertOnce(const RoadCase& road, const std::string& source, const std::st
     if (road.width)
         options.Resize(road.width, road.height);
     WriteFile(target, {});
-    std::optional<imaging::HeifDirectRoadOff> off;
-    if (road.throughLibheif)
-        off.emplace();
+    const imaging::RoadPolicyScope roads({.direct = !road.throughLibheif});
     const Outcome outcome = Convert(source, target, options);
     EXPECT_TRUE(outcome.ok) << road.name << ": " << outcome.error;
     // The bands read for the tables before the file's do not set progress back.
@@ -175,9 +173,7 @@ TEST(JpegTables, AWriteFailingMidwayEndsWithAnErrorAndAnEmptyFileOnEveryRoad)
         const std::string source = folder + "/source." + road.extension, target = folder + "/out.jpg";
         WriteFile(source, road.make());
         WriteFile(target, {});
-        std::optional<imaging::HeifDirectRoadOff> off;
-        if (road.throughLibheif)
-            off.emplace();
+        const imaging::RoadPolicyScope roads({.direct = !road.throughLibheif});
         Options best = As("JPG");
         best.quality = 100;
         Outcome outcome;
