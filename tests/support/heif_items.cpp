@@ -232,9 +232,14 @@ std::string WriteHeifFile(const HeifFile& file)
         inner = b.OpenFull("iloc", 1, 0);
         b.U8(4 << 4 | 4);
         b.U8(0);
-        b.U16(unsigned(file.items.size()));
+        b.U16(unsigned(
+            std::count_if(file.items.begin(), file.items.end(), [](const HeifItem& item) { return item.located; })));
         size_t offset = dataStart;
         for (const HeifItem& item : file.items) {
+            if (!item.located) {
+                offset += item.data.size();
+                continue;
+            }
             b.U16(item.id);
             b.U16(0); // in this file's 'mdat'
             b.U16(0);

@@ -53,6 +53,9 @@ struct HeifItem {
     uint32_t id = 0;
     std::string type; // "hvc1", "grid", "iden", ...
     std::string data; // in 'mdat'; none for an item without data
+    // Listed among the items' places ('iloc'), with no extents when it has
+    // no data; writers leave out a derived picture without data.
+    bool located = true;
 };
 
 // Properties by their number in 'ipco' (from 1), with whether each is essential.

@@ -166,14 +166,14 @@ Error ReadHevcLayout(const MetaBoxes* boxes, const unsigned char* data, size_t s
         if (tiles.size() >= kLibheifMostTiles)
             return no("its grid has " + std::to_string(tiles.size()) + " tiles");
     } else {
-        return no("its picture is coded as '" + TypeText(typeOf(meta.primary)) + "', not HEVC");
+        return no("its picture is an '" + TypeText(typeOf(meta.primary)) + "' item, not HEVC");
     }
     std::map<size_t, size_t> configOf; // property number -> config
     bool rangeKnown = false;
     for (uint64_t id : tiles) {
         ItemFacts facts;
         if (typeOf(id) != FourCc("hvc1"))
-            return no("a tile is coded as '" + TypeText(typeOf(id)) + "', not HEVC");
+            return no("a tile is an '" + TypeText(typeOf(id)) + "' item, not HEVC");
         if (const std::string why = ReadFacts(meta, id, facts); !why.empty())
             return no("a tile has " + why);
         if (!facts.hvcC)

@@ -48,10 +48,11 @@ struct HevcLayout {
 
 // Reads the layout from the 'meta' box in `data` (the file's first bytes).
 // Fails, saying why, for every picture described otherwise (another codec,
-// chroma or depth; a mirror, crop or overlay; colours a JPEG does not hold;
-// data elsewhere than in this file) and for damaged boxes.
+// chroma or depth; a mirror, crop, overlay or identity, which libheif's road
+// makes; colours a JPEG does not hold; data elsewhere than in this file) and
+// for damaged boxes.
 Error ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout);
-// The same from the 'meta' box read from `data` already (false when it
+// The same from the 'meta' box read from `data` already (null when it
 // could not be read).
 Error ReadHevcLayout(const MetaBoxes* meta, const unsigned char* data, size_t size, HevcLayout& layout);
 

@@ -36,9 +36,9 @@ bool ReadSources(Cursor iref, MetaBoxes& meta)
         const uint64_t count = reference.Read(2);
         if (!reference.Ok() || count > reference.Left() / size_t(idBytes))
             return false;
-        if (type != FourCc("dimg"))
+        if (type != FourCc("dimg") && type != FourCc("cdsc"))
             continue;
-        auto& list = meta.sources[from];
+        auto& list = type == FourCc("dimg") ? meta.sources[from] : meta.describes[from];
         for (uint64_t i = 0; i < count; ++i)
             list.push_back(reference.Read(idBytes));
     }

@@ -33,6 +33,8 @@ struct MetaBoxes {
     std::map<uint64_t, std::vector<uint64_t>> sources;  // 'dimg' references, in order
     std::vector<Property> properties;                   // 'ipco', numbered from 1
     std::map<uint64_t, std::vector<size_t>> associated; // item id -> property numbers
+    // 'cdsc' references: a metadata item's id -> the items it describes.
+    std::map<uint64_t, std::vector<uint64_t>> describes;
     // item id -> construction method (-1: in another file) and extents;
     // read only when `locationsRead`.
     std::map<uint64_t, std::pair<int, std::vector<ItemExtent>>> locations;

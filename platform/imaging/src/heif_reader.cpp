@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <libheif/heif.h>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "exif.h"
 #include "file_io.h"
 #include "heif_boxes.h"
+#include "heif_derived.h"
 #include "heif_layout.h"
 #include "heif_meta.h"
 #include "hevc_decoder.h"
@@ -35,6 +37,15 @@ struct OptionsDeleter {
 };
 std::shared_ptr<heif_image> Own(heif_image* image) { return {image, heif_image_release}; }
 
+// The Exif block of a HEIF "Exif" item.
+void TakeExif(const std::string& item, Picture& picture)
+{
+    picture.exif = ExifFromHeifItem(item);
+    // The decoder has already applied the file's rotation.
+    if (!picture.exif.empty() && !ResetExifOrientation(picture.exif))
+        picture.exif.clear();
+}
+
 void ReadMetadata(heif_image_handle* handle, Picture& picture)
 {
     heif_item_id ids[8];
@@ -43,10 +54,7 @@ void ReadMetadata(heif_image_handle* handle, Picture& picture)
         std::string item(heif_image_handle_get_metadata_size(handle, ids[i]), '\0');
         if (item.empty() || heif_image_handle_get_metadata(handle, ids[i], item.data()).code != heif_error_Ok)
             continue;
-        picture.exif = ExifFromHeifItem(item);
-        // The decoder has already applied the file's rotation.
-        if (!picture.exif.empty() && !ResetExifOrientation(picture.exif))
-            picture.exif.clear();
+        TakeExif(item, picture);
     }
     const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
     if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
@@ -100,14 +108,28 @@ struct HeifSourceParts {
     std::unique_ptr<heif_image_handle, HandleDeleter> handle;
     int bits = 8;
     bool alpha = false;
+    // libheif stopped reading the file at an identity without data: what
+    // it read is sound, but it did not go on to the pictures' metadata.
+    bool datalessIdentities = false;
 };
 
 // Takes the primary image of a context libheif has read (`read` says how
-// that went): its size, depth and alpha.
-Error OpenPrimary(heif_error read, HeifSourceParts& source, Picture& picture)
+// that went): its size, depth and alpha. `derived` reads the file's boxes
+// where libheif's answer needs them.
+Error OpenPrimary(heif_error read, HeifSourceParts& source, Picture& picture,
+                  const std::function<DerivedItems()>& derived)
 {
     heif_image_handle* rawHandle = nullptr;
     heif_error error = read;
+    std::optional<DerivedItems> checked;
+    if (error.code == heif_error_Invalid_input && error.subcode == heif_suberror_No_item_data) {
+        checked = derived();
+        if (checked->refused)
+            return checked->refused;
+        source.datalessIdentities = checked->datalessIdentities;
+        if (source.datalessIdentities)
+            error = heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+    }
     if (error.code == heif_error_Ok)
         error = heif_context_get_primary_image_handle(source.context.get(), &rawHandle);
     source.handle.reset(rawHandle);
@@ -118,8 +140,13 @@ Error OpenPrimary(heif_error read, HeifSourceParts& source, Picture& picture)
     source.bits = heif_image_handle_get_luma_bits_per_pixel(rawHandle);
     // A derived picture (identity, grid, overlay) whose source item is not a
     // picture has no depth; libheif would abort on it while decoding.
-    if (source.bits < 0)
+    if (source.bits < 0) {
+        if (!checked)
+            checked = derived();
+        if (checked->refused)
+            return checked->refused;
         return Error(ErrorCode::Unreadable, "is damaged: its picture is made from data that is not in the file");
+    }
     source.alpha = heif_image_handle_has_alpha_channel(rawHandle);
     picture.depth = source.bits > 8 ? 16 : 8;
     picture.coder = kHeifCoder;
@@ -207,16 +234,11 @@ struct FileReader {
     // boxes' contents lie. Stops at the first header that does not fit.
     void FindCodedData()
     {
-        const size_t end = file.Size();
-        BoxHeader box;
-        for (size_t at = 0; end - at >= 8; at += size_t(box.size)) {
-            unsigned char header[16] = {};
-            const size_t available = std::min<size_t>(16, end - at);
-            if (file.ReadAt(at, header, available) || !ReadBoxHeader(header, available, end - at, box))
-                return;
+        WalkFileBoxes(file, [this](size_t at, const BoxHeader& box) {
             if (box.type == FourCc("mdat"))
                 codedData.emplace_back(at + box.headerSize, at + size_t(box.size));
-        }
+            return true;
+        });
     }
     bool InCodedData(size_t at, size_t size) const
     {
@@ -272,15 +294,56 @@ struct HeifSource : HeifSourceParts {
 
 namespace {
 
+// The file's bytes through its 'meta' box: all of them when they are in memory.
+bool HeadThroughMeta(const HeifSource& source, std::vector<unsigned char>& head)
+{
+    if (!source.file) {
+        head.clear();
+        return false;
+    }
+    return !ReadThroughMeta(*source.file, head);
+}
+
+DerivedItems SourceDerivedItems(const HeifSource& source)
+{
+    std::vector<unsigned char> head;
+    if (HeadThroughMeta(source, head))
+        return CheckDerivedItems(head.data(), head.size());
+    return CheckDerivedItems(source.data.data(), source.data.size());
+}
+
+// libheif stopped before the metadata: the primary picture's Exif item is
+// read from the file's own boxes.
+void ReadExifItem(const HeifSource& source, Picture& picture)
+{
+    std::vector<unsigned char> head;
+    const bool onDisk = HeadThroughMeta(source, head);
+    const unsigned char* data = onDisk ? head.data() : source.data.data();
+    const size_t size = onDisk ? head.size() : source.data.size();
+    const std::string item = PrimaryExifItem(data, size, [&](uint64_t offset, size_t length, unsigned char* out) {
+        const size_t fileSize = onDisk ? source.file->Size() : source.data.size();
+        if (offset > fileSize || length > fileSize - offset)
+            return Error(ErrorCode::Unreadable, "is damaged: its metadata lies past the end of the file");
+        if (onDisk)
+            return source.file->ReadAt(size_t(offset), out, length);
+        std::copy_n(source.data.data() + offset, length, out);
+        return Error();
+    });
+    if (!item.empty())
+        TakeExif(item, picture);
+}
+
 // Opens the primary image of the source libheif has read and, unless `ping`,
 // keeps the source in `picture` for DecodeHeif.
 Error KeepSource(heif_error read, std::shared_ptr<HeifSource> source, bool ping, Picture& picture)
 {
-    if (Error failed = OpenPrimary(read, *source, picture))
+    if (Error failed = OpenPrimary(read, *source, picture, [&] { return SourceDerivedItems(*source); }))
         return failed;
     if (ping)
         return {};
     ReadMetadata(source->handle.get(), picture);
+    if (source->datalessIdentities && picture.exif.empty())
+        ReadExifItem(*source, picture);
     picture.heif = std::move(source);
     return {};
 }
@@ -293,7 +356,10 @@ Error PingHeif(const InputFile& file, Picture& picture)
     HeifSourceParts source;
     source.context.reset(NewContext());
     const heif_error read = heif_context_read_from_reader(source.context.get(), &kFileReader, &reader, nullptr);
-    Error error = OpenPrimary(read, source, picture);
+    Error error = OpenPrimary(read, source, picture, [&] {
+        std::vector<unsigned char> head;
+        return ReadThroughMeta(file, head) ? DerivedItems() : CheckDerivedItems(head.data(), head.size());
+    });
     // A file that cannot be read says so, not that its content is bad.
     return reader.failure ? reader.failure : error;
 }
@@ -475,6 +541,10 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
     const PrimaryItem& item = SourcePrimaryItem(*source);
     if (Error refused = CheckBudget(*source, item, picture))
         return refused;
+    // libheif follows a derived picture's references as deep as they go.
+    if (item.type != FourCc("hvc1"))
+        if (Error refused = SourceDerivedItems(*source).refused)
+            return refused;
     RegisterHevcDecoder();
     const HevcCodedBudget codedBudget(CodedPixels(*source, item, picture));
     // The cores the other conversions leave idle decode inside this picture:

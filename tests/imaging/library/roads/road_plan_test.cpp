@@ -116,7 +116,7 @@ std::vector<PlanCase> Cases()
          0,
          Road::Libheif,
          {{Road::Direct, "a crop"}}},
-        {"AV1", MakeHeif("AV1", 64, 48), "avif", "JPG", 0, 0, Road::Libheif, {{Road::Direct, "not HEVC"}}},
+        {"AV1", MakeHeif("AV1", 64, 48), "avif", "JPG", 0, 0, Road::Libheif, {{Road::Direct, "item, not HEVC"}}},
         {"HEIC to PNG", MakeHeif("HEVC", 64, 48), "heic", "PNG", 0, 0, Road::Libheif, {{Road::Direct, "JPEG only"}}},
         {"HEIC resized",
          MakeHeif("HEVC", 64, 48),
