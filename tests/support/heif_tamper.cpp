@@ -46,9 +46,18 @@ Box Child(const std::string& file, const Box* parent, const std::string& type, s
     throw std::runtime_error("no '" + type + "' box where one was expected");
 }
 
-// Moves every extent of 'iloc' stored in the file (not in 'idat') that lies
-// from `from` on by `delta` bytes.
-void ShiftLocations(std::string& file, const Box& iloc, size_t from, long delta)
+// Where the fields of one item's location lie in 'iloc'.
+struct Location {
+    uint64_t id = 0;
+    int method = 0;
+    size_t reference = 0; // its data reference: 2 bytes
+    size_t base = 0;
+    int baseSize = 0;
+    std::vector<size_t> offsets; // of its extents
+    int offsetSize = 0;
+};
+
+std::vector<Location> Locations(const std::string& file, const Box& iloc)
 {
     size_t at = iloc.payload;
     const int version = int(Get(file, iloc.begin + 8, 1));
@@ -58,27 +67,48 @@ void ShiftLocations(std::string& file, const Box& iloc, size_t from, long delta)
     const int countBytes = version < 2 ? 2 : 4;
     const uint64_t items = Get(file, at, countBytes);
     at += size_t(countBytes);
+    std::vector<Location> locations;
     for (uint64_t i = 0; i < items; ++i) {
-        at += size_t(countBytes); // item id
-        int method = 0;
+        Location location;
+        location.id = Get(file, at, countBytes);
+        at += size_t(countBytes);
         if (version > 0) {
-            method = int(Get(file, at, 2) & 15);
+            location.method = int(Get(file, at, 2) & 15);
             at += 2;
         }
-        at += 2; // data reference
-        // libheif puts the item's place in the base offset, its extents after it.
-        const uint64_t base = baseSize ? Get(file, at, baseSize) : 0;
-        if (method == 0 && base != 0 && base >= from)
-            Set(file, at, baseSize, uint64_t(long(base) + delta));
+        location.reference = at;
+        at += 2;
+        location.base = at;
+        location.baseSize = baseSize;
         at += size_t(baseSize);
         const uint64_t extents = Get(file, at, 2);
         at += 2;
+        location.offsetSize = offsetSize;
         for (uint64_t e = 0; e < extents; ++e) {
             at += size_t(indexSize);
-            const uint64_t offset = offsetSize ? Get(file, at, offsetSize) : 0;
-            if (method == 0 && base == 0 && offset >= from)
-                Set(file, at, offsetSize, uint64_t(long(offset) + delta));
+            location.offsets.push_back(at);
             at += size_t(offsetSize + lengthSize);
+        }
+        locations.push_back(location);
+    }
+    return locations;
+}
+
+// Moves every extent of 'iloc' stored in the file (not in 'idat') that lies
+// from `from` on by `delta` bytes.
+void ShiftLocations(std::string& file, const Box& iloc, size_t from, long delta)
+{
+    for (const Location& location : Locations(file, iloc)) {
+        if (location.method != 0)
+            continue;
+        // libheif puts the item's place in the base offset, its extents after it.
+        const uint64_t base = location.baseSize ? Get(file, location.base, location.baseSize) : 0;
+        if (base != 0 && base >= from)
+            Set(file, location.base, location.baseSize, uint64_t(long(base) + delta));
+        for (size_t at : location.offsets) {
+            const uint64_t offset = location.offsetSize ? Get(file, at, location.offsetSize) : 0;
+            if (base == 0 && offset >= from)
+                Set(file, at, location.offsetSize, uint64_t(long(offset) + delta));
         }
     }
 }
@@ -324,6 +354,28 @@ std::string WithRepeatedTile(const std::string& grid, unsigned columns, unsigned
         references += std::string("\0\1", 2);
     Set(references, 0, 4, references.size());
     return Replace(out, {meta, iref, dimg}, references);
+}
+
+std::string WithItemInAnotherFile(const std::string& file, uint32_t id)
+{
+    std::string out = file;
+    const Box meta = Child(out, nullptr, "meta");
+    for (const Location& location : Locations(out, Child(out, &meta, "iloc")))
+        if (location.id == id) {
+            Set(out, location.reference, 2, 1);
+            return out;
+        }
+    throw std::runtime_error("no location of the item");
+}
+
+std::string WithPropertyEntryCount(const std::string& file, uint32_t count)
+{
+    std::string out = file;
+    const Box meta = Child(out, nullptr, "meta");
+    const Box iprp = Child(out, &meta, "iprp");
+    const Box ipma = Child(out, &iprp, "ipma");
+    Set(out, ipma.begin + 12, 4, count); // after its version and flags
+    return out;
 }
 
 } // namespace testsupport

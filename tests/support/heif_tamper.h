@@ -4,6 +4,7 @@
 // file of a kilobyte or two looks like. Each throws std::runtime_error when
 // the file is not of the kind it edits.
 
+#include <cstdint>
 #include <string>
 
 namespace testsupport {
@@ -30,5 +31,12 @@ std::string WithRepeatedTile(const std::string& grid, unsigned columns, unsigned
 // WriteHeifPicture: the parameter sets of its 'hvcC', then its coded data,
 // each NAL unit after its 4-byte length.
 std::string HevcStream(const std::string& picture);
+
+// A file whose item `id` is said to lie in another file (its 'iloc' data
+// reference 1), its extents left as they are.
+std::string WithItemInAnotherFile(const std::string& file, uint32_t id);
+
+// A file whose 'ipma' counts `count` entries, whatever it holds.
+std::string WithPropertyEntryCount(const std::string& file, uint32_t count);
 
 } // namespace testsupport

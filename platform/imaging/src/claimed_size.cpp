@@ -99,7 +99,8 @@ Error CheckWebp(const unsigned char* data, size_t size)
     if (size < 20 || Be(data, 4) != 0x52494646 || Be(data + 8, 4) != 0x57454250) // RIFF, WEBP
         return {};
     uint64_t width = 0, height = 0, coded = 0;
-    for (size_t at = 12; size - at >= 8;) {
+    // A chunk's pad byte may take the cursor one past the end.
+    for (size_t at = 12; at <= size && size - at >= 8;) {
         const uint64_t type = Be(data + at, 4);
         const uint64_t length = Le(data + at + 4, 4);
         const unsigned char* payload = data + at + 8;
@@ -132,6 +133,24 @@ Error CheckWebp(const unsigned char* data, size_t size)
     return {};
 }
 
+// A Photoshop file's pixels lie in its layers and its merged picture,
+// each channel raw, in runs (PackBits: 128 bytes from 2) or deflated: all
+// its bytes past the header, at deflate's ratio, must reach one channel of
+// its canvas at its depth.
+Error CheckPsd(const unsigned char* data, size_t size)
+{
+    constexpr size_t kHeader = 26;
+    if (size < kHeader || Be(data, 4) != 0x38425053) // 8BPS
+        return {};
+    const uint64_t height = Be(data + 14, 4), width = Be(data + 18, 4);
+    const uint64_t depth = std::max<uint64_t>(Be(data + 22, 2), 1);
+    const uint64_t coded = size - kHeader;
+    const double channel = double(height) * double((width * depth + 7) / 8);
+    if (channel > double(coded + kDeflateSlack) * double(kDeflateRatio))
+        return Refused(width, height, coded);
+    return {};
+}
+
 } // namespace
 
 Error CheckClaimedSize(const unsigned char* data, size_t size, const std::string& coder)
@@ -142,6 +161,8 @@ Error CheckClaimedSize(const unsigned char* data, size_t size, const std::string
         return CheckJpeg(data, size);
     if (coder == "WEBP")
         return CheckWebp(data, size);
+    if (coder == "PSD" || coder == "PSB")
+        return CheckPsd(data, size);
     return {};
 }
 

@@ -12,7 +12,7 @@
 
 namespace imaging {
 
-// Checks a PNG, JPEG or WebP file (by MagickCore's `coder`); other coders
+// Checks a PNG, JPEG, WebP or Photoshop file (by MagickCore's `coder`); other coders
 // and files whose header cannot be read pass, for their decoder to judge.
 Error CheckClaimedSize(const unsigned char* data, size_t size, const std::string& coder);
 

@@ -13,6 +13,7 @@
 
 #include "error.h"
 #include "picture.h"
+#include "pixel_buffer.h"
 #include "writer.h"
 
 namespace imaging {
@@ -22,7 +23,7 @@ class ProgressRelay;
 // Raise it whenever the table or a type it passes (Picture, Error,
 // ProgressRelay, WriteSettings) changes: a module of another build is then
 // refused instead of called.
-inline constexpr unsigned kCodecTableVersion = 2;
+inline constexpr unsigned kCodecTableVersion = 3;
 inline constexpr const char* kCodecModuleFile = "libTvmImageCodecs.so";
 inline constexpr const char* kCodecEntry = "TvmImageCodecTable";
 
@@ -35,7 +36,7 @@ struct CodecTable {
     Writer writePdf;
     Writer writeSvg;
     Error (*reduce)(const uint8_t* pixels, unsigned width, unsigned height, int channels, unsigned outWidth,
-                    unsigned outHeight, std::vector<uint8_t>& out);
+                    unsigned outHeight, PixelBuffer& out);
 };
 
 // The module's one export.

@@ -47,9 +47,24 @@ bool ReadPrimaryItem(const MetaBoxes& meta, const unsigned char* data, size_t si
     }
     // libheif allocates a grid's canvas at the size its data gives, not
     // the one its 'ispe' gives.
-    if (GridData grid; read.type == FourCc("grid") && ReadGridData(meta, meta.primary, data, size, grid)) {
-        read.canvasWidth = grid.width;
-        read.canvasHeight = grid.height;
+    if (read.type == FourCc("grid")) {
+        GridData grid;
+        ItemExtent extent;
+        switch (FindGridData(meta, meta.primary, data, size, grid, extent)) {
+        case GridDataFound::Read:
+            read.canvasWidth = grid.width;
+            read.canvasHeight = grid.height;
+            break;
+        case GridDataFound::Beyond:
+            read.gridDataOffset = extent.offset;
+            read.gridDataLength = extent.length;
+            break;
+        case GridDataFound::Unreadable:
+            read.gridUnreadable = true;
+            break;
+        case GridDataFound::Unknown:
+            break;
+        }
     }
     item = read;
     return true;

@@ -23,6 +23,9 @@ struct PrimaryItem {
     uint64_t tileHeight = 0;
     uint64_t canvasWidth = 0; // a grid's canvas as its own data says (0 when unread)
     uint64_t canvasHeight = 0;
+    bool gridUnreadable = false; // a grid whose data (its description) lies nowhere in the file
+    uint64_t gridDataOffset = 0; // a grid's data in the file past the bytes read: where,
+    uint64_t gridDataLength = 0; // and how long (0 otherwise)
 };
 
 // Reads the 'meta' box in `data` (the file's first bytes). False, with

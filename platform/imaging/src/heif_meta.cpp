@@ -34,12 +34,13 @@ bool ReadSources(Cursor iref, MetaBoxes& meta)
     for (Cursor reference(nullptr, 0); iref.NextBox(type, reference);) {
         const uint64_t from = reference.Read(idBytes);
         const uint64_t count = reference.Read(2);
-        if (!reference.Ok() || count > reference.Left() / size_t(idBytes))
+        if (!reference.Ok())
             return false;
         if (type != FourCc("dimg") && type != FourCc("cdsc"))
             continue;
+        // A count beyond the box's end ends at the end, as libheif reads it.
         auto& list = type == FourCc("dimg") ? meta.sources[from] : meta.describes[from];
-        for (uint64_t i = 0; i < count; ++i)
+        for (uint64_t i = 0; i < count && reference.Left() >= size_t(idBytes); ++i)
             list.push_back(reference.Read(idBytes));
     }
     return iref.Ok();
@@ -53,7 +54,8 @@ bool ReadProperties(Cursor ipco, Cursor ipma, MetaBoxes& meta)
     const int version = int(ipma.Read(1));
     const bool wideIndex = (ipma.Read(3) & 1) != 0;
     const uint64_t entries = ipma.Read(4);
-    for (uint64_t e = 0; e < entries && ipma.Ok(); ++e) {
+    // A count beyond the box's end ends at the end, as libheif reads it.
+    for (uint64_t e = 0; e < entries && ipma.Left() > 0; ++e) {
         const uint64_t id = ipma.Read(version < 1 ? 2 : 4);
         const uint64_t count = ipma.Read(1);
         // An item's first entry is its properties, as libheif reads them.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <libheif/heif.h>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "file_io.h"
 #include "heif_boxes.h"
 #include "heif_derived.h"
+#include "heif_grid_data.h"
 #include "heif_layout.h"
 #include "heif_meta.h"
 #include "hevc_decoder.h"
@@ -169,6 +171,85 @@ heif_context* NewContext()
     return context;
 }
 
+// Hands a decode's stop to the threads libheif decodes a grid's tiles on:
+// each reads its tile's data through our reader before it decodes it, and
+// from then on the decoder on that thread stops as the calling thread's
+// does. libheif starts a thread for each tile and ends it with the tile, so
+// the stop does not outlive the decode.
+struct TileStop {
+    std::atomic<const std::function<bool()>*> stop{nullptr};
+    std::thread::id owner;
+
+    void OnRead() const
+    {
+        const std::function<bool()>* given = stop.load(std::memory_order_acquire);
+        if (given && std::this_thread::get_id() != owner)
+            HevcDecodeStopOnThisThread(given);
+    }
+};
+
+// While alive, the tiles decoded on libheif's threads for this thread stop with `stop`.
+class TileStopScope {
+public:
+    TileStopScope(TileStop& tiles, const std::function<bool()>& stop) : m_tiles(tiles)
+    {
+        m_tiles.owner = std::this_thread::get_id();
+        m_tiles.stop.store(&stop, std::memory_order_release);
+    }
+    TileStopScope(const TileStopScope&) = delete;
+    TileStopScope& operator=(const TileStopScope&) = delete;
+    ~TileStopScope() { m_tiles.stop.store(nullptr, std::memory_order_release); }
+
+private:
+    TileStop& m_tiles;
+};
+
+// The bounds every reader checks, over `total` bytes: a read of `size`
+// bytes at `position`, a seek and the size libheif asks to be there.
+bool Within(size_t position, size_t size, size_t total) { return size <= total && position <= total - size; }
+
+int SeekWithin(int64_t to, size_t total, size_t& position)
+{
+    if (to < 0 || static_cast<uint64_t>(to) > total)
+        return 1;
+    position = static_cast<size_t>(to);
+    return 0;
+}
+
+heif_reader_grow_status GrowWithin(int64_t size, size_t total)
+{
+    return size >= 0 && static_cast<uint64_t>(size) <= total ? heif_reader_grow_status_size_reached
+                                                             : heif_reader_grow_status_size_beyond_eof;
+}
+
+// libheif's reader over the file's bytes in memory.
+struct MemoryReader {
+    const std::vector<unsigned char>& data;
+    const TileStop& tiles;
+    size_t position = 0;
+
+    static MemoryReader& Of(void* self) { return *static_cast<MemoryReader*>(self); }
+    static int64_t Position(void* self) { return static_cast<int64_t>(Of(self).position); }
+    static int Read(void* out, size_t size, void* self)
+    {
+        MemoryReader& reader = Of(self);
+        reader.tiles.OnRead();
+        if (!Within(reader.position, size, reader.data.size()))
+            return 1;
+        std::copy_n(reader.data.data() + reader.position, size, static_cast<unsigned char*>(out));
+        reader.position += size;
+        return 0;
+    }
+    static int Seek(int64_t position, void* self)
+    {
+        return SeekWithin(position, Of(self).data.size(), Of(self).position);
+    }
+    static heif_reader_grow_status Grow(int64_t size, void* self) { return GrowWithin(size, Of(self).data.size()); }
+};
+
+constexpr heif_reader kMemoryReader = {1, MemoryReader::Position, MemoryReader::Read, MemoryReader::Seek,
+                                       MemoryReader::Grow};
+
 // libheif's reader over an open file; it keeps the first read failure.
 // libheif reads a box field by field: the reader reads ahead a block, so
 // that the boxes cost a read or two, not one for each field.
@@ -177,7 +258,7 @@ struct FileReader {
     // data whole (a phone photo's megabytes), though a measurement needs
     // only the boxes; a large read within 'mdat' is then answered with
     // zeros, not from the file.
-    FileReader(const InputFile& source, bool measuring) : file(source)
+    FileReader(const InputFile& source, bool measuring, const TileStop* stop = nullptr) : file(source), tiles(stop)
     {
         if (measuring)
             FindCodedData();
@@ -185,6 +266,7 @@ struct FileReader {
 
     std::vector<std::pair<size_t, size_t>> codedData; // 'mdat' contents, [begin, end)
     const InputFile& file;
+    const TileStop* tiles;
     size_t position = 0;
     Error failure;
     std::array<unsigned char, 16 << 10> block;
@@ -195,7 +277,9 @@ struct FileReader {
     static int Read(void* data, size_t size, void* self)
     {
         FileReader& reader = Of(self);
-        if (size > reader.file.Size() || reader.position > reader.file.Size() - size)
+        if (reader.tiles)
+            reader.tiles->OnRead();
+        if (!Within(reader.position, size, reader.file.Size()))
             return 1;
         if (size > reader.block.size() && reader.InCodedData(reader.position, size)) {
             std::fill_n(static_cast<unsigned char*>(data), size, 0);
@@ -219,17 +303,9 @@ struct FileReader {
     }
     static int Seek(int64_t position, void* self)
     {
-        if (position < 0 || static_cast<uint64_t>(position) > Of(self).file.Size())
-            return 1;
-        Of(self).position = static_cast<size_t>(position);
-        return 0;
+        return SeekWithin(position, Of(self).file.Size(), Of(self).position);
     }
-    static heif_reader_grow_status Grow(int64_t size, void* self)
-    {
-        return size >= 0 && static_cast<uint64_t>(size) <= Of(self).file.Size()
-                   ? heif_reader_grow_status_size_reached
-                   : heif_reader_grow_status_size_beyond_eof;
-    }
+    static heif_reader_grow_status Grow(int64_t size, void* self) { return GrowWithin(size, Of(self).file.Size()); }
     // The top-level boxes' headers, a few small reads: where the 'mdat'
     // boxes' contents lie. Stops at the first header that does not fit.
     void FindCodedData()
@@ -281,6 +357,8 @@ struct HeifSource : HeifSourceParts {
     std::unique_ptr<InputFile> file;
     std::unique_ptr<FileReader> reader;
     std::vector<unsigned char> head; // the file's first bytes, when it is read from `file`
+    std::unique_ptr<MemoryReader> memory;
+    TileStop tiles;
 
     // What the boxes say, read once when first asked.
     bool metaTried = false, metaRead = false;
@@ -374,9 +452,20 @@ Error ReadHeif(std::vector<unsigned char>&& data, bool ping, ProgressRelay&, Pic
     auto source = std::make_shared<HeifSource>();
     source->data = std::move(data);
     source->context.reset(NewContext());
-    heif_error error = heif_context_read_from_memory_without_copy(source->context.get(), source->data.data(),
-                                                                  source->data.size(), nullptr);
+    // Through a reader of our own, as from a file: its reads hand a decode's
+    // stop to the threads libheif decodes tiles on.
+    source->memory = std::make_unique<MemoryReader>(MemoryReader{source->data, source->tiles});
+    const heif_error error =
+        heif_context_read_from_reader(source->context.get(), &kMemoryReader, source->memory.get(), nullptr);
     return KeepSource(error, std::move(source), ping, picture);
+}
+
+Error ReadHeif(std::unique_ptr<InputFile> file, ProgressRelay& relay, Picture& picture)
+{
+    std::vector<unsigned char> head;
+    if (Error error = file->ReadHead(kHeifHeadBytes, head))
+        return error;
+    return ReadHeif(std::move(file), std::move(head), relay, picture);
 }
 
 Error ReadHeif(std::unique_ptr<InputFile> file, std::vector<unsigned char>&& head, ProgressRelay&, Picture& picture)
@@ -384,7 +473,7 @@ Error ReadHeif(std::unique_ptr<InputFile> file, std::vector<unsigned char>&& hea
     auto source = std::make_shared<HeifSource>();
     source->file = std::move(file);
     source->head = std::move(head);
-    source->reader = std::make_unique<FileReader>(*source->file, false);
+    source->reader = std::make_unique<FileReader>(*source->file, false, &source->tiles);
     source->context.reset(NewContext());
     const heif_error read =
         heif_context_read_from_reader(source->context.get(), &kFileReader, source->reader.get(), nullptr);
@@ -433,12 +522,27 @@ const PrimaryItem& SourcePrimaryItem(HeifSource& source)
 {
     const unsigned char* data = nullptr;
     size_t size = 0;
-    if (!source.itemRead && Head(source, data, size)) {
-        source.itemRead = true;
-        if (const MetaBoxes* meta = SourceMeta(source))
-            ReadPrimaryItem(*meta, data, size, source.item);
+    if (source.itemRead || !Head(source, data, size))
+        return source.item;
+    source.itemRead = true;
+    PrimaryItem& item = source.item;
+    if (const MetaBoxes* meta = SourceMeta(source))
+        ReadPrimaryItem(*meta, data, size, item);
+    // A grid's description past those bytes is read where it lies.
+    if (item.gridDataLength > 0) {
+        unsigned char bytes[16];
+        const size_t length = size_t(std::min<uint64_t>(item.gridDataLength, sizeof bytes));
+        const uint64_t fileSize = FileSize(source);
+        GridData grid;
+        if (source.file && item.gridDataOffset <= fileSize && item.gridDataLength <= fileSize - item.gridDataOffset &&
+            !source.file->ReadAt(size_t(item.gridDataOffset), bytes, length) && ParseGridData(bytes, length, grid)) {
+            item.canvasWidth = grid.width;
+            item.canvasHeight = grid.height;
+        } else {
+            item.gridUnreadable = true;
+        }
     }
-    return source.item;
+    return item;
 }
 
 // The same boxes read for the direct road: why it does not take the picture.
@@ -484,6 +588,10 @@ Error CheckBudget(const HeifSource& source, const PrimaryItem& item, const Pictu
         return tooLarge;
     if (item.type != FourCc("grid"))
         return {};
+    // libheif would read it from elsewhere (even from this file, for data
+    // it says lies in another) and size the canvas by what it finds there.
+    if (item.gridUnreadable)
+        return Error(ErrorCode::Unreadable, "is damaged: the description of its grid cannot be read");
     if (item.tiles > FileSize(source) / kMinTileBytes)
         return Error(ErrorCode::Unreadable, "is damaged: its picture is made of " + std::to_string(item.tiles) +
                                                 " tiles, more than its file has room for");
@@ -560,8 +668,11 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
     // A conversion running alone gives the decoder's memory back at once.
     const HevcDecodeThreads decodeThreads(threads, ProcessThreads().Seats() <= 1);
     // A single coded picture decodes on this thread, which answers a cancel
-    // (or the work budget) inside it.
-    const HevcDecodeStop stop([&relay] { return relay.Cancelled(); });
+    // (or the work budget) inside it; so do the tiles libheif decodes on
+    // threads of its own.
+    const std::function<bool()> cancelled = [&relay] { return relay.Cancelled(); };
+    const HevcDecodeStop stop(cancelled);
+    const TileStopScope tileStop(source->tiles, cancelled);
     std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
     HeifProgress progress{relay};
     options->on_progress = OnHeifProgress;

@@ -30,6 +30,8 @@ Error ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay&
 // (kHeifHeadBytes, or the whole file when shorter), read already.
 Error ReadHeif(std::unique_ptr<InputFile> file, std::vector<unsigned char>&& head, ProgressRelay& relay,
                Picture& picture);
+// The same, reading the file's first bytes itself.
+Error ReadHeif(std::unique_ptr<InputFile> file, ProgressRelay& relay, Picture& picture);
 // The primary image's size and depth from the file's boxes, read through
 // libheif's reader as it asks for them: never the image data.
 Error PingHeif(const InputFile& file, Picture& picture);

@@ -297,6 +297,8 @@ HevcDecodeStop::HevcDecodeStop(std::function<bool()> stop) : m_stop(std::move(st
 
 HevcDecodeStop::~HevcDecodeStop() { t_stop = m_previous; }
 
+void HevcDecodeStopOnThisThread(const std::function<bool()>* stop) { t_stop = stop; }
+
 HevcColoursOverride::HevcColoursOverride(const heif_color_profile_nclx* nclx) : m_previous(t_colours)
 {
     t_colours = nclx;

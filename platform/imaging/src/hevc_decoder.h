@@ -75,6 +75,11 @@ private:
     const std::function<bool()>* m_previous;
 };
 
+// Gives the thread it is called on the stop of a decode under way on
+// another thread, for as long as this thread lives: for a thread libheif
+// starts to decode one tile of that decode's grid.
+void HevcDecodeStopOnThisThread(const std::function<bool()>* stop);
+
 // The text of a decode HevcDecodeStop stopped.
 inline constexpr const char* kHevcStopped = "the HEVC decode was stopped";
 

@@ -1,9 +1,10 @@
 #pragma once
 // libjpeg ends a failed call through the error manager's exit, which must
-// not return. Ours jumps back into JpegGuard::Run: between the two lie only
-// libjpeg's own frames and the step handed to Run, which owns no C++ object
-// (a jump skips destructors), and the failure comes back as false. Every
-// object with a destructor lives outside Run.
+// not return. Ours (and, when asked, its first warning) jumps back into
+// JpegGuard::Run: between the two lie only libjpeg's own frames and the
+// step handed to Run, which owns no C++ object (a jump skips destructors),
+// and the failure comes back as false. Every object with a destructor lives
+// outside Run.
 
 #include <csetjmp>
 #include <cstdio>
@@ -38,6 +39,11 @@ public:
     const char* Message() const { return m_errors.message; }
     // Complaints about the data (a damaged file) so far.
     int Warnings() const { return m_errors.warnings; }
+    // From now on the first complaint fails the step under way, as an error
+    // does: a reader that refuses a damaged file anyway does not decode the
+    // rest of it (libjpeg goes on with blank rows to the size the header
+    // claims).
+    void FailOnWarning() { m_errors.failOnWarning = true; }
 
 private:
     struct Errors {
@@ -45,6 +51,7 @@ private:
         std::jmp_buf jump;
         char message[JMSG_LENGTH_MAX];
         int warnings;
+        bool failOnWarning;
     };
 
     static void OnError(j_common_ptr info)
@@ -56,8 +63,12 @@ private:
     // Level -1 is a complaint about the data; higher levels are traces.
     static void OnMessage(j_common_ptr info, int level)
     {
-        if (level < 0)
-            ++reinterpret_cast<Errors*>(info->err)->warnings;
+        if (level >= 0)
+            return;
+        auto* errors = reinterpret_cast<Errors*>(info->err);
+        ++errors->warnings;
+        if (errors->failOnWarning)
+            OnError(info);
     }
 
     Errors m_errors{};

@@ -186,8 +186,9 @@ public:
         : m_planes(planes), m_whole(whole), m_relay(relay), m_walks{Walk(planes, 0), Walk(planes, 1), Walk(planes, 2)},
           m_band(whole ? 0 : size_t(planes.width) * 3 * kBand)
     {
+        // Whole pixels are handed over where they lie, with no band of our own.
         for (int i = 0; i < kBand; ++i)
-            m_rows[i] = m_band.data() + size_t(planes.width) * 3 * i;
+            m_rows[i] = whole ? nullptr : m_band.data() + size_t(planes.width) * 3 * i;
     }
     bool Ready() override
     {

@@ -115,6 +115,9 @@ Error OpenJpeg(const std::vector<unsigned char>& content, PhotoSource& source, P
 Error DecodeJpeg(const PhotoSource& source, int scale, RowFeed& feed, PhotoPixels& pixels)
 {
     Decompressor d(source.data);
+    // A damaged file is read again by MagickCore: the rest of it is not
+    // decoded here first, nor the blank rows that make up a file cut short.
+    d.guard.FailOnWarning();
     const Error undecodable(ErrorCode::Unreadable, "cannot be decoded as JPEG");
     if (!d.created || !d.Run([&](j_decompress_ptr info) {
             jpeg_read_header(info, TRUE);

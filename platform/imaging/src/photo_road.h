@@ -29,7 +29,7 @@ struct PhotoWriteSettings {
     // libvips' reduction, from the optional codecs: null leaves sizes the
     // decoder does not give to MagickCore.
     Error (*reduce)(const uint8_t* pixels, unsigned width, unsigned height, int channels, unsigned outWidth,
-                    unsigned outHeight, std::vector<uint8_t>& out) = nullptr;
+                    unsigned outHeight, PixelBuffer& out) = nullptr;
 };
 
 // Whether the road writes `output` from the source (JPEG; PNG from a JPEG).

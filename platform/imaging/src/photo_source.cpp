@@ -65,7 +65,9 @@ try {
     // libjpeg-turbo hands out a gray JPEG as gray, any other as RGB.
     pixels.channels = source.kind == PhotoSource::Kind::Jpeg && source.channels != 1 ? 3 : source.channels;
     const size_t size = size_t(pixels.width) * pixels.height * pixels.channels;
-    // A PNG's rows are inflated in place, a filter byte before each.
+    // A PNG's rows are inflated in place, a filter byte before each. The
+    // samples are left unset: each row is written by the decoder before it
+    // is handed on.
     pixels.samples.reserve(size + (source.kind == PhotoSource::Kind::Png ? pixels.height : 0));
     pixels.samples.resize(size);
     return {};

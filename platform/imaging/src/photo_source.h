@@ -13,6 +13,7 @@
 
 #include "error.h"
 #include "picture.h"
+#include "pixel_buffer.h"
 
 namespace imaging {
 
@@ -39,7 +40,7 @@ Error NotPlain(const std::string& why);
 
 // The picture's pixels as stored (not turned), 8 bits per sample.
 struct PhotoPixels {
-    std::vector<uint8_t> samples;
+    PixelBuffer samples;
     unsigned width = 0, height = 0;
     int channels = 3;
 };
@@ -58,7 +59,7 @@ int PhotoScale(const PhotoSource& source, unsigned minWidth, unsigned minHeight)
 // The stored side a decode at `scale` / 8 gives.
 unsigned ScaledSide(unsigned side, int scale);
 // Sizes `pixels` for a decode at `scale` / 8 (JPEG only; others decode at
-// full size).
+// full size), without filling them.
 Error PreparePixels(const PhotoSource& source, int scale, PhotoPixels& pixels);
 // Decodes into prepared pixels, row by row from the top. Any complaint of
 // the decoder (a damaged file) fails: MagickCore then reads the file as it

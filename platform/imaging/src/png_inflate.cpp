@@ -126,7 +126,7 @@ try {
         return Error(ErrorCode::Unreadable, "cannot be decoded as PNG into pixels not prepared for it");
     pixels.samples.resize(size);
     const struct Trim {
-        std::vector<uint8_t>& samples;
+        PixelBuffer& samples;
         size_t size;
         ~Trim() { samples.resize(size); }
     } trim{pixels.samples, pictureSize};

@@ -3,6 +3,7 @@
 // has cancelled. Every report goes to every monitor: each one keeps only
 // the tag it answers to.
 
+#include <atomic>
 #include <chrono>
 #include <vector>
 
@@ -26,7 +27,7 @@ public:
     // From now on Cancelled() also answers true once `deadline` has passed,
     // and OverBudget() then says that was why.
     void SetDeadline(std::chrono::steady_clock::time_point deadline);
-    bool OverBudget() const { return m_overBudget; }
+    bool OverBudget() const { return m_overBudget.load(); }
 
     // MagickCore's progress hook; client data is the relay.
     static MagickBooleanType MagickHook(const char* tag, const MagickOffsetType offset, const MagickSizeType extent,
@@ -38,8 +39,9 @@ private:
         IMonitorProgress* monitor;
     };
     std::vector<Entry> m_monitors;
-    bool m_cancelled = false;
-    bool m_overBudget = false;
+    // Asked on the threads a decoder starts, too.
+    std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_overBudget{false};
     std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
 };
 

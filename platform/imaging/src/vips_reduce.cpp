@@ -66,7 +66,7 @@ std::string VipsFailure(const Vips& vips)
 } // namespace
 
 Error ReduceLanczos(const uint8_t* pixels, unsigned width, unsigned height, int channels, unsigned outWidth,
-                    unsigned outHeight, std::vector<uint8_t>& out)
+                    unsigned outHeight, PixelBuffer& out)
 {
     const Vips& vips = StartVips();
     if (!vips.ready)

@@ -3,15 +3,15 @@
 // kernel, the filter MagickCore reduces pictures with.
 
 #include <cstdint>
-#include <vector>
 
 #include "error.h"
+#include "pixel_buffer.h"
 
 namespace imaging {
 
 // Reduces `width` x `height` pixels of `channels` 8-bit samples (rows
 // packed) to `outWidth` x `outHeight`, neither side larger than before.
 Error ReduceLanczos(const uint8_t* pixels, unsigned width, unsigned height, int channels, unsigned outWidth,
-                    unsigned outHeight, std::vector<uint8_t>& out);
+                    unsigned outHeight, PixelBuffer& out);
 
 } // namespace imaging

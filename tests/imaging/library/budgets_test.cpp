@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "heif_grid.h"
+#include "heif_items.h"
 #include "heif_tamper.h"
 #include "peak_memory.h"
 #include "support.h"
@@ -116,28 +117,76 @@ TEST(Budgets, SmallFilesDescribingLargePicturesAreRefusedBeforeTheyCostMemory)
     }
 }
 
-// Found by fuzzing the HEIF reader: a grid of one 64 x 64 tile whose 'ispe'
-// says 33 x 17 while its own data asks for a canvas of 26482 x 26980. It
-// used to cost gigabytes and half a minute before it failed.
+// A grid of one 64 x 64 tile, 64 x 64 by its 'ispe', whose own data (in
+// 'mdat') asks for a canvas of `width` x `height`.
+std::string GridClaiming(unsigned width, unsigned height)
+{
+    testsupport::YccPlanes planes;
+    planes.width = planes.height = 64;
+    planes.plane[0].assign(64 * 64, 100);
+    planes.plane[1].assign(32 * 32, 120);
+    planes.plane[2].assign(32 * 32, 140);
+    const testsupport::CodedPicture coded = testsupport::EncodeLossless(planes, {});
+    testsupport::HeifFile file;
+    file.primaries = {2};
+    file.properties = {coded.hvcC, testsupport::Ispe(64, 64)};
+    file.items = {{1, "hvc1", coded.data}, {2, "grid", testsupport::GridData(1, 1, width, height)}};
+    file.entries = {{1, {{1, true}, {2, false}}}, {2, {{2, false}}}};
+    file.references = {{"dimg", 2, {1}}};
+    return testsupport::WriteHeifFile(file);
+}
+
+// Grids whose canvas, as libheif would allocate it from their own data, is
+// far larger than their 'ispe' and their tiles. Each used to cost gigabytes
+// and up to half a minute before it failed.
 TEST(Budgets, AGridCanvasItsDataDescribesIsRefusedAtOnce)
 {
+    const struct {
+        const char* name;
+        Bytes file;
+        const char* says; // null: a sound file, converted
+    } cases[] = {
+        {"sound.heic", AsBytes(GridClaiming(64, 64)), nullptr},
+        // Found by fuzzing the HEIF reader: its 'ispe' says 33 x 17.
+        {"finding.heic", ReadFile(std::string(FUZZ_REGRESSIONS) + "/heif/grid-data-canvas-beyond-its-ispe"),
+         "26482 x 26980"},
+        // Found by fuzzing: a reference box that counts more items than
+        // it holds, read up to its end as libheif reads it.
+        {"reference-count.heic", ReadFile(std::string(FUZZ_REGRESSIONS) + "/heif/reference-count-beyond-its-box"),
+         "26982 x 16512"},
+        // Its data said to lie in another file, which libheif reads from
+        // this one all the same.
+        {"elsewhere.heic", AsBytes(testsupport::WithItemInAnotherFile(GridClaiming(26980, 25966), 2)),
+         "the description of its grid cannot be read"},
+        // An 'ipma' that counts 393,218 entries and holds two: read up to
+        // its end, as libheif reads it.
+        {"ipma-count.heic", AsBytes(testsupport::WithPropertyEntryCount(GridClaiming(28773, 29545), 393218)),
+         "28773 x 29545"},
+    };
     const std::string folder = NewFolder("grid-data");
-    const std::string source = folder + "/finding.heic";
-    WriteFile(source, ReadFile(std::string(FUZZ_REGRESSIONS) + "/heif/grid-data-canvas-beyond-its-ispe"));
-    for (const char* format : {"JPG", "PNG"}) {
-        SCOPED_TRACE(format);
-        const std::string target = folder + "/out." + format;
-        const auto peak = MeasurePeakInChild([&] {
-            const Outcome outcome = Convert(source, target, As(format));
-            return outcome.ok ? std::string("ok") : outcome.error;
-        });
-        ASSERT_TRUE(peak.has_value()) << "the conversion died";
-        std::printf("%s: %ld kB, %ld ms, %s\n", format, peak->growthKb, peak->cpuMs, peak->outcome.c_str());
-        EXPECT_NE(peak->outcome, "ok");
-        EXPECT_NE(peak->outcome.find("finding.heic"), std::string::npos) << peak->outcome;
-        EXPECT_NE(peak->outcome.find("26482 x 26980"), std::string::npos) << peak->outcome;
-        EXPECT_LT(peak->growthKb, (100 << 10) * kPeakAllowance);
-        EXPECT_LT(peak->cpuMs, 1000);
+    for (const auto& c : cases) {
+        const std::string source = folder + "/" + c.name;
+        WriteFile(source, c.file);
+        for (const char* format : {"JPG", "PNG"}) {
+            SCOPED_TRACE(std::string(c.name) + " to " + format);
+            const std::string target = folder + "/out." + format;
+            const auto peak = MeasurePeakInChild([&] {
+                const Outcome outcome = Convert(source, target, As(format));
+                return outcome.ok ? std::string("ok") : outcome.error;
+            });
+            ASSERT_TRUE(peak.has_value()) << "the conversion died";
+            std::printf("%s to %s: %ld kB, %ld ms, %s\n", c.name, format, peak->growthKb, peak->cpuMs,
+                        peak->outcome.c_str());
+            if (!c.says) {
+                EXPECT_EQ(peak->outcome, "ok");
+                continue;
+            }
+            EXPECT_NE(peak->outcome, "ok");
+            EXPECT_NE(peak->outcome.find(c.name), std::string::npos) << peak->outcome;
+            EXPECT_NE(peak->outcome.find(c.says), std::string::npos) << peak->outcome;
+            EXPECT_LT(peak->growthKb, (100 << 10) * kPeakAllowance);
+            EXPECT_LT(peak->cpuMs, 1000);
+        }
     }
 }
 
@@ -212,6 +261,21 @@ Bytes LossyClaiming(uint32_t width, uint32_t height)
     return vp8;
 }
 
+// A Photoshop file of 56 bytes claiming `width` x `height` in RGB: its
+// header, empty sections and a few bytes of runs.
+Bytes PsdClaiming(uint32_t width, uint32_t height)
+{
+    Bytes psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3};
+    Be32(psd, height);
+    Be32(psd, width);
+    psd.insert(psd.end(), {0, 8, 0, 3});
+    for (int section = 0; section < 3; ++section) // colour mode, resources, layers
+        Be32(psd, 0);
+    psd.insert(psd.end(), {0, 1}); // runs
+    psd.resize(56, 0);
+    return psd;
+}
+
 // A sound JPEG of 16 x 16 whose frame header says `width` x `height`.
 Bytes JpegClaiming(uint16_t width, uint16_t height)
 {
@@ -249,6 +313,7 @@ TEST(Budgets, TinyFilesClaimingLargePicturesEndAtOnceInLittleMemory)
         {"canvas.webp", Riff({{"VP8X", vp8x}, {"VP8L", LosslessClaiming(16383, 16383)}})},
         {"frame.jpg", JpegClaiming(20000, 20000)},
         {"wide.jpg", JpegClaiming(65000, 6000)},
+        {"claim.psd", PsdClaiming(20000, 20000)},
     };
     const std::string folder = NewFolder("claims");
     for (const auto& c : cases) {

@@ -59,7 +59,7 @@ void PngChunk(Bytes& out, const char* type, const Bytes& body)
 
 } // namespace
 
-Bytes MakePngClaiming(uint32_t width, uint32_t height)
+Bytes MakeRgbPng(uint32_t width, uint32_t height, const Bytes& stream)
 {
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header;
@@ -67,10 +67,15 @@ Bytes MakePngClaiming(uint32_t width, uint32_t height)
     Be32(header, height);
     header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit RGB, not interlaced
     PngChunk(out, "IHDR", header);
-    // A zlib stream of one stored empty block: valid, but far too short.
-    PngChunk(out, "IDAT", {0x78, 0x01, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x01});
+    PngChunk(out, "IDAT", stream);
     PngChunk(out, "IEND", {});
     return out;
+}
+
+Bytes MakePngClaiming(uint32_t width, uint32_t height)
+{
+    // A zlib stream of one stored empty block: valid, but far too short.
+    return MakeRgbPng(width, height, {0x78, 0x01, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x01});
 }
 
 Bytes MakeTim(size_t width, size_t height)

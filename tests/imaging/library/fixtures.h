@@ -13,6 +13,9 @@ Bytes MakePix(size_t width, size_t height); // Alias PIX, 24-bit runs
 Bytes MakeEmf(size_t width, size_t height); // EMF: header, one rectangle, end
 Bytes MakeDng(size_t width, size_t height); // minimal uncompressed Bayer DNG
 Bytes MakeXcf(size_t width, size_t height); // GIMP XCF with one RGBA layer of tiles
+// An 8-bit RGB PNG of `width` x `height` whose one pixel-data chunk holds
+// `stream`, whether or not it fills the picture.
+Bytes MakeRgbPng(uint32_t width, uint32_t height, const Bytes& stream);
 // A PNG whose header claims any size, with one tiny pixel-data chunk: a
 // file of a few bytes that asks the decoder for a huge picture.
 Bytes MakePngClaiming(uint32_t width, uint32_t height);

@@ -1,0 +1,103 @@
+// The claim checks read nothing past a file's end, however it is cut: each
+// file, and every first part of it, laid right before a page no read may
+// touch.
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "claimed_size.h"
+#include "fixtures.h"
+#include "support.h"
+
+namespace test {
+namespace {
+
+// Room for `capacity` bytes that end where an unreadable page begins.
+class GuardedBytes {
+public:
+    explicit GuardedBytes(size_t capacity)
+        : m_page(size_t(sysconf(_SC_PAGESIZE))), m_size((capacity + m_page - 1) / m_page * m_page + m_page)
+    {
+        void* memory = mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            throw std::runtime_error("no memory for the guarded bytes");
+        m_memory = static_cast<unsigned char*>(memory);
+        if (mprotect(m_memory + m_size - m_page, m_page, PROT_NONE) != 0)
+            throw std::runtime_error("the guard page cannot be set");
+    }
+    GuardedBytes(const GuardedBytes&) = delete;
+    GuardedBytes& operator=(const GuardedBytes&) = delete;
+    ~GuardedBytes() { munmap(m_memory, m_size); }
+
+    // The first `size` bytes of `data`, ending at the guard.
+    const unsigned char* Lay(const Bytes& data, size_t size)
+    {
+        unsigned char* at = m_memory + m_size - m_page - size;
+        std::memcpy(at, data.data(), size);
+        return at;
+    }
+
+private:
+    size_t m_page, m_size;
+    unsigned char* m_memory = nullptr;
+};
+
+void Le32(Bytes& out, uint32_t v)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(uint8_t(v >> shift));
+}
+
+// A WebP file of one chunk of `length` bytes, padded to an even length as
+// its format asks, then a VP8L header claiming 16383 x 16383.
+Bytes WebpWithOddChunk(uint32_t length)
+{
+    Bytes body = {'W', 'E', 'B', 'P', 'E', 'X', 'I', 'F'};
+    Le32(body, length);
+    body.resize(body.size() + length + (length & 1), 0);
+    body.insert(body.end(), {'V', 'P', '8', 'L'});
+    Le32(body, 5);
+    body.insert(body.end(), {0x2F, 0xFF, 0xFF, 0xFF, 0x1F, 0});
+    Bytes out = {'R', 'I', 'F', 'F'};
+    Le32(out, uint32_t(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+TEST(ClaimBounds, ChecksReadNothingPastTheFilesEnd)
+{
+    const struct {
+        const char* name;
+        Bytes file;
+        const char* coder;
+    } cases[] = {
+        // Cut before its pad byte, this one once took the check past the end.
+        {"webp, odd chunk", WebpWithOddChunk(1), "WEBP"},        {"webp, sound", MakePicture("WEBP", 16, 16), "WEBP"},
+        {"png, claiming", MakePngClaiming(20000, 20000), "PNG"}, {"png, sound", MakePicture("PNG", 16, 16), "PNG"},
+        {"jpeg, sound", MakePicture("JPEG", 16, 16), "JPEG"},    {"psd, sound", MakePicture("PSD", 16, 16), "PSD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.file.empty());
+        GuardedBytes guarded(c.file.size());
+        for (size_t size = 0; size <= c.file.size(); ++size) {
+            const imaging::Error error = imaging::CheckClaimedSize(guarded.Lay(c.file, size), size, c.coder);
+            // A sound file passes whole; a refusal says why.
+            if (size == c.file.size() && std::string(c.name).find("sound") != std::string::npos) {
+                EXPECT_FALSE(error) << error.Reason();
+            }
+            if (error) {
+                EXPECT_NE(error.Reason().find("pixels it claims"), std::string::npos) << error.Reason();
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace test
