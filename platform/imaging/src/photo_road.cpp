@@ -188,15 +188,20 @@ PhotoPixels Turned(const PhotoPixels& in, int quarterTurns)
 // The decoder on a thread of its own, feeding `feed`. However the writer
 // ends, a thrown exception included, the decoder is told to stop and is
 // joined when this goes; an exception in the decoder ends its feed.
+// The decoder's core goes back to the budget as soon as it is done, so
+// that the encoder, still at work, can take it.
 class DecoderThread {
 public:
-    DecoderThread(SharedFeed& feed, std::function<Error()> decode)
-        : m_feed(feed), m_thread([&feed, decode = std::move(decode)] {
+    DecoderThread(SharedFeed& feed, ExtraThreads& core, std::function<Error()> decode)
+        : m_feed(feed), m_thread([&feed, &core, decode = std::move(decode)] {
+              Error error;
               try {
-                  feed.End(decode());
+                  error = decode();
               } catch (const std::bad_alloc&) {
-                  feed.End(Error(ErrorCode::TooLarge, "cannot be decoded: out of memory"));
+                  error = Error(ErrorCode::TooLarge, "cannot be decoded: out of memory");
               }
+              core.GiveBack();
+              feed.End(std::move(error));
           })
     {
     }
@@ -234,12 +239,12 @@ RoadResult WriteDecoded(const PhotoSource& source, const PhotoWriteSettings& set
     const int turn = Turn(source);
     // An upright picture is encoded while it decodes, on a core the other
     // conversions leave idle; a turned one needs every row first.
-    const ExtraThreads extra(ProcessThreads(), turn == 1 && exact ? 1 : 0);
+    ExtraThreads extra(ProcessThreads(), turn == 1 && exact ? 1 : 0);
     if (extra.Count() == 1) {
         SharedFeed feed(pixels);
         Error error;
         {
-            const DecoderThread decoder(feed, [&] { return DecodePhoto(source, scale, feed, pixels); });
+            const DecoderThread decoder(feed, extra, [&] { return DecodePhoto(source, scale, feed, pixels); });
             error = write(pixels, [&](unsigned rows) {
                 const bool there = feed.Await(rows, pixels.height);
                 relay.Report(kLoadTag, int(rows), int(pixels.height));

@@ -1,15 +1,19 @@
 #include "png_rows_writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csetjmp>
 
 #include <png.h>
 
+#include "png_idat.h"
 #include "progress_relay.h"
 
 namespace imaging {
 namespace {
+
+std::atomic<bool> g_ownData{true};
 
 struct Sink {
     OutputFile* file;
@@ -45,6 +49,8 @@ void DescribeSrgb(png_structp png, png_infop info)
 }
 
 } // namespace
+
+void SetOwnPngData(bool on) { g_ownData = on; }
 
 Error WritePngRows(const PngRows& rows, double dpi, const std::string& exif, const std::string& icc,
                    ProgressRelay& relay, const std::string& path, unsigned mode)
@@ -89,6 +95,15 @@ Error WritePngRows(const PngRows& rows, double dpi, const std::string& exif, con
         png_set_eXIf_1(png, info, static_cast<png_uint_32>(exif.size() - 6),
                        reinterpret_cast<png_bytep>(const_cast<char*>(exif.data() + 6)));
     png_write_info(png, info);
+    if (g_ownData) {
+        png_destroy_write_struct(&png, &info);
+        if (Error error = WritePngData(rows, file, relay)) {
+            file.Discard();
+            return file.Failure() ? file.Failure() : error;
+        }
+        relay.Report(kSaveTag, int(rows.height), int(rows.height));
+        return file.Close();
+    }
     const size_t rowBytes = size_t(rows.width) * rows.channels;
     for (unsigned y = 0; y < rows.height; ++y) {
         if ((y & 63) == 0) {

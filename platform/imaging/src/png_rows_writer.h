@@ -1,10 +1,10 @@
 #pragma once
-// PNG files written by libpng from 8-bit gray or RGB rows, streamed into
-// the output file, compressed as MagickCore's writer compresses them:
-// adaptive row filters, zlib's level 7 and filtered strategy. (zlib's
-// run-length strategy costs a third of the time, but its file is a tenth
-// larger on photos; its default strategy is smaller on some photos and
-// larger on others.)
+// PNG files from 8-bit gray or RGB rows, streamed into the output file:
+// libpng writes the chunks before the picture data, our own writer
+// (png_idat.h) the data itself, filtered as libpng filters it and deflated
+// in parallel bands, in a file no larger than MagickCore's writer makes
+// (adaptive filters, zlib's level 7 and filtered strategy) and several
+// times faster.
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +29,10 @@ struct PngRows {
 // Writes the file at `path` (the engine's reserved file). dpi <= 0 leaves
 // the resolution unset; the EXIF block ("Exif\0\0" + TIFF) goes before the
 // picture data. On failure or cancellation the file is left as it was.
+// Off: libpng writes the picture data too, at MagickCore's settings (the
+// writer's output before, for comparison).
+void SetOwnPngData(bool on);
+
 Error WritePngRows(const PngRows& rows, double dpi, const std::string& exif, const std::string& icc,
                    ProgressRelay& relay, const std::string& path, unsigned mode = kNewFileMode);
 

@@ -52,19 +52,33 @@ private:
     bool m_seated = false;
 };
 
-// Extra threads for one decode, given back when it ends.
+// Extra threads for one decode or encode, given back when it ends.
 class ExtraThreads {
 public:
     ExtraThreads(ThreadBudget& budget, int request) : m_budget(budget), m_count(budget.TakeExtra(request)) {}
     ExtraThreads(const ExtraThreads&) = delete;
     ExtraThreads& operator=(const ExtraThreads&) = delete;
-    ~ExtraThreads() { m_budget.GiveExtra(m_count); }
+    ~ExtraThreads() { GiveBack(); }
 
     int Count() const { return m_count; }
+    // Up to `request` more threads, as the budget has them idle by now
+    // (another part of the picture's work may have given its own back).
+    int TakeMore(int request)
+    {
+        const int granted = m_budget.TakeExtra(request);
+        m_count += granted;
+        return granted;
+    }
+    // Gives every thread back before the end (their work is done).
+    void GiveBack()
+    {
+        m_budget.GiveExtra(m_count);
+        m_count = 0;
+    }
 
 private:
     ThreadBudget& m_budget;
-    const int m_count;
+    int m_count;
 };
 
 } // namespace imaging

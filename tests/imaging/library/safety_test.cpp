@@ -151,14 +151,20 @@ TEST(Cancel, DuringReadOrWriteFailsAndLeavesOnlyTheEmptyReservedFile)
         const char* format;
         const char* cancelOn;
     };
-    const Case cases[] = {{"png read", "png", "JPG", "Load/"},  {"png write", "png", "TIFF", "Save/"},
-                          {"jpg write", "png", "JPG", "Save/"}, {"heic write", "heic", "JPG", "Save/"},
-                          {"resize", "png", "JPG", "Resiz"},    {"mat write", "png", "MAT", "Save/"}};
+    const Case cases[] = {{"png read", "png", "JPG", "Load/"},
+                          {"png write", "png", "TIFF", "Save/"},
+                          {"jpg write", "png", "JPG", "Save/"},
+                          {"heic write", "heic", "JPG", "Save/"},
+                          {"resize", "png", "JPG", "Resiz"},
+                          {"mat write", "png", "MAT", "Save/"},
+                          // A photo's PNG of two bands, the first written when the cancel comes.
+                          {"photo png write", "jpg", "PNG", "Save/"}};
     for (const Case& c : cases) {
         const std::string folder = NewFolder("cancel");
         const std::string source = folder + "/big." + c.sourceExt, target = folder + "/out.bin";
+        const std::string ext = c.sourceExt;
         WriteFile(source,
-                  std::string(c.sourceExt) == "heic" ? MakeHeif("HEVC", 64, 1024) : MakePicture("PNG", 300, 1200));
+                  ext == "heic" ? MakeHeif("HEVC", 64, 1024) : MakePicture(ext == "jpg" ? "JPEG" : "PNG", 300, 1200));
         WriteFile(target, {});
         Options options = As(c.format).CancelOn(c.cancelOn);
         if (std::string(c.cancelOn) == "Resiz")

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <functional>
 #include <map>
 #include <optional>
@@ -16,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
+#include "file_size_limit.h"
 #include "heif_grid.h"
 #include "jpeg_planes.h"
 #include "roads.h"
@@ -133,31 +131,6 @@ TEST(JpegTables, EveryRoadWritesTheSamePixelsInASmallerFile)
     }
 }
 
-// Files may grow to `bytes` in this process while it lives; a write past
-// that fails (EFBIG) instead of stopping the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = nullptr;
-};
-
 // On each road libjpeg's first full buffer (1 MiB) meets the limit while
 // rows are still being handed to it.
 TEST(JpegTables, AWriteFailingMidwayEndsWithAnErrorAndAnEmptyFileOnEveryRoad)
@@ -178,7 +151,7 @@ TEST(JpegTables, AWriteFailingMidwayEndsWithAnErrorAndAnEmptyFileOnEveryRoad)
         best.quality = 100;
         Outcome outcome;
         {
-            const FileSizeLimit limit(256 * 1024);
+            const testsupport::FileSizeLimit limit(256 * 1024);
             outcome = Convert(source, target, best);
         }
         EXPECT_FALSE(outcome.ok) << road.name;

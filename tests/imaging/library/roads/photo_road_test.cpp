@@ -164,7 +164,7 @@ TEST(PhotoRoad, APhotosPngIsNoLargerThanMagickCoresWithTheSameChunks)
     const Bytes ours = ConvertBy(true, source, folder + "/road.png", As("PNG"), &road);
     const Bytes theirs = ConvertBy(false, source, folder + "/magick.png", As("PNG"));
     ASSERT_EQ(road, Road::Photo);
-    EXPECT_LE(double(ours.size()), double(theirs.size()) * 1.01);
+    EXPECT_LE(ours.size(), theirs.size());
     std::vector<std::string> theirNames = ChunkNames(theirs);
     // Every name but the IDAT pieces, whose count follows the compressed size.
     const auto pieces = [](std::vector<std::string> names) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -79,6 +80,37 @@ TEST(ThreadBudget, SeatsAndExtrasFromManyThreadsBalance)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(budget.Busy(), 0);
+}
+
+// Four conversions on eight cores: each decoder holds the one core its
+// picture may add, so the encoder finds none until its decoder is done and
+// gives its core back; the encoder then takes it, and gives every core
+// back once, whatever it took.
+TEST(ThreadBudget, ADecodersCoreGoesToItsEncoderOnceTheDecodeIsDone)
+{
+    ThreadBudget budget(8);
+    for (int i = 0; i < 4; ++i)
+        budget.Sit();
+    std::vector<std::unique_ptr<ExtraThreads>> decoders;
+    for (int i = 0; i < 4; ++i)
+        decoders.push_back(std::make_unique<ExtraThreads>(budget, 1));
+    EXPECT_EQ(decoders[0]->Count(), 1);
+    EXPECT_EQ(budget.Busy(), 8);
+    {
+        ExtraThreads encoder(budget, 0);
+        EXPECT_EQ(encoder.TakeMore(3), 0);
+        decoders[0]->GiveBack();
+        EXPECT_EQ(decoders[0]->Count(), 0);
+        EXPECT_EQ(budget.Busy(), 7);
+        EXPECT_EQ(encoder.TakeMore(3), 1);
+        EXPECT_EQ(encoder.Count(), 1);
+        EXPECT_EQ(budget.Busy(), 8);
+        decoders[0].reset(); // already given back: nothing more
+        EXPECT_EQ(budget.Busy(), 8);
+    }
+    EXPECT_EQ(budget.Busy(), 7);
+    decoders.clear();
+    EXPECT_EQ(budget.Busy(), 4);
 }
 
 TEST(ThreadSeat, StandsOnceAndOnDestruction)
