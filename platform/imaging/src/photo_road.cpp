@@ -301,13 +301,6 @@ std::string UprightExif(const PhotoSource& source, const std::string& exif)
 
 } // namespace
 
-bool PhotoRoadWrites(const PhotoSource& source, const FormatInfo& output)
-{
-    // PNG from JPEG only: a PNG or WebP may hold few colours, which
-    // MagickCore's writer stores as a palette.
-    return output.takesPlanes || (std::string(output.name) == "PNG" && source.kind == PhotoSource::Kind::Jpeg);
-}
-
 RoadResult WritePhoto(const PhotoSource& source, const FormatInfo& output, const std::string& exif,
                       const std::string& icc, const PhotoWriteSettings& settings, ProgressRelay& relay,
                       const std::string& path)

@@ -32,9 +32,6 @@ struct PhotoWriteSettings {
                     unsigned outHeight, PixelBuffer& out) = nullptr;
 };
 
-// Whether the road writes `output` from the source (JPEG; PNG from a JPEG).
-bool PhotoRoadWrites(const PhotoSource& source, const FormatInfo& output);
-
 // Writes the source as a file of `output` at `path`. Passes on (nothing
 // written) when the decoder complained of the file or a size needs a
 // resampler that is not at hand: MagickCore then reads it as it always did.

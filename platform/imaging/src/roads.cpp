@@ -37,6 +37,8 @@ std::string PhotoDeclines(const RoadFacts& facts, const RoadPolicy& policy)
         return facts.photoDeclines.empty() ? facts.coder + " content" : facts.photoDeclines;
     if (facts.output.empty())
         return "no output format was chosen";
+    // PNG from JPEG only: a PNG or WebP may hold few colours, which
+    // MagickCore's writer stores as a palette.
     if (!facts.outputJpeg && !(facts.output == "PNG" && facts.photoJpeg))
         return "it writes JPEG, and PNG from JPEG only";
     if (facts.resizeWidth && !facts.photoMakesSize)
