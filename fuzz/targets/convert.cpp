@@ -5,13 +5,11 @@
 // or by libheif's, decoded by libavcodec or by libde265.
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "fuzz_support.h"
-#include "heif_reader.h"
-#include "hevc_avcodec.h"
 #include "imaging/img_convert.h"
+#include "roads.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -26,12 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (path.empty())
         return 0;
     std::remove(target.c_str());
-    std::unique_ptr<imaging::HeifDirectRoadOff> libheifRoad;
-    std::unique_ptr<imaging::HevcAvcodecOff> libde265;
-    if (choice / 6 % 2)
-        libheifRoad = std::make_unique<imaging::HeifDirectRoadOff>();
-    if (choice / 12 % 2)
-        libde265 = std::make_unique<imaging::HevcAvcodecOff>();
+    imaging::RoadPolicy policy;
+    policy.direct = choice / 6 % 2 == 0;
+    policy.avcodec = choice / 12 % 2 == 0;
+    const imaging::RoadPolicyScope roads(policy);
     IImgConvert* convert = CrceateImgConvert();
     bool ok = convert->ReadImage(path.c_str());
     if (ok) {

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     imaging::PrimaryItem item;
     (void)imaging::ReadPrimaryItem(data, size, item);
     imaging::HevcLayout layout;
-    if (imaging::ReadHevcLayout(data, size, layout))
+    if (!imaging::ReadHevcLayout(data, size, layout))
         for (const imaging::HevcTile& tile : layout.tiles)
             (void)layout.CodedBytes(tile);
     return 0;

@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<uint8_t> stream(data, data + size);
     imaging::AvHevcPicture picture;
-    std::string error;
-    (void)imaging::DecodeHevcAv(stream, size % 3 == 0 ? 2 : 0, 4 << 20, picture, error);
+    (void)imaging::DecodeHevcAv(stream, size % 3 == 0 ? 2 : 0, 4 << 20, picture);
     return 0;
 }

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const char* const kCoders[] = {"JPEG", "PNG", "WEBP"};
     std::vector<unsigned char> content(data + 1, data + size);
     imaging::Picture picture;
-    if (!imaging::OpenPhoto(content, kCoders[data[0] % 3], picture))
+    if (imaging::OpenPhoto(content, kCoders[data[0] % 3], picture))
         return 0;
     const imaging::PhotoSource& source = *picture.photo;
     // The library measures a picture against its limits before decoding it.

@@ -7,6 +7,8 @@
 
 #include "box_header.h"
 
+#include "byte_order.h"
+
 namespace imaging {
 
 class Cursor {
@@ -19,13 +21,12 @@ public:
 
     uint64_t Read(int bytes)
     {
-        uint64_t value = 0;
         if (!m_ok || size_t(bytes) > m_size - m_at) {
             m_ok = false;
             return 0;
         }
-        for (int i = 0; i < bytes; ++i)
-            value = value << 8 | m_data[m_at++];
+        const uint64_t value = ReadBigEndian(m_data + m_at, bytes);
+        m_at += size_t(bytes);
         return value;
     }
     bool Skip(size_t bytes)

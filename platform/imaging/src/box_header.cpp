@@ -1,17 +1,14 @@
 #include "box_header.h"
 
+#include "byte_order.h"
+
 namespace imaging {
 
 bool ReadBoxHeader(const unsigned char* data, size_t available, uint64_t left, BoxHeader& header)
 {
     if (available < 8 || left < 8)
         return false;
-    const auto be = [data](size_t at, int bytes) {
-        uint64_t value = 0;
-        for (int i = 0; i < bytes; ++i)
-            value = value << 8 | data[at + size_t(i)];
-        return value;
-    };
+    const auto be = [data](size_t at, int bytes) { return ReadBigEndian(data + at, bytes); };
     header.type = uint32_t(be(4, 4));
     header.size = be(0, 4);
     header.headerSize = 8;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "byte_order.h"
 #include "magick_io.h"
 
 namespace imaging {
@@ -22,21 +23,8 @@ constexpr uint64_t kJpegBlocksPerByte = 64;
 constexpr uint64_t kWebpPixelsPerByte = 1 << 19;
 constexpr uint64_t kWebpSlack = 64;
 
-uint64_t Be(const unsigned char* p, int bytes)
-{
-    uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value = value << 8 | p[i];
-    return value;
-}
-
-uint64_t Le(const unsigned char* p, int bytes)
-{
-    uint64_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = value << 8 | p[i];
-    return value;
-}
+uint64_t Be(const unsigned char* p, int bytes) { return ReadBigEndian(p, bytes); }
+uint64_t Le(const unsigned char* p, int bytes) { return ReadLittleEndian(p, bytes); }
 
 // A picture beyond the limits is refused as too large, in those words, by
 // whichever road reads it.

@@ -8,16 +8,15 @@
 
 #include <emf2svg.h>
 
+#include "byte_order.h"
+
 namespace imaging {
 
 namespace {
 
 constexpr uint32_t kEndOfFile = 14; // EMR_EOF
 
-uint32_t Get32(const unsigned char* at)
-{
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
+uint32_t Get32(const unsigned char* at) { return Le32(at); }
 
 // libemf2svg trusts the sizes and offsets inside the metafile: every record
 // must lie within the file, the header's description and pixel format

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "byte_order.h"
 #include "png_chunks.h"
 
 namespace imaging {
@@ -28,15 +29,8 @@ bool FindOrientation(const std::string& exif, size_t& value, bool& little)
         little = false;
     else
         return false;
-    auto get16 = [&](size_t at) -> uint16_t {
-        return little ? uint16_t(tiff[at] | tiff[at + 1] << 8) : uint16_t(tiff[at] << 8 | tiff[at + 1]);
-    };
-    auto get32 = [&](size_t at) -> uint32_t {
-        return little ? uint32_t(tiff[at]) | uint32_t(tiff[at + 1]) << 8 | uint32_t(tiff[at + 2]) << 16 |
-                            uint32_t(tiff[at + 3]) << 24
-                      : uint32_t(tiff[at]) << 24 | uint32_t(tiff[at + 1]) << 16 | uint32_t(tiff[at + 2]) << 8 |
-                            uint32_t(tiff[at + 3]);
-    };
+    auto get16 = [&](size_t at) { return Get16(tiff + at, little); };
+    auto get32 = [&](size_t at) { return Get32(tiff + at, little); };
     const uint32_t ifd = get32(4);
     if (ifd < 8 || size_t(ifd) + 2 > size)
         return false;
@@ -76,7 +70,7 @@ int ExifOrientation(const std::string& exif)
     if (!FindOrientation(exif, value, little) || !value)
         return 1;
     const auto* bytes = reinterpret_cast<const unsigned char*>(exif.data() + value);
-    const int orientation = little ? bytes[0] | bytes[1] << 8 : bytes[0] << 8 | bytes[1];
+    const int orientation = Get16(bytes, little);
     return orientation >= 1 && orientation <= 8 ? orientation : 1;
 }
 
@@ -85,7 +79,7 @@ std::string ExifFromHeifItem(const std::string& item)
     if (item.size() < 4)
         return {};
     const auto* bytes = reinterpret_cast<const unsigned char*>(item.data());
-    const uint32_t offset = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+    const uint32_t offset = Be32(bytes);
     if (offset > item.size() - 4)
         return {};
     std::string tiff = item.substr(4 + offset);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "byte_order.h"
 #include "magick_coders.h"
 
 namespace imaging {
@@ -308,15 +309,12 @@ std::string DetectIcon(const unsigned char* data, size_t size)
     // after the directory.
     if (size < 22 || data[0] || data[1] || (data[2] != 1 && data[2] != 2) || data[3])
         return "";
-    const unsigned count = data[4] | unsigned(data[5]) << 8;
+    const unsigned count = Le16(data + 4);
     if (count == 0)
         return "";
     const size_t directory = 6 + 16 * size_t(count);
     const unsigned char* entry = data + 6;
-    auto le32 = [&](size_t at) {
-        return uint32_t(entry[at]) | uint32_t(entry[at + 1]) << 8 | uint32_t(entry[at + 2]) << 16 |
-               uint32_t(entry[at + 3]) << 24;
-    };
+    auto le32 = [&](size_t at) { return Le32(entry + at); };
     const uint32_t length = le32(8), offset = le32(12);
     if (entry[3] != 0 || length == 0 || offset < directory)
         return "";

@@ -10,8 +10,11 @@ namespace imaging {
 bool ReadPrimaryItem(const unsigned char* data, size_t size, PrimaryItem& item)
 {
     MetaBoxes meta;
-    if (!ReadMeta(data, size, meta))
-        return false;
+    return ReadMeta(data, size, meta) && ReadPrimaryItem(meta, data, size, item);
+}
+
+bool ReadPrimaryItem(const MetaBoxes& meta, const unsigned char* data, size_t size, PrimaryItem& item)
+{
     PrimaryItem read;
     if (const auto type = meta.types.find(meta.primary); type != meta.types.end())
         read.type = type->second;
@@ -24,26 +27,24 @@ bool ReadPrimaryItem(const unsigned char* data, size_t size, PrimaryItem& item)
     // other transform (a tile's or a source's, which libheif makes as it
     // decodes them, or a second turn, which it refuses) leaves the turn to
     // libheif.
-    bool primaryTurned = false;
-    for (const auto& [id, numbers] : meta.associated)
-        for (size_t number : numbers) {
-            const Property& property = meta.properties[number - 1];
-            Cursor content = property.content;
-            const bool turn = property.type == FourCc("irot");
-            const bool transform = turn || property.type == FourCc("imir") || property.type == FourCc("clap");
-            if (id == firstTile && firstTile != 0 && property.type == FourCc("ispe")) {
-                content.Skip(4); // version and flags
-                read.tileWidth = content.Read(4);
-                read.tileHeight = content.Read(4);
-            } else if (id == meta.primary && turn && !primaryTurned) {
-                primaryTurned = true;
-                read.quarterTurns = int(content.Read(1) & 3);
-            } else if (transform) {
-                read.otherTransforms = true;
-            }
-            if (!content.Ok())
+    for (const auto& [id, numbers] : meta.associated) {
+        const ItemProperties properties = ReadItemProperties(meta, id);
+        if (id == firstTile && firstTile != 0) {
+            if (properties.sizeDamaged)
                 return false;
+            read.tileWidth = properties.width;
+            read.tileHeight = properties.height;
         }
+        if (id == meta.primary) {
+            if (properties.turnDamaged)
+                return false;
+            read.quarterTurns = properties.quarterTurns;
+            read.otherTransforms =
+                read.otherTransforms || properties.turns > 1 || properties.mirrored || properties.cropped;
+        } else {
+            read.otherTransforms = read.otherTransforms || properties.Transformed();
+        }
+    }
     // libheif allocates a grid's canvas at the size its data gives, not
     // the one its 'ispe' gives.
     if (read.type == FourCc("grid")) {

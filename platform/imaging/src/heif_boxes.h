@@ -12,6 +12,8 @@
 
 namespace imaging {
 
+struct MetaBoxes; // heif_meta.h
+
 struct PrimaryItem {
     int quarterTurns = 0;         // its 'irot': anticlockwise quarter turns, 0..3
     bool otherTransforms = false; // a mirror or crop ('imir', 'clap') on it, or any transform on another item
@@ -30,5 +32,7 @@ struct PrimaryItem {
 // `item` left as it is, when the boxes are damaged, name no primary item or
 // do not lie within `data`.
 bool ReadPrimaryItem(const unsigned char* data, size_t size, PrimaryItem& item);
+// The same from the 'meta' box read from `data` already.
+bool ReadPrimaryItem(const MetaBoxes& meta, const unsigned char* data, size_t size, PrimaryItem& item);
 
 } // namespace imaging

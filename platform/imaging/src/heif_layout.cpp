@@ -21,59 +21,49 @@ struct SampleColours {
     uint64_t matrix = 2;
 };
 
-// What an item's properties say; false for any the road does not take.
+// What an item's properties say of its sides, turn, configuration and
+// colours; its first 'nclx', when it has one.
 struct ItemFacts {
     uint64_t width = 0, height = 0;
     int quarterTurns = 0;
-    size_t hvcC = 0;    // its property number, 0 when none
-    SampleColours nclx; // its first 'nclx', when it has one
+    size_t hvcC = 0;
+    SampleColours nclx;
 };
 
 // A matrix a JPEG holds: BT.601, or none named (read as BT.601).
 bool JpegMatrix(uint64_t matrix) { return matrix == 2 || matrix == 5 || matrix == 6; }
 
-// The first 'nclx' of an item; a profile is carried over as it is and
-// says nothing of range or matrix.
-void ReadColours(Cursor colr, SampleColours& nclx)
+// Why the road does not take an item, as its properties say; "" when it does.
+std::string ReadFacts(const MetaBoxes& meta, uint64_t item, ItemFacts& facts)
 {
-    if (nclx.known || colr.Read(4) != FourCc("nclx"))
-        return;
-    colr.Skip(4); // primaries and transfer: the profile's business
-    nclx.matrix = colr.Read(2);
-    nclx.fullRange = (colr.Read(1) & 0x80) != 0;
-    nclx.known = colr.Ok();
+    const ItemProperties read = ReadItemProperties(meta, item);
+    if (read.turns > 1)
+        return "two turns"; // libheif takes none of them
+    if (read.mirrored)
+        return "a mirror";
+    if (read.cropped)
+        return "a crop";
+    if (read.layered)
+        return "layers";
+    if (read.sizeDamaged || read.turnDamaged)
+        return "a damaged property";
+    facts.width = read.width;
+    facts.height = read.height;
+    facts.quarterTurns = read.quarterTurns;
+    facts.hvcC = read.hvcC;
+    if (read.nclx)
+        facts.nclx = {true, read.fullRange, read.matrix};
+    return {};
 }
 
-bool ReadFacts(const MetaBoxes& meta, uint64_t item, ItemFacts& facts)
+std::string TypeText(uint32_t type)
 {
-    const auto found = meta.associated.find(item);
-    if (found == meta.associated.end())
-        return true;
-    bool turned = false;
-    for (size_t number : found->second) {
-        const Property& property = meta.properties[number - 1];
-        Cursor content = property.content;
-        if (property.type == FourCc("ispe")) {
-            content.Skip(4);
-            facts.width = content.Read(4);
-            facts.height = content.Read(4);
-        } else if (property.type == FourCc("irot")) {
-            if (turned)
-                return false; // two turns: libheif takes none of them
-            turned = true;
-            facts.quarterTurns = int(content.Read(1) & 3);
-        } else if (property.type == FourCc("hvcC")) {
-            facts.hvcC = number;
-        } else if (property.type == FourCc("colr")) {
-            ReadColours(content, facts.nclx);
-        } else if (property.type == FourCc("imir") || property.type == FourCc("clap") ||
-                   property.type == FourCc("lsel") || property.type == FourCc("a1op")) {
-            return false;
-        }
-        if (!content.Ok())
-            return false;
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = char(type >> shift);
+        text += c >= ' ' && c <= '~' ? c : '?';
     }
-    return true;
+    return text;
 }
 
 // The parameter sets of an 'hvcC' box, each after a 4-byte size; false
@@ -132,18 +122,27 @@ uint64_t HevcLayout::CodedBytes(const HevcTile& tile) const
     return bytes;
 }
 
-bool ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout)
+Error ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout)
 {
     MetaBoxes meta;
-    if (!ReadMeta(data, size, meta) || !meta.locationsRead)
-        return false;
+    return ReadHevcLayout(ReadMeta(data, size, meta) ? &meta : nullptr, data, size, layout);
+}
+
+Error ReadHevcLayout(const MetaBoxes* boxes, const unsigned char* data, size_t size, HevcLayout& layout)
+{
+    const auto no = [](const std::string& why) { return Error(ErrorCode::Unsupported, why); };
+    if (!boxes)
+        return no("its boxes cannot be read from the file's head");
+    const MetaBoxes& meta = *boxes;
+    if (!meta.locationsRead)
+        return no("its item locations cannot be read");
     const auto typeOf = [&](uint64_t id) {
         const auto found = meta.types.find(id);
         return found == meta.types.end() ? 0u : found->second;
     };
     ItemFacts primary;
-    if (!ReadFacts(meta, meta.primary, primary))
-        return false;
+    if (const std::string why = ReadFacts(meta, meta.primary, primary); !why.empty())
+        return no("its picture has " + why);
     HevcLayout read;
     read.item = meta.primary;
     read.quarterTurns = primary.quarterTurns;
@@ -156,7 +155,7 @@ bool ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout)
         const auto found = meta.sources.find(meta.primary);
         GridData grid;
         if (found == meta.sources.end() || !ReadGridData(meta, meta.primary, data, size, grid))
-            return false;
+            return no("its grid cannot be read");
         read.rows = grid.rows;
         read.columns = grid.columns;
         read.width = grid.width;
@@ -165,18 +164,22 @@ bool ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout)
         // libheif refuses a grid of this many tiles (too many decodes for
         // one picture): its road answers for it.
         if (tiles.size() >= kLibheifMostTiles)
-            return false;
+            return no("its grid has " + std::to_string(tiles.size()) + " tiles");
     } else {
-        return false;
+        return no("its picture is an '" + TypeText(typeOf(meta.primary)) + "' item, not HEVC");
     }
     std::map<size_t, size_t> configOf; // property number -> config
     bool rangeKnown = false;
     for (uint64_t id : tiles) {
         ItemFacts facts;
-        if (typeOf(id) != FourCc("hvc1") || !ReadFacts(meta, id, facts) || !facts.hvcC)
-            return false;
+        if (typeOf(id) != FourCc("hvc1"))
+            return no("a tile is an '" + TypeText(typeOf(id)) + "' item, not HEVC");
+        if (const std::string why = ReadFacts(meta, id, facts); !why.empty())
+            return no("a tile has " + why);
+        if (!facts.hvcC)
+            return no("a tile has no decoder configuration");
         if (id != meta.primary && facts.quarterTurns)
-            return false;
+            return no("a tile is turned");
         if (read.tiles.empty()) {
             read.tileWidth = uint32_t(facts.width);
             read.tileHeight = uint32_t(facts.height);
@@ -189,23 +192,25 @@ bool ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout)
             int bits = 8;
             read.configs.emplace_back();
             if (!ReadConfig(meta.properties[facts.hvcC - 1].content, read.configs.back(), bits))
-                return false;
+                return no("its decoder configuration is not 4:2:0 at 8 to 10 bits");
             if (read.configs.size() > 1 && bits != read.bits)
-                return false;
+                return no("its tiles differ in depth");
             read.bits = bits;
         }
         tile.config = number->second;
         // The picture's 'nclx' wins, then the tile's; else its stream says.
         SampleColours colours = primary.nclx.known ? primary.nclx : facts.nclx;
         if (!colours.known && !StreamColours(meta.properties[facts.hvcC - 1].content, colours))
-            return false;
-        if (!JpegMatrix(colours.matrix) || (rangeKnown && colours.fullRange != read.fullRange))
-            return false;
+            return no("its stream's colours cannot be read");
+        if (!JpegMatrix(colours.matrix))
+            return no("its colours use a matrix a JPEG does not hold");
+        if (rangeKnown && colours.fullRange != read.fullRange)
+            return no("its tiles differ in range");
         read.fullRange = colours.fullRange;
         rangeKnown = true;
         const auto location = meta.locations.find(id);
         if (location == meta.locations.end() || location->second.first != 0 || location->second.second.empty())
-            return false;
+            return no("its coded data is not in the file's own data");
         for (const ItemExtent& extent : location->second.second)
             tile.extents.push_back({extent.offset, extent.length});
         read.tiles.push_back(std::move(tile));
@@ -213,9 +218,9 @@ bool ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout)
     // A grid's tiles keep chroma samples in pairs; whether the tiles fit
     // the grid is CheckHevcLayout's to say.
     if (tiles.size() > 1 && (read.tileWidth % 2 || read.tileHeight % 2))
-        return false;
+        return no("its tiles have a side of odd length");
     layout = std::move(read);
-    return true;
+    return {};
 }
 
 Error Damaged(const std::string& why) { return Error(ErrorCode::Unreadable, "is damaged: " + why); }
@@ -259,8 +264,14 @@ Error CheckHevcLayout(const HevcLayout& layout, uint64_t fileSize)
 bool GridColoursDiffer(const unsigned char* data, size_t size, bool fullRange, uint64_t matrix)
 {
     MetaBoxes meta;
-    if (!ReadMeta(data, size, meta))
+    return GridColoursDiffer(ReadMeta(data, size, meta) ? &meta : nullptr, fullRange, matrix);
+}
+
+bool GridColoursDiffer(const MetaBoxes* boxes, bool fullRange, uint64_t matrix)
+{
+    if (!boxes)
         return true;
+    const MetaBoxes& meta = *boxes;
     const auto type = meta.types.find(meta.primary);
     const auto tiles = meta.sources.find(meta.primary);
     if (type == meta.types.end() || type->second != FourCc("grid") || tiles == meta.sources.end())
@@ -269,7 +280,7 @@ bool GridColoursDiffer(const unsigned char* data, size_t size, bool fullRange, u
     for (uint64_t id : tiles->second) {
         ItemFacts facts;
         SampleColours colours;
-        if (!ReadFacts(meta, id, facts) || !facts.hvcC ||
+        if (!ReadFacts(meta, id, facts).empty() || !facts.hvcC ||
             !StreamColours(meta.properties[facts.hvcC - 1].content, colours) || colours.fullRange != fullRange ||
             bt601(colours.matrix) != bt601(matrix))
             return true;

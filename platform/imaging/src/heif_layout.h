@@ -15,6 +15,8 @@
 
 namespace imaging {
 
+struct MetaBoxes; // heif_meta.h
+
 struct HevcExtent {
     uint64_t offset = 0; // in the file
     uint64_t length = 0;
@@ -45,11 +47,14 @@ struct HevcLayout {
 };
 
 // Reads the layout from the 'meta' box in `data` (the file's first bytes).
-// False for every picture described otherwise (another codec, chroma or
-// depth; a mirror, crop, overlay or identity, which libheif's road makes;
-// colours a JPEG does not hold; data elsewhere than in this file) and for
-// damaged boxes.
-bool ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout);
+// Fails, saying why, for every picture described otherwise (another codec,
+// chroma or depth; a mirror, crop, overlay or identity, which libheif's road
+// makes; colours a JPEG does not hold; data elsewhere than in this file) and
+// for damaged boxes.
+Error ReadHevcLayout(const unsigned char* data, size_t size, HevcLayout& layout);
+// The same from the 'meta' box read from `data` already (null when it
+// could not be read).
+Error ReadHevcLayout(const MetaBoxes* meta, const unsigned char* data, size_t size, HevcLayout& layout);
 
 // A side rounded up to whole coding blocks of 64, the most an encoder codes
 // for a picture of that side.
@@ -72,5 +77,7 @@ Error CheckHevcLayout(const HevcLayout& layout, uint64_t fileSize);
 // `matrix`) reads its tiles' samples otherwise than a tile's own stream
 // says, or a tile's stream cannot be read for it.
 bool GridColoursDiffer(const unsigned char* data, size_t size, bool fullRange, uint64_t matrix);
+// The same from the 'meta' box read already (null when it could not be read).
+bool GridColoursDiffer(const MetaBoxes* meta, bool fullRange, uint64_t matrix);
 
 } // namespace imaging

@@ -108,6 +108,46 @@ bool ReadLocations(Cursor iloc, MetaBoxes& meta)
 
 } // namespace
 
+ItemProperties ReadItemProperties(const MetaBoxes& meta, uint64_t item)
+{
+    ItemProperties read;
+    const auto found = meta.associated.find(item);
+    if (found == meta.associated.end())
+        return read;
+    for (size_t number : found->second) {
+        const Property& property = meta.properties[number - 1];
+        Cursor content = property.content;
+        if (property.type == FourCc("ispe")) {
+            content.Skip(4); // version and flags
+            read.width = content.Read(4);
+            read.height = content.Read(4);
+            read.sizeDamaged = read.sizeDamaged || !content.Ok();
+        } else if (property.type == FourCc("irot")) {
+            if (read.turns++ == 0) {
+                read.quarterTurns = int(content.Read(1) & 3);
+                read.turnDamaged = !content.Ok();
+            }
+        } else if (property.type == FourCc("imir")) {
+            read.mirrored = true;
+        } else if (property.type == FourCc("clap")) {
+            read.cropped = true;
+        } else if (property.type == FourCc("lsel") || property.type == FourCc("a1op")) {
+            read.layered = true;
+        } else if (property.type == FourCc("hvcC")) {
+            read.hvcC = number;
+        } else if (property.type == FourCc("colr") && !read.nclx && content.Read(4) == FourCc("nclx")) {
+            // A profile is carried over as it is and says nothing of range or matrix.
+            content.Skip(4); // primaries and transfer: the profile's business
+            read.matrix = content.Read(2);
+            read.fullRange = (content.Read(1) & 0x80) != 0;
+            read.nclx = content.Ok();
+            if (!read.nclx)
+                read.matrix = 2, read.fullRange = true;
+        }
+    }
+    return read;
+}
+
 bool ReadMeta(const unsigned char* data, size_t size, MetaBoxes& meta)
 {
     Cursor file(data, size);

@@ -13,6 +13,10 @@
 
 namespace imaging {
 
+// How much of a HEIF file's start is read for its 'meta' box: where it lies
+// in every file a camera writes, and enough to tell HEIF from other content.
+inline constexpr size_t kHeifHeadBytes = 64 << 10;
+
 struct Property {
     uint32_t type;
     Cursor content;
@@ -37,6 +41,27 @@ struct MetaBoxes {
     bool locationsRead = false;
     Cursor idat{nullptr, 0};
 };
+
+// What an item's properties say (its first 'ipma' entry, as libheif reads it).
+struct ItemProperties {
+    uint64_t width = 0, height = 0; // its 'ispe' (the last, 0 when none)
+    int turns = 0;                  // how many 'irot' it has: libheif takes none of two
+    int quarterTurns = 0;           // the first 'irot': anticlockwise quarter turns, 0..3
+    bool mirrored = false;          // an 'imir'
+    bool cropped = false;           // a 'clap'
+    bool layered = false;           // a layer selection or operating point ('lsel', 'a1op')
+    size_t hvcC = 0;                // its 'hvcC' property's number, 0 when none
+    // Its first 'nclx': how its samples are read as colours.
+    bool nclx = false;
+    bool fullRange = true;
+    uint64_t matrix = 2;
+    // An 'ispe' or the first 'irot' too short for its fields.
+    bool sizeDamaged = false, turnDamaged = false;
+
+    bool Transformed() const { return turns || mirrored || cropped; }
+};
+
+ItemProperties ReadItemProperties(const MetaBoxes& meta, uint64_t item);
 
 // Reads the first 'meta' box in `data` (the file's first bytes): false when
 // it names no primary item, or its item information, references or

@@ -4,7 +4,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <libheif/heif.h>
 #include <memory>
 #include <optional>
@@ -17,10 +16,12 @@
 #include "heif_derived.h"
 #include "heif_grid_data.h"
 #include "heif_layout.h"
+#include "heif_meta.h"
 #include "hevc_decoder.h"
 #include "hevc_jpeg.h"
 #include "magick_env.h"
 #include "magick_io.h"
+#include "orientation.h"
 #include "progress_relay.h"
 #include "thread_budget.h"
 
@@ -355,8 +356,18 @@ struct HeifSource : HeifSourceParts {
     std::vector<unsigned char> data;
     std::unique_ptr<InputFile> file;
     std::unique_ptr<FileReader> reader;
+    std::vector<unsigned char> head; // the file's first bytes, when it is read from `file`
     std::unique_ptr<MemoryReader> memory;
     TileStop tiles;
+
+    // What the boxes say, read once when first asked.
+    bool metaTried = false, metaRead = false;
+    MetaBoxes meta;
+    bool itemRead = false;
+    PrimaryItem item;
+    bool layoutRead = false;
+    Error layoutDeclines;
+    HevcLayout layout;
 };
 
 namespace {
@@ -449,10 +460,19 @@ Error ReadHeif(std::vector<unsigned char>&& data, bool ping, ProgressRelay&, Pic
     return KeepSource(error, std::move(source), ping, picture);
 }
 
-Error ReadHeif(std::unique_ptr<InputFile> file, ProgressRelay&, Picture& picture)
+Error ReadHeif(std::unique_ptr<InputFile> file, ProgressRelay& relay, Picture& picture)
+{
+    std::vector<unsigned char> head;
+    if (Error error = file->ReadHead(kHeifHeadBytes, head))
+        return error;
+    return ReadHeif(std::move(file), std::move(head), relay, picture);
+}
+
+Error ReadHeif(std::unique_ptr<InputFile> file, std::vector<unsigned char>&& head, ProgressRelay&, Picture& picture)
 {
     auto source = std::make_shared<HeifSource>();
     source->file = std::move(file);
+    source->head = std::move(head);
     source->reader = std::make_unique<FileReader>(*source->file, false, &source->tiles);
     source->context.reset(NewContext());
     const heif_error read =
@@ -473,24 +493,41 @@ Error ReadFailure(const HeifSource& source) { return source.reader ? source.read
 
 size_t FileSize(const HeifSource& source) { return source.file ? source.file->Size() : source.data.size(); }
 
-// Hands `read` the bytes at the start of the file, where 'meta' lies in
-// every file a camera writes; false when they cannot be read or `read` is.
-bool ReadHead(const HeifSource& source, const std::function<bool(const unsigned char*, size_t)>& read)
+// The bytes at the start of the file, where 'meta' lies in every file a
+// camera writes; false when there are none.
+bool Head(const HeifSource& source, const unsigned char*& data, size_t& size)
 {
-    if (!source.data.empty())
-        return read(source.data.data(), source.data.size());
-    if (!source.file)
-        return false;
-    std::vector<unsigned char> head(std::min<size_t>(source.file->Size(), 64 << 10));
-    return !source.file->ReadAt(0, head.data(), head.size()) && read(head.data(), head.size());
+    const std::vector<unsigned char>& head = source.data.empty() ? source.head : source.data;
+    data = head.data();
+    size = head.size();
+    return !head.empty();
+}
+
+// Its 'meta' box, read once for every question of the picture's boxes;
+// null when it cannot be read there.
+const MetaBoxes* SourceMeta(HeifSource& source)
+{
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!source.metaTried && Head(source, data, size)) {
+        source.metaTried = true;
+        source.metaRead = ReadMeta(data, size, source.meta);
+    }
+    return source.metaRead ? &source.meta : nullptr;
 }
 
 // What those boxes say of the primary picture; nothing when they cannot be
 // read there.
-PrimaryItem SourcePrimaryItem(const HeifSource& source)
+const PrimaryItem& SourcePrimaryItem(HeifSource& source)
 {
-    PrimaryItem item;
-    ReadHead(source, [&](const unsigned char* data, size_t size) { return ReadPrimaryItem(data, size, item); });
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    if (source.itemRead || !Head(source, data, size))
+        return source.item;
+    source.itemRead = true;
+    PrimaryItem& item = source.item;
+    if (const MetaBoxes* meta = SourceMeta(source))
+        ReadPrimaryItem(*meta, data, size, item);
     // A grid's description past those bytes is read where it lies.
     if (item.gridDataLength > 0) {
         unsigned char bytes[16];
@@ -508,19 +545,28 @@ PrimaryItem SourcePrimaryItem(const HeifSource& source)
     return item;
 }
 
-// The same boxes read for the direct road: false when it does not take the
-// picture.
-bool SourceLayout(const HeifSource& source, HevcLayout& layout)
+// The same boxes read for the direct road: why it does not take the picture.
+const Error& SourceLayout(HeifSource& source)
 {
-    return ReadHead(source, [&](const unsigned char* data, size_t size) { return ReadHevcLayout(data, size, layout); });
+    if (!source.layoutRead) {
+        source.layoutRead = true;
+        const unsigned char* data = nullptr;
+        size_t size = 0;
+        source.layoutDeclines = Head(source, data, size)
+                                    ? ReadHevcLayout(SourceMeta(source), data, size, source.layout)
+                                    : Error(ErrorCode::Unsupported, "the file's head cannot be read");
+    }
+    return source.layoutDeclines;
 }
 
 // A grid's 'nclx', when it reads the tiles' samples otherwise than their
 // streams say: libheif converts each tile as its stream says, so the box's
 // colours are handed to the decoder instead.
-std::unique_ptr<heif_color_profile_nclx, void (*)(heif_color_profile_nclx*)> GridColours(const HeifSource& source,
+std::unique_ptr<heif_color_profile_nclx, void (*)(heif_color_profile_nclx*)> GridColours(HeifSource& source,
                                                                                          const PrimaryItem& item)
 {
+    const unsigned char* data = nullptr;
+    size_t size = 0;
     std::unique_ptr<heif_color_profile_nclx, void (*)(heif_color_profile_nclx*)> none(nullptr,
                                                                                       heif_nclx_color_profile_free);
     heif_color_profile_nclx* nclx = nullptr;
@@ -528,13 +574,10 @@ std::unique_ptr<heif_color_profile_nclx, void (*)(heif_color_profile_nclx*)> Gri
         heif_image_handle_get_nclx_color_profile(source.handle.get(), &nclx).code != heif_error_Ok || !nclx)
         return none;
     decltype(none) box(nclx, heif_nclx_color_profile_free);
-    const bool differ = ReadHead(source, [&](const unsigned char* data, size_t size) {
-        return GridColoursDiffer(data, size, box->full_range_flag != 0, box->matrix_coefficients);
-    });
+    const bool differ = Head(source, data, size) &&
+                        GridColoursDiffer(SourceMeta(source), box->full_range_flag != 0, box->matrix_coefficients);
     return differ ? std::move(box) : std::move(none);
 }
-
-thread_local bool t_directRoadOff = false;
 
 // Refuses, before anything is decoded, a picture larger than the library
 // converts, and a grid its file cannot fill: more tiles than the file has
@@ -603,7 +646,7 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
         return Error(ErrorCode::InvalidArgument, "has not been read");
     if (relay.Cancelled())
         return Error::Cancelled();
-    const PrimaryItem item = SourcePrimaryItem(*source);
+    const PrimaryItem& item = SourcePrimaryItem(*source);
     if (Error refused = CheckBudget(*source, item, picture))
         return refused;
     // libheif follows a derived picture's references as deep as they go.
@@ -663,7 +706,7 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
             planes->height = heif_image_get_height(raw, heif_channel_R);
             if (turnLater) {
                 planes->quarterTurns = item.quarterTurns;
-                if (item.quarterTurns % 2)
+                if (SidesSwap(item.quarterTurns))
                     std::swap(planes->width, planes->height);
             }
             picture.width = planes->width;
@@ -728,29 +771,38 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
     return {};
 }
 
-HeifDirectRoadOff::HeifDirectRoadOff() : m_previous(t_directRoadOff) { t_directRoadOff = true; }
-HeifDirectRoadOff::~HeifDirectRoadOff() { t_directRoadOff = m_previous; }
-
-Error WriteHeifJpeg(Picture& picture, JpegTarget target, ProgressRelay& relay, bool& taken)
+std::string DirectRoadDeclines(const Picture& picture)
 {
-    taken = false;
-    const std::shared_ptr<HeifSource> source = picture.heif;
-    HevcLayout layout;
-    if (!source || source->alpha || t_directRoadOff || !SourceLayout(*source, layout))
-        return {};
+    HeifSource* source = picture.heif.get();
+    if (!source)
+        return "the picture is decoded already";
+    if (source->alpha)
+        return "the picture has alpha";
+    if (const Error& declines = SourceLayout(*source))
+        return declines.Reason();
     // libheif's idea of the picture and its size must be the boxes' own.
-    const bool sidesSwap = layout.quarterTurns % 2 != 0;
+    const HevcLayout& layout = source->layout;
+    const bool sidesSwap = SidesSwap(layout.quarterTurns);
     heif_item_id primary = 0;
     if (heif_context_get_primary_image_ID(source->context.get(), &primary).code != heif_error_Ok ||
-        primary != layout.item ||
-        ((sidesSwap ? layout.height : layout.width) != picture.width ||
-         (sidesSwap ? layout.width : layout.height) != picture.height))
-        return {};
-    taken = true;
+        primary != layout.item)
+        return "libheif's primary picture is another";
+    if ((sidesSwap ? layout.height : layout.width) != picture.width ||
+        (sidesSwap ? layout.width : layout.height) != picture.height)
+        return "libheif's size of the picture is another";
+    return {};
+}
+
+Error WriteHeifJpeg(Picture& picture, JpegTarget target, ProgressRelay& relay)
+{
+    const std::shared_ptr<HeifSource> source = picture.heif;
+    if (!source || SourceLayout(*source))
+        return Error(ErrorCode::InvalidArgument, "has not been read for the direct road");
+    const HevcLayout& layout = source->layout;
     // The source stays: the same picture may be written again in another format.
     if (relay.Cancelled())
         return Error::Cancelled();
-    const PrimaryItem item = SourcePrimaryItem(*source);
+    const PrimaryItem& item = SourcePrimaryItem(*source);
     if (Error refused = CheckBudget(*source, item, picture))
         return refused;
     const HevcCodedBudget codedBudget(CodedPixels(*source, item, picture));

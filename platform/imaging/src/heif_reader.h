@@ -26,7 +26,11 @@ Error ReadHeif(std::vector<unsigned char>&& data, bool ping, ProgressRelay& rela
 Error ReadHeif(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture);
 // As above from the open file, which it keeps: libheif reads the coded
 // picture from it when DecodeHeif needs it, so its bytes are not held
-// twice while the picture decodes.
+// twice while the picture decodes. `head` is the file's first bytes
+// (kHeifHeadBytes, or the whole file when shorter), read already.
+Error ReadHeif(std::unique_ptr<InputFile> file, std::vector<unsigned char>&& head, ProgressRelay& relay,
+               Picture& picture);
+// The same, reading the file's first bytes itself.
 Error ReadHeif(std::unique_ptr<InputFile> file, ProgressRelay& relay, Picture& picture);
 // The primary image's size and depth from the file's boxes, read through
 // libheif's reader as it asks for them: never the image data.
@@ -36,23 +40,12 @@ Error PingHeif(const InputFile& file, Picture& picture);
 // upright MagickCore image of 8 or 16 bits per channel.
 Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay);
 
-// The direct road into JPEG (hevc_jpeg.h) for `picture.heif` when its
-// primary picture takes it: HEVC without alpha, 4:2:0 at 8 or 10 bits,
-// single or a grid, turned at most. Then `taken` is set (the picture stays
-// read, for another format); otherwise nothing is done and DecodeHeif follows.
-Error WriteHeifJpeg(Picture& picture, JpegTarget target, ProgressRelay& relay, bool& taken);
-
-// While alive, pictures decoded on this thread leave the direct road alone:
-// the two roads' pictures can then be compared.
-class HeifDirectRoadOff {
-public:
-    HeifDirectRoadOff();
-    HeifDirectRoadOff(const HeifDirectRoadOff&) = delete;
-    HeifDirectRoadOff& operator=(const HeifDirectRoadOff&) = delete;
-    ~HeifDirectRoadOff();
-
-private:
-    bool m_previous;
-};
+// Why the direct road into JPEG (hevc_jpeg.h) cannot take `picture.heif`;
+// empty when its primary picture is HEVC without alpha, 4:2:0 at 8 or 10
+// bits, single or a grid, turned at most. Read once per picture.
+std::string DirectRoadDeclines(const Picture& picture);
+// Writes `picture.heif` by the direct road; the picture stays read, for
+// another format.
+Error WriteHeifJpeg(Picture& picture, JpegTarget target, ProgressRelay& relay);
 
 } // namespace imaging

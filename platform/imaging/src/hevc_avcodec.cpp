@@ -1,7 +1,6 @@
 #include "hevc_avcodec.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -14,11 +13,10 @@ extern "C" {
 
 #include "hevc_sps.h"
 #include "late_binding.h"
+#include "roads.h"
 
 namespace imaging {
 namespace {
-
-std::atomic<int> g_off{0}; // HevcAvcodecOff alive
 
 // libavcodec and the hundred libraries it links are mapped once an HEVC
 // picture first decodes, not whenever the library loads: a process that
@@ -92,59 +90,47 @@ bool ToAnnexB(const Avcodec& av, const std::vector<uint8_t>& stream, AVPacket& p
 
 void AvFrameDeleter::operator()(AVFrame* frame) const { OpenAvcodec()->frameFree(&frame); }
 
-bool DecodeHevcAv(const std::vector<uint8_t>& stream, int threads, uint64_t maxPixels, AvHevcPicture& picture,
-                  std::string& error)
+Error DecodeHevcAv(const std::vector<uint8_t>& stream, int threads, uint64_t maxPixels, AvHevcPicture& picture)
 {
+    const auto no = [](const std::string& why) { return Error(ErrorCode::Unsupported, why); };
+    if (!RoadPolicy::Current().avcodec)
+        return no("libavcodec is switched off");
     std::string failure;
-    const Avcodec* av = g_off > 0 ? nullptr : OpenAvcodec(&failure);
-    if (!av) {
-        error = "libavcodec is not at hand" + (failure.empty() ? "" : " (" + failure + ")");
-        return false;
-    }
+    const Avcodec* av = OpenAvcodec(&failure);
+    if (!av)
+        return no("libavcodec is not at hand" + (failure.empty() ? "" : " (" + failure + ")"));
     // The decoder allocates the picture its parameters describe before it
     // finds that the data holds far less: a kilobyte can ask for gigabytes.
     // Its units are read between start codes, so a start code inside one
     // would hand it units that were never checked.
-    if (const char* refused = CheckParameterSets(stream.data(), stream.size(), maxPixels, true)) {
-        error = refused;
-        return false;
-    }
+    if (const char* refused = CheckParameterSets(stream.data(), stream.size(), maxPixels, true))
+        return no(refused);
     std::unique_ptr<AVCodecContext, ContextDeleter> context(av->allocContext(av->hevc));
     std::unique_ptr<AVPacket, PacketDeleter> packet(av->packetAlloc());
     AvFrame frame(av->frameAlloc());
-    if (!context || !packet || !frame) {
-        error = "cannot start the HEVC decoder";
-        return false;
-    }
+    if (!context || !packet || !frame)
+        return no("cannot start the HEVC decoder");
     // Rows of coding blocks decode side by side where the picture was coded
     // for it; one picture gains nothing from frame threads.
     context->thread_count = threads > 0 ? threads + 1 : 1;
     context->thread_type = FF_THREAD_SLICE;
     context->max_pixels = int64_t(std::min<uint64_t>(maxPixels, uint64_t(INT64_MAX)));
-    if (av->open(context.get(), av->hevc, nullptr) < 0) {
-        error = "cannot start the HEVC decoder";
-        return false;
-    }
-    if (!ToAnnexB(*av, stream, *packet)) {
-        error = "truncated HEVC data";
-        return false;
-    }
+    if (av->open(context.get(), av->hevc, nullptr) < 0)
+        return no("cannot start the HEVC decoder");
+    if (!ToAnnexB(*av, stream, *packet))
+        return no("truncated HEVC data");
     int status = av->sendPacket(context.get(), packet.get());
     if (status >= 0)
         status = av->sendPacket(context.get(), nullptr);
     if (status >= 0)
         status = av->receiveFrame(context.get(), frame.get());
-    if (status < 0) {
-        error = "the HEVC data holds no picture";
-        return false;
-    }
+    if (status < 0)
+        return no("the HEVC data holds no picture");
     const AVPixFmtDescriptor* format = av->formatDescription(AVPixelFormat(frame->format));
     if (!format || format->nb_components != 3 || (format->flags & AV_PIX_FMT_FLAG_RGB) || format->log2_chroma_w != 1 ||
         format->log2_chroma_h != 1 || (format->flags & AV_PIX_FMT_FLAG_BE) || format->comp[0].depth > 16 ||
-        frame->width <= 0 || frame->height <= 0) {
-        error = "the HEVC picture is not 4:2:0";
-        return false;
-    }
+        frame->width <= 0 || frame->height <= 0)
+        return no("the HEVC picture is not 4:2:0");
     for (int c = 0; c < 3; ++c) {
         picture.plane[c] = frame->data[c];
         picture.stride[c] = frame->linesize[c];
@@ -153,10 +139,7 @@ bool DecodeHevcAv(const std::vector<uint8_t>& stream, int threads, uint64_t maxP
     picture.height = frame->height;
     picture.bits = format->comp[0].depth;
     picture.frame = std::move(frame);
-    return true;
+    return {};
 }
-
-HevcAvcodecOff::HevcAvcodecOff() { ++g_off; }
-HevcAvcodecOff::~HevcAvcodecOff() { --g_off; }
 
 } // namespace imaging

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
+
 struct AVFrame;
 
 namespace imaging {
@@ -30,20 +32,9 @@ struct AvHevcPicture {
 // Decodes the one picture of `stream` (NAL units, each after its 4-byte
 // big-endian size) with `threads` slice threads (0: the calling thread
 // alone), refusing one coded larger than `maxPixels` before it is
-// allocated. False, with `error` set, when libavcodec is missing or the
-// data is not a 4:2:0 picture it can decode; `stream` is left as it was.
-bool DecodeHevcAv(const std::vector<uint8_t>& stream, int threads, uint64_t maxPixels, AvHevcPicture& picture,
-                  std::string& error);
-
-// While alive, DecodeHevcAv declines every picture, on every thread, so
-// that they decode by libde265: the two decoders' pictures can then be
-// compared.
-class HevcAvcodecOff {
-public:
-    HevcAvcodecOff();
-    HevcAvcodecOff(const HevcAvcodecOff&) = delete;
-    HevcAvcodecOff& operator=(const HevcAvcodecOff&) = delete;
-    ~HevcAvcodecOff();
-};
+// allocated. Fails, saying why, when libavcodec is missing or switched
+// off (RoadPolicy) or the data is not a 4:2:0 picture it can decode;
+// `stream` is left as it was.
+Error DecodeHevcAv(const std::vector<uint8_t>& stream, int threads, uint64_t maxPixels, AvHevcPicture& picture);
 
 } // namespace imaging

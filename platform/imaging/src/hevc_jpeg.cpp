@@ -14,6 +14,7 @@
 #include "hevc_avcodec.h"
 #include "hevc_decoder.h"
 #include "jpeg_planes.h"
+#include "orientation.h"
 #include "progress_relay.h"
 
 namespace imaging {
@@ -45,8 +46,7 @@ struct TileRow {
 Error DecodePlanes(std::vector<uint8_t>& stream, int threads, DecodedPlanes& out)
 {
     AvHevcPicture av;
-    std::string why;
-    if (DecodeHevcAv(stream, threads, HevcCodedPixelLimit(), av, why)) {
+    if (!DecodeHevcAv(stream, threads, HevcCodedPixelLimit(), av)) {
         for (int c = 0; c < 3; ++c) {
             out.plane[c] = av.plane[c];
             out.stride[c] = av.stride[c];
@@ -349,8 +349,8 @@ public:
         : m_stored(stored), m_relay(relay), m_turns(layout.quarterTurns), m_w(layout.width), m_h(layout.height)
     {
     }
-    uint32_t Width() const { return m_turns % 2 ? m_h : m_w; }
-    uint32_t Height() const { return m_turns % 2 ? m_w : m_h; }
+    uint32_t Width() const { return SidesSwap(m_turns) ? m_h : m_w; }
+    uint32_t Height() const { return SidesSwap(m_turns) ? m_w : m_h; }
 
     Error Fill(int top, unsigned char* const* y, unsigned char* const* cb, unsigned char* const* cr)
     {
@@ -387,9 +387,9 @@ public:
     }
 
 private:
-    // Upright rows [top, top + count) of plane `c`, `width` samples each.
-    // A chroma sample is the stored one where its upright pair's first pixel
-    // lies.
+    // Upright rows [top, top + count) of plane `c`, `width` samples each,
+    // read where StoredPoint puts them, a stored row at a time. A chroma
+    // sample is the stored one where its upright pair's first pixel lies.
     void FillPlane(int c, uint32_t top, uint32_t count, uint32_t width, unsigned char* const* out) const
     {
         switch (m_turns) {
@@ -433,14 +433,9 @@ private:
                 for (uint32_t dy = 0; dy < 2; ++dy)
                     for (uint32_t dx = 0; dx < 2; ++dx) {
                         const uint32_t ux = std::min(2 * x + dx, uw - 1), uy = std::min(2 * (top + i) + dy, uh - 1);
-                        uint32_t sx = ux, sy = uy;
-                        if (m_turns == 1)
-                            sx = m_w - 1 - uy, sy = ux;
-                        else if (m_turns == 2)
-                            sx = m_w - 1 - ux, sy = m_h - 1 - uy;
-                        else if (m_turns == 3)
-                            sx = uy, sy = m_h - 1 - ux;
-                        sum += m_stored.Row(c, sy / 2)[sx / 2];
+                        int64_t sx = 0, sy = 0;
+                        StoredPoint(m_turns, m_w, m_h, ux, uy, sx, sy);
+                        sum += m_stored.Row(c, uint32_t(sy / 2))[sx / 2];
                     }
                 out[i][x] = uint8_t((sum + 2) / 4);
             }

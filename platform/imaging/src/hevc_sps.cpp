@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_order.h"
+
 namespace imaging {
 namespace {
 
@@ -262,8 +264,7 @@ bool ForEachNalUnit(const uint8_t* stream, size_t size, const std::function<bool
     for (size_t at = 0; at < size;) {
         if (size - at < 4)
             return false;
-        const size_t length =
-            size_t(stream[at]) << 24 | size_t(stream[at + 1]) << 16 | size_t(stream[at + 2]) << 8 | stream[at + 3];
+        const size_t length = Be32(stream + at);
         at += 4;
         if (length > size - at || !unit(at, length))
             return false;

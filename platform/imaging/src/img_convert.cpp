@@ -11,6 +11,7 @@
 #include "codec_loader.h"
 #include "exif.h"
 #include "file_io.h"
+#include "heif_meta.h"
 #include "heif_reader.h"
 #include "hevc_jpeg.h"
 #include "jpeg_planes.h"
@@ -25,9 +26,6 @@
 
 namespace imaging {
 namespace {
-
-// Enough of a file's start to tell HEIF from other content: its ftyp box.
-constexpr size_t kHeifHead = 64 << 10;
 
 void AttachProfile(Image* image, const char* name, const std::string& data)
 {
@@ -103,6 +101,9 @@ bool CImgConvert::ReadImage(const char* path)
     m_errorText.clear();
     m_warningText.clear();
     m_source = path ? path : "";
+    m_policy = RoadPolicy::Current();
+    m_facts = RoadFacts{};
+    m_plan = RoadPlan{};
     if (m_source.empty()) {
         m_info.failed = 1;
         return Fail(Error(ErrorCode::InvalidArgument, "has no file name"), "");
@@ -113,6 +114,11 @@ bool CImgConvert::ReadImage(const char* path)
     }
     if (Error error = Load(m_source, false, m_picture, m_info))
         return Fail(error, m_source);
+    m_facts.source = m_picture.heif    ? RoadFacts::Source::Heif
+                     : m_picture.photo ? RoadFacts::Source::Photo
+                                       : RoadFacts::Source::Other;
+    m_facts.coder = m_picture.coder;
+    m_facts.photoJpeg = m_picture.photo && m_picture.photo->kind == PhotoSource::Kind::Jpeg;
     // The picture is decoded from here on (HEIF and the photo road) within
     // a budget many times what its size takes on the slowest road.
     const double megapixels = double(m_picture.width) * double(m_picture.height) / 1e6;
@@ -161,7 +167,7 @@ Error CImgConvert::Load(const std::string& path, bool ping, Picture& picture, Im
     bool heifOnDisk = false;
     if (!ping) {
         if (format->read == ReadPath::Heif) {
-            if (Error error = file->ReadHead(kHeifHead, data))
+            if (Error error = file->ReadHead(kHeifHeadBytes, data))
                 return error;
             heifOnDisk = LooksLikeHeif(data.data(), data.size());
         }
@@ -171,7 +177,7 @@ Error CImgConvert::Load(const std::string& path, bool ping, Picture& picture, Im
     }
     m_relay.Report(kLoadTag, 0, 1);
     if (Error error = ping         ? Measure(path, *file, *format, picture)
-                      : heifOnDisk ? ReadHeif(std::move(file), m_relay, picture)
+                      : heifOnDisk ? ReadHeif(std::move(file), std::move(data), m_relay, picture)
                                    : Decode(path, data, *format, false, picture))
         return error;
     if (picture.image) {
@@ -237,13 +243,17 @@ Error CImgConvert::Decode(const std::string& path, std::vector<unsigned char>& d
         return ReadMpcPair(path, data, ping, m_relay, picture);
     case ReadPath::Magick: {
         std::string coder;
-        if (!ChooseCoder(data.data(), data.size(), format.coder, coder)) {
-            if (Error refused = CheckClaimedSize(data.data(), data.size(), coder))
-                return refused;
-            if (!ping && OpenPhoto(data, coder, picture))
+        if (Error error = ChooseCoder(data.data(), data.size(), format.coder, coder))
+            return error;
+        if (Error refused = CheckClaimedSize(data.data(), data.size(), coder))
+            return refused;
+        if (!ping && m_policy.photo) {
+            const Error notPlain = OpenPhoto(data, coder, picture);
+            if (!notPlain)
                 return {};
+            m_facts.photoDeclines = notPlain.Reason();
         }
-        return DecodeByContent(data.data(), data.size(), format.coder, ping, picture);
+        return DecodeAs(data.data(), data.size(), coder, ping, picture);
     }
     default:
         return Error(ErrorCode::Unsupported, "is not in a format that can be converted");
@@ -281,6 +291,12 @@ Error CImgConvert::DecodeByContent(const unsigned char* data, size_t size, const
     std::string coder;
     if (Error error = ChooseCoder(data, size, expected, coder))
         return error;
+    return DecodeAs(data, size, coder, ping, picture);
+}
+
+Error CImgConvert::DecodeAs(const unsigned char* data, size_t size, const std::string& coder, bool ping,
+                            Picture& picture)
+{
     const FormatInfo* format = FindFormatByCoder(coder);
     if (format && format->read == ReadPath::Heif)
         return ReadHeif(data, size, ping, m_relay, picture);
@@ -453,8 +469,19 @@ bool CImgConvert::ResizeImage(unsigned width, unsigned height)
                     m_source);
     if (m_picture.width == width && m_picture.height == height)
         return true;
-    if (PhotoSource* photo = m_picture.photo.get();
-        photo && m_output && PhotoRoadWrites(*photo, *m_output) && PhotoMakesSize(*photo, width, height)) {
+    m_facts.resizeWidth = width;
+    m_facts.resizeHeight = height;
+    m_facts.photoMakesSize = false;
+    if (PhotoSource* photo = m_picture.photo.get()) {
+        m_facts.photoMakesSize = PhotoMakesSize(*photo, width, height);
+        RoadFacts facts = m_facts;
+        facts.output = m_output ? m_output->name : "";
+        facts.outputJpeg = m_output && m_output->takesPlanes;
+        if (PlanFor(facts, m_policy).Next() != Road::Photo)
+            m_facts.photoMakesSize = false;
+    }
+    if (m_facts.photoMakesSize) {
+        PhotoSource* photo = m_picture.photo.get();
         photo->targetWidth = width;
         photo->targetHeight = height;
     } else {
@@ -565,33 +592,59 @@ Error CImgConvert::Encode(std::vector<unsigned char>& out)
 Error CImgConvert::Write(const std::string& target)
 {
     m_mpcCache.clear();
-    // The main road: HEIF straight into JPEG through the decoder's planes, streamed
-    // into the file.
-    if (m_output->takesPlanes && m_picture.heif) {
-        bool direct = false;
-        JpegTarget jpeg{m_quality, m_dpi, {}, {}, target, OutputMode(m_picture.fileMode)};
-        if (Error error = WriteHeifJpeg(m_picture, std::move(jpeg), m_relay, direct); error || direct)
-            return error;
-        if (Error error = DecodeHeif(m_picture, true, m_relay))
-            return error;
+    RoadFacts facts = m_facts;
+    facts.output = m_output->name;
+    facts.outputJpeg = m_output->takesPlanes;
+    if (m_picture.heif)
+        facts.directDeclines = DirectRoadDeclines(m_picture);
+    m_plan = PlanFor(facts, m_policy);
+    for (;;) {
+        const Road road = m_plan.Next();
+        RoadResult result = RunRoad(road, target);
+        // The last road never passes on: it is MagickCore's, or libheif's.
+        if (result.PassedOn() && m_plan.roads.size() > 1) {
+            m_plan.PassOn(result.Why());
+            continue;
+        }
+        m_plan.taken = true;
+        LogDebug("imaging: " + m_plan.Describe(FileNameOf(m_source)));
+        if (result.PassedOn())
+            return Error(ErrorCode::CannotWrite, "cannot be written: " + result.Why());
+        return result.Failure();
     }
-    if (m_picture.photo && PhotoRoadWrites(*m_picture.photo, *m_output)) {
+}
+
+RoadResult CImgConvert::RunRoad(Road road, const std::string& target)
+{
+    const unsigned mode = OutputMode(m_picture.fileMode);
+    switch (road) {
+    case Road::Direct:
+        // HEIF straight into JPEG through the decoder's planes, streamed into the file.
+        return WriteHeifJpeg(m_picture, JpegTarget{m_quality, m_dpi, {}, {}, target, mode}, m_relay);
+    case Road::Photo: {
+        if (!m_picture.photo)
+            return RoadResult::PassOn("the file is decoded already");
         PhotoWriteSettings settings;
         settings.quality = m_quality;
         settings.dpi = m_dpi;
-        settings.mode = OutputMode(m_picture.fileMode);
+        settings.mode = mode;
         const CodecTable* codecs = nullptr;
         if (m_picture.photo->targetWidth && !OptionalCodecs("be resized", codecs))
             settings.reduce = codecs->reduce;
-        bool declined = false;
-        Error error =
-            WritePhoto(*m_picture.photo, *m_output, m_picture.exif, m_picture.icc, settings, m_relay, target, declined);
-        if (!declined)
-            return error;
+        return WritePhoto(*m_picture.photo, *m_output, m_picture.exif, m_picture.icc, settings, m_relay, target);
+    }
+    case Road::Libheif:
+        // libheif's R, G and B planes into JPEG, or its full RGB for others.
+        if (m_output->takesPlanes && m_picture.heif)
+            if (Error error = DecodeHeif(m_picture, true, m_relay))
+                return error;
+        break;
+    case Road::Magick:
+        break;
     }
     if (m_output->takesPlanes && m_picture.planes)
         return WriteJpegPlanes(*m_picture.planes, m_quality, m_dpi, m_picture.exif, m_picture.icc, m_relay, target,
-                               OutputMode(m_picture.fileMode));
+                               mode);
     std::vector<unsigned char> out;
     if (Error error = Encode(out))
         return error;
@@ -599,8 +652,8 @@ Error CImgConvert::Write(const std::string& target)
         return Error(ErrorCode::CannotWrite,
                      std::string("cannot be written as ") + m_output->name + ": the encoder produced nothing");
     if (!m_mpcCache.empty())
-        return WriteMpcFiles(target, out, m_mpcCache, m_relay, OutputMode(m_picture.fileMode));
-    return WriteWholeFile(target, out.data(), out.size(), m_relay, OutputMode(m_picture.fileMode));
+        return WriteMpcFiles(target, out, m_mpcCache, m_relay, mode);
+    return WriteWholeFile(target, out.data(), out.size(), m_relay, mode);
 }
 
 bool CImgConvert::WriteImage(const char* path)

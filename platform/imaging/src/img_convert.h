@@ -11,6 +11,7 @@
 #include "imaging/img_convert.h"
 #include "picture.h"
 #include "progress_relay.h"
+#include "roads.h"
 #include "thread_budget.h"
 
 namespace imaging {
@@ -34,6 +35,10 @@ public:
     ImgErrorCode GetErrorCode() override { return m_error.Code(); }
     const char* GetWarningText() override { return m_warningText.c_str(); }
 
+    // The roads the last write planned, the one it took and why it passed
+    // over the others.
+    const RoadPlan& LastPlan() const { return m_plan; }
+
 private:
     // Keeps the failure, naming `file` unless it names its own; false.
     bool Fail(const Error& error, const std::string& file);
@@ -44,6 +49,8 @@ private:
                  Picture& picture);
     Error DecodeByContent(const unsigned char* data, size_t size, const std::string& expectedCoder, bool ping,
                           Picture& picture);
+    // Decodes content whose coder is chosen already.
+    Error DecodeAs(const unsigned char* data, size_t size, const std::string& coder, bool ping, Picture& picture);
     // The coder for content offered under `expected`'s extension; fails when the content is of another family.
     static Error ChooseCoder(const unsigned char* data, size_t size, const std::string& expected, std::string& coder);
     // Size and format only, reading as little of the file as the format allows.
@@ -57,8 +64,10 @@ private:
     // Resizes every frame of the MagickCore image.
     Error ResizeFrames(unsigned width, unsigned height);
     Error Encode(std::vector<unsigned char>& out);
-    // Writes the picture to `target` in the output format.
+    // Writes the picture to `target` in the output format, by the roads
+    // the planner gives.
     Error Write(const std::string& target);
+    RoadResult RunRoad(Road road, const std::string& target);
     void ApplyDpi(Image* image) const;
 
     ProgressRelay m_relay;
@@ -73,6 +82,9 @@ private:
     std::string m_warningText;
     std::vector<unsigned char> m_mpcCache; // the pixel file of an MPC output
     ThreadSeat m_seat;                     // from ReadImage to the end of WriteImage
+    RoadPolicy m_policy;                   // as it was when the picture was read
+    RoadFacts m_facts;                     // what the planner knows of the picture read
+    RoadPlan m_plan;
 };
 
 } // namespace imaging

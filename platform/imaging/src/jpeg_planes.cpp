@@ -13,6 +13,7 @@
 #include "file_io.h"
 #include "jpeg_guard.h"
 #include "magick_io.h"
+#include "orientation.h"
 #include "progress_relay.h"
 
 // libjpeg's own builder of optimal Huffman tables: exported since 6b, but
@@ -109,32 +110,12 @@ void TermNull(j_compress_ptr) {}
 
 std::atomic<bool> g_pictureTables{true};
 
-// Where the upright picture's pixel (x, y) lies in a stored plane:
-// start + y * rowStep + x * step, the planes' turn made by walking them.
-struct PlaneWalk {
-    const uint8_t* start;
-    std::ptrdiff_t rowStep, step;
-    const uint8_t* Row(int y) const { return start + y * rowStep; }
-};
-
-PlaneWalk Walk(const RgbPlanes& planes, int c)
+// The planes' turn is made by walking them upright.
+UprightWalk Walk(const RgbPlanes& planes, int c)
 {
-    const uint8_t* base = planes.plane[c];
-    const std::ptrdiff_t stride = planes.stride[c];
-    const std::ptrdiff_t pixel = planes.pixelStep;
-    const bool sidesSwap = planes.quarterTurns % 2 != 0;
-    const std::ptrdiff_t w = sidesSwap ? planes.height : planes.width; // stored sides
-    const std::ptrdiff_t h = sidesSwap ? planes.width : planes.height;
-    switch (planes.quarterTurns) {
-    case 1: // anticlockwise: the top row is the right column, downwards
-        return {base + (w - 1) * pixel, -pixel, stride};
-    case 2:
-        return {base + (h - 1) * stride + (w - 1) * pixel, -stride, -pixel};
-    case 3: // clockwise: the top row is the left column, upwards
-        return {base + (h - 1) * stride, pixel, -stride};
-    default:
-        return {base, stride, pixel};
-    }
+    const bool sidesSwap = SidesSwap(planes.quarterTurns);
+    return WalkUpright(planes.plane[c], planes.stride[c], planes.pixelStep, sidesSwap ? planes.height : planes.width,
+                       sidesSwap ? planes.width : planes.height, planes.quarterTurns);
 }
 
 // Rows kept together: a turned plane is read across them, 16 neighbouring
@@ -143,7 +124,7 @@ constexpr int kBand = 16;
 
 // Upright rows `top` to `top + count` of R, G and B planes, interleaved into
 // `out` (rows `width * 3` bytes apart).
-void InterleaveRows(const PlaneWalk (&walks)[3], int top, int count, int width, unsigned char* out)
+void InterleaveRows(const UprightWalk (&walks)[3], int top, int count, int width, unsigned char* out)
 {
     const size_t rowBytes = size_t(width) * 3;
     for (int c = 0; c < 3; ++c) {
@@ -248,7 +229,7 @@ private:
     const RgbPlanes& m_planes;
     const bool m_whole;
     ProgressRelay& m_relay;
-    const PlaneWalk m_walks[3];
+    const UprightWalk m_walks[3];
     std::vector<JSAMPLE> m_band;
     JSAMPROW m_rows[kBand];
     int m_count = 0;
@@ -529,7 +510,7 @@ Error PlanesToImage(const RgbPlanes& planes, ImagePtr& image)
 {
     const int w = planes.width, h = planes.height;
     std::vector<unsigned char> rgb(size_t(w) * h * 3);
-    const PlaneWalk walks[3] = {Walk(planes, 0), Walk(planes, 1), Walk(planes, 2)};
+    const UprightWalk walks[3] = {Walk(planes, 0), Walk(planes, 1), Walk(planes, 2)};
     for (int top = 0; top < h; top += kBand)
         InterleaveRows(walks, top, std::min(kBand, h - top), w, rgb.data() + size_t(top) * w * 3);
     return MagickFromPixels(w, h, "RGB", 8, rgb.data(), image);

@@ -255,6 +255,19 @@ void LogError(const std::string& line)
     close(fd);
 }
 
+void LogDebug(const std::string& line)
+{
+    static const bool on = [] {
+        const char* value = std::getenv("BVHEIC_DEBUG_OUTPUT");
+        return value && value[0] == '1';
+    }();
+    if (!on)
+        return;
+    const std::string entry = EscapeControls(line) + "\n";
+    std::lock_guard<std::mutex> lock(g_logLock);
+    std::fputs(entry.c_str(), stderr);
+}
+
 std::string EscapeControls(const std::string& text)
 {
     std::string out;

@@ -25,6 +25,9 @@ std::string TempDir();
 // this user's, never reached through a link, with the line's control
 // characters escaped so that a file name cannot start lines of its own.
 void LogError(const std::string& line);
+// Writes one line to the program's debug output (standard error when
+// BVHEIC_DEBUG_OUTPUT is 1), its control characters escaped.
+void LogDebug(const std::string& line);
 // `text` with C0 and C1 control characters and DEL written as \xNN / \uNNNN.
 std::string EscapeControls(const std::string& text);
 

@@ -36,8 +36,8 @@ bool PngHeaderSize(const unsigned char* data, size_t size, size_t& width, size_t
     bool found = false;
     WalkPngChunks(data, size, [&](const PngChunk& header) {
         if (header.Is("IHDR") && header.length == 13) {
-            width = PngBe32(header.Data());
-            height = PngBe32(header.Data() + 4);
+            width = Be32(header.Data());
+            height = Be32(header.Data() + 4);
             found = true;
         }
         return false; // the header is the first chunk

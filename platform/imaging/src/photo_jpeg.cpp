@@ -66,13 +66,13 @@ bool OnlyCarriedMarkers(const jpeg_decompress_struct& info, std::string& exif)
 
 } // namespace
 
-bool OpenJpeg(const std::vector<unsigned char>& content, PhotoSource& source, Picture& picture)
+Error OpenJpeg(const std::vector<unsigned char>& content, PhotoSource& source, Picture& picture)
 {
     // A file cut short (no end marker) goes to MagickCore, which reads what
     // there is and says it was damaged.
     const size_t n = content.size();
     if (n < 4 || content[n - 2] != 0xFF || content[n - 1] != JPEG_EOI)
-        return false;
+        return NotPlain("it has no end marker (cut short?)");
     Decompressor d(content);
     int header = 0;
     if (!d.created || !d.Run([&](j_decompress_ptr info) {
@@ -82,20 +82,22 @@ bool OpenJpeg(const std::vector<unsigned char>& content, PhotoSource& source, Pi
             jpeg_save_markers(info, JPEG_COM, 0xFFFF);
             header = jpeg_read_header(info, TRUE);
         }))
-        return false;
+        return NotPlain("the decoder complains of its header");
     if (header != JPEG_HEADER_OK || d.guard.Warnings())
-        return false;
+        return NotPlain("the decoder warns of its header");
     const J_COLOR_SPACE space = d.info.jpeg_color_space;
-    if (d.info.data_precision != 8 || (space != JCS_GRAYSCALE && space != JCS_YCbCr && space != JCS_RGB))
-        return false;
+    if (d.info.data_precision != 8)
+        return NotPlain(std::to_string(d.info.data_precision) + " bits a sample");
+    if (space != JCS_GRAYSCALE && space != JCS_YCbCr && space != JCS_RGB)
+        return NotPlain(space == JCS_CMYK || space == JCS_YCCK ? "CMYK" : "a colour space of its own");
     std::string exif;
     if (!OnlyCarriedMarkers(d.info, exif))
-        return false;
+        return NotPlain("XMP, IPTC or a comment MagickCore carries");
     JOCTET* icc = nullptr;
     unsigned iccSize = 0;
     boolean found = FALSE;
     if (!d.Run([&](j_decompress_ptr info) { found = jpeg_read_icc_profile(info, &icc, &iccSize); }))
-        return false;
+        return NotPlain("the decoder complains of its colour profile");
     if (found && icc) {
         picture.icc.assign(reinterpret_cast<const char*>(icc), iccSize);
         std::free(icc);
@@ -107,7 +109,7 @@ bool OpenJpeg(const std::vector<unsigned char>& content, PhotoSource& source, Pi
     if (d.info.saw_JFIF_marker && d.info.X_density && (d.info.density_unit == 1 || d.info.density_unit == 2))
         source.dpi = d.info.density_unit == 1 ? d.info.X_density : d.info.X_density * 2.54;
     picture.exif = std::move(exif);
-    return true;
+    return {};
 }
 
 Error DecodeJpeg(const PhotoSource& source, int scale, RowFeed& feed, PhotoPixels& pixels)

@@ -37,8 +37,8 @@ bool PlainChunks(const std::vector<unsigned char>& png)
             return false;
         if (chunk.Is("tEXt") && TextKeywordCarried(data, chunk.length))
             return false;
-        return !chunk.Is("gAMA") || (chunk.length == 4 && PngBe32(data) + kGammaSlack >= kSrgbGamma &&
-                                     PngBe32(data) <= kSrgbGamma + kGammaSlack);
+        return !chunk.Is("gAMA") ||
+               (chunk.length == 4 && Be32(data) + kGammaSlack >= kSrgbGamma && Be32(data) <= kSrgbGamma + kGammaSlack);
     });
     return walk == PngWalk::Ended;
 }
@@ -82,19 +82,22 @@ struct PngRead {
 
 } // namespace
 
-bool OpenPng(const std::vector<unsigned char>& content, PhotoSource& source, Picture& picture)
+Error OpenPng(const std::vector<unsigned char>& content, PhotoSource& source, Picture& picture)
 {
     if (!PlainChunks(content))
-        return false;
+        return NotPlain("transparency by colour, animation, text, a gamma or a cut its chunks hold");
     PngRead r(content);
-    if (!r.info || setjmp(png_jmpbuf(r.png)))
-        return false;
+    if (!r.info)
+        return NotPlain("the decoder cannot start");
+    if (setjmp(png_jmpbuf(r.png)))
+        return NotPlain("the decoder complains of its header");
     png_read_info(r.png, r.info);
     const int depth = png_get_bit_depth(r.png, r.info);
     const int type = png_get_color_type(r.png, r.info);
-    if (depth != 8 || (type != PNG_COLOR_TYPE_GRAY && type != PNG_COLOR_TYPE_GRAY_ALPHA && type != PNG_COLOR_TYPE_RGB &&
-                       type != PNG_COLOR_TYPE_RGB_ALPHA))
-        return false;
+    if (type == PNG_COLOR_TYPE_PALETTE)
+        return NotPlain("a palette");
+    if (depth != 8)
+        return NotPlain(std::to_string(depth) + " bits a sample");
     source.width = png_get_image_width(r.png, r.info);
     source.height = png_get_image_height(r.png, r.info);
     source.channels = png_get_channels(r.png, r.info);
@@ -110,7 +113,7 @@ bool OpenPng(const std::vector<unsigned char>& content, PhotoSource& source, Pic
         source.dpi = xRes * 0.0254;
     // MagickCore's reader passes over a PNG's eXIf chunk: the picture is
     // neither turned by it nor does its EXIF block travel.
-    return r.reader.warnings == 0;
+    return r.reader.warnings == 0 ? Error() : NotPlain("the decoder warns of its header");
 }
 
 Error DecodePng(const PhotoSource& source, RowFeed& feed, PhotoPixels& pixels)

@@ -12,6 +12,7 @@
 #include "alpha_rule.h"
 #include "exif.h"
 #include "jpeg_planes.h"
+#include "orientation.h"
 #include "png_rows_writer.h"
 #include "progress_relay.h"
 #include "thread_budget.h"
@@ -22,38 +23,8 @@ namespace {
 // The EXIF orientation the conversion applies: none unless it turns the picture.
 int Turn(const PhotoSource& source) { return source.upright ? source.orientation : 1; }
 
-bool SidesSwap(int orientation) { return orientation >= 5; }
-
-// What is left of an orientation once the stored rows are mirrored
-// (orientations 2, 4, 5 and 7), as anticlockwise quarter turns.
-int QuarterTurns(int orientation)
-{
-    switch (orientation) {
-    case 3:
-    case 4:
-        return 2;
-    case 5:
-    case 8:
-        return 1;
-    case 6:
-    case 7:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
-bool Mirrored(int orientation) { return orientation == 2 || orientation == 4 || orientation == 5 || orientation == 7; }
-
-void MirrorRows(PhotoPixels& pixels)
-{
-    const int n = pixels.channels;
-    for (unsigned y = 0; y < pixels.height; ++y) {
-        uint8_t* row = pixels.samples.data() + size_t(y) * pixels.width * n;
-        for (unsigned left = 0, right = pixels.width - 1; left < right; ++left, --right)
-            std::swap_ranges(row + size_t(left) * n, row + size_t(left) * n + n, row + size_t(right) * n);
-    }
-}
+// Whether the EXIF orientation swaps the stored sides.
+bool ExifSwapsSides(int orientation) { return SidesSwap(FromExif(orientation).quarterTurns); }
 
 // The stored size a shown size needs, and the smallest decoder's scale that
 // still reaches it: `exact` when that scale gives the size itself.
@@ -62,7 +33,7 @@ int StoredTarget(const PhotoSource& source, unsigned shownWidth, unsigned shownH
 {
     width = shownWidth;
     height = shownHeight;
-    if (SidesSwap(Turn(source)))
+    if (ExifSwapsSides(Turn(source)))
         std::swap(width, height);
     const int scale = PhotoScale(source, width, height);
     exact = ScaledSide(source.width, scale) == width && ScaledSide(source.height, scale) == height;
@@ -80,8 +51,8 @@ bool Reducible(const PhotoSource& source, unsigned width, unsigned height)
 // The shown size of the output.
 void ShownTarget(const PhotoSource& source, unsigned& width, unsigned& height)
 {
-    width = source.targetWidth ? source.targetWidth : SidesSwap(Turn(source)) ? source.height : source.width;
-    height = source.targetHeight ? source.targetHeight : SidesSwap(Turn(source)) ? source.width : source.height;
+    width = source.targetWidth ? source.targetWidth : ExifSwapsSides(Turn(source)) ? source.height : source.width;
+    height = source.targetHeight ? source.targetHeight : ExifSwapsSides(Turn(source)) ? source.width : source.height;
 }
 
 // Rows laid on white as they become final (JPEG holds no transparency).
@@ -184,9 +155,9 @@ RgbPlanes PlanesOf(const PhotoPixels& pixels, int turn)
         planes.stride[c] = int(pixels.width) * pixels.channels;
     }
     planes.pixelStep = pixels.channels;
-    planes.quarterTurns = QuarterTurns(turn);
-    planes.width = int(SidesSwap(turn) ? pixels.height : pixels.width);
-    planes.height = int(SidesSwap(turn) ? pixels.width : pixels.height);
+    planes.quarterTurns = FromExif(turn).quarterTurns;
+    planes.width = int(ExifSwapsSides(turn) ? pixels.height : pixels.width);
+    planes.height = int(ExifSwapsSides(turn) ? pixels.width : pixels.height);
     return planes;
 }
 
@@ -205,36 +176,12 @@ namespace {
 // The pixels turned by `quarterTurns` anticlockwise quarter turns, as a new picture.
 PhotoPixels Turned(const PhotoPixels& in, int quarterTurns)
 {
-    if (quarterTurns == 0)
-        return in;
     PhotoPixels out;
     out.channels = in.channels;
-    const bool swap = quarterTurns % 2 != 0;
-    out.width = swap ? in.height : in.width;
-    out.height = swap ? in.width : in.height;
+    out.width = SidesSwap(quarterTurns) ? in.height : in.width;
+    out.height = SidesSwap(quarterTurns) ? in.width : in.height;
     out.samples.resize(in.samples.size());
-    const int n = in.channels;
-    for (unsigned y = 0; y < out.height; ++y)
-        for (unsigned x = 0; x < out.width; ++x) {
-            // The stored pixel shown at (x, y).
-            unsigned sx, sy;
-            switch (quarterTurns) {
-            case 1: // anticlockwise: the top row is the stored right column, downwards
-                sx = in.width - 1 - y;
-                sy = x;
-                break;
-            case 2:
-                sx = in.width - 1 - x;
-                sy = in.height - 1 - y;
-                break;
-            default: // clockwise: the top row is the stored left column, upwards
-                sx = y;
-                sy = in.height - 1 - x;
-                break;
-            }
-            const uint8_t* from = in.samples.data() + (size_t(sy) * in.width + sx) * n;
-            std::copy_n(from, n, out.samples.data() + (size_t(y) * out.width + x) * n);
-        }
+    TurnPixels(in.samples.data(), in.width, in.height, in.channels, quarterTurns, out.samples.data());
     return out;
 }
 
@@ -275,18 +222,17 @@ private:
 // with `awaitRows` set while they are still being decoded.
 using PixelWriter = std::function<Error(const PhotoPixels& pixels, const std::function<bool(unsigned)>& awaitRows)>;
 
-Error WriteDecoded(const PhotoSource& source, const PhotoWriteSettings& settings, ProgressRelay& relay,
-                   bool turnsItself, const PixelWriter& write, bool& declined)
+RoadResult WriteDecoded(const PhotoSource& source, const PhotoWriteSettings& settings, ProgressRelay& relay,
+                        bool turnsItself, const PixelWriter& write)
 {
-    declined = false;
     unsigned shownWidth, shownHeight, width, height;
     ShownTarget(source, shownWidth, shownHeight);
     bool exact;
     const int scale = StoredTarget(source, shownWidth, shownHeight, width, height, exact);
-    if (!exact && (!settings.reduce || !Reducible(source, width, height))) {
-        declined = true;
-        return {};
-    }
+    if (!exact && !Reducible(source, width, height))
+        return RoadResult::PassOn("it does not make this size of this file");
+    if (!exact && !settings.reduce)
+        return RoadResult::PassOn("no resampler is at hand");
     PhotoPixels pixels;
     if (Error error = PreparePixels(source, scale, pixels))
         return error;
@@ -306,18 +252,16 @@ Error WriteDecoded(const PhotoSource& source, const PhotoWriteSettings& settings
             });
         }
         const Error decoded = feed.Result();
-        if (decoded && decoded.Code() != ErrorCode::Cancelled) {
-            declined = true; // nothing was written: the file is read again by MagickCore
-            return {};
-        }
+        // Nothing was written: the file is read again by MagickCore.
+        if (decoded && decoded.Code() != ErrorCode::Cancelled)
+            return RoadResult::PassOn("the decoder complains: " + decoded.Reason());
         return error;
     }
     RelayFeed feed(relay, pixels);
     if (Error error = DecodePhoto(source, scale, feed, pixels)) {
         if (error.Code() == ErrorCode::Cancelled)
             return error;
-        declined = true;
-        return {};
+        return RoadResult::PassOn("the decoder complains: " + error.Reason());
     }
     relay.Report(kLoadTag, 1, 1);
     if (!exact) {
@@ -330,8 +274,8 @@ Error WriteDecoded(const PhotoSource& source, const PhotoWriteSettings& settings
                                           height, reduced.samples)) {
             if (error.Code() != ErrorCode::Unsupported)
                 return error;
-            declined = true; // no resampler here: MagickCore resizes
-            return {};
+            // No resampler here: MagickCore resizes.
+            return RoadResult::PassOn("the resampler declines: " + error.Reason());
         }
         pixels = std::move(reduced);
         relay.Report(kResizeTag, 1, 2);
@@ -339,11 +283,12 @@ Error WriteDecoded(const PhotoSource& source, const PhotoWriteSettings& settings
             return Error::Cancelled("while it was resized");
         relay.Report(kResizeTag, 2, 2);
     }
-    if (Mirrored(turn))
-        MirrorRows(pixels);
-    if (turnsItself || QuarterTurns(turn) == 0)
+    const Orientation orientation = FromExif(turn);
+    if (orientation.mirrored)
+        MirrorPixels(pixels.samples.data(), pixels.width, pixels.height, pixels.channels);
+    if (turnsItself || orientation.quarterTurns == 0)
         return write(pixels, nullptr);
-    return write(Turned(pixels, QuarterTurns(turn)), nullptr);
+    return write(Turned(pixels, orientation.quarterTurns), nullptr);
 }
 
 std::string UprightExif(const PhotoSource& source, const std::string& exif)
@@ -356,15 +301,9 @@ std::string UprightExif(const PhotoSource& source, const std::string& exif)
 
 } // namespace
 
-bool PhotoRoadWrites(const PhotoSource& source, const FormatInfo& output)
-{
-    // PNG from JPEG only: a PNG or WebP may hold few colours, which
-    // MagickCore's writer stores as a palette.
-    return output.takesPlanes || (std::string(output.name) == "PNG" && source.kind == PhotoSource::Kind::Jpeg);
-}
-
-Error WritePhoto(const PhotoSource& source, const FormatInfo& output, const std::string& exif, const std::string& icc,
-                 const PhotoWriteSettings& settings, ProgressRelay& relay, const std::string& path, bool& declined)
+RoadResult WritePhoto(const PhotoSource& source, const FormatInfo& output, const std::string& exif,
+                      const std::string& icc, const PhotoWriteSettings& settings, ProgressRelay& relay,
+                      const std::string& path)
 {
     const std::string written = UprightExif(source, exif);
     const double dpi = settings.dpi > 0 ? settings.dpi : source.dpi;
@@ -374,21 +313,18 @@ Error WritePhoto(const PhotoSource& source, const FormatInfo& output, const std:
             [&](const PhotoPixels& pixels, const std::function<bool(unsigned)>& awaitRows) {
                 PngRows rows{pixels.samples.data(), pixels.width, pixels.height, pixels.channels, awaitRows};
                 return WritePngRows(rows, dpi, written, icc, relay, path, settings.mode);
-            },
-            declined);
+            });
     JpegLayout layout;
     // Full chroma from quality 90, as MagickCore's writer.
     layout.fullChroma = settings.quality >= 90;
     const int turn = Turn(source);
     return WriteDecoded(
-        source, settings, relay, true,
-        [&](const PhotoPixels& pixels, const std::function<bool(unsigned)>& awaitRows) {
+        source, settings, relay, true, [&](const PhotoPixels& pixels, const std::function<bool(unsigned)>& awaitRows) {
             RgbPlanes planes = PlanesOf(pixels, turn);
             if (awaitRows)
                 planes.awaitRows = [&](int rows) { return awaitRows(unsigned(rows)); };
             return WriteJpegPlanes(planes, settings.quality, dpi, written, icc, relay, path, settings.mode, layout);
-        },
-        declined);
+        });
 }
 
 } // namespace imaging

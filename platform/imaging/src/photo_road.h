@@ -11,6 +11,7 @@
 #include "error.h"
 #include "formats.h"
 #include "photo_source.h"
+#include "roads.h"
 
 namespace imaging {
 
@@ -31,13 +32,11 @@ struct PhotoWriteSettings {
                     unsigned outHeight, PixelBuffer& out) = nullptr;
 };
 
-// Whether the road writes `output` from the source (JPEG; PNG from a JPEG).
-bool PhotoRoadWrites(const PhotoSource& source, const FormatInfo& output);
-
-// Writes the source as a file of `output` at `path`. `declined` (nothing
-// written, no error) when the decoder complained of the file: MagickCore
-// then reads it as it always did.
-Error WritePhoto(const PhotoSource& source, const FormatInfo& output, const std::string& exif, const std::string& icc,
-                 const PhotoWriteSettings& settings, ProgressRelay& relay, const std::string& path, bool& declined);
+// Writes the source as a file of `output` at `path`. Passes on (nothing
+// written) when the decoder complained of the file or a size needs a
+// resampler that is not at hand: MagickCore then reads it as it always did.
+RoadResult WritePhoto(const PhotoSource& source, const FormatInfo& output, const std::string& exif,
+                      const std::string& icc, const PhotoWriteSettings& settings, ProgressRelay& relay,
+                      const std::string& path);
 
 } // namespace imaging

@@ -1,26 +1,20 @@
 #include "photo_source.h"
 
-#include <atomic>
 #include <new>
 
 #include "claimed_size.h"
 #include "magick_io.h"
 
 namespace imaging {
-namespace {
-std::atomic<bool> g_photoRoad{true};
-} // namespace
+Error NotPlain(const std::string& why) { return Error(ErrorCode::Unsupported, why); }
 
-void SetPhotoRoad(bool on) { g_photoRoad = on; }
-bool PhotoRoadOn() { return g_photoRoad; }
-
-bool OpenPhoto(std::vector<unsigned char>& content, const std::string& coder, Picture& picture)
+Error OpenPhoto(std::vector<unsigned char>& content, const std::string& coder, Picture& picture)
 {
-    if (!PhotoRoadOn() || CheckClaimedSize(content.data(), content.size(), coder))
-        return false;
+    if (CheckClaimedSize(content.data(), content.size(), coder))
+        return NotPlain("its header claims a size its file cannot hold");
     auto source = std::make_shared<PhotoSource>();
     Picture opened;
-    bool plain = false;
+    Error plain;
     if (coder == "JPEG") {
         source->kind = PhotoSource::Kind::Jpeg;
         plain = OpenJpeg(content, *source, opened);
@@ -30,10 +24,14 @@ bool OpenPhoto(std::vector<unsigned char>& content, const std::string& coder, Pi
     } else if (coder == "WEBP") {
         source->kind = PhotoSource::Kind::Webp;
         plain = OpenWebp(content, *source, opened);
+    } else {
+        return NotPlain(coder + " content");
     }
+    if (plain)
+        return plain;
     // Pictures beyond the limits are refused by MagickCore's road, in its words.
-    if (!plain || source->width == 0 || source->height == 0 || CheckPictureLimits(source->width, source->height))
-        return false;
+    if (source->width == 0 || source->height == 0 || CheckPictureLimits(source->width, source->height))
+        return NotPlain("its size is beyond the limits");
     source->coder = coder;
     source->data = std::move(content);
     content.clear();
@@ -45,7 +43,7 @@ bool OpenPhoto(std::vector<unsigned char>& content, const std::string& coder, Pi
     picture.width = source->width;
     picture.height = source->height;
     picture.photo = std::move(source);
-    return true;
+    return {};
 }
 
 int PhotoScale(const PhotoSource& source, unsigned minWidth, unsigned minHeight)

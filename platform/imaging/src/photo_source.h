@@ -32,8 +32,11 @@ struct PhotoSource {
 
 // Opens `content` of MagickCore's `coder` on this road when it is a plain
 // JPEG, PNG or WebP file: then it moves into `picture.photo`, with its size,
-// EXIF block and colour profile, and true. False leaves both untouched.
-bool OpenPhoto(std::vector<unsigned char>& content, const std::string& coder, Picture& picture);
+// EXIF block and colour profile. Otherwise both are left untouched and the
+// error says why the file is not plain (it stays with MagickCore).
+Error OpenPhoto(std::vector<unsigned char>& content, const std::string& coder, Picture& picture);
+// Why a file is not plain enough for this road, as OpenPhoto answers.
+Error NotPlain(const std::string& why);
 
 // The picture's pixels as stored (not turned), 8 bits per sample.
 struct PhotoPixels {
@@ -63,17 +66,12 @@ Error PreparePixels(const PhotoSource& source, int scale, PhotoPixels& pixels);
 // always did, keeping what it can.
 Error DecodePhoto(const PhotoSource& source, int scale, RowFeed& feed, PhotoPixels& pixels);
 
-// The decoders of each kind.
-bool OpenJpeg(const std::vector<unsigned char>& content, PhotoSource& source, Picture& picture);
-bool OpenPng(const std::vector<unsigned char>& content, PhotoSource& source, Picture& picture);
-bool OpenWebp(const std::vector<unsigned char>& content, PhotoSource& source, Picture& picture);
+// The decoders of each kind; opening answers as OpenPhoto.
+Error OpenJpeg(const std::vector<unsigned char>& content, PhotoSource& source, Picture& picture);
+Error OpenPng(const std::vector<unsigned char>& content, PhotoSource& source, Picture& picture);
+Error OpenWebp(const std::vector<unsigned char>& content, PhotoSource& source, Picture& picture);
 Error DecodeJpeg(const PhotoSource& source, int scale, RowFeed& feed, PhotoPixels& pixels);
 Error DecodePng(const PhotoSource& source, RowFeed& feed, PhotoPixels& pixels);
 Error DecodeWebp(const PhotoSource& source, RowFeed& feed, PhotoPixels& pixels);
-
-// Whether plain files take this road (on by default); tests compare it
-// with MagickCore's.
-void SetPhotoRoad(bool on);
-bool PhotoRoadOn();
 
 } // namespace imaging

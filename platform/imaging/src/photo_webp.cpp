@@ -6,15 +6,11 @@
 
 #include <webp/decode.h>
 
+#include "byte_order.h"
 #include "photo_source.h"
 
 namespace imaging {
 namespace {
-
-uint32_t Le32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // True for a simple file (a VP8 or VP8L picture alone) or an extended one
 // whose flags name nothing but alpha.
@@ -30,18 +26,22 @@ bool WithoutMetadata(const std::vector<unsigned char>& content)
 
 } // namespace
 
-bool OpenWebp(const std::vector<unsigned char>& content, PhotoSource& source, Picture&)
+Error OpenWebp(const std::vector<unsigned char>& content, PhotoSource& source, Picture&)
 {
     // A RIFF container cut short goes to MagickCore, which says so.
-    if (content.size() < 12 || Le32(&content[4]) > content.size() - 8 || !WithoutMetadata(content))
-        return false;
+    if (content.size() < 12 || Le32(&content[4]) > content.size() - 8)
+        return NotPlain("its container is cut short");
+    if (!WithoutMetadata(content))
+        return NotPlain("EXIF, XMP, a colour profile or animation its container names");
     WebPBitstreamFeatures features;
-    if (WebPGetFeatures(content.data(), content.size(), &features) != VP8_STATUS_OK || features.has_animation)
-        return false;
+    if (WebPGetFeatures(content.data(), content.size(), &features) != VP8_STATUS_OK)
+        return NotPlain("the decoder cannot read its header");
+    if (features.has_animation)
+        return NotPlain("an animation");
     source.width = unsigned(features.width);
     source.height = unsigned(features.height);
     source.channels = features.has_alpha ? 4 : 3;
-    return true;
+    return {};
 }
 
 Error DecodeWebp(const PhotoSource& source, RowFeed& feed, PhotoPixels& pixels)

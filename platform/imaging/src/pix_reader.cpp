@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "byte_order.h"
 #include "magick_env.h"
 #include "magick_io.h"
 #include "progress_relay.h"
@@ -11,7 +12,7 @@ namespace imaging {
 Error ReadPix(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture)
 {
     // Header: width, height, x and y offset, bits per pixel (big-endian 16-bit each).
-    auto get16 = [&](size_t at) { return unsigned(data[at]) << 8 | data[at + 1]; };
+    auto get16 = [&](size_t at) { return unsigned(Be16(data + at)); };
     if (size < 10)
         return Error(ErrorCode::Unreadable, "is not a PIX picture (too short)");
     const unsigned long width = get16(0);

@@ -6,14 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "byte_order.h"
+
 namespace imaging {
 
 inline constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-inline uint32_t PngBe32(const unsigned char* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 
 struct PngChunk {
     size_t at;                 // where its length field starts in the file
@@ -38,7 +35,7 @@ PngWalk WalkPngChunks(const unsigned char* png, size_t size, Visit&& visit)
     if (size < sizeof kPngSignature || std::memcmp(png, kPngSignature, sizeof kPngSignature) != 0)
         return PngWalk::Broken;
     for (size_t at = sizeof kPngSignature; at + 12 <= size;) {
-        const PngChunk chunk{at, PngBe32(png + at), png + at + 4};
+        const PngChunk chunk{at, Be32(png + at), png + at + 4};
         if (chunk.length > size - at - 12)
             return PngWalk::Broken;
         if (!visit(chunk))

@@ -28,7 +28,7 @@ bool IdatPieces(const std::vector<unsigned char>& png, std::vector<std::pair<con
 {
     bool seen = false, ended = false;
     const PngWalk walk = WalkPngChunks(png.data(), png.size(), [&](const PngChunk& chunk) {
-        if (crc32_gzip_refl(0, chunk.type, 4 + uint64_t(chunk.length)) != PngBe32(chunk.Data() + chunk.length))
+        if (crc32_gzip_refl(0, chunk.type, 4 + uint64_t(chunk.length)) != Be32(chunk.Data() + chunk.length))
             return false;
         if (chunk.Is("IDAT")) {
             if (ended)

@@ -7,6 +7,8 @@
 #include <limits>
 #include <memory>
 
+#include "byte_order.h"
+
 namespace imaging {
 namespace {
 
@@ -39,16 +41,8 @@ class TiffBytes {
 public:
     TiffBytes(std::vector<unsigned char>& bytes, bool little) : m_bytes(bytes), m_little(little) {}
 
-    std::uint16_t Get16(std::size_t at) const
-    {
-        return m_little ? std::uint16_t(m_bytes[at] | m_bytes[at + 1] << 8)
-                        : std::uint16_t(m_bytes[at] << 8 | m_bytes[at + 1]);
-    }
-    std::uint32_t Get32(std::size_t at) const
-    {
-        const std::uint32_t a = Get16(at), b = Get16(at + 2);
-        return m_little ? (b << 16 | a) : (a << 16 | b);
-    }
+    std::uint16_t Get16(std::size_t at) const { return imaging::Get16(m_bytes.data() + at, m_little); }
+    std::uint32_t Get32(std::size_t at) const { return imaging::Get32(m_bytes.data() + at, m_little); }
     void Put16(std::vector<unsigned char>& out, std::uint16_t v) const
     {
         const unsigned char lo = v & 0xFF, hi = v >> 8;

@@ -285,6 +285,38 @@ std::vector<unsigned char> GrainyRgb(size_t width, size_t height, unsigned seed,
     return rgb;
 }
 
+Bytes HeifWithAlpha(size_t width, size_t height)
+{
+    const Pixels source = DecodePixels(MakePicture("PNG", width, height), "PNG");
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
+    heif_image* image = nullptr;
+    heif_image_create(int(width), int(height), heif_colorspace_RGB, heif_chroma_interleaved_RGBA, &image);
+    heif_image_add_plane(image, heif_channel_interleaved, int(width), int(height), 8);
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x) {
+            uint8_t* pixel = plane + y * size_t(stride) + x * 4;
+            std::copy_n(&source.rgb[(y * width + x) * 3], 3, pixel);
+            pixel[3] = x < width / 2 ? 255 : 128;
+        }
+    heif_context_encode_image(context, image, encoder, nullptr, nullptr);
+    Bytes out;
+    heif_writer writer{1, [](heif_context*, const void* data, size_t size, void* target) {
+                           auto* bytes = static_cast<Bytes*>(target);
+                           bytes->insert(bytes->end(), static_cast<const uint8_t*>(data),
+                                         static_cast<const uint8_t*>(data) + size);
+                           return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+                       }};
+    heif_context_write(context, &writer, &out);
+    heif_image_release(image);
+    heif_encoder_release(encoder);
+    heif_context_free(context);
+    return out;
+}
+
 Bytes EncodePixels(const std::string& coder, size_t width, size_t height, const std::string& map,
                    const std::vector<unsigned char>& samples)
 {
@@ -413,8 +445,17 @@ bool RecordingMonitor::OnProgress(const char* tag, int done, int total)
 
 Outcome Convert(const std::string& source, const std::string& target, const Options& options)
 {
-    Outcome outcome;
     IImgConvert* object = CrceateImgConvert();
+    Outcome outcome = ConvertWith(*object, source, target, options);
+    ReleaseImgConvert(object);
+    return outcome;
+}
+
+Outcome ConvertWith(IImgConvert& converter, const std::string& source, const std::string& target,
+                    const Options& options)
+{
+    Outcome outcome;
+    IImgConvert* object = &converter;
     RecordingMonitor monitor(0, options.cancelOnTag);
     if (options.cancelledBefore)
         monitor.Cancel();
@@ -442,7 +483,8 @@ Outcome Convert(const std::string& source, const std::string& target, const Opti
         outcome.code = object->GetErrorCode();
     }
     outcome.events = monitor.events;
-    ReleaseImgConvert(object);
+    for (int stage : {0, 2, 3, 4, 1})
+        object->SetProgressMonitor(stage, nullptr);
     return outcome;
 }
 

@@ -37,6 +37,8 @@ Bytes MakeFrames(const std::string& coder, size_t width, size_t height, size_t f
 // HEIF made with libheif: `compression` "HEVC" or "AV1"; bits 8 or 10;
 // `orientation` (EXIF numbering) is stored as the file's rotation and in its EXIF block.
 Bytes MakeHeif(const std::string& compression, size_t width, size_t height, int bits = 8, int orientation = 1);
+// A HEVC picture with an alpha plane, as libheif writes it.
+Bytes HeifWithAlpha(size_t width, size_t height);
 // A picture of 8-bit samples in the `map`'s order ("RGBA", "RGB", "I", ...),
 // encoded by MagickCore with `coder`.
 Bytes EncodePixels(const std::string& coder, size_t width, size_t height, const std::string& map,
@@ -151,5 +153,8 @@ struct Outcome {
 // info, format, [resize], quality, [dpi], write. After a failure it holds
 // the object's text and code.
 Outcome Convert(const std::string& source, const std::string& target, const Options& options = {});
+// The same on an object the caller owns (its monitors are unset after).
+Outcome ConvertWith(IImgConvert& converter, const std::string& source, const std::string& target,
+                    const Options& options = {});
 
 } // namespace test

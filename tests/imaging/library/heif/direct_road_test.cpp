@@ -27,6 +27,7 @@
 #include "hevc_jpeg.h"
 #include "picture.h"
 #include "progress_relay.h"
+#include "roads.h"
 #include "support.h"
 
 namespace test {
@@ -79,16 +80,17 @@ bool WriteDirect(const Bytes& file, const std::string& target, std::string& erro
     jpeg.quality = 90; // as Convert asks
     jpeg.path = target;
     jpeg.mode = 0644;
-    bool taken = false;
-    if (imaging::Error failed = imaging::WriteHeifJpeg(picture, jpeg, relay, taken))
+    if (!imaging::DirectRoadDeclines(picture).empty())
+        return false;
+    if (imaging::Error failed = imaging::WriteHeifJpeg(picture, jpeg, relay))
         error = failed.Message("the file");
-    return taken;
+    return true;
 }
 
 // libheif's road for the same file.
 Pixels ThroughLibheif(const std::string& photo, const std::string& target)
 {
-    const imaging::HeifDirectRoadOff off;
+    const imaging::RoadPolicyScope off({.direct = false});
     const Outcome outcome = Convert(photo, target, As("JPG"));
     Pixels pixels;
     if (!outcome.ok) {
@@ -160,7 +162,7 @@ TEST(HevcDirectRoad, WritesWhatLibheifsRoadWritesWithinASmallDifference)
         // HEVC decoding is exact: libde265's samples are libavcodec's.
         const std::string byLibde265 = folder + "/libde265.jpg";
         {
-            const imaging::HevcAvcodecOff off;
+            const imaging::RoadPolicyScope off({.avcodec = false});
             ASSERT_TRUE(WriteDirect(file, byLibde265, error)) << "not taken";
             ASSERT_EQ(error, "");
         }
@@ -208,8 +210,8 @@ TEST(HevcDirectRoad, LibavcodecDecodesLibde265sSamples)
         SCOPED_TRACE(bits);
         std::vector<uint8_t> stream = CodedPicture(97, 61, bits);
         imaging::AvHevcPicture av;
-        std::string why;
-        ASSERT_TRUE(imaging::DecodeHevcAv(stream, 0, 1 << 20, av, why)) << why;
+        const imaging::Error why = imaging::DecodeHevcAv(stream, 0, 1 << 20, av);
+        ASSERT_FALSE(why) << why.Reason();
         imaging::HevcContext context;
         heif_error failure;
         const de265_image* picture = imaging::DecodeHevc(stream, 0, true, context, failure);
@@ -235,17 +237,17 @@ TEST(HevcDirectRoad, LibavcodecRefusesLargePicturesAndSurvivesDamage)
     const Pixels source = DecodePixels(MakePicture("PNG", 64, 64), "PNG");
     const std::string file = testsupport::WriteHeifPicture(source.rgb.data(), 64, 64);
     imaging::AvHevcPicture av;
-    std::string why;
     {
         // Its coded data says 8192 x 8192: refused before the decoder
         // allocates it.
         const std::string lie = testsupport::HevcStream(testsupport::WithCodedSize(file, 8192, 8192));
-        EXPECT_FALSE(imaging::DecodeHevcAv(std::vector<uint8_t>(lie.begin(), lie.end()), 0, 1 << 20, av, why));
-        EXPECT_NE(why.find("larger"), std::string::npos) << why;
+        const imaging::Error why = imaging::DecodeHevcAv(std::vector<uint8_t>(lie.begin(), lie.end()), 0, 1 << 20, av);
+        EXPECT_NE(why.Reason().find("larger"), std::string::npos) << why.Reason();
     }
     {
-        const imaging::HevcAvcodecOff off;
-        EXPECT_FALSE(imaging::DecodeHevcAv(CodedPicture(64, 64, 8), 0, 1 << 20, av, why));
+        const imaging::RoadPolicyScope off({.avcodec = false});
+        const imaging::Error why = imaging::DecodeHevcAv(CodedPicture(64, 64, 8), 0, 1 << 20, av);
+        EXPECT_EQ(why.Reason(), "libavcodec is switched off");
     }
     // Cut short, or with bytes changed all over the coded data: a picture
     // of the stream's size or a refusal, never a crash.
@@ -253,7 +255,7 @@ TEST(HevcDirectRoad, LibavcodecRefusesLargePicturesAndSurvivesDamage)
     for (size_t cut = 1; cut < sound.size(); cut += sound.size() / 13 + 1) {
         std::vector<uint8_t> shorter(sound.begin(), sound.begin() + std::ptrdiff_t(cut));
         imaging::AvHevcPicture picture;
-        if (imaging::DecodeHevcAv(shorter, 0, 1 << 20, picture, why)) {
+        if (!imaging::DecodeHevcAv(shorter, 0, 1 << 20, picture)) {
             EXPECT_EQ(picture.width, 64);
         }
     }
@@ -262,43 +264,10 @@ TEST(HevcDirectRoad, LibavcodecRefusesLargePicturesAndSurvivesDamage)
         for (size_t i = 40; i < damaged.size(); i += step)
             damaged[i] ^= 0x5a;
         imaging::AvHevcPicture picture;
-        if (imaging::DecodeHevcAv(damaged, step % 2 ? 2 : 0, 1 << 20, picture, why)) {
+        if (!imaging::DecodeHevcAv(damaged, step % 2 ? 2 : 0, 1 << 20, picture)) {
             EXPECT_EQ(picture.width, 64);
         }
     }
-}
-
-// A HEVC picture with an alpha plane, as libheif writes it.
-Bytes HeifWithAlpha(size_t width, size_t height)
-{
-    const Pixels source = DecodePixels(MakePicture("PNG", width, height), "PNG");
-    heif_context* context = heif_context_alloc();
-    heif_encoder* encoder = nullptr;
-    heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
-    heif_image* image = nullptr;
-    heif_image_create(int(width), int(height), heif_colorspace_RGB, heif_chroma_interleaved_RGBA, &image);
-    heif_image_add_plane(image, heif_channel_interleaved, int(width), int(height), 8);
-    int stride = 0;
-    uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-    for (size_t y = 0; y < height; ++y)
-        for (size_t x = 0; x < width; ++x) {
-            uint8_t* pixel = plane + y * size_t(stride) + x * 4;
-            std::copy_n(&source.rgb[(y * width + x) * 3], 3, pixel);
-            pixel[3] = x < width / 2 ? 255 : 128;
-        }
-    heif_context_encode_image(context, image, encoder, nullptr, nullptr);
-    Bytes out;
-    heif_writer writer{1, [](heif_context*, const void* data, size_t size, void* target) {
-                           auto* bytes = static_cast<Bytes*>(target);
-                           bytes->insert(bytes->end(), static_cast<const uint8_t*>(data),
-                                         static_cast<const uint8_t*>(data) + size);
-                           return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
-                       }};
-    heif_context_write(context, &writer, &out);
-    heif_image_release(image);
-    heif_encoder_release(encoder);
-    heif_context_free(context);
-    return out;
 }
 
 TEST(HevcDirectRoad, FilesItDoesNotTakeConvertThroughLibheif)
@@ -405,9 +374,8 @@ TEST(HevcDirectRoad, AGridCancelledWhileItsNextRowDecodesStopsAndLeavesAnEmptyFi
         imaging::JpegTarget jpeg;
         jpeg.path = target;
         jpeg.mode = 0644;
-        bool taken = false;
-        const imaging::Error error = imaging::WriteHeifJpeg(picture, jpeg, relay, taken);
-        EXPECT_TRUE(taken);
+        EXPECT_EQ(imaging::DirectRoadDeclines(picture), "");
+        const imaging::Error error = imaging::WriteHeifJpeg(picture, jpeg, relay);
         EXPECT_EQ(error.Code(), imaging::ErrorCode::Cancelled) << error.Message("the grid");
         EXPECT_EQ(relay.OverBudget(), budget);
         EXPECT_TRUE(ReadFile(target).empty());

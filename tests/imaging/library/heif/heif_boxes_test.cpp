@@ -179,38 +179,40 @@ TEST(HeifBoxes, TheDirectRoadTakesTurned420PicturesInJpegColoursOnly)
     const struct {
         const char* name;
         std::string file;
-        bool taken;
+        const char* declines; // a part of the reason the road gives, "" when it takes the picture
         int bits, quarterTurns;
         bool fullRange = true;
     } cases[] = {
-        {"plain", HevcFile(), true, 8, 0},
-        {"turned", HevcFile({Box("irot", Be(1, 1))}), true, 8, 1},
-        {"10-bit", HevcFile({}, 1, 10), true, 10, 0},
-        {"full-range BT.601", HevcFile({Nclx(6, true)}), true, 8, 0},
-        {"full range, matrix unsaid", HevcFile({Nclx(2, true)}), true, 8, 0},
-        {"a colour profile", HevcFile({Box("colr", "prof" + std::string(16, 'p'))}), true, 8, 0},
-        {"limited range", HevcFile({Nclx(6, false)}), true, 8, 0, false},
-        {"BT.709", HevcFile({Nclx(1, true)}), false, 0, 0},
-        {"stream at limited range", HevcFile({}, 1, 8, limitedStream), true, 8, 0, false},
-        {"stream silent: limited range", HevcFile({}, 1, 8, silentStream), true, 8, 0, false},
-        {"stream silent, a profile", HevcFile({Box("colr", "prof" + std::string(16, 'p'))}, 1, 8, silentStream), true,
-         8, 0, false},
-        {"stream silent, 'nclx' full", HevcFile({Nclx(6, true)}, 1, 8, silentStream), true, 8, 0},
-        {"stream BT.709", HevcFile({}, 1, 8, bt709Stream), false, 0, 0},
-        {"stream BT.709, 'nclx' BT.601", HevcFile({Nclx(6, true)}, 1, 8, bt709Stream), true, 8, 0},
-        {"no parameter sets to read", HevcFile({}, 1, 8, Be(0, 1)), false, 0, 0},
-        {"mirrored", HevcFile({Box("imir", Be(0, 1))}), false, 0, 0},
-        {"cropped", HevcFile({Box("clap", std::string(32, '\0'))}), false, 0, 0},
-        {"4:2:2", HevcFile({}, 2), false, 0, 0},
-        {"4:4:4", HevcFile({}, 3), false, 0, 0},
-        {"12-bit", HevcFile({}, 1, 12), false, 0, 0},
+        {"plain", HevcFile(), "", 8, 0},
+        {"turned", HevcFile({Box("irot", Be(1, 1))}), "", 8, 1},
+        {"10-bit", HevcFile({}, 1, 10), "", 10, 0},
+        {"full-range BT.601", HevcFile({Nclx(6, true)}), "", 8, 0},
+        {"full range, matrix unsaid", HevcFile({Nclx(2, true)}), "", 8, 0},
+        {"a colour profile", HevcFile({Box("colr", "prof" + std::string(16, 'p'))}), "", 8, 0},
+        {"limited range", HevcFile({Nclx(6, false)}), "", 8, 0, false},
+        {"BT.709", HevcFile({Nclx(1, true)}), "matrix", 0, 0},
+        {"stream at limited range", HevcFile({}, 1, 8, limitedStream), "", 8, 0, false},
+        {"stream silent: limited range", HevcFile({}, 1, 8, silentStream), "", 8, 0, false},
+        {"stream silent, a profile", HevcFile({Box("colr", "prof" + std::string(16, 'p'))}, 1, 8, silentStream), "", 8,
+         0, false},
+        {"stream silent, 'nclx' full", HevcFile({Nclx(6, true)}, 1, 8, silentStream), "", 8, 0},
+        {"stream BT.709", HevcFile({}, 1, 8, bt709Stream), "matrix", 0, 0},
+        {"stream BT.709, 'nclx' BT.601", HevcFile({Nclx(6, true)}, 1, 8, bt709Stream), "", 8, 0},
+        {"no parameter sets to read", HevcFile({}, 1, 8, Be(0, 1)), "colours cannot be read", 0, 0},
+        {"mirrored", HevcFile({Box("imir", Be(0, 1))}), "a mirror", 0, 0},
+        {"cropped", HevcFile({Box("clap", std::string(32, '\0'))}), "a crop", 0, 0},
+        {"4:2:2", HevcFile({}, 2), "4:2:0", 0, 0},
+        {"4:4:4", HevcFile({}, 3), "4:2:0", 0, 0},
+        {"12-bit", HevcFile({}, 1, 12), "4:2:0", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HevcLayout layout;
         const auto* data = reinterpret_cast<const unsigned char*>(c.file.data());
-        ASSERT_EQ(ReadHevcLayout(data, c.file.size(), layout), c.taken);
-        if (!c.taken)
+        const imaging::Error declined = ReadHevcLayout(data, c.file.size(), layout);
+        ASSERT_NE(declined.Reason().find(c.declines), std::string::npos) << declined.Reason();
+        ASSERT_EQ(bool(declined), *c.declines != '\0') << declined.Reason();
+        if (declined)
             continue;
         EXPECT_EQ(layout.bits, c.bits);
         EXPECT_EQ(layout.quarterTurns, c.quarterTurns);
@@ -225,7 +227,7 @@ TEST(HeifBoxes, TheDirectRoadTakesTurned420PicturesInJpegColoursOnly)
     const std::string file = HevcFile({Nclx(6, true)});
     for (size_t size = 0; size < file.size(); ++size) {
         HevcLayout layout;
-        EXPECT_FALSE(ReadHevcLayout(reinterpret_cast<const unsigned char*>(file.data()), size, layout)) << size;
+        EXPECT_TRUE(ReadHevcLayout(reinterpret_cast<const unsigned char*>(file.data()), size, layout)) << size;
     }
 }
 

@@ -83,7 +83,7 @@ TEST(HevcLayoutChecks, HandMadeLayoutsAreRefusedByTheDirectRoadItself)
     std::vector<unsigned char> grey(64 * 64 * 3, 128);
     const std::string file = testsupport::WriteHeifPicture(grey.data(), 64, 64);
     imaging::HevcLayout sound;
-    ASSERT_TRUE(imaging::ReadHevcLayout(reinterpret_cast<const unsigned char*>(file.data()), file.size(), sound));
+    ASSERT_FALSE(imaging::ReadHevcLayout(reinterpret_cast<const unsigned char*>(file.data()), file.size(), sound));
     uint64_t reads = 0;
     const imaging::ReadFileBytes read = [&](uint64_t offset, size_t size, unsigned char* out) -> imaging::Error {
         ++reads;

@@ -98,8 +98,8 @@ TEST(HevcParameterSets, CraftedStreamsAreRefusedBeforeEitherDecoderAllocates)
         // The sound stream passes both.
         std::vector<uint8_t> stream = Join(sound);
         imaging::AvHevcPicture av;
-        std::string why;
-        EXPECT_TRUE(imaging::DecodeHevcAv(stream, 0, kTile, av, why)) << why;
+        const imaging::Error why = imaging::DecodeHevcAv(stream, 0, kTile, av);
+        EXPECT_FALSE(why) << why.Reason();
         const imaging::HevcCodedBudget budget(kTile);
         imaging::HevcContext context;
         heif_error error;
@@ -111,9 +111,9 @@ TEST(HevcParameterSets, CraftedStreamsAreRefusedBeforeEitherDecoderAllocates)
         c.craft(units);
         std::vector<uint8_t> stream = Join(units);
         imaging::AvHevcPicture av;
-        std::string why;
-        EXPECT_FALSE(imaging::DecodeHevcAv(stream, 0, kTile, av, why));
-        EXPECT_EQ(why, c.refusal);
+        const imaging::Error why = imaging::DecodeHevcAv(stream, 0, kTile, av);
+        EXPECT_TRUE(why);
+        EXPECT_EQ(why.Reason(), c.refusal);
         if (c.avcodecOnly)
             continue;
         const imaging::HevcCodedBudget budget(kTile);

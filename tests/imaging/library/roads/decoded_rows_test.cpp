@@ -34,7 +34,7 @@ std::optional<PeakUse> DecodeInChild(Bytes file, const std::string& coder)
 {
     return MeasurePeakInChild([&] {
         imaging::Picture picture;
-        if (!imaging::OpenPhoto(file, coder, picture))
+        if (imaging::OpenPhoto(file, coder, picture))
             return std::string("not opened");
         imaging::PhotoPixels pixels;
         if (imaging::Error error = imaging::PreparePixels(*picture.photo, 8, pixels))

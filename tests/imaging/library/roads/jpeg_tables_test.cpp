@@ -17,8 +17,8 @@
 
 #include "file_size_limit.h"
 #include "heif_grid.h"
-#include "heif_reader.h"
 #include "jpeg_planes.h"
+#include "roads.h"
 #include "support.h"
 
 namespace test {
@@ -94,9 +94,7 @@ Bytes ConvertOnce(const RoadCase& road, const std::string& source, const std::st
     if (road.width)
         options.Resize(road.width, road.height);
     WriteFile(target, {});
-    std::optional<imaging::HeifDirectRoadOff> off;
-    if (road.throughLibheif)
-        off.emplace();
+    const imaging::RoadPolicyScope roads({.direct = !road.throughLibheif});
     const Outcome outcome = Convert(source, target, options);
     EXPECT_TRUE(outcome.ok) << road.name << ": " << outcome.error;
     // The bands read for the tables before the file's do not set progress back.
@@ -148,9 +146,7 @@ TEST(JpegTables, AWriteFailingMidwayEndsWithAnErrorAndAnEmptyFileOnEveryRoad)
         const std::string source = folder + "/source." + road.extension, target = folder + "/out.jpg";
         WriteFile(source, road.make());
         WriteFile(target, {});
-        std::optional<imaging::HeifDirectRoadOff> off;
-        if (road.throughLibheif)
-            off.emplace();
+        const imaging::RoadPolicyScope roads({.direct = !road.throughLibheif});
         Options best = As("JPG");
         best.quality = 100;
         Outcome outcome;

@@ -10,24 +10,27 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "photo_source.h"
+#include "img_convert.h"
+#include "roads.h"
 #include "support.h"
 
 namespace test {
 namespace {
 
-struct Road {
-    explicit Road(bool on) { imaging::SetPhotoRoad(on); }
-    ~Road() { imaging::SetPhotoRoad(true); }
-};
+using imaging::Road;
 
-// Converts with the photo road on or off.
-Bytes ConvertBy(bool road, const std::string& source, const std::string& target, const Options& options)
+// Converts with the photo road on or off; `taken`, when given, is the road
+// the write took.
+Bytes ConvertBy(bool road, const std::string& source, const std::string& target, const Options& options,
+                Road* taken = nullptr)
 {
-    Road choice(road);
+    const imaging::RoadPolicyScope roads({.photo = road});
     WriteFile(target, {});
-    const Outcome outcome = Convert(source, target, options);
+    imaging::CImgConvert converter;
+    const Outcome outcome = ConvertWith(converter, source, target, options);
     EXPECT_TRUE(outcome.ok) << outcome.error;
+    if (taken)
+        *taken = converter.LastPlan().Next();
     return ReadFile(target);
 }
 
@@ -65,14 +68,6 @@ Bytes WithoutTimes(const Bytes& png)
         at = end;
     }
     return kept;
-}
-
-// The road writes other files than MagickCore's writers: JPEG with
-// Huffman tables made from a sample of the picture, PNG compressed alike
-// but without the time of writing. Equal files mean the road was not taken.
-bool TookTheRoad(const Bytes& ours, const Bytes& theirs, const std::string& format)
-{
-    return format == "PNG" ? WithoutTimes(ours) == ours : ours != theirs;
 }
 
 // Whether a plain case takes the road: WebP files with metadata, a PNG whose
@@ -124,7 +119,8 @@ TEST(PhotoRoad, PlainFilesToJpgAndPngMatchMagickCoresRoad)
             WriteFile(source, c.source);
             Options options = As(format);
             options.quality = 100;
-            const Bytes ours = ConvertBy(true, source, source + ".road." + format, options);
+            Road road = Road::Magick;
+            const Bytes ours = ConvertBy(true, source, source + ".road." + format, options, &road);
             const Bytes theirs = ConvertBy(false, source, source + ".magick." + format, options);
             const Pixels a = DecodePixels(ours, ""), b = DecodePixels(theirs, "");
             ASSERT_EQ(a.width, b.width);
@@ -134,7 +130,7 @@ TEST(PhotoRoad, PlainFilesToJpgAndPngMatchMagickCoresRoad)
             EXPECT_EQ(Profile(ours, "", "icc"), Profile(theirs, "", "icc"));
             EXPECT_NEAR(Measure(ours, "").dpi, Measure(theirs, "").dpi, 0.5);
             EXPECT_EQ(Measure(ours, "").magick, Measure(theirs, "").magick);
-            EXPECT_EQ(TookTheRoad(ours, theirs, format), OnTheRoad(c.ext, c.name, format));
+            EXPECT_EQ(road == Road::Photo, OnTheRoad(c.ext, c.name, format));
             // The tiny profile is one libpng passes over: only JPEG carries it both ways.
             if (c.name == "jpg-described" && format == "JPG") {
                 EXPECT_EQ(Profile(ours, "", "icc"), SmallRgbProfile());
@@ -164,9 +160,10 @@ TEST(PhotoRoad, APhotosPngIsNoLargerThanMagickCoresWithTheSameChunks)
     const std::string folder = NewFolder("photo-png");
     const std::string source = folder + "/photo.jpg";
     WriteFile(source, EncodePixels("JPG", 640, 480, "RGB", GrainyRgb(640, 480, 9, 3)));
-    const Bytes ours = ConvertBy(true, source, folder + "/road.png", As("PNG"));
+    Road road = Road::Magick;
+    const Bytes ours = ConvertBy(true, source, folder + "/road.png", As("PNG"), &road);
     const Bytes theirs = ConvertBy(false, source, folder + "/magick.png", As("PNG"));
-    ASSERT_TRUE(TookTheRoad(ours, theirs, "PNG"));
+    ASSERT_EQ(road, Road::Photo);
     EXPECT_LE(ours.size(), theirs.size());
     std::vector<std::string> theirNames = ChunkNames(theirs);
     // Every name but the IDAT pieces, whose count follows the compressed size.
@@ -205,14 +202,15 @@ TEST(PhotoRoad, ReductionsStayCloseToMagickCoresResize)
             WriteFile(source, c.source);
             Options options = As(format).Resize(c.width, c.height);
             options.quality = 100;
-            const Bytes ours = ConvertBy(true, source, source + ".road." + format, options);
+            Road road = Road::Magick;
+            const Bytes ours = ConvertBy(true, source, source + ".road." + format, options, &road);
             const Bytes theirs = ConvertBy(false, source, source + ".magick." + format, options);
             const Pixels a = DecodePixels(ours, ""), b = DecodePixels(theirs, "");
             ASSERT_EQ(a.width, c.width);
             ASSERT_EQ(a.height, c.height);
             ASSERT_EQ(b.width, c.width);
             EXPECT_LT(MeanDifference(a, b), 3.0);
-            EXPECT_TRUE(TookTheRoad(ours, theirs, format) ||
+            EXPECT_TRUE(road == Road::Photo ||
                         (format == "PNG" && std::string(c.name).find(".jpg") == std::string::npos));
         }
 }

@@ -131,8 +131,8 @@ private:
 imaging::Error Decode(Bytes png, Bytes& rows)
 {
     imaging::Picture picture;
-    if (!imaging::OpenPhoto(png, "PNG", picture))
-        return imaging::Error(imaging::ErrorCode::Unreadable, "not opened");
+    if (imaging::Error notPlain = imaging::OpenPhoto(png, "PNG", picture))
+        return notPlain;
     imaging::PhotoPixels pixels;
     if (imaging::Error error = imaging::PreparePixels(*picture.photo, 8, pixels))
         return error;
