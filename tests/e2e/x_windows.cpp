@@ -30,19 +30,30 @@ std::vector<unsigned long> Ids(const std::string& text)
     return ids;
 }
 
+// xdotool walks the window tree and dies of an X error when a window goes
+// while it walks (a dialog closing, its frame with it), answering nothing.
+// Two walks in a row that agree are a true answer.
+std::vector<unsigned long> Search(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{"search", "--onlyvisible"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<unsigned long> last = Ids(Xdotool(argv).output);
+    for (int walk = 0; walk < 8; ++walk) {
+        std::vector<unsigned long> next = Ids(Xdotool(argv).output);
+        if (next == last)
+            break;
+        last = std::move(next);
+    }
+    return last;
+}
+
 } // namespace
 
-std::vector<unsigned long> WindowsOfClass(const std::string& cls)
-{
-    return Ids(Xdotool({"search", "--onlyvisible", "--class", cls}).output);
-}
+std::vector<unsigned long> WindowsOfClass(const std::string& cls) { return Search({"--class", cls}); }
 
-std::vector<unsigned long> WindowsNamed(const std::string& name)
-{
-    return Ids(Xdotool({"search", "--onlyvisible", "--name", "^" + name + "$"}).output);
-}
+std::vector<unsigned long> WindowsNamed(const std::string& name) { return Search({"--name", "^" + name + "$"}); }
 
-std::vector<unsigned long> VisibleWindows() { return Ids(Xdotool({"search", "--onlyvisible", "--name", "."}).output); }
+std::vector<unsigned long> VisibleWindows() { return Search({"--name", "."}); }
 
 Box Geometry(unsigned long window)
 {
