@@ -70,6 +70,30 @@ std::string FullBox(const char* type, unsigned version, const std::string& paylo
 
 } // namespace
 
+YccPlanes FlatPlanes(unsigned side, uint16_t luma, uint16_t cb, uint16_t cr)
+{
+    YccPlanes planes;
+    planes.width = planes.height = side;
+    const unsigned half = (side + 1) / 2;
+    planes.plane[0].assign(size_t(side) * side, luma);
+    planes.plane[1].assign(size_t(half) * half, cb);
+    planes.plane[2].assign(size_t(half) * half, cr);
+    return planes;
+}
+
+YccPlanes RampPlanes(bool rising)
+{
+    YccPlanes planes;
+    planes.width = 64;
+    planes.height = 48;
+    for (unsigned y = 0; y < 48; ++y)
+        for (unsigned x = 0; x < 64; ++x)
+            planes.plane[0].push_back(uint16_t(rising ? 30 + 3 * x : 220 - 3 * x));
+    planes.plane[1].assign(32 * 24, 128);
+    planes.plane[2].assign(32 * 24, 128);
+    return planes;
+}
+
 CodedPicture EncodeLossless(const YccPlanes& planes, const StreamSignal& signal)
 {
     const x265_api* api = x265_api_get(planes.bits);

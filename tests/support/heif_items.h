@@ -37,6 +37,13 @@ struct CodedPicture {
 // std::runtime_error when x265 cannot.
 CodedPicture EncodeLossless(const YccPlanes& planes, const StreamSignal& signal);
 
+// An 8-bit 4:2:0 square of `side` pixels, each plane one value.
+YccPlanes FlatPlanes(unsigned side, uint16_t luma, uint16_t cb, uint16_t cr);
+
+// An 8-bit 4:2:0 picture of 64 x 48, its luma a ramp from the left
+// (`rising`) or the right, its chroma grey.
+YccPlanes RampPlanes(bool rising);
+
 // Property boxes, whole.
 std::string Ispe(unsigned width, unsigned height);
 std::string Irot(int quarterTurns);

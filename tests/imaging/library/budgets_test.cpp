@@ -121,12 +121,7 @@ TEST(Budgets, SmallFilesDescribingLargePicturesAreRefusedBeforeTheyCostMemory)
 // 'mdat') asks for a canvas of `width` x `height`.
 std::string GridClaiming(unsigned width, unsigned height)
 {
-    testsupport::YccPlanes planes;
-    planes.width = planes.height = 64;
-    planes.plane[0].assign(64 * 64, 100);
-    planes.plane[1].assign(32 * 32, 120);
-    planes.plane[2].assign(32 * 32, 140);
-    const testsupport::CodedPicture coded = testsupport::EncodeLossless(planes, {});
+    const testsupport::CodedPicture coded = testsupport::EncodeLossless(testsupport::FlatPlanes(64, 100, 120, 140), {});
     testsupport::HeifFile file;
     file.primaries = {2};
     file.properties = {coded.hvcC, testsupport::Ispe(64, 64)};

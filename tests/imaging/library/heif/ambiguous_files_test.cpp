@@ -18,18 +18,7 @@ namespace {
 using testsupport::HeifFile;
 
 // A 64 x 48 picture, its luma a ramp from the left (`rising`) or the right.
-testsupport::CodedPicture Ramp(bool rising)
-{
-    testsupport::YccPlanes planes;
-    planes.width = 64;
-    planes.height = 48;
-    for (unsigned y = 0; y < 48; ++y)
-        for (unsigned x = 0; x < 64; ++x)
-            planes.plane[0].push_back(uint16_t(rising ? 30 + 3 * x : 220 - 3 * x));
-    planes.plane[1].assign(32 * 24, 128);
-    planes.plane[2].assign(32 * 24, 128);
-    return testsupport::EncodeLossless(planes, {});
-}
+testsupport::CodedPicture Ramp(bool rising) { return testsupport::EncodeLossless(testsupport::RampPlanes(rising), {}); }
 
 // Item 1 the rising ramp (properties 1 'hvcC', 2 'ispe'), item 2 the
 // falling one (3 'hvcC', 4 'ispe'), then `more` properties from 5.
@@ -75,12 +64,8 @@ TEST(AmbiguousHeifFiles, JpegAndPngShowTheSamePictureOrRefuseAlike)
     }
     {
         // As many tiles of their own as libheif decodes for one picture no more.
-        testsupport::YccPlanes planes;
-        planes.width = planes.height = 32;
-        planes.plane[0].assign(32 * 32, 100);
-        planes.plane[1].assign(16 * 16, 120);
-        planes.plane[2].assign(16 * 16, 140);
-        const testsupport::CodedPicture coded = testsupport::EncodeLossless(planes, {});
+        const testsupport::CodedPicture coded =
+            testsupport::EncodeLossless(testsupport::FlatPlanes(32, 100, 120, 140), {});
         HeifFile file;
         constexpr uint32_t kColumns = 50, kRows = 40, kGrid = kColumns * kRows + 1;
         file.primaries = {kGrid};

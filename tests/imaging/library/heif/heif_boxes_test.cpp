@@ -131,12 +131,8 @@ TEST(HeifBoxes, DamagedOrCutBoxesAreNotRead)
 // picture coded with `signal` in its stream.
 std::string ParameterSets(const testsupport::StreamSignal& signal)
 {
-    testsupport::YccPlanes planes;
-    planes.width = planes.height = 32;
-    planes.plane[0].assign(32 * 32, 128);
-    planes.plane[1].assign(16 * 16, 128);
-    planes.plane[2].assign(16 * 16, 128);
-    return testsupport::EncodeLossless(planes, signal).hvcC.substr(30); // after the box's fixed fields
+    return testsupport::EncodeLossless(testsupport::FlatPlanes(32, 128, 128, 128), signal)
+        .hvcC.substr(30); // after the box's fixed fields
 }
 
 const testsupport::StreamSignal kFullRange{};

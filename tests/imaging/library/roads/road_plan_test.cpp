@@ -21,15 +21,7 @@ using imaging::Road;
 // A 64 x 48 HEVC picture coded losslessly, with `more` properties of its own.
 Bytes SingleHevc(const std::vector<std::string>& more)
 {
-    testsupport::YccPlanes planes;
-    planes.width = 64;
-    planes.height = 48;
-    for (unsigned y = 0; y < 48; ++y)
-        for (unsigned x = 0; x < 64; ++x)
-            planes.plane[0].push_back(uint16_t(30 + 3 * x));
-    planes.plane[1].assign(32 * 24, 128);
-    planes.plane[2].assign(32 * 24, 128);
-    const testsupport::CodedPicture coded = testsupport::EncodeLossless(planes, {});
+    const testsupport::CodedPicture coded = testsupport::EncodeLossless(testsupport::RampPlanes(true), {});
     testsupport::HeifFile file;
     file.primaries = {1};
     file.items = {{1, "hvc1", coded.data}};
