@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "byte_order.h"
+#include "formats.h"
 #include "magick_io.h"
 
 namespace imaging {
@@ -26,12 +27,13 @@ constexpr uint64_t kWebpSlack = 64;
 uint64_t Be(const unsigned char* p, int bytes) { return ReadBigEndian(p, bytes); }
 uint64_t Le(const unsigned char* p, int bytes) { return ReadLittleEndian(p, bytes); }
 
-// A picture beyond the limits is refused as too large, in those words, by
-// whichever road reads it.
+// A picture beyond the limits is refused as too large, in those words, as
+// every road refuses it, and before a coder that measures by decoding (WebP)
+// makes the picture it claims.
 Error Refused(uint64_t width, uint64_t height, uint64_t coded)
 {
-    if (CheckPictureLimits(size_t(width), size_t(height)))
-        return {};
+    if (Error tooLarge = CheckPictureLimits(size_t(width), size_t(height)))
+        return tooLarge;
     return Error(ErrorCode::Unreadable, "is damaged: its " + std::to_string(coded) +
                                             " bytes of picture data cannot hold the " + std::to_string(width) + " x " +
                                             std::to_string(height) + " pixels it claims");
@@ -39,6 +41,25 @@ Error Refused(uint64_t width, uint64_t height, uint64_t coded)
 
 Error CheckPng(const unsigned char* data, size_t size)
 {
+    uint64_t idat = 0;
+    for (size_t at = 8; size - at >= 12;) {
+        const uint64_t length = Be(data + at, 4);
+        const uint64_t type = Be(data + at + 4, 4);
+        const bool pixels = type == 0x49444154; // IDAT
+        if (pixels)
+            idat += std::min<uint64_t>(length, size - at - 8);
+        if (type == 0x49454E44) // IEND
+            break;
+        if (length > size - at - 12) {
+            // Cut inside its pixels, a picture still gives what it holds;
+            // cut before them, it holds nothing, and libpng would first
+            // allocate all the cut chunk claims.
+            if (idat == 0 && !pixels)
+                return Error(ErrorCode::Unreadable, "is damaged: it ends before its picture data");
+            break;
+        }
+        at += size_t(length) + 12;
+    }
     if (size < 33 || Be(data + 12, 4) != 0x49484452) // IHDR
         return {};
     const uint64_t width = Be(data + 16, 4), height = Be(data + 20, 4);
@@ -46,16 +67,6 @@ Error CheckPng(const unsigned char* data, size_t size)
     const int channels[] = {1, 0, 3, 1, 2, 0, 4};
     if (colour > 6 || channels[colour] == 0)
         return {};
-    uint64_t idat = 0;
-    for (size_t at = 8; size - at >= 12;) {
-        const uint64_t length = Be(data + at, 4);
-        const uint64_t type = Be(data + at + 4, 4);
-        if (type == 0x49444154) // IDAT
-            idat += std::min<uint64_t>(length, size - at - 8);
-        if (type == 0x49454E44 || length > size - at - 12) // IEND, or cut short
-            break;
-        at += size_t(length) + 12;
-    }
     const uint64_t rowBytes = (width * uint64_t(channels[colour]) * depth + 7) / 8;
     const double filtered = double(height) * double(rowBytes + 1);
     if (filtered > double(idat + kDeflateSlack) * double(kDeflateRatio))
@@ -155,13 +166,16 @@ Error CheckPsd(const unsigned char* data, size_t size)
 
 Error CheckClaimedSize(const unsigned char* data, size_t size, const std::string& coder)
 {
-    if (coder == "PNG" && size >= 8 && Be(data, 8) == 0x89504E470D0A1A0Aull)
+    // By family: PNG24 or PSB data is read by the same decoder.
+    const FormatInfo* format = FindFormatByCoder(coder);
+    const std::string family = format && format->family ? format->family : coder;
+    if (family == "PNG" && size >= 8 && Be(data, 8) == 0x89504E470D0A1A0Aull)
         return CheckPng(data, size);
-    if (coder == "JPEG" && size >= 4 && data[0] == 0xFF && data[1] == 0xD8)
+    if (family == "JPEG" && size >= 4 && data[0] == 0xFF && data[1] == 0xD8)
         return CheckJpeg(data, size);
-    if (coder == "WEBP")
+    if (family == "WEBP")
         return CheckWebp(data, size);
-    if (coder == "PSD" || coder == "PSB")
+    if (family == "PSD")
         return CheckPsd(data, size);
     return {};
 }
