@@ -12,8 +12,9 @@
 
 namespace imaging {
 
-// Checks a PNG, JPEG, WebP or Photoshop file (by MagickCore's `coder`); other coders
-// and files whose header cannot be read pass, for their decoder to judge.
+// Checks a PNG, JPEG, WebP or Photoshop file, or one of raw or run-length
+// pixels (by MagickCore's `coder`); other coders and files whose header
+// cannot be read pass, for their decoder to judge.
 Error CheckClaimedSize(const unsigned char* data, size_t size, const std::string& coder);
 
 } // namespace imaging

@@ -45,8 +45,8 @@ bool PngHeaderSize(const unsigned char* data, size_t size, size_t& width, size_t
     return found;
 }
 
-// The size the file's header claims, when a decoder failed: from a ping,
-// else from the header itself.
+} // namespace
+
 bool ClaimedSize(const unsigned char* data, size_t size, const std::string& coder, size_t& width, size_t& height)
 {
     ImageInfoHolder info;
@@ -63,6 +63,8 @@ bool ClaimedSize(const unsigned char* data, size_t size, const std::string& code
     }
     return PngHeaderSize(data, size, width, height);
 }
+
+namespace {
 
 // A copy with one spare byte for a coder that reads past the end (where a
 // file would not end the read); empty for the others.

@@ -28,6 +28,9 @@ Error MagickFromPixels(size_t width, size_t height, const char* map, unsigned bi
                        ImagePtr& image);
 // Encodes with the settings' coder (a Writer).
 Error MagickWrite(Image* image, const WriteSettings& settings, ProgressRelay& relay, std::vector<unsigned char>& out);
+// The size a file's header claims, from a ping of one scene (most coders
+// stop at the header), else from a PNG header.
+bool ClaimedSize(const unsigned char* data, size_t size, const std::string& coder, size_t& width, size_t& height);
 // TooLarge, naming the size and the largest allowed, when a side exceeds
 // MagickCore's limits.
 Error CheckPictureSize(size_t width, size_t height);

@@ -271,6 +271,14 @@ Bytes PsdClaiming(uint32_t width, uint32_t height)
     return psd;
 }
 
+// A one-bit ART file of 68 bytes claiming `width` x `height`.
+Bytes ArtClaiming(uint16_t width, uint16_t height)
+{
+    Bytes art = {0, 0, uint8_t(width), uint8_t(width >> 8), 0, 0, uint8_t(height), uint8_t(height >> 8)};
+    art.resize(68, 0x16);
+    return art;
+}
+
 // A sound JPEG of 16 x 16 whose frame header says `width` x `height`.
 Bytes JpegClaiming(uint16_t width, uint16_t height)
 {
@@ -310,6 +318,7 @@ TEST(Budgets, TinyFilesClaimingLargePicturesEndAtOnceInLittleMemory)
         {"frame.jpg", JpegClaiming(20000, 20000)},
         {"wide.jpg", JpegClaiming(65000, 6000)},
         {"claim.psd", PsdClaiming(20000, 20000)},
+        {"claim.art", ArtClaiming(20000, 20000)},
     };
     const std::string folder = NewFolder("claims");
     for (const auto& c : cases) {

@@ -162,5 +162,36 @@ TEST(ClaimBounds, EveryCoderOfAFamilyIsChecked)
     }
 }
 
+// Raw rows and bounded runs: a picture, or the first half of one, holds its
+// claim; a header claiming 400 megapixels over a few bytes does not.
+TEST(ClaimBounds, RawAndRunLengthPicturesAreHeldToTheirData)
+{
+    for (const char* coder : {"ART", "PGM", "PPM", "TGA", "PCX", "SUN", "WBMP", "MTV", "AAI", "VIFF", "XPM"}) {
+        SCOPED_TRACE(coder);
+        const Bytes whole = MakePicture(coder, 600, 400);
+        ASSERT_FALSE(whole.empty());
+        const Bytes half(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2));
+        for (const Bytes* file : {&whole, &half}) {
+            const imaging::Error error = imaging::CheckClaimedSize(file->data(), file->size(), coder);
+            EXPECT_FALSE(error) << error.Reason();
+        }
+    }
+    Bytes art = {0, 0, 0x20, 0x4E, 0, 0, 0x20, 0x4E}; // 20000 x 20000, one bit each
+    art.resize(68, 0x16);
+    const std::string pgmText = "P5\n20000 20000\n255\n" + std::string(64, '\x16');
+    const Bytes pgm(pgmText.begin(), pgmText.end());
+    Bytes tga = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x20, 0x4E, 0x20, 0x4E, 8, 0}; // gray, raw
+    tga.resize(80, 0x16);
+    const struct {
+        const char* coder;
+        const Bytes& file;
+    } claims[] = {{"ART", art}, {"PGM", pgm}, {"TGA", tga}};
+    for (const auto& c : claims) {
+        SCOPED_TRACE(c.coder);
+        const imaging::Error error = imaging::CheckClaimedSize(c.file.data(), c.file.size(), c.coder);
+        EXPECT_NE(error.Reason().find("the 20000 x 20000 pixels it claims"), std::string::npos) << error.Reason();
+    }
+}
+
 } // namespace
 } // namespace test
