@@ -86,8 +86,10 @@ TEST(HevcParameterSets, CraftedStreamsAreRefusedBeforeEitherDecoderAllocates)
         EXPECT_FALSE(why) << why.Reason();
         const imaging::HevcCodedBudget budget(kTile);
         imaging::HevcContext context;
-        heif_error error;
-        EXPECT_NE(imaging::DecodeHevc(stream, 0, true, context, error), nullptr) << error.message;
+        const de265_image* picture = nullptr;
+        const imaging::Error error = imaging::DecodeHevc(stream, 0, true, context, picture);
+        EXPECT_FALSE(error) << error.Reason();
+        EXPECT_NE(picture, nullptr);
     }
     for (const StreamCase& c : Cases()) {
         SCOPED_TRACE(c.name);
@@ -102,9 +104,11 @@ TEST(HevcParameterSets, CraftedStreamsAreRefusedBeforeEitherDecoderAllocates)
             continue;
         const imaging::HevcCodedBudget budget(kTile);
         imaging::HevcContext context;
-        heif_error error;
-        EXPECT_EQ(imaging::DecodeHevc(stream, 0, true, context, error), nullptr);
-        EXPECT_STREQ(error.message, c.refusal);
+        const de265_image* picture = nullptr;
+        const imaging::Error error = imaging::DecodeHevc(stream, 0, true, context, picture);
+        EXPECT_EQ(picture, nullptr);
+        EXPECT_EQ(error.Code(), imaging::ErrorCode::TooLarge);
+        EXPECT_EQ(error.Reason(), c.refusal);
         EXPECT_EQ(context, nullptr) << "the decoder was started";
     }
 }
