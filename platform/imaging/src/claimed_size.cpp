@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "byte_order.h"
 #include "magick_io.h"
+#include "png_chunks.h"
 
 namespace imaging {
 namespace {
@@ -47,15 +49,18 @@ Error CheckPng(const unsigned char* data, size_t size)
     if (colour > 6 || channels[colour] == 0)
         return {};
     uint64_t idat = 0;
-    for (size_t at = 8; size - at >= 12;) {
-        const uint64_t length = Be(data + at, 4);
-        const uint64_t type = Be(data + at + 4, 4);
-        if (type == 0x49444154) // IDAT
-            idat += std::min<uint64_t>(length, size - at - 8);
-        if (type == 0x49454E44 || length > size - at - 12) // IEND, or cut short
-            break;
-        at += size_t(length) + 12;
-    }
+    size_t end = 0;
+    const PngWalk walk = WalkPngChunks(
+        data, size,
+        [&](const PngChunk& chunk) {
+            if (chunk.Is("IDAT"))
+                idat += chunk.length;
+            return true;
+        },
+        &end);
+    // A file cut short still counts the picture data its last chunk holds.
+    if (walk == PngWalk::Broken && size - end >= 12 && std::memcmp(data + end + 4, "IDAT", 4) == 0)
+        idat += std::min<uint64_t>(Be(data + end, 4), size - end - 8);
     const uint64_t rowBytes = (width * uint64_t(channels[colour]) * depth + 7) / 8;
     const double filtered = double(height) * double(rowBytes + 1);
     if (filtered > double(idat + kDeflateSlack) * double(kDeflateRatio))
@@ -155,7 +160,7 @@ Error CheckPsd(const unsigned char* data, size_t size)
 
 Error CheckClaimedSize(const unsigned char* data, size_t size, const std::string& coder)
 {
-    if (coder == "PNG" && size >= 8 && Be(data, 8) == 0x89504E470D0A1A0Aull)
+    if (coder == "PNG" && size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0)
         return CheckPng(data, size);
     if (coder == "JPEG" && size >= 4 && data[0] == 0xFF && data[1] == 0xD8)
         return CheckJpeg(data, size);
