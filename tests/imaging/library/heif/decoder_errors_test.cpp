@@ -34,18 +34,20 @@ void DropSlices(Units& units)
 // The last unit's length one byte longer than the data holds.
 void CutShort(std::string& stream)
 {
-    const size_t last = stream.size() - 4 - testsupport::SplitNalUnits(stream).back().size();
-    stream[last + 3] = char(uint8_t(stream[last + 3]) + 1);
+    const size_t length = testsupport::SplitNalUnits(stream).back().size();
+    const size_t at = stream.size() - 4 - length;
+    for (int i = 0; i < 4; ++i)
+        stream[at + size_t(i)] = char((length + 1) >> (24 - 8 * i) & 0xFF);
 }
 
 constexpr unsigned kSide = 64;
 
 std::string SoundPicture()
 {
-    std::vector<unsigned char> grey(kSide * kSide * 3, 128);
-    for (size_t i = 0; i < grey.size(); ++i)
-        grey[i] = uint8_t(i * 7 % 251);
-    return testsupport::WriteHeifPicture(grey.data(), kSide, kSide);
+    std::vector<unsigned char> rgb(kSide * kSide * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = uint8_t(i * 7 % 251);
+    return testsupport::WriteHeifPicture(rgb.data(), kSide, kSide);
 }
 
 struct PluginCase {
