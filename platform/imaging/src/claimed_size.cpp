@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "byte_order.h"
+#include "formats.h"
 #include "magick_io.h"
 #include "png_chunks.h"
 
@@ -28,12 +29,13 @@ constexpr uint64_t kWebpSlack = 64;
 uint64_t Be(const unsigned char* p, int bytes) { return ReadBigEndian(p, bytes); }
 uint64_t Le(const unsigned char* p, int bytes) { return ReadLittleEndian(p, bytes); }
 
-// A picture beyond the limits is refused as too large, in those words, by
-// whichever road reads it.
+// A picture beyond the limits is refused as too large, in those words, as
+// every road refuses it, and before a coder that measures by decoding (WebP)
+// makes the picture it claims.
 Error Refused(uint64_t width, uint64_t height, uint64_t coded)
 {
-    if (CheckPictureLimits(size_t(width), size_t(height)))
-        return {};
+    if (Error tooLarge = CheckPictureLimits(size_t(width), size_t(height)))
+        return tooLarge;
     return Error(ErrorCode::Unreadable, "is damaged: its " + std::to_string(coded) +
                                             " bytes of picture data cannot hold the " + std::to_string(width) + " x " +
                                             std::to_string(height) + " pixels it claims");
@@ -41,13 +43,6 @@ Error Refused(uint64_t width, uint64_t height, uint64_t coded)
 
 Error CheckPng(const unsigned char* data, size_t size)
 {
-    if (size < 33 || Be(data + 12, 4) != 0x49484452) // IHDR
-        return {};
-    const uint64_t width = Be(data + 16, 4), height = Be(data + 20, 4);
-    const uint64_t depth = data[24], colour = data[25];
-    const int channels[] = {1, 0, 3, 1, 2, 0, 4};
-    if (colour > 6 || channels[colour] == 0)
-        return {};
     uint64_t idat = 0;
     size_t end = 0;
     const PngWalk walk = WalkPngChunks(
@@ -58,9 +53,23 @@ Error CheckPng(const unsigned char* data, size_t size)
             return true;
         },
         &end);
-    // A file cut short still counts the picture data its last chunk holds.
-    if (walk == PngWalk::Broken && size - end >= 12 && std::memcmp(data + end + 4, "IDAT", 4) == 0)
-        idat += std::min<uint64_t>(Be(data + end, 4), size - end - 8);
+    if (walk == PngWalk::Broken && size - end >= 12) {
+        // A chunk runs past the end. Cut inside its pixels, a picture still
+        // gives what it holds; cut before them, it holds nothing, and libpng
+        // would first allocate all the cut chunk claims.
+        const unsigned char* type = data + end + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0)
+            idat += std::min<uint64_t>(Be(data + end, 4), size - end - 8);
+        else if (idat == 0 && std::memcmp(type, "IEND", 4) != 0)
+            return Error(ErrorCode::Unreadable, "is damaged: it ends before its picture data");
+    }
+    if (size < 33 || Be(data + 12, 4) != 0x49484452) // IHDR
+        return {};
+    const uint64_t width = Be(data + 16, 4), height = Be(data + 20, 4);
+    const uint64_t depth = data[24], colour = data[25];
+    const int channels[] = {1, 0, 3, 1, 2, 0, 4};
+    if (colour > 6 || channels[colour] == 0)
+        return {};
     const uint64_t rowBytes = (width * uint64_t(channels[colour]) * depth + 7) / 8;
     const double filtered = double(height) * double(rowBytes + 1);
     if (filtered > double(idat + kDeflateSlack) * double(kDeflateRatio))
@@ -160,13 +169,16 @@ Error CheckPsd(const unsigned char* data, size_t size)
 
 Error CheckClaimedSize(const unsigned char* data, size_t size, const std::string& coder)
 {
-    if (coder == "PNG" && size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0)
+    // By family: PNG24 or PSB data is read by the same decoder.
+    const FormatInfo* format = FindFormatByCoder(coder);
+    const std::string family = format && format->family ? format->family : coder;
+    if (family == "PNG" && size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0)
         return CheckPng(data, size);
-    if (coder == "JPEG" && size >= 4 && data[0] == 0xFF && data[1] == 0xD8)
+    if (family == "JPEG" && size >= 4 && data[0] == 0xFF && data[1] == 0xD8)
         return CheckJpeg(data, size);
-    if (coder == "WEBP")
+    if (family == "WEBP")
         return CheckWebp(data, size);
-    if (coder == "PSD" || coder == "PSB")
+    if (family == "PSD")
         return CheckPsd(data, size);
     return {};
 }

@@ -300,6 +300,7 @@ TEST(Budgets, TinyFilesClaimingLargePicturesEndAtOnceInLittleMemory)
         Bytes file;
     } cases[] = {
         {"gray.png", PngClaiming(20000, 20000, 0)},
+        {"gray.png24", PngClaiming(20000, 20000, 0)},
         {"rgba.png", PngClaiming(20000, 20000, 6)},
         {"rgb.png", PngClaiming(20000, 20000, 2)},
         {"palette.png", PngClaiming(20000, 20000, 3)},

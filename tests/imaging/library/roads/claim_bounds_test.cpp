@@ -93,9 +93,72 @@ TEST(ClaimBounds, ChecksReadNothingPastTheFilesEnd)
                 EXPECT_FALSE(error) << error.Reason();
             }
             if (error) {
-                EXPECT_NE(error.Reason().find("pixels it claims"), std::string::npos) << error.Reason();
+                const std::string why = error.Reason();
+                EXPECT_TRUE(why.find("pixels it claims") != std::string::npos ||
+                            why.find("ends before its picture data") != std::string::npos)
+                    << why;
             }
         }
+    }
+}
+
+void Be32(Bytes& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(v >> shift));
+}
+
+// The first `size` bytes of a PNG whose chunk after the signature (and the
+// header, when `header`) claims `length` bytes.
+Bytes PngCutInChunk(bool header, uint32_t length)
+{
+    Bytes png = MakePicture("PNG", 24, 16);
+    png.resize(header ? 33 : 8);
+    Be32(png, length);
+    png.insert(png.end(), {'t', 'E', 'X', 't'});
+    png.resize(png.size() + 100, 'x');
+    return png;
+}
+
+// libpng allocates a chunk's claimed length before it reads the chunk, so a
+// cut ancillary chunk claiming a gigabyte cost that much before the read
+// failed with no reason given; cut inside its pixels, a PNG still passes.
+TEST(ClaimBounds, APngCutBeforeItsPixelsIsDamaged)
+{
+    const Bytes whole = MakePicture("PNG", 400, 300);
+    const struct {
+        const char* name;
+        Bytes file;
+        bool refused;
+    } cases[] = {
+        {"a text chunk cut short", PngCutInChunk(true, 0x44444444), true},
+        {"no header, then a chunk cut short", PngCutInChunk(false, 0x44444444), true},
+        {"cut in its header", Bytes(whole.begin(), whole.begin() + 20), true},
+        {"cut in its pixels", Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2)), false},
+        {"whole", whole, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const imaging::Error error = imaging::CheckClaimedSize(c.file.data(), c.file.size(), "PNG");
+        EXPECT_EQ(bool(error), c.refused) << error.Reason();
+    }
+    const std::string source = NewFolder("cut") + "/cut.png";
+    WriteFile(source, PngCutInChunk(true, 0x44444444));
+    const Outcome outcome = Convert(source, NewFolder("out") + "/out.jpg", As("JPG"));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_NE(outcome.error.find("cut.png is damaged: it ends before its picture data"), std::string::npos)
+        << outcome.error;
+}
+
+// A file named for another coder of the same family is read by the same
+// decoder, so its claim is checked as well.
+TEST(ClaimBounds, EveryCoderOfAFamilyIsChecked)
+{
+    const Bytes png = MakePngClaiming(20000, 20000);
+    for (const char* coder : {"PNG", "PNG8", "PNG24", "PNG32", "PNG48", "PNG64"}) {
+        SCOPED_TRACE(coder);
+        const imaging::Error error = imaging::CheckClaimedSize(png.data(), png.size(), coder);
+        EXPECT_NE(error.Reason().find("pixels it claims"), std::string::npos) << error.Reason();
     }
 }
 
