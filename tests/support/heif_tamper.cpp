@@ -296,6 +296,42 @@ std::string HevcStream(const std::string& picture)
     return stream + picture.substr(mdat.payload, mdat.end - mdat.payload);
 }
 
+std::vector<std::string> SplitNalUnits(const std::string& stream)
+{
+    std::vector<std::string> units;
+    for (size_t at = 0; at + 4 <= stream.size();) {
+        const size_t length = size_t(Get(stream, at, 4));
+        if (length > stream.size() - at - 4)
+            throw std::runtime_error("a unit runs past the end of the stream");
+        units.push_back(stream.substr(at + 4, length));
+        at += 4 + length;
+    }
+    return units;
+}
+
+std::string JoinNalUnits(const std::vector<std::string>& units)
+{
+    std::string stream;
+    for (const std::string& unit : units) {
+        stream += std::string(4, '\0');
+        Set(stream, stream.size() - 4, 4, unit.size());
+        stream += unit;
+    }
+    return stream;
+}
+
+std::string WithCodedData(const std::string& picture, const std::function<void(std::string& data)>& edit)
+{
+    const Box mdat = Child(picture, nullptr, "mdat");
+    std::string data = picture.substr(mdat.payload, mdat.end - mdat.payload);
+    edit(data);
+    if (data.size() != mdat.end - mdat.payload)
+        throw std::runtime_error("the coded data changed its size");
+    std::string edited = picture;
+    edited.replace(mdat.payload, data.size(), data);
+    return edited;
+}
+
 std::string WithCodedSize(const std::string& picture, unsigned width, unsigned height)
 {
     const Box meta = Child(picture, nullptr, "meta");

@@ -5,7 +5,9 @@
 // the file is not of the kind it edits.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -31,6 +33,15 @@ std::string WithRepeatedTile(const std::string& grid, unsigned columns, unsigned
 // WriteHeifPicture: the parameter sets of its 'hvcC', then its coded data,
 // each NAL unit after its 4-byte length.
 std::string HevcStream(const std::string& picture);
+
+// The NAL units of a stream of HevcStream's form, each without its length,
+// and such a stream made of units.
+std::vector<std::string> SplitNalUnits(const std::string& stream);
+std::string JoinNalUnits(const std::vector<std::string>& units);
+
+// A file of WriteHeifPicture whose coded data (its 'mdat', NAL units each
+// after its 4-byte length) `edit` has changed in place: its size stays.
+std::string WithCodedData(const std::string& picture, const std::function<void(std::string& data)>& edit);
 
 // A file whose item `id` is said to lie in another file (its 'iloc' data
 // reference 1), its extents left as they are.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "byte_order.h"
 #include "formats.h"
 #include "magick_io.h"
+#include "png_chunks.h"
 
 namespace imaging {
 namespace {
@@ -42,23 +44,24 @@ Error Refused(uint64_t width, uint64_t height, uint64_t coded)
 Error CheckPng(const unsigned char* data, size_t size)
 {
     uint64_t idat = 0;
-    for (size_t at = 8; size - at >= 12;) {
-        const uint64_t length = Be(data + at, 4);
-        const uint64_t type = Be(data + at + 4, 4);
-        const bool pixels = type == 0x49444154; // IDAT
-        if (pixels)
-            idat += std::min<uint64_t>(length, size - at - 8);
-        if (type == 0x49454E44) // IEND
-            break;
-        if (length > size - at - 12) {
-            // Cut inside its pixels, a picture still gives what it holds;
-            // cut before them, it holds nothing, and libpng would first
-            // allocate all the cut chunk claims.
-            if (idat == 0 && !pixels)
-                return Error(ErrorCode::Unreadable, "is damaged: it ends before its picture data");
-            break;
-        }
-        at += size_t(length) + 12;
+    size_t end = 0;
+    const PngWalk walk = WalkPngChunks(
+        data, size,
+        [&](const PngChunk& chunk) {
+            if (chunk.Is("IDAT"))
+                idat += chunk.length;
+            return true;
+        },
+        &end);
+    if (walk == PngWalk::Broken && size - end >= 12) {
+        // A chunk runs past the end. Cut inside its pixels, a picture still
+        // gives what it holds; cut before them, it holds nothing, and libpng
+        // would first allocate all the cut chunk claims.
+        const unsigned char* type = data + end + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0)
+            idat += std::min<uint64_t>(Be(data + end, 4), size - end - 8);
+        else if (idat == 0 && std::memcmp(type, "IEND", 4) != 0)
+            return Error(ErrorCode::Unreadable, "is damaged: it ends before its picture data");
     }
     if (size < 33 || Be(data + 12, 4) != 0x49484452) // IHDR
         return {};
@@ -204,7 +207,7 @@ Error CheckClaimedSize(const unsigned char* data, size_t size, const std::string
     // By family: PNG24 or PSB data is read by the same decoder.
     const FormatInfo* format = FindFormatByCoder(coder);
     const std::string family = format && format->family ? format->family : coder;
-    if (family == "PNG" && size >= 8 && Be(data, 8) == 0x89504E470D0A1A0Aull)
+    if (family == "PNG" && size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0)
         return CheckPng(data, size);
     if (family == "JPEG" && size >= 4 && data[0] == 0xFF && data[1] == 0xD8)
         return CheckJpeg(data, size);

@@ -23,7 +23,7 @@ class ProgressRelay;
 // Raise it whenever the table or a type it passes (Picture, Error,
 // ProgressRelay, WriteSettings) changes: a module of another build is then
 // refused instead of called.
-inline constexpr unsigned kCodecTableVersion = 3;
+inline constexpr unsigned kCodecTableVersion = 4;
 inline constexpr const char* kCodecModuleFile = "libTvmImageCodecs.so";
 inline constexpr const char* kCodecEntry = "TvmImageCodecTable";
 

@@ -37,6 +37,11 @@ Error::Error(ErrorCode code, std::string reason, std::string file)
         m_reason = PlainReason(code);
 }
 
+Error::Error(ErrorCode code, std::string reason, LibraryCode library) : Error(code, std::move(reason))
+{
+    m_library = library;
+}
+
 Error Error::Cancelled(const std::string& when)
 {
     const std::string plain = PlainReason(ErrorCode::Cancelled);

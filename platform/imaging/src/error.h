@@ -13,12 +13,22 @@ namespace imaging {
 
 using ErrorCode = ImgErrorCode;
 
+// The code and subcode a library gave a failure, kept where the error goes
+// back to that library and its texts are made from them (libheif's
+// heif_error). Both zero: none kept.
+struct LibraryCode {
+    int code = 0;
+    int subcode = 0;
+};
+
 class [[nodiscard]] Error {
 public:
     // Success.
     Error() = default;
     // An empty reason gets the plain one of its code.
     Error(ErrorCode code, std::string reason, std::string file = {});
+    // With the failing library's own code (see LibraryCode).
+    Error(ErrorCode code, std::string reason, LibraryCode library);
     // "was cancelled", with `when` ("before it was read") after it.
     static Error Cancelled(const std::string& when = {});
 
@@ -28,6 +38,7 @@ public:
     const std::string& Reason() const { return m_reason; }
     // The path the reason is about, when the failed step knew it.
     const std::string& File() const { return m_file; }
+    const LibraryCode& Library() const { return m_library; }
     // The text for the user: the file's name (File(), else `file`, else
     // "The picture"), then the reason. Empty only on success.
     std::string Message(const std::string& file) const;
@@ -36,6 +47,7 @@ private:
     ErrorCode m_code = ErrorCode::Ok;
     std::string m_reason;
     std::string m_file;
+    LibraryCode m_library;
 };
 
 } // namespace imaging

@@ -23,19 +23,19 @@ namespace {
 // converts no HEIC pays nothing for them. The one built against these
 // headers is opened; without it, pictures decode by libde265.
 struct Avcodec : LateLibrary {
-    LateFunction<decltype(&avcodec_find_decoder)> findDecoder{this, "avcodec_find_decoder"};
-    LateFunction<decltype(&avcodec_alloc_context3)> allocContext{this, "avcodec_alloc_context3"};
-    LateFunction<decltype(&avcodec_free_context)> freeContext{this, "avcodec_free_context"};
-    LateFunction<decltype(&avcodec_open2)> open{this, "avcodec_open2"};
-    LateFunction<decltype(&avcodec_send_packet)> sendPacket{this, "avcodec_send_packet"};
-    LateFunction<decltype(&avcodec_receive_frame)> receiveFrame{this, "avcodec_receive_frame"};
-    LateFunction<decltype(&av_packet_alloc)> packetAlloc{this, "av_packet_alloc"};
-    LateFunction<decltype(&av_packet_free)> packetFree{this, "av_packet_free"};
-    LateFunction<decltype(&av_new_packet)> newPacket{this, "av_new_packet"};
-    LateFunction<decltype(&av_frame_alloc)> frameAlloc{this, "av_frame_alloc"};
-    LateFunction<decltype(&av_frame_free)> frameFree{this, "av_frame_free"};
-    LateFunction<decltype(&av_pix_fmt_desc_get)> formatDescription{this, "av_pix_fmt_desc_get"};
-    LateFunction<decltype(&av_log_set_level)> setLogLevel{this, "av_log_set_level"};
+    LATE_FUNCTION(findDecoder, avcodec_find_decoder);
+    LATE_FUNCTION(allocContext, avcodec_alloc_context3);
+    LATE_FUNCTION(freeContext, avcodec_free_context);
+    LATE_FUNCTION(open, avcodec_open2);
+    LATE_FUNCTION(sendPacket, avcodec_send_packet);
+    LATE_FUNCTION(receiveFrame, avcodec_receive_frame);
+    LATE_FUNCTION(packetAlloc, av_packet_alloc);
+    LATE_FUNCTION(packetFree, av_packet_free);
+    LATE_FUNCTION(newPacket, av_new_packet);
+    LATE_FUNCTION(frameAlloc, av_frame_alloc);
+    LATE_FUNCTION(frameFree, av_frame_free);
+    LATE_FUNCTION(formatDescription, av_pix_fmt_desc_get);
+    LATE_FUNCTION(setLogLevel, av_log_set_level);
     const AVCodec* hevc = nullptr;
 };
 

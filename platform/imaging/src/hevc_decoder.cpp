@@ -9,6 +9,7 @@
 #include <malloc.h>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "hevc_sps.h"
@@ -167,61 +168,78 @@ heif_error ToHeifImage(const de265_image* picture, heif_image** out)
 
 } // namespace
 
-const de265_image* DecodeHevc(std::vector<uint8_t>& stream, int workers, bool strict, HevcContext& context,
-                              heif_error& error)
+namespace {
+
+// A failure as libheif words it: "<code>: <subcode>: <reason>".
+Error Failed(ErrorCode code, heif_error_code heifCode, heif_suberror_code subcode, std::string reason)
 {
-    error = Ok();
+    return Error(code, std::move(reason), LibraryCode{int(heifCode), int(subcode)});
+}
+
+Error DecoderFailed(ErrorCode code, std::string reason)
+{
+    return Failed(code, heif_error_Decoder_plugin_error, heif_suberror_Unspecified, std::move(reason));
+}
+
+// The error handed back to libheif. It copies the reason before it calls a
+// decoder on this thread again, so the reason's text lives until then.
+heif_error ToHeifError(const Error& error)
+{
+    if (!error)
+        return Ok();
+    thread_local std::string t_reason;
+    t_reason = error.Reason();
+    const LibraryCode& library = error.Library();
+    if (library.code == heif_error_Ok)
+        return {heif_error_Decoder_plugin_error, heif_suberror_Unspecified, t_reason.c_str()};
+    return {heif_error_code(library.code), heif_suberror_code(library.subcode), t_reason.c_str()};
+}
+
+} // namespace
+
+Error DecodeHevc(std::vector<uint8_t>& stream, int workers, bool strict, HevcContext& context,
+                 const de265_image*& picture)
+{
+    picture = nullptr;
     // libde265 allocates the picture its parameters describe before it finds
     // that the data holds far less: a kilobyte can ask for gigabytes.
-    if (const char* refused = CheckParameterSets(stream.data(), stream.size(), HevcCodedPixelLimit(), false)) {
-        error = {heif_error_Memory_allocation_error, heif_suberror_Security_limit_exceeded, refused};
-        return nullptr;
-    }
+    if (const char* refused = CheckParameterSets(stream.data(), stream.size(), HevcCodedPixelLimit(), false))
+        return Failed(ErrorCode::TooLarge, heif_error_Memory_allocation_error, heif_suberror_Security_limit_exceeded,
+                      refused);
     context.reset(de265_new_decoder());
-    if (!context) {
-        error = {heif_error_Memory_allocation_error, heif_suberror_Unspecified, "cannot start the HEVC decoder"};
-        return nullptr;
-    }
-    if (workers > 0 && de265_start_worker_threads(context.get(), std::min(workers, kMaxWorkers)) != DE265_OK) {
-        error = Failure("cannot start the HEVC decoder's threads");
-        return nullptr;
-    }
-    if (!PushUnits(context.get(), stream)) {
-        error = {heif_error_Invalid_input, heif_suberror_End_of_data, "truncated HEVC data"};
-        return nullptr;
-    }
+    if (!context)
+        return Failed(ErrorCode::TooLarge, heif_error_Memory_allocation_error, heif_suberror_Unspecified,
+                      "cannot start the HEVC decoder");
+    if (workers > 0 && de265_start_worker_threads(context.get(), std::min(workers, kMaxWorkers)) != DE265_OK)
+        return DecoderFailed(ErrorCode::Unreadable, "cannot start the HEVC decoder's threads");
+    if (!PushUnits(context.get(), stream))
+        return Failed(ErrorCode::Unreadable, heif_error_Invalid_input, heif_suberror_End_of_data,
+                      "truncated HEVC data");
     // libde265 holds its own copy now: the coded data's worth less memory
     // while the picture decodes.
     std::vector<uint8_t>().swap(stream);
-    if (de265_flush_data(context.get()) != DE265_OK) {
-        error = Failure("HEVC data rejected");
-        return nullptr;
-    }
+    if (de265_flush_data(context.get()) != DE265_OK)
+        return DecoderFailed(ErrorCode::Unreadable, "HEVC data rejected");
     int more = 1;
     de265_error status = DE265_OK;
     while (more && !de265_peek_next_picture(context.get())) {
-        if (t_stop && (*t_stop)()) {
-            error = Failure(kHevcStopped);
-            return nullptr;
-        }
+        if (t_stop && (*t_stop)())
+            return DecoderFailed(ErrorCode::Cancelled, kHevcStopped);
         more = 0;
         status = de265_decode(context.get(), &more);
         if (!de265_isOK(status) && status != DE265_ERROR_IMAGE_BUFFER_FULL)
             break;
     }
-    const de265_image* picture = de265_get_next_picture(context.get());
-    if (!picture) {
-        error = {heif_error_Decoder_plugin_error, heif_suberror_Unspecified,
-                 de265_isOK(status) ? "the HEVC data holds no picture" : de265_get_error_text(status)};
-        return nullptr;
-    }
+    const de265_image* decoded = de265_get_next_picture(context.get());
+    if (!decoded)
+        return DecoderFailed(ErrorCode::Unreadable,
+                             de265_isOK(status) ? "the HEVC data holds no picture" : de265_get_error_text(status));
     if (strict)
         for (de265_error warning; (warning = de265_get_warning(context.get())) != DE265_OK;)
-            if (warning != DE265_WARNING_NO_WPP_CANNOT_USE_MULTITHREADING) {
-                error = {heif_error_Decoder_plugin_error, heif_suberror_Unspecified, "the HEVC data is damaged"};
-                return nullptr;
-            }
-    return picture;
+            if (warning != DE265_WARNING_NO_WPP_CANNOT_USE_MULTITHREADING)
+                return DecoderFailed(ErrorCode::Unreadable, "the HEVC data is damaged");
+    picture = decoded;
+    return {};
 }
 
 namespace {
@@ -231,10 +249,9 @@ heif_error DecodeImage(void* decoder, heif_image** out)
     *out = nullptr;
     HevcDecoder& self = *static_cast<HevcDecoder*>(decoder);
     HevcContext context;
-    heif_error error;
-    const de265_image* picture = DecodeHevc(self.stream, t_workers, self.strict, context, error);
-    if (!picture)
-        return error;
+    const de265_image* picture = nullptr;
+    if (Error failed = DecodeHevc(self.stream, t_workers, self.strict, context, picture))
+        return ToHeifError(failed);
     const heif_error made = ToHeifImage(picture, out);
     if (t_handBack) {
         // The decoder's pictures and tables, spread over its threads' arenas,

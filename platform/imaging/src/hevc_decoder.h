@@ -13,6 +13,8 @@
 #include <libde265/de265.h>
 #include <libheif/heif.h>
 
+#include "error.h"
+
 struct heif_decoder_plugin;
 
 namespace imaging {
@@ -31,12 +33,13 @@ struct HevcContextDeleter {
 using HevcContext = std::unique_ptr<de265_decoder_context, HevcContextDeleter>;
 
 // Decodes the one picture of `stream` (NAL units, each after its 4-byte
-// big-endian size) with `workers` libde265 threads, in a new decoder held
-// by `context`, which owns the picture. Refuses a coded picture larger than
-// the budget (HevcCodedBudget) before allocating it; `stream` is emptied
-// once the decoder holds its copy. Null, with `error` set, on failure.
-const de265_image* DecodeHevc(std::vector<uint8_t>& stream, int workers, bool strict, HevcContext& context,
-                              heif_error& error);
+// big-endian size) with `workers` libde265 threads into `picture`, owned by
+// a new decoder held by `context`. Refuses a coded picture larger than the
+// budget (HevcCodedBudget) before allocating it; `stream` is emptied once
+// the decoder holds its copy. A failure keeps libheif's code and subcode
+// for it (LibraryCode), from which libheif makes the text its callers see.
+Error DecodeHevc(std::vector<uint8_t>& stream, int workers, bool strict, HevcContext& context,
+                 const de265_image*& picture);
 
 // The most pixels an HEVC picture decoded on this thread may be coded with
 // (see HevcCodedBudget).

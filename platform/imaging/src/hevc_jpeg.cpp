@@ -58,10 +58,9 @@ Error DecodePlanes(std::vector<uint8_t>& stream, int threads, DecodedPlanes& out
         out.frame = std::move(av.frame);
         return {};
     }
-    heif_error failure;
-    const de265_image* picture = DecodeHevc(stream, threads > 0 ? threads + 1 : 0, false, out.context, failure);
-    if (!picture)
-        return Error(ErrorCode::Unreadable, std::string("cannot be decoded: ") + failure.message);
+    const de265_image* picture = nullptr;
+    if (Error failed = DecodeHevc(stream, threads > 0 ? threads + 1 : 0, false, out.context, picture))
+        return Error(ErrorCode::Unreadable, "cannot be decoded: " + failed.Reason());
     for (int c = 0; c < 3; ++c) {
         int stride = 0;
         out.plane[c] = de265_get_image_plane(picture, c, &stride);

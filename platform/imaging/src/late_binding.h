@@ -1,11 +1,12 @@
 #pragma once
 // A library mapped only when first needed (dlopen) and its functions bound
 // by export name, as a table like the optional codecs' (codec_table.h): a
-// struct whose members are the functions, each declared once with its type
-// and its export name side by side,
+// struct whose members are the functions, each declared by the function's
+// name written once, from which its type (the header's declaration) and
+// its export name both come,
 //
 //     struct Vips : LateLibrary {
-//         LateFunction<decltype(&vips_init)> init{this, "vips_init"};
+//         LATE_FUNCTION(init, vips_init);
 //     };
 //
 // and called like the functions themselves once Open has bound them all.
@@ -83,3 +84,9 @@ private:
 };
 
 } // namespace imaging
+
+// A member `member` of a LateLibrary bound to the function `symbol`, typed as
+// the header declares it: a type that differs from the export's cannot be
+// written.
+#define LATE_FUNCTION(member, symbol)                                                                                  \
+    ::imaging::LateFunction<decltype(&::symbol)> member { this, #symbol }

@@ -28,23 +28,30 @@ enum class PngWalk {
 };
 
 // Calls `visit` with each chunk after the signature until it returns false
-// or IEND has been visited.
+// or IEND has been visited. `stoppedAt`, when given, is set to where the
+// walk stopped: the chunk visited last, or the one that runs past the end.
 template <class Visit>
-PngWalk WalkPngChunks(const unsigned char* png, size_t size, Visit&& visit)
+PngWalk WalkPngChunks(const unsigned char* png, size_t size, Visit&& visit, size_t* stoppedAt = nullptr)
 {
     if (size < sizeof kPngSignature || std::memcmp(png, kPngSignature, sizeof kPngSignature) != 0)
         return PngWalk::Broken;
-    for (size_t at = sizeof kPngSignature; at + 12 <= size;) {
+    size_t at = sizeof kPngSignature;
+    const auto stop = [&](PngWalk walk) {
+        if (stoppedAt)
+            *stoppedAt = at;
+        return walk;
+    };
+    for (; at + 12 <= size;) {
         const PngChunk chunk{at, Be32(png + at), png + at + 4};
         if (chunk.length > size - at - 12)
-            return PngWalk::Broken;
+            return stop(PngWalk::Broken);
         if (!visit(chunk))
-            return PngWalk::Stopped;
+            return stop(PngWalk::Stopped);
         if (chunk.Is("IEND"))
-            return PngWalk::Ended;
+            return stop(PngWalk::Ended);
         at += chunk.Size();
     }
-    return PngWalk::Broken;
+    return stop(PngWalk::Broken);
 }
 
 } // namespace imaging

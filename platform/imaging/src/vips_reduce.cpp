@@ -14,21 +14,21 @@ namespace {
 // picture needs reducing, not whenever this module loads (an SVG or a raw
 // photo needs none of them).
 struct Vips : LateLibrary {
-    LateFunction<decltype(&vips_init)> init{this, "vips_init"};
-    LateFunction<decltype(&vips_concurrency_set)> concurrencySet{this, "vips_concurrency_set"};
-    LateFunction<decltype(&vips_cache_set_max)> cacheSetMax{this, "vips_cache_set_max"};
-    LateFunction<decltype(&vips_image_new_from_memory)> fromMemory{this, "vips_image_new_from_memory"};
+    LATE_FUNCTION(init, vips_init);
+    LATE_FUNCTION(concurrencySet, vips_concurrency_set);
+    LATE_FUNCTION(cacheSetMax, vips_cache_set_max);
+    LATE_FUNCTION(fromMemory, vips_image_new_from_memory);
 #pragma GCC diagnostic push
     // Its sentinel attribute stays behind in a template argument; the calls
     // here end their lists with the null it asks for.
 #pragma GCC diagnostic ignored "-Wignored-attributes"
-    LateFunction<decltype(&vips_reduce)> reduce{this, "vips_reduce"};
+    LATE_FUNCTION(reduce, vips_reduce);
 #pragma GCC diagnostic pop
-    LateFunction<decltype(&vips_image_write_to_memory)> toMemory{this, "vips_image_write_to_memory"};
-    LateFunction<decltype(&vips_error_buffer)> errorBuffer{this, "vips_error_buffer"};
-    LateFunction<decltype(&vips_error_clear)> errorClear{this, "vips_error_clear"};
-    LateFunction<decltype(&g_object_unref)> unref{this, "g_object_unref"};
-    LateFunction<decltype(&g_free)> free{this, "g_free"};
+    LATE_FUNCTION(toMemory, vips_image_write_to_memory);
+    LATE_FUNCTION(errorBuffer, vips_error_buffer);
+    LATE_FUNCTION(errorClear, vips_error_clear);
+    LATE_FUNCTION(unref, g_object_unref);
+    LATE_FUNCTION(free, g_free);
     bool ready = false;
     std::string failure; // why it is not ready
 };

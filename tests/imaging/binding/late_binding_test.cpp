@@ -10,12 +10,15 @@
 
 #include "late_binding.h"
 
+// Declared for its type alone: no library exports it.
+extern "C" const char* no_such_function_here();
+
 namespace imaging {
 namespace {
 
 struct Zlib : LateLibrary {
-    LateFunction<decltype(&zlibVersion)> version{this, "zlibVersion"};
-    LateFunction<decltype(&crc32)> crc{this, "crc32"};
+    LATE_FUNCTION(version, zlibVersion);
+    LATE_FUNCTION(crc, crc32);
 };
 
 TEST(LateBinding, BoundFunctionsAreCalledAsThemselves)
@@ -30,8 +33,8 @@ TEST(LateBinding, BoundFunctionsAreCalledAsThemselves)
 TEST(LateBinding, AMissingLibraryOrFunctionIsRefusedWithTheLinkersReason)
 {
     struct Lacking : LateLibrary {
-        LateFunction<decltype(&zlibVersion)> version{this, "zlibVersion"};
-        LateFunction<decltype(&zlibVersion)> absent{this, "no_such_function_here"};
+        LATE_FUNCTION(version, zlibVersion);
+        LATE_FUNCTION(absent, no_such_function_here);
     };
     const struct {
         const char* file;

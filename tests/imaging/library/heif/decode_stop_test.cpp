@@ -49,9 +49,11 @@ TEST(DecodeStop, Libde265StopsBetweenUnitsWhenAsked)
     const imaging::HevcDecodeStop stop([&] { return ++asked > 0; });
     std::vector<uint8_t> stream(coded.begin(), coded.end());
     imaging::HevcContext context;
-    heif_error error;
-    EXPECT_EQ(imaging::DecodeHevc(stream, 0, false, context, error), nullptr);
-    EXPECT_STREQ(error.message, imaging::kHevcStopped);
+    const de265_image* picture = nullptr;
+    const imaging::Error error = imaging::DecodeHevc(stream, 0, false, context, picture);
+    EXPECT_EQ(picture, nullptr);
+    EXPECT_EQ(error.Code(), imaging::ErrorCode::Cancelled);
+    EXPECT_EQ(error.Reason(), imaging::kHevcStopped);
     EXPECT_GT(asked, 0);
 }
 

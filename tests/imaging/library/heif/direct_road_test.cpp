@@ -213,9 +213,9 @@ TEST(HevcDirectRoad, LibavcodecDecodesLibde265sSamples)
         const imaging::Error why = imaging::DecodeHevcAv(stream, 0, 1 << 20, av);
         ASSERT_FALSE(why) << why.Reason();
         imaging::HevcContext context;
-        heif_error failure;
-        const de265_image* picture = imaging::DecodeHevc(stream, 0, true, context, failure);
-        ASSERT_NE(picture, nullptr) << failure.message;
+        const de265_image* picture = nullptr;
+        const imaging::Error failure = imaging::DecodeHevc(stream, 0, true, context, picture);
+        ASSERT_NE(picture, nullptr) << failure.Reason();
         ASSERT_EQ(av.width, de265_get_image_width(picture, 0));
         ASSERT_EQ(av.height, de265_get_image_height(picture, 0));
         ASSERT_GE(av.width, 97); // the encoder codes whole pairs of pixels

@@ -21,27 +21,10 @@ namespace {
 
 using Units = std::vector<std::string>; // NAL units, each without its length
 
-Units Split(const std::string& stream)
-{
-    Units units;
-    for (size_t at = 0; at + 4 <= stream.size();) {
-        const size_t length = size_t(uint8_t(stream[at])) << 24 | size_t(uint8_t(stream[at + 1])) << 16 |
-                              size_t(uint8_t(stream[at + 2])) << 8 | uint8_t(stream[at + 3]);
-        units.push_back(stream.substr(at + 4, length));
-        at += 4 + length;
-    }
-    return units;
-}
-
 std::vector<uint8_t> Join(const Units& units)
 {
-    std::vector<uint8_t> stream;
-    for (const std::string& unit : units) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            stream.push_back(uint8_t(unit.size() >> shift));
-        stream.insert(stream.end(), unit.begin(), unit.end());
-    }
-    return stream;
+    const std::string stream = testsupport::JoinNalUnits(units);
+    return std::vector<uint8_t>(stream.begin(), stream.end());
 }
 
 int Type(const std::string& unit) { return uint8_t(unit[0]) >> 1 & 0x3F; }
@@ -92,7 +75,8 @@ std::vector<StreamCase> Cases()
 TEST(HevcParameterSets, CraftedStreamsAreRefusedBeforeEitherDecoderAllocates)
 {
     std::vector<unsigned char> grey(64 * 64 * 3, 128);
-    const Units sound = Split(testsupport::HevcStream(testsupport::WriteHeifPicture(grey.data(), 64, 64)));
+    const Units sound =
+        testsupport::SplitNalUnits(testsupport::HevcStream(testsupport::WriteHeifPicture(grey.data(), 64, 64)));
     constexpr uint64_t kTile = 64 * 64;
     {
         // The sound stream passes both.
@@ -102,8 +86,10 @@ TEST(HevcParameterSets, CraftedStreamsAreRefusedBeforeEitherDecoderAllocates)
         EXPECT_FALSE(why) << why.Reason();
         const imaging::HevcCodedBudget budget(kTile);
         imaging::HevcContext context;
-        heif_error error;
-        EXPECT_NE(imaging::DecodeHevc(stream, 0, true, context, error), nullptr) << error.message;
+        const de265_image* picture = nullptr;
+        const imaging::Error error = imaging::DecodeHevc(stream, 0, true, context, picture);
+        EXPECT_FALSE(error) << error.Reason();
+        EXPECT_NE(picture, nullptr);
     }
     for (const StreamCase& c : Cases()) {
         SCOPED_TRACE(c.name);
@@ -118,9 +104,11 @@ TEST(HevcParameterSets, CraftedStreamsAreRefusedBeforeEitherDecoderAllocates)
             continue;
         const imaging::HevcCodedBudget budget(kTile);
         imaging::HevcContext context;
-        heif_error error;
-        EXPECT_EQ(imaging::DecodeHevc(stream, 0, true, context, error), nullptr);
-        EXPECT_STREQ(error.message, c.refusal);
+        const de265_image* picture = nullptr;
+        const imaging::Error error = imaging::DecodeHevc(stream, 0, true, context, picture);
+        EXPECT_EQ(picture, nullptr);
+        EXPECT_EQ(error.Code(), imaging::ErrorCode::TooLarge);
+        EXPECT_EQ(error.Reason(), c.refusal);
         EXPECT_EQ(context, nullptr) << "the decoder was started";
     }
 }
