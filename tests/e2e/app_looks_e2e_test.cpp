@@ -105,6 +105,8 @@ struct Places {
 TEST_F(LooksEndToEndTest, MaximisedPagesTheDropAreaUnderADragAndAFailedRowsTipAtEveryScale)
 {
     const std::string photo = testsupport::PhotoLikeHeif(640, 480);
+    // Made twice as wide and high as PNG, so that the batch runs a while.
+    const std::string large = testsupport::PhotoLikeHeif(2400, 1800);
     for (const int scale : {1, 2}) {
         SCOPED_TRACE("scale " + std::to_string(scale));
         const std::string name = "app_looks_" + std::to_string(scale * 100);
@@ -117,11 +119,12 @@ TEST_F(LooksEndToEndTest, MaximisedPagesTheDropAreaUnderADragAndAFailedRowsTipAt
                                     "holiday photos from the summer by the sea with the whole family and friends" /
                                     "every picture converted for the album";
             fs::create_directories(output);
-            WriteSavedChoices(root / "data", output, "JPG", 100);
+            WriteSavedChoices(root / "data", output, "PNG", 200);
             sources = root / "photos";
             fs::create_directories(sources);
             std::ofstream(sources / "first.heic", std::ios::binary) << photo;
-            std::ofstream(sources / "second.heic", std::ios::binary) << photo;
+            std::ofstream(sources / "second.heic", std::ios::binary) << large;
+            std::ofstream(sources / "third.heic", std::ios::binary) << large;
         });
         ASSERT_EQ(started.install.status, 0) << started.install.output;
         const unsigned long main = started.main;
@@ -161,14 +164,15 @@ TEST_F(LooksEndToEndTest, MaximisedPagesTheDropAreaUnderADragAndAFailedRowsTipAt
         // A drag held over the drop area lights it up.
         std::string error;
         const Box dropArea{block->left, block->top + 52 * scale, block->right, block->bottom};
-        ASSERT_TRUE(testsupport::DropFilesAt({(sources / "first.heic").string(), (sources / "second.heic").string()},
-                                             screen.CenterX(), screen.CenterY(), error,
-                                             [&] {
-                                                 EXPECT_TRUE(testsupport::WaitFor([&] {
-                                                     shot = Shoot(name + "_drag_over.png");
-                                                     return shot && !shot->SameIn(home, dropArea);
-                                                 })) << "the drop area looks the same under a drag";
-                                             }))
+        ASSERT_TRUE(testsupport::DropFilesAt(
+            {(sources / "first.heic").string(), (sources / "second.heic").string(), (sources / "third.heic").string()},
+            screen.CenterX(), screen.CenterY(), error,
+            [&] {
+                EXPECT_TRUE(testsupport::WaitFor([&] {
+                    shot = Shoot(name + "_drag_over.png");
+                    return shot && !shot->SameIn(home, dropArea);
+                })) << "the drop area looks the same under a drag";
+            }))
             << error;
 
         // The conversion page, maximised, lists the photos; the folder field
@@ -200,12 +204,40 @@ TEST_F(LooksEndToEndTest, MaximisedPagesTheDropAreaUnderADragAndAFailedRowsTipAt
         // The first photo is gone when the batch reaches it: its row fails.
         fs::remove(sources / "first.heic");
         ClickAt(restored.StartX(), restored.StartY());
+        // While it runs, the list cannot be cleared, the format changed or
+        // the preferences opened: each is refused with one busy tip.
+        ClickAt(restored.Right() - 78 * scale, restored.PageTop() + 28 * scale);
+        const auto closeBusyTip = [&](const std::string& what) {
+            unsigned long busy = 0;
+            std::optional<Box> ok;
+            ASSERT_TRUE(testsupport::WaitFor([&] {
+                busy = OwnedDialog(main);
+                return busy != 0 && (ok = StrongButton(Geometry(busy), name + "_busy_tip.png")).has_value();
+            })) << what
+                << " was not refused";
+            ClickAt(ok->CenterX(), ok->CenterY());
+            ASSERT_TRUE(WaitNoDialog(main)) << what;
+        };
+        closeBusyTip("clearing the list");
+        ClickAt(restored.Left() + 120 * scale, restored.PageBottom() - 84 * scale);
+        closeBusyTip("the format list");
+        ASSERT_TRUE(PickMenuRow(OpenMenu(restored.window, scale, name + "_menu.png"), 0, name + "_menu.png"));
+        closeBusyTip("the preferences");
+        // A menu open when the batch ends goes when the batch's dialog comes
+        // (it stayed drawn over the dialog, undimmed).
+        const unsigned long menu = OwnedDialog(main) == 0 ? OpenMenu(restored.window, scale, name + "_menu.png") : 0;
         unsigned long dialog = 0;
         std::optional<Box> close;
         ASSERT_TRUE(testsupport::WaitFor([&] {
             dialog = OwnedDialog(main);
             return dialog != 0 && (close = StrongButton(Geometry(dialog), name + "_errors.png")).has_value();
         })) << "the batch did not end in its error list";
+        if (menu != 0) {
+            EXPECT_TRUE(testsupport::WaitFor([&] {
+                const std::vector<unsigned long> shown = WindowsOfClass(kHostClass);
+                return std::find(shown.begin(), shown.end(), menu) == shown.end();
+            })) << "the menu stayed over the batch's dialog";
+        }
         ClickAt(close->CenterX(), close->CenterY());
         ASSERT_TRUE(WaitNoDialog(main));
 
@@ -237,6 +269,8 @@ TEST_F(LooksEndToEndTest, MaximisedPagesTheDropAreaUnderADragAndAFailedRowsTipAt
         EXPECT_GE(tipBox.left, restored.Left());
         EXPECT_LE(tipBox.right, restored.Right());
         EXPECT_GE(tipBox.top, restored.PageTop() - 40 * scale);
+        // The refusals left nothing behind once the batch ended.
+        EXPECT_EQ(OwnedDialog(main), 0u) << "a dialog came after the batch's end";
         started.process->Stop();
     }
 }
