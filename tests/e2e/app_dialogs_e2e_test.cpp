@@ -317,13 +317,10 @@ TEST_F(DialogsEndToEndTest, AMaximisedWindowFillsTheWorkAreaWithSquareCorners)
     ASSERT_EQ(started.install.status, 0) << started.install.output;
     const unsigned long main = started.main;
     ASSERT_NE(main, 0u);
-    Box normal;
-    std::optional<Screenshot> shot;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        normal = Geometry(main);
-        shot = Shoot("app_normal.png");
-        return shot && shot->At(normal.CenterX(), normal.top + 20) != kRoot;
-    }));
+    const std::optional<Box> drawn = WaitMainDrawn(main, 1, "app_normal.png");
+    ASSERT_TRUE(drawn.has_value());
+    const Box normal = *drawn;
+    std::optional<Screenshot> shot = Shoot("app_normal.png");
     ASSERT_EQ(shot->At(normal.left + 1, normal.top + 1), kRoot) << "the restored window has no see-through margin";
 
     // The maximise button, left of the close button.

@@ -129,13 +129,10 @@ TEST_F(LooksEndToEndTest, MaximisedPagesTheDropAreaUnderADragAndAFailedRowsTipAt
         ASSERT_EQ(started.install.status, 0) << started.install.output;
         const unsigned long main = started.main;
         ASSERT_NE(main, 0u);
-        Box normal;
+        const std::optional<Box> drawn = WaitMainDrawn(main, scale, name + "_home.png");
+        ASSERT_TRUE(drawn.has_value());
+        Box normal = *drawn;
         std::optional<Screenshot> shot;
-        ASSERT_TRUE(testsupport::WaitFor([&] {
-            normal = Geometry(main);
-            shot = Shoot(name + "_home.png");
-            return normal.right - normal.left == 1014 * scale && shot && OnLightGround(*shot, normal);
-        }));
 
         // Maximised with the title bar's button, the buttons and the drop
         // area stay together in the middle of the page.
