@@ -1,6 +1,7 @@
 #pragma once
 // STooltip: the framed tip that pages give to chosen controls, centred above
-// the control and kept over the window the control is in. Long texts without line feeds are broken every 50 characters;
+// the control and kept over the window the control is in. Long texts without
+// line feeds are broken every 50 characters, at a space where they have one;
 // a written "\n" (backslash, n) is a line feed.
 
 #include "uikit/tip_wnd.h"

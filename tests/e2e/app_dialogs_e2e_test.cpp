@@ -46,7 +46,12 @@ std::string PhotoBytes()
     std::vector<unsigned char> rgb(kWidth * kHeight * 3);
     for (size_t i = 0; i < rgb.size(); ++i)
         rgb[i] = static_cast<unsigned char>(i * 31 % 251);
-    return testsupport::WriteHeifGrid(rgb.data(), kWidth, kHeight);
+    // Tiles no larger than the picture needs: one 512-pixel tile would make
+    // the file read as damaged, and the batch end in its error list.
+    testsupport::HeifGridOptions tiles;
+    tiles.tileWidth = 64;
+    tiles.tileHeight = 64;
+    return testsupport::WriteHeifGrid(rgb.data(), kWidth, kHeight, tiles);
 }
 
 // The program's windows as the X server has them, for failure messages.
@@ -211,6 +216,8 @@ TEST_F(DialogsEndToEndTest, EveryModalDialogBelongsToTheMainWindowAndStaysAboveI
         ASSERT_TRUE(WaitNoDialog(main)) << "the mouse did not close the dialog";
         ExpectMenuTakesTheMouse(main, mainBox, c.name);
     }
+    // The last batch ended in the success dialog: its photo was converted.
+    EXPECT_TRUE(fs::exists(output / "Brivano HEIC to JPG Converter" / "second.jpg"));
 
     // The exit question, from the title bar's close button; its OK ends the
     // program normally.
@@ -310,13 +317,10 @@ TEST_F(DialogsEndToEndTest, AMaximisedWindowFillsTheWorkAreaWithSquareCorners)
     ASSERT_EQ(started.install.status, 0) << started.install.output;
     const unsigned long main = started.main;
     ASSERT_NE(main, 0u);
-    Box normal;
-    std::optional<Screenshot> shot;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        normal = Geometry(main);
-        shot = Shoot("app_normal.png");
-        return shot && shot->At(normal.CenterX(), normal.top + 20) != kRoot;
-    }));
+    const std::optional<Box> drawn = WaitMainDrawn(main, 1, "app_normal.png");
+    ASSERT_TRUE(drawn.has_value());
+    const Box normal = *drawn;
+    std::optional<Screenshot> shot = Shoot("app_normal.png");
     ASSERT_EQ(shot->At(normal.left + 1, normal.top + 1), kRoot) << "the restored window has no see-through margin";
 
     // The maximise button, left of the close button.

@@ -55,3 +55,7 @@ target_compile_definitions(app_frame_e2e_tests PRIVATE APP_BUILD_DIR="${CMAKE_BI
 # The modal dialogs under a window manager: owned by the main window, kept
 # above it, closed with the mouse; see-through shadow margins at 100 % and 200 %.
 add_long_app_e2e_test(app_dialogs_e2e_tests app_dialogs_e2e_test.cpp)
+
+# Looks that only a desktop shows, at 100 % and 200 %: the maximised pages,
+# the drop area under a drag, a failed row's tip.
+add_long_app_e2e_test(app_looks_e2e_tests app_looks_e2e_test.cpp)

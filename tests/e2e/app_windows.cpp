@@ -25,6 +25,17 @@ bool OnLightGround(const Screenshot& shot, const Box& box)
     return 2 * light >= (box.right - box.left) * (box.bottom - box.top);
 }
 
+std::optional<Box> WaitMainDrawn(unsigned long main, int scale, const std::string& shotName)
+{
+    Box box;
+    const bool drawn = testsupport::WaitFor([&] {
+        box = Geometry(main);
+        const auto shot = Shoot(shotName);
+        return box.right - box.left == 1014 * scale && shot && OnLightGround(*shot, box);
+    });
+    return drawn ? std::optional<Box>(box) : std::nullopt;
+}
+
 unsigned long OwnedDialog(unsigned long main)
 {
     for (const unsigned long id : WindowsOfClass(kHostClass))

@@ -23,6 +23,11 @@ inline constexpr int kDialogCloseTop = 27;
 // root of a screen where its window is not (yet).
 bool OnLightGround(const Screenshot& shot, const Box& box);
 
+// The main window's place once it is drawn there at its normal width for
+// `scale` (the window manager places it once it is mapped); nullopt when it
+// never was.
+std::optional<Box> WaitMainDrawn(unsigned long main, int scale, const std::string& shotName);
+
 // The first named window of the program that belongs to `main`, 0 for none.
 unsigned long OwnedDialog(unsigned long main);
 // OwnedDialog once there is one; 0 when none came.

@@ -250,6 +250,38 @@ TEST_F(MenuTest, ClickOutsideOrOwnerLosingFocusDismisses)
     other.DestroyWindow();
 }
 
+// A modal dialog that opens while the menu is shown (a batch ending under
+// it) takes its place: the menu goes at once, not after the dialog.
+TEST_F(MenuTest, AModalDialogOpeningWhileTheMenuIsShownEndsIt)
+{
+    SHostDialog dialog(L"LAYOUT:dlg");
+    HWND menuWnd = nullptr;
+    bool menuShownWithTheDialog = true;
+    INT_PTR dialogResult = -1;
+    int loops = 0;
+    backend->SetModalHook([&](HWND started) {
+        if (++loops == 1) {
+            // The menu's loop runs: a message the owner gets in it opens the dialog.
+            menuWnd = started;
+            owner.Then([&] {
+                dialogResult = dialog.DoModal(owner.m_hWnd);
+                // Were the menu still open, this would end it.
+                owner.Then([&] { menu.EndMenu(); });
+            });
+            return;
+        }
+        menuShownWithTheDialog = IsWindow(menuWnd) && backend->IsWindowVisible(menuWnd);
+        dialog.EndDialog(5);
+    });
+    const UINT result = menu.TrackPopupMenu(TPM_RETURNCMD, 200, 200, owner.m_hWnd);
+    backend->SetModalHook(nullptr);
+    backend->Pump();
+    EXPECT_EQ(result, 0u);
+    EXPECT_EQ(dialogResult, 5);
+    EXPECT_FALSE(menuShownWithTheDialog) << "the menu stayed drawn over the dialog";
+    EXPECT_FALSE(IsWindow(menuWnd));
+}
+
 TEST_F(MenuTest, PaintsWithSystemSkinsWhenLoaded)
 {
     // The colours of a plain item and of the highlighted last item, near

@@ -48,7 +48,8 @@ bool ServeUntil(const std::function<bool()>& done)
 
 } // namespace
 
-bool DropFilesAt(const std::vector<std::string>& paths, int x, int y, std::string& error)
+bool DropFilesAt(const std::vector<std::string>& paths, int x, int y, std::string& error,
+                 const std::function<void()>& whileOver)
 {
     if (gtk_init_check(nullptr, nullptr) == FALSE) {
         error = "GTK cannot open the display";
@@ -108,6 +109,8 @@ bool DropFilesAt(const std::vector<std::string>& paths, int x, int y, std::strin
         XFlush(dpy);
         return state.context != nullptr && gdk_drag_context_get_selected_action(state.context) != 0;
     });
+    if (accepted && whileOver)
+        whileOver();
     XTestFakeButtonEvent(dpy, 1, False, 0);
     XFlush(dpy);
     const bool finished = ServeUntil([&] { return state.ended; });

@@ -82,6 +82,11 @@ public:
     UINT TrackPopupMenu(UINT flags, int x, int y, HWND owner, int scale = 100);
     // Ends a running TrackPopupMenu with nothing chosen.
     void EndMenu();
+    // Ends every menu shown on this thread with nothing chosen, hiding its
+    // windows at once: a modal dialog that opens while a menu is shown (a
+    // batch ending under it) takes its place, as the menu's loop cannot run
+    // until the dialog is closed.
+    static void EndShownMenus();
 
     // First item with the id, searching submenus too; null when none.
     SMenuItemData* FindItem(int id);
@@ -94,6 +99,8 @@ public:
 
 private:
     class Tracker;
+    // The trackers running on this thread, innermost last.
+    static std::vector<Tracker*>& ShownTrackers();
     std::vector<SMenuItemData> m_items;
     std::unique_ptr<pugi::xml_document> m_root;
     Tracker* m_tracker = nullptr;

@@ -2,6 +2,7 @@
 
 #include "soui/app.h"
 #include "soui/kit_messages.h"
+#include "soui/menu_ex.h"
 
 namespace SOUI {
 
@@ -11,6 +12,9 @@ INT_PTR SHostDialog::DoModal(HWND owner)
     m_code = 0;
     if (owner != nullptr && !IsWindow(owner))
         owner = nullptr;
+    // A menu shown when the dialog opens would stay drawn over it, undimmed,
+    // until the dialog is closed: it goes first.
+    SMenuEx::EndShownMenus();
     if (CreateEx(owner, NWF_MODAL, 0, 0, 0, 0) == nullptr)
         return 0;
     const bool ownerWasEnabled = owner != nullptr && Backend().IsWindowEnabled(owner);

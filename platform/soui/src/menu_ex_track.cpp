@@ -53,6 +53,14 @@ public:
             m_loop->Quit(0);
     }
     bool PreTranslateMessage(MSG* msg) override;
+    // Ends the menu and hides its windows now, before its loop runs again.
+    void EndNow()
+    {
+        End(0);
+        for (const Level& level : m_levels)
+            if (level.wnd != nullptr && IsWindow(level.wnd->m_hWnd))
+                Backend().ShowWindow(level.wnd->m_hWnd, SW_HIDE);
+    }
 
 private:
     struct Level {
@@ -115,8 +123,11 @@ int SMenuEx::Tracker::Run(CPoint at)
     loop.AddMessageFilter(this);
     loop.AddIdleHandler([this] { CheckOwner(); });
     m_loop = &loop;
+    std::vector<Tracker*>& shown = ShownTrackers();
+    shown.push_back(this);
     PostMessageW(m_levels.front().wnd->m_hWnd, UM_MODAL_STARTED, 0, 0);
     loop.Run();
+    shown.erase(std::remove(shown.begin(), shown.end(), this), shown.end());
     m_loop = nullptr;
     CloseFrom(0);
     return m_chosen;
@@ -399,6 +410,20 @@ void SMenuEx::EndMenu()
 {
     if (m_tracker != nullptr)
         m_tracker->End(0);
+}
+
+std::vector<SMenuEx::Tracker*>& SMenuEx::ShownTrackers()
+{
+    thread_local std::vector<Tracker*> shown;
+    return shown;
+}
+
+void SMenuEx::EndShownMenus()
+{
+    // (A copy: ending one may end the others' loops as well.)
+    const std::vector<Tracker*> shown = ShownTrackers();
+    for (Tracker* tracker : shown)
+        tracker->EndNow();
 }
 
 } // namespace SOUI

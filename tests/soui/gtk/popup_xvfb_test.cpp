@@ -164,3 +164,31 @@ TEST_F(PopupXvfbTest, ATranslucentWindowIsDrawnOpaqueOverWhiteWithoutACompositor
         << "the centre is " << ScreenPixel(window, 30, 20);
     glass.DestroyWindow();
 }
+
+// A faint shadow around a card cannot be blended without a compositor: drawn
+// over white it would read as a light band around the card (around a dialog
+// over its dimmed main window); the window is cut to its card instead.
+TEST_F(PopupXvfbTest, AFaintShadowIsCutAwayWithoutACompositor)
+{
+    GdkWindow* root = gdk_get_default_root_window();
+    const auto rootPixel = [root](int x, int y) {
+        GdkPixbuf* pb = gdk_pixbuf_get_from_window(root, x, y, 1, 1);
+        if (pb == nullptr)
+            return Rgb{-1, -1, -1};
+        const guchar* p = gdk_pixbuf_get_pixels(pb);
+        const Rgb c{p[0], p[1], p[2]};
+        g_object_unref(pb);
+        return c;
+    };
+    const Rgb below = rootPixel(205, 205);
+    SHostWnd shadowed(L"LAYOUT:shadowed");
+    ASSERT_NE(shadowed.Create(nullptr, 200, 200, 60, 40), nullptr);
+    ASSERT_TRUE(ShowAndWait(shadowed, *backend));
+    // The card is drawn; the shadow's place shows what lies below.
+    EXPECT_TRUE(PumpUntil([&] {
+        return rootPixel(230, 220) == Rgb{255, 255, 255};
+    })) << "the card is "
+        << rootPixel(230, 220);
+    EXPECT_EQ(rootPixel(205, 205), below) << "the shadow is drawn over white";
+    shadowed.DestroyWindow();
+}

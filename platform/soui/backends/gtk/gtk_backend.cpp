@@ -388,9 +388,8 @@ void SGtkBackend::BeginMoveDrag(HWND hwnd)
 }
 
 // Without a compositor a translucent window's see-through parts would show
-// black: the window is cut to the parts of its frame that are not nearly
-// transparent (its card and the inner edge of its shadow), on full frames and
-// new sizes. The shape is counted in GTK's pixels, one for each square of
+// black: the window is cut to the parts of its frame that are at least half
+// covered (its card), on full frames and new sizes. The shape is counted in GTK's pixels, one for each square of
 // `factor` x `factor` frame pixels: a square stays when any of its pixels does.
 void SGtkBackend::ShapeToFrame(Native& n)
 {
@@ -403,9 +402,10 @@ void SGtkBackend::ShapeToFrame(Native& n)
     n.shapedSize = CSize(width, height);
     const int f = n.Factor();
     const int cols = (width + f - 1) / f;
-    // The inner part of a soft shadow stays (drawn over white it reads as a
-    // light edge); its faint outer part goes.
-    constexpr unsigned kMinAlpha = 24;
+    // A soft shadow goes whole: drawn over white, as it would be with nothing
+    // to blend with, it read as a light band around the card (around a
+    // dialog over its dimmed main window).
+    constexpr unsigned kMinAlpha = 128;
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     cairo_region_t* region = cairo_region_create();
