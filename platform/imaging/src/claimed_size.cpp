@@ -165,24 +165,25 @@ Error CheckPsd(const unsigned char* data, size_t size)
     return {};
 }
 
-// Coders whose pixels are stored raw or in runs of a bounded length: the
-// most pixels one byte of each can hold (runs of one-bit pixels at their
-// longest; 8 for raw one-bit rows). A cut file holds fewer bytes still, so
-// the claim may reach kRawAllowance times that (plus kRawSlack bytes for a
-// small picture's header) before the file is damaged. Coders whose coding
-// has no such bound (deflate, LZW, fax, vectors, embedded formats) are left
-// to their decoders.
+// Coders whose pixels are stored raw, in runs of a bounded length or in
+// LZW codes: the most pixels one byte of each can hold (runs of one-bit
+// pixels at their longest; 8 for raw one-bit rows; GIF's longest string,
+// 4096 pixels, in a 12-bit code). A cut file holds fewer bytes still, so the
+// claim may reach kRawAllowance times that, plus a small picture's worth,
+// before the file is damaged. Coders whose coding has no such bound
+// (deflate, fax, vectors, embedded formats) are left to their decoders.
 struct DensestCoding {
     const char* coder;
     uint64_t pixelsPerByte;
 };
 constexpr DensestCoding kDensestCodings[] = {
-    {"AAI", 1},   {"ART", 8},  {"DCX", 252}, {"DDS", 2},   {"DPX", 8},  {"FITS", 1}, {"HDR", 128}, {"MTV", 1},
-    {"OTB", 8},   {"PAM", 8},  {"PCX", 252}, {"PGM", 8},   {"PNM", 8},  {"PPM", 8},  {"RLA", 128}, {"SCT", 1},
-    {"SUN", 683}, {"TGA", 64}, {"TIM", 2},   {"VICAR", 1}, {"VIFF", 8}, {"WBMP", 8}, {"XBM", 8},   {"XPM", 1},
+    {"AAI", 1},   {"ART", 8},   {"DCX", 252}, {"DDS", 2},   {"DPX", 8},   {"FITS", 1}, {"GIF", 2731},
+    {"HDR", 128}, {"MTV", 1},   {"OTB", 8},   {"PAM", 8},   {"PCX", 252}, {"PGM", 8},  {"PNM", 8},
+    {"PPM", 8},   {"RLA", 128}, {"SCT", 1},   {"SUN", 683}, {"TGA", 64},  {"TIM", 2},  {"VICAR", 1},
+    {"VIFF", 8},  {"WBMP", 8},  {"XBM", 8},   {"XPM", 1},
 };
 constexpr uint64_t kRawAllowance = 4;
-constexpr uint64_t kRawSlack = 4096;
+constexpr uint64_t kRawSlackPixels = 1 << 20;
 
 Error CheckRawClaim(const unsigned char* data, size_t size, const std::string& coder)
 {
@@ -192,7 +193,7 @@ Error CheckRawClaim(const unsigned char* data, size_t size, const std::string& c
         size_t width = 0, height = 0;
         if (!ClaimedSize(data, size, coder, width, height))
             return {};
-        const double most = double(size + kRawSlack) * double(coding.pixelsPerByte * kRawAllowance);
+        const double most = double(size) * double(coding.pixelsPerByte * kRawAllowance) + kRawSlackPixels;
         if (double(width) * double(height) > most)
             return Refused(width, height, size);
         return {};

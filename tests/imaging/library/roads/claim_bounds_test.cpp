@@ -166,9 +166,9 @@ TEST(ClaimBounds, EveryCoderOfAFamilyIsChecked)
 // claim; a header claiming 400 megapixels over a few bytes does not.
 TEST(ClaimBounds, RawAndRunLengthPicturesAreHeldToTheirData)
 {
-    for (const char* coder : {"ART", "PGM", "PPM", "TGA", "PCX", "SUN", "WBMP", "MTV", "AAI", "VIFF", "XPM"}) {
+    for (const char* coder : {"ART", "PGM", "PPM", "TGA", "PCX", "SUN", "WBMP", "MTV", "AAI", "VIFF", "XPM", "GIF"}) {
         SCOPED_TRACE(coder);
-        const Bytes whole = MakePicture(coder, 600, 400);
+        const Bytes whole = MakePicture(coder, 1600, 1200);
         ASSERT_FALSE(whole.empty());
         const Bytes half(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2));
         for (const Bytes* file : {&whole, &half}) {
@@ -182,10 +182,18 @@ TEST(ClaimBounds, RawAndRunLengthPicturesAreHeldToTheirData)
     const Bytes pgm(pgmText.begin(), pgmText.end());
     Bytes tga = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x20, 0x4E, 0x20, 0x4E, 8, 0}; // gray, raw
     tga.resize(80, 0x16);
+    // Two colours, one frame of 20000 x 20000, 1 KB of LZW codes.
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 24, 0, 16, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF};
+    gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, 0x20, 0x4E, 0x20, 0x4E, 0, 2});
+    for (int block = 0; block < 4; ++block) {
+        gif.push_back(255);
+        gif.resize(gif.size() + 255, 0);
+    }
+    gif.insert(gif.end(), {0, 0x3B});
     const struct {
         const char* coder;
         const Bytes& file;
-    } claims[] = {{"ART", art}, {"PGM", pgm}, {"TGA", tga}};
+    } claims[] = {{"ART", art}, {"PGM", pgm}, {"TGA", tga}, {"GIF", gif}};
     for (const auto& c : claims) {
         SCOPED_TRACE(c.coder);
         const imaging::Error error = imaging::CheckClaimedSize(c.file.data(), c.file.size(), c.coder);
