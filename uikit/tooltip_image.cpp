@@ -14,20 +14,6 @@ std::wstring WrapImageTipText(std::wstring text)
         text.replace(at, 2, 1, L'\n');
     if (text.find(L'\n') != std::wstring::npos || text.size() <= kWrapAt)
         return text;
-    if (text.find(L' ') != std::wstring::npos) {
-        // A text with spaces (a translated one) keeps its words whole: a line
-        // ends at its last space within 50 characters, or at 50 in a longer word.
-        std::wstring lines;
-        size_t start = 0;
-        while (text.size() - start > kWrapAt) {
-            const size_t space = text.rfind(L' ', start + kWrapAt);
-            const bool atSpace = space != std::wstring::npos && space > start;
-            const size_t end = atSpace ? space : start + kWrapAt;
-            lines.append(text, start, end - start).append(1, L'\n');
-            start = atSpace ? end + 1 : end;
-        }
-        return lines.append(text, start);
-    }
     // Feeds at 50, 100, 150... of the growing text: the first line keeps 50
     // characters, each following full line 49.
     const size_t breaks = (text.size() - kWrapAt - 1) / kWrapAt + 1;

@@ -1,7 +1,6 @@
 #pragma once
 // STooltip: the framed tip that pages give to chosen controls, centred above
-// the control and kept over the window the control is in. Long texts without
-// line feeds are broken every 50 characters, at a space where they have one;
+// the control and kept over the window the control is in. Long texts without line feeds are broken every 50 characters;
 // a written "\n" (backslash, n) is a line feed.
 
 #include "uikit/tip_wnd.h"

@@ -82,14 +82,6 @@ TEST(ImageTipText, LongTextsBreakEvery50CharactersAndAWrittenFeedWins)
             lines.push_back(line.size());
         EXPECT_EQ(lines, c.lines) << c.length;
     }
-    // Words stay whole where the text has spaces: no "l|arger", no ")" alone
-    // on the last line; a word longer than a line is still cut at 50.
-    EXPECT_EQ(WrapImageTipText(L"first.heic does not exist (it was moved or deleted)"),
-              L"first.heic does not exist (it was moved or\ndeleted)");
-    EXPECT_EQ(WrapImageTipText(L"first.heic is damaged: its tiles (512 x 512) are larger than its picture"),
-              L"first.heic is damaged: its tiles (512 x 512) are\nlarger than its picture");
-    EXPECT_EQ(WrapImageTipText(L"a " + std::wstring(60, L'x')),
-              L"a\n" + std::wstring(50, L'x') + L"\n" + std::wstring(10, L'x'));
     const std::wstring written = std::wstring(60, L'a') + L"\\n" + std::wstring(60, L'b');
     EXPECT_EQ(WrapImageTipText(written), std::wstring(60, L'a') + L"\n" + std::wstring(60, L'b'));
 }
