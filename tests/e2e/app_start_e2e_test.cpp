@@ -43,8 +43,9 @@ bool SelectionOwned(const std::string& name)
     return owned;
 }
 
-// What the program maps only when it needs it, and what each brings.
-const char* const kMappedWhenNeeded[] = {
+// What the program does not map at start: what it maps only when it needs
+// it, with what each brings, and what it no longer links.
+const char* const kNotMappedAtStart[] = {
     // the imaging library and its codecs
     "libTvmImageConvert2022", "libTvmImageCodecs", "libMagickCore", "libheif", "libde265", "libx265", "libaom",
     "libdav1d", "libraw",
@@ -52,7 +53,9 @@ const char* const kMappedWhenNeeded[] = {
     "libwebkit2gtk", "libjavascriptcoregtk", "libnode.so", "libLLVM", "libGLX_mesa",
     // libcurl: TLS, Kerberos, LDAP, SSH, RTMP, HTTP/2, IDN
     "libcurl", "libgnutls", "libssl.so", "libcrypto.so", "libgssapi_krb5", "libkrb5", "libldap", "libssh2", "librtmp",
-    "libnghttp2", "libpsl", "libidn2"};
+    "libnghttp2", "libpsl", "libidn2",
+    // Boost's regular expressions are linked in, without ICU
+    "libboost_regex", "libicu"};
 
 } // namespace
 
@@ -68,7 +71,7 @@ TEST_F(AppStartTest, TheProgramMapsNeitherTheImagingLibraryNorTheWebEngineNorLib
     const ToolResult mapped = RunTool({"ldd", root.Program()}, 30s);
     ASSERT_EQ(mapped.status, 0) << mapped.output;
     EXPECT_NE(mapped.output.find("libgtk-3.so"), std::string::npos) << mapped.output;
-    for (const char* library : kMappedWhenNeeded)
+    for (const char* library : kNotMappedAtStart)
         EXPECT_EQ(mapped.output.find(library), std::string::npos) << library << " is mapped at start:\n"
                                                                   << mapped.output;
 }
