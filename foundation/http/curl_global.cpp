@@ -1,6 +1,6 @@
 #include "http/curl_global.h"
 
-#include <curl/curl.h>
+#include "http/curl_library.h"
 
 #include <mutex>
 
@@ -15,7 +15,10 @@ int CCurlHttpGlobal::globalInit()
 {
     std::lock_guard<std::mutex> guard(g_initLock);
     // A failure is not final: the next caller tries again.
-    if (!g_initialised && curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK)
+    if (g_initialised)
+        return 1;
+    const CurlLibrary* curl = LoadCurlLibrary();
+    if (curl != nullptr && curl->global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK)
         g_initialised = true;
     return g_initialised ? 1 : 0;
 }
@@ -23,7 +26,9 @@ int CCurlHttpGlobal::globalInit()
 bool CCurlHttpGlobal::globalCleanup()
 {
     std::lock_guard<std::mutex> guard(g_initLock);
-    curl_global_cleanup();
+    // A library never initialised has nothing to clean up, and stays unmapped.
+    if (g_initialised)
+        Curl().global_cleanup();
     g_initialised = false;
     return true;
 }

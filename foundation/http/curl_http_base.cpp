@@ -26,7 +26,7 @@ CCurlHttpBase::~CCurlHttpBase()
 {
     freeHeaders();
     if (m_handle != nullptr)
-        curl_easy_cleanup(m_handle);
+        Curl().easy_cleanup(m_handle);
 }
 
 void CCurlHttpBase::init()
@@ -80,8 +80,8 @@ bool CCurlHttpBase::perform()
 CURLcode CCurlHttpBase::transfer(bool& postResult)
 {
     m_performing = 1;
-    const CURLcode code = curl_easy_perform(m_handle);
-    curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &m_httpStatus);
+    const CURLcode code = Curl().easy_perform(m_handle);
+    Curl().easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &m_httpStatus);
     postResult = runPostPerform(code);
     return code;
 }
@@ -114,7 +114,7 @@ void CCurlHttpBase::addError(const std::wstring& text)
     m_err.setText(joined);
 }
 
-std::wstring CCurlHttpBase::curlText(CURLcode code) { return AnsiToUnicode(std::string(curl_easy_strerror(code))); }
+std::wstring CCurlHttpBase::curlText(CURLcode code) { return AnsiToUnicode(std::string(Curl().easy_strerror(code))); }
 
 bool CCurlHttpBase::initRequest()
 {
@@ -137,9 +137,13 @@ bool CCurlHttpBase::initCurl()
 {
     if (m_handle != nullptr)
         return true;
-    m_handle = curl_easy_init();
+    std::string unloaded;
+    const CurlLibrary* curl = LoadCurlLibrary(&unloaded);
+    m_handle = curl != nullptr ? curl->easy_init() : nullptr;
     if (m_handle == nullptr) {
         m_err.setText(L"Error:无法初始化curl,CCurlHttpBase::initCurl");
+        if (curl == nullptr)
+            addError(Utf8ToUnicode(unloaded));
         return false;
     }
     return true;
@@ -157,7 +161,8 @@ bool CCurlHttpBase::initHeaders()
 
 bool CCurlHttpBase::appendHeader(const std::string& line)
 {
-    curl_slist* list = curl_slist_append(m_headers, line.c_str());
+    const CurlLibrary* curl = LoadCurlLibrary();
+    curl_slist* list = curl != nullptr ? curl->slist_append(m_headers, line.c_str()) : nullptr;
     if (list == nullptr)
         return false;
     m_headers = list;
@@ -166,7 +171,8 @@ bool CCurlHttpBase::appendHeader(const std::string& line)
 
 bool CCurlHttpBase::freeHeaders()
 {
-    curl_slist_free_all(m_headers);
+    if (m_headers != nullptr)
+        Curl().slist_free_all(m_headers);
     m_headers = nullptr;
     return true;
 }
@@ -177,7 +183,7 @@ bool CCurlHttpBase::cleanup(bool keep)
         return true;
     freeHeaders();
     if (m_handle != nullptr)
-        curl_easy_cleanup(m_handle);
+        Curl().easy_cleanup(m_handle);
     m_handle = nullptr;
     return true;
 }
@@ -250,8 +256,8 @@ bool CCurlHttpBase::keepInResponse(const char* data, std::size_t bytes)
 
 bool CCurlHttpBase::allowWebProtocolsOnly(CURL* handle)
 {
-    return curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kWebProtocols) == CURLE_OK &&
-           curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols) == CURLE_OK;
+    return Curl().easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kWebProtocols) == CURLE_OK &&
+           Curl().easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols) == CURLE_OK;
 }
 
 std::size_t CCurlHttpBase::writeCallback(char* data, std::size_t size, std::size_t count, void* object)

@@ -9,13 +9,12 @@
 // http and https addresses are fetched, and a body kept in memory is bounded
 // by a byte limit.
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <cstdint>
 #include <string>
 
 #include "base/unite_base.h"
+#include "http/curl_library.h"
 
 class CCurlHttpBase : public CUniteBase {
 public:
@@ -92,7 +91,7 @@ protected:
     template <typename T>
     bool setOpt(CURLoption option, T value)
     {
-        CURLcode code = curl_easy_setopt(m_handle, option, value);
+        CURLcode code = Curl().easy_setopt(m_handle, option, value);
         if (code != CURLE_OK) {
             m_lastCode = code;
             m_err.setText(curlText(code));

@@ -29,22 +29,23 @@ constexpr std::uint64_t kUnknownSize = std::numeric_limits<std::uint64_t>::max()
 // Every probe checks certificates like the request it prepares.
 void applyProbeOptions(CURL* handle, const std::string& address, const CCurlProbeOptions& options)
 {
-    curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
+    const CurlLibrary& curl = Curl();
+    curl.easy_setopt(handle, CURLOPT_URL, address.c_str());
     CCurlHttpBase::allowWebProtocolsOnly(handle);
-    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "GET");
-    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "GET");
+    curl.easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    curl.easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+    curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caFile.empty())
-        curl_easy_setopt(handle, CURLOPT_CAINFO, options.caFile.c_str());
+        curl.easy_setopt(handle, CURLOPT_CAINFO, options.caFile.c_str());
     if (!options.proxy.empty())
-        curl_easy_setopt(handle, CURLOPT_PROXY, options.proxy.c_str());
+        curl.easy_setopt(handle, CURLOPT_PROXY, options.proxy.c_str());
     if (options.connectTimeout != 0)
-        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout));
+        curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout));
     if (options.timeout != 0)
-        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout));
+        curl.easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout));
 }
 
 // Space free to this user on the file system that holds path.
@@ -139,7 +140,8 @@ CCurlHttpFile::~CCurlHttpFile()
     while (inCall() == 1)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     finishLocalFile(false);
-    curl_slist_free_all(m_rangeHeaders);
+    if (m_rangeHeaders != nullptr)
+        Curl().slist_free_all(m_rangeHeaders);
 }
 
 void CCurlHttpFile::init()
@@ -168,7 +170,8 @@ void CCurlHttpFile::prepare()
     m_startOffset = 0;
     m_written = 0;
     m_validator.clear();
-    curl_slist_free_all(m_rangeHeaders);
+    if (m_rangeHeaders != nullptr)
+        Curl().slist_free_all(m_rangeHeaders);
     m_rangeHeaders = nullptr;
     m_complete = 0;
     m_paused = 0;
@@ -290,12 +293,12 @@ bool CCurlHttpFile::setRangeHeaders()
     // The tail is wanted only while the file is still the one the partial
     // bytes came from; otherwise the server sends it whole.
     for (const curl_slist* line = m_headers; line != nullptr; line = line->next) {
-        curl_slist* list = curl_slist_append(m_rangeHeaders, line->data);
+        curl_slist* list = Curl().slist_append(m_rangeHeaders, line->data);
         if (list == nullptr)
             return false;
         m_rangeHeaders = list;
     }
-    curl_slist* list = curl_slist_append(m_rangeHeaders, ("If-Range: " + m_validator).c_str());
+    curl_slist* list = Curl().slist_append(m_rangeHeaders, ("If-Range: " + m_validator).c_str());
     if (list == nullptr)
         return false;
     m_rangeHeaders = list;
@@ -466,14 +469,14 @@ int CCurlHttpFile::onXferInfo(curl_off_t, curl_off_t downloadNow, curl_off_t, cu
     if (m_cancel == 1)
         return 1;
     // Pause and resume are carried out here, on the thread that runs the transfer.
-    if (m_pauseRequest.exchange(0) == 1 && m_paused == 0 && curl_easy_pause(m_handle, CURLPAUSE_RECV) == CURLE_OK)
+    if (m_pauseRequest.exchange(0) == 1 && m_paused == 0 && Curl().easy_pause(m_handle, CURLPAUSE_RECV) == CURLE_OK)
         m_paused = 1;
-    if (m_resumeRequest.exchange(0) == 1 && m_paused == 1 && curl_easy_pause(m_handle, CURLPAUSE_CONT) == CURLE_OK)
+    if (m_resumeRequest.exchange(0) == 1 && m_paused == 1 && Curl().easy_pause(m_handle, CURLPAUSE_CONT) == CURLE_OK)
         m_paused = 0;
     if (downloadNow > 0)
         m_received = m_startOffset + static_cast<std::uint64_t>(downloadNow);
     curl_off_t speed = 0;
-    if (curl_easy_getinfo(m_handle, CURLINFO_SPEED_DOWNLOAD_T, &speed) == CURLE_OK)
+    if (Curl().easy_getinfo(m_handle, CURLINFO_SPEED_DOWNLOAD_T, &speed) == CURLE_OK)
         m_speed = static_cast<double>(speed);
     if (m_observer == nullptr)
         return 0;
@@ -503,24 +506,25 @@ bool CCurlHttpFile::resume()
 bool CCurlHttpFile::probe(const std::string& url, const CCurlProbeOptions& options, ProbeReply& reply)
 {
     reply = ProbeReply{};
-    CURL* handle = curl_easy_init();
+    const CurlLibrary* curl = LoadCurlLibrary();
+    CURL* handle = curl != nullptr ? curl->easy_init() : nullptr;
     if (handle == nullptr)
         return false;
     const std::string address = UrlNormalize(url);
     applyProbeOptions(handle, address, options);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &CCurlHttpFile::headerCallback);
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, static_cast<void*>(&reply.headers));
+    curl->easy_setopt(handle, CURLOPT_HEADERFUNCTION, &CCurlHttpFile::headerCallback);
+    curl->easy_setopt(handle, CURLOPT_HEADERDATA, static_cast<void*>(&reply.headers));
     long status = 0;
     // Only a success status announces the file; a redirect is not followed.
-    const bool ok = curl_easy_perform(handle) == CURLE_OK &&
-                    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status / 100 == 2;
+    const bool ok = curl->easy_perform(handle) == CURLE_OK &&
+                    curl->easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status / 100 == 2;
     if (ok) {
         curl_off_t length = -1;
-        curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        curl->easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         reply.size = length < 0 ? kUnknownSize : static_cast<std::uint64_t>(length);
     }
-    curl_easy_reset(handle);
-    curl_easy_cleanup(handle);
+    curl->easy_reset(handle);
+    curl->easy_cleanup(handle);
     return ok;
 }
 

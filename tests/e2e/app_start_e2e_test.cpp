@@ -43,12 +43,27 @@ bool SelectionOwned(const std::string& name)
     return owned;
 }
 
+// What the program does not map at start: what it maps only when it needs
+// it, with what each brings, and what it no longer links.
+const char* const kNotMappedAtStart[] = {
+    // the imaging library and its codecs
+    "libTvmImageConvert2022", "libTvmImageCodecs", "libMagickCore", "libheif", "libde265", "libx265", "libaom",
+    "libdav1d", "libraw",
+    // the web engine and OpenGL
+    "libwebkit2gtk", "libjavascriptcoregtk", "libnode.so", "libLLVM", "libGLX_mesa",
+    // libcurl: TLS, Kerberos, LDAP, SSH, RTMP, HTTP/2, IDN
+    "libcurl", "libgnutls", "libssl.so", "libcrypto.so", "libgssapi_krb5", "libkrb5", "libldap", "libssh2", "librtmp",
+    "libnghttp2", "libpsl", "libidn2",
+    // Boost's regular expressions are linked in, without ICU
+    "libboost_regex", "libicu"};
+
 } // namespace
 
-// The imaging library and the web engine are mapped only when first needed,
-// after the main window is drawn: neither they nor what they bring may be
-// among what the dynamic linker maps before main().
-TEST_F(AppStartTest, TheProgramMapsNeitherTheImagingLibraryNorTheWebEngineAtStart)
+// The imaging library, the web engine and libcurl are mapped only when first
+// needed: the first two after the main window is drawn, libcurl at the first
+// request. Neither they nor what they bring (TLS, Kerberos, LDAP, SSH...) may
+// be among what the dynamic linker maps before main().
+TEST_F(AppStartTest, TheProgramMapsNeitherTheImagingLibraryNorTheWebEngineNorLibcurlAtStart)
 {
     AppSandbox root;
     const ToolResult install = root.Install();
@@ -56,9 +71,7 @@ TEST_F(AppStartTest, TheProgramMapsNeitherTheImagingLibraryNorTheWebEngineAtStar
     const ToolResult mapped = RunTool({"ldd", root.Program()}, 30s);
     ASSERT_EQ(mapped.status, 0) << mapped.output;
     EXPECT_NE(mapped.output.find("libgtk-3.so"), std::string::npos) << mapped.output;
-    for (const char* library :
-         {"libTvmImageConvert2022", "libTvmImageCodecs", "libMagickCore", "libheif", "libde265", "libx265", "libaom",
-          "libdav1d", "libraw", "libwebkit2gtk", "libjavascriptcoregtk", "libnode.so", "libLLVM", "libGLX_mesa"})
+    for (const char* library : kNotMappedAtStart)
         EXPECT_EQ(mapped.output.find(library), std::string::npos) << library << " is mapped at start:\n"
                                                                   << mapped.output;
 }

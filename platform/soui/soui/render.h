@@ -24,6 +24,10 @@ public:
     // As above, and null for a picture of more than `maxPixels`, refused as
     // soon as its size is known, before its pixels are decoded.
     static SBitmap* LoadFromMemory(const std::string& data, long long maxPixels);
+    // As LoadFromMemory, but a PNG of eight-bit RGBA is read by cairo
+    // straight into the bitmap, with the same pixels, at about a third of
+    // the work: for the program's own pictures.
+    static SBitmap* LoadPictureResource(const std::string& data);
     // From straight (not premultiplied) RGBA rows without padding.
     static SBitmap* FromRgba(int width, int height, const std::uint8_t* rgba);
     // A copy of a decoded picture (with or without alpha).

@@ -2,6 +2,10 @@
 // Skins: named, shared drawings of a control's background or parts, one
 // picture per state. A state beyond the skin's count draws state 0.
 
+#include <memory>
+#include <mutex>
+#include <string>
+
 #include "soui/ref.h"
 #include "soui/render.h"
 #include "soui/sobject.h"
@@ -46,6 +50,27 @@ protected:
     BYTE m_alpha = 255;
 };
 
+// A skin's picture, decoded when it is first drawn or measured: the program
+// defines far more skins than its first window shows, and decoding them all
+// took most of its start. Shared by a skin's copies at other scales.
+class SSkinPicture {
+public:
+    // The encoded bytes of resource `resId`.
+    SSkinPicture(std::wstring resId, std::string encoded);
+    explicit SSkinPicture(SBitmap* decoded);
+    SSkinPicture(const SSkinPicture&) = delete;
+    SSkinPicture& operator=(const SSkinPicture&) = delete;
+
+    // Null when the bytes are not a picture (said once on the debug output).
+    SBitmap* Get() const;
+
+private:
+    const std::wstring m_resId;
+    mutable std::once_flag m_decode;
+    mutable std::string m_encoded; // released once decoded
+    mutable SAutoRefPtr<SBitmap> m_image;
+};
+
 // "imglist": `states` pictures side by side (or stacked with vertical="1").
 class SSkinImgList : public TObjRefImpl<ISkinObj> {
     SOUI_CLASS_NAME(ISkinObj, L"imglist")
@@ -56,14 +81,15 @@ public:
     ISkinObj* Scale(int scale) const override;
     HRESULT SetAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
 
-    void SetImage(SBitmap* bitmap) { m_image = bitmap; }
-    SBitmap* GetImage() const { return m_image; }
+    void SetImage(SBitmap* bitmap);
+    // Decodes the picture on the first call.
+    SBitmap* GetImage() const { return m_picture ? m_picture->Get() : nullptr; }
 
 protected:
     CRect StateRect(int state) const;
     virtual SSkinImgList* Clone() const { return new SSkinImgList(*this); }
 
-    SAutoRefPtr<SBitmap> m_image;
+    std::shared_ptr<const SSkinPicture> m_picture;
     int m_states = 1;
     bool m_vertical = false;
     bool m_tile = false;

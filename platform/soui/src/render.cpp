@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "soui/font_pool.h"
@@ -97,25 +98,41 @@ SBitmap* SBitmap::Create(int width, int height)
     return new SBitmap(s);
 }
 
-SBitmap* SBitmap::FromRgba(int width, int height, const std::uint8_t* rgba)
+namespace {
+
+// Cairo's premultiplied ARGB pixel of a straight RGBA one.
+std::uint32_t Premultiplied(const std::uint8_t* p, unsigned a)
 {
-    SBitmap* bmp = Create(width, height);
+    auto pre = [a](unsigned v) { return (v * a + 127) / 255; };
+    return (a << 24) | (pre(p[0]) << 16) | (pre(p[1]) << 8) | pre(p[2]);
+}
+
+// A bitmap of `height` rows of `width` pixels of `channels` bytes (RGB or
+// RGBA, straight alpha), `stride` bytes apart.
+SBitmap* FromRows(int width, int height, const std::uint8_t* rows, std::size_t stride, int channels)
+{
+    SBitmap* bmp = SBitmap::Create(width, height);
     if (bmp == nullptr)
         return nullptr;
-    cairo_surface_flush(bmp->m_surface);
-    unsigned char* data = cairo_image_surface_get_data(bmp->m_surface);
-    const int stride = cairo_image_surface_get_stride(bmp->m_surface);
+    cairo_surface_t* surface = bmp->Surface();
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int outStride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t* p = rgba + (static_cast<size_t>(y) * width + x) * 4;
-            const unsigned a = p[3];
-            auto pre = [a](unsigned v) { return (v * a + 127) / 255; };
-            row[x] = (a << 24) | (pre(p[0]) << 16) | (pre(p[1]) << 8) | pre(p[2]);
-        }
+        auto* row = reinterpret_cast<std::uint32_t*>(data + y * outStride);
+        const std::uint8_t* in = rows + static_cast<std::size_t>(y) * stride;
+        for (int x = 0; x < width; ++x, in += channels)
+            row[x] = Premultiplied(in, channels == 4 ? in[3] : 255u);
     }
-    cairo_surface_mark_dirty(bmp->m_surface);
+    cairo_surface_mark_dirty(surface);
     return bmp;
+}
+
+} // namespace
+
+SBitmap* SBitmap::FromRgba(int width, int height, const std::uint8_t* rgba)
+{
+    return FromRows(width, height, rgba, static_cast<std::size_t>(width) * 4, 4);
 }
 
 SBitmap* SBitmap::LoadFromMemory(const std::string& bytes) { return LoadFromMemory(bytes, 0); }
@@ -157,20 +174,43 @@ SBitmap* SBitmap::LoadFromMemory(const std::string& bytes, long long maxPixels)
     return bmp;
 }
 
+SBitmap* SBitmap::LoadPictureResource(const std::string& bytes)
+{
+    static constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.compare(0, sizeof kPngSignature - 1, kPngSignature) != 0)
+        return LoadFromMemory(bytes);
+    struct Reader {
+        const std::string& bytes;
+        std::size_t at = 0;
+    } reader{bytes};
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(
+        [](void* closure, unsigned char* out, unsigned int length) {
+            auto* r = static_cast<Reader*>(closure);
+            if (length > r->bytes.size() - r->at)
+                return CAIRO_STATUS_READ_ERROR;
+            std::copy_n(r->bytes.data() + r->at, length, out);
+            r->at += length;
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &reader);
+    // Cairo premultiplies with the same rounding; other layouts (no alpha,
+    // grey, sixteen bits) go the general way, which makes them RGBA first.
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+        cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32)
+        return new SBitmap(surface);
+    cairo_surface_destroy(surface);
+    return LoadFromMemory(bytes);
+}
+
 SBitmap* SBitmap::FromPixbuf(GdkPixbuf* pixbuf)
 {
-    GdkPixbuf* rgba = gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
-    if (rgba == nullptr)
+    // Eight-bit RGB or RGBA rows, converted straight into the surface.
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 ||
+        (channels != 3 && channels != 4))
         return nullptr;
-    const int w = gdk_pixbuf_get_width(rgba), h = gdk_pixbuf_get_height(rgba);
-    const int stride = gdk_pixbuf_get_rowstride(rgba);
-    const guchar* pixels = gdk_pixbuf_get_pixels(rgba);
-    std::vector<std::uint8_t> packed(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        std::copy_n(pixels + static_cast<size_t>(y) * stride, w * 4, packed.data() + static_cast<size_t>(y) * w * 4);
-    SBitmap* bmp = FromRgba(w, h, packed.data());
-    g_object_unref(rgba);
-    return bmp;
+    return FromRows(gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf), gdk_pixbuf_read_pixels(pixbuf),
+                    static_cast<std::size_t>(gdk_pixbuf_get_rowstride(pixbuf)), channels);
 }
 
 SBitmap::~SBitmap() { cairo_surface_destroy(m_surface); }

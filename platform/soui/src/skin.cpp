@@ -49,15 +49,41 @@ HRESULT ISkinObj::SetAttribute(const std::wstring& name, const std::wstring& val
     return SObject::SetAttribute(name, value, loading);
 }
 
+SSkinPicture::SSkinPicture(std::wstring resId, std::string encoded)
+    : m_resId(std::move(resId)), m_encoded(std::move(encoded))
+{
+}
+
+SSkinPicture::SSkinPicture(SBitmap* decoded) : m_image(decoded) {}
+
+SBitmap* SSkinPicture::Get() const
+{
+    std::call_once(m_decode, [this] {
+        if (m_encoded.empty())
+            return;
+        m_image = AdoptRef(SBitmap::LoadPictureResource(m_encoded));
+        std::string().swap(m_encoded);
+        if (!m_image)
+            OutputDebugStringW((L"soui: skin picture \"" + m_resId + L"\" is not an image\n").c_str());
+    });
+    return m_image;
+}
+
+void SSkinImgList::SetImage(SBitmap* bitmap)
+{
+    m_picture = bitmap != nullptr ? std::make_shared<const SSkinPicture>(bitmap) : nullptr;
+}
+
 HRESULT SSkinImgList::SetAttribute(const std::wstring& name, const std::wstring& value, bool loading)
 {
     static const AttrTable<SSkinImgList> table = {
         {L"src",
          [](SSkinImgList& s, const std::wstring& v, bool) -> HRESULT {
-             SAutoRefPtr<SBitmap> image = AdoptRef(SApplication::getSingleton().LoadImage(v));
-             if (!image)
+             // Only the bytes now; they are decoded when first drawn or measured.
+             std::string encoded;
+             if (!SApplication::getSingleton().LoadRawBuffer(v, encoded) || encoded.empty())
                  return E_INVALIDARG;
-             s.m_image = image;
+             s.m_picture = std::make_shared<const SSkinPicture>(v, std::move(encoded));
              return S_OK;
          }},
         {L"states",
@@ -78,15 +104,16 @@ HRESULT SSkinImgList::SetAttribute(const std::wstring& name, const std::wstring&
 
 CRect SSkinImgList::StateRect(int state) const
 {
-    if (!m_image)
+    const SBitmap* image = GetImage();
+    if (image == nullptr)
         return {};
     state = ClampState(state);
     if (m_vertical) {
-        const int h = m_image->Height() / m_states;
-        return CRect(0, state * h, m_image->Width(), (state + 1) * h);
+        const int h = image->Height() / m_states;
+        return CRect(0, state * h, image->Width(), (state + 1) * h);
     }
-    const int w = m_image->Width() / m_states;
-    return CRect(state * w, 0, (state + 1) * w, m_image->Height());
+    const int w = image->Width() / m_states;
+    return CRect(state * w, 0, (state + 1) * w, image->Height());
 }
 
 CSize SSkinImgList::GetSkinSize() const
@@ -97,7 +124,7 @@ CSize SSkinImgList::GetSkinSize() const
 
 void SSkinImgList::Draw(SRenderTarget& rt, const CRect& rect, int state, BYTE alpha) const
 {
-    rt.DrawBitmap(rect, m_image, StateRect(state), m_tile ? BitmapMode::Tile : BitmapMode::Stretch,
+    rt.DrawBitmap(rect, GetImage(), StateRect(state), m_tile ? BitmapMode::Tile : BitmapMode::Stretch,
                   static_cast<BYTE>(alpha * m_alpha / 255));
 }
 
@@ -141,10 +168,11 @@ void SSkinImgFrame::Draw(SRenderTarget& rt, const CRect& rect, int state, BYTE a
     const LONG dx[4] = {rect.left, rect.left + Scaled(m_margin.left), rect.right - Scaled(m_margin.right), rect.right};
     const LONG dy[4] = {rect.top, rect.top + Scaled(m_margin.top), rect.bottom - Scaled(m_margin.bottom), rect.bottom};
     const BitmapMode middle = m_tile ? BitmapMode::Tile : BitmapMode::Stretch;
+    SBitmap* image = GetImage();
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             const bool corner = row != 1 && col != 1;
-            rt.DrawBitmap(CRect(dx[col], dy[row], dx[col + 1], dy[row + 1]), m_image,
+            rt.DrawBitmap(CRect(dx[col], dy[row], dx[col + 1], dy[row + 1]), image,
                           CRect(sx[col], sy[row], sx[col + 1], sy[row + 1]),
                           corner && m_scale == 100 ? BitmapMode::Unscaled : middle, alpha);
         }
@@ -199,15 +227,16 @@ HRESULT SSkinScrollbar::SetAttribute(const std::wstring& name, const std::wstrin
 
 void SSkinScrollbar::DrawPart(SRenderTarget& rt, const CRect& rect, ScrollBarPart part, int state, BYTE alpha) const
 {
-    if (!m_image) {
+    SBitmap* image = GetImage();
+    if (image == nullptr) {
         const COLORREF c = part == SB_PART_THUMB ? m_thumb : part == SB_PART_RAIL ? m_rail : CR_INVALID;
         if (c != CR_INVALID)
             rt.FillSolidRect(rect, c);
         return;
     }
-    const int cw = m_image->Width() / 4, ch = m_image->Height() / 4;
+    const int cw = image->Width() / 4, ch = image->Height() / 4;
     const CRect src(ClampState(state) * cw, part * ch, (ClampState(state) + 1) * cw, (part + 1) * ch);
-    rt.DrawBitmap(rect, m_image, src, BitmapMode::Stretch, static_cast<BYTE>(alpha * m_alpha / 255));
+    rt.DrawBitmap(rect, image, src, BitmapMode::Stretch, static_cast<BYTE>(alpha * m_alpha / 255));
 }
 
 } // namespace SOUI

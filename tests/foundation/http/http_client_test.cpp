@@ -8,6 +8,7 @@
 
 #include "http/curl_global.h"
 #include "http/curl_http_base.h"
+#include "http/curl_library.h"
 #include "http/debug_str.h"
 #include "http/trace_filter.h"
 #include "temp_dir.h"
@@ -144,7 +145,7 @@ TEST(HttpClient, ConnectFailureGivesLibcurlsCodeAndText)
     CCurlHttpQuery http(nobody.url("/x"), 2000, 5000);
     EXPECT_FALSE(http.doRequest());
     EXPECT_EQ(http.lastCode(), static_cast<std::uint32_t>(CURLE_COULDNT_CONNECT));
-    EXPECT_EQ(std::wstring(http.getErr()), Utf8ToUnicode(curl_easy_strerror(CURLE_COULDNT_CONNECT)));
+    EXPECT_EQ(std::wstring(http.getErr()), Utf8ToUnicode(Curl().easy_strerror(CURLE_COULDNT_CONNECT)));
 }
 
 TEST(HttpClient, ProxyIsUsedWhenSet)

@@ -6,14 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <curl/curl.h>
-
 #include <latch>
 #include <thread>
 
 #include "account/account_mgr.h"
 #include "crash/dump_catch_upload.h"
 #include "form_fields.h"
+#include "http/curl_library.h"
 #include "sys/sys_info.h"
 #include "temp_dir.h"
 #include "ui/engine_ui.h"
@@ -25,7 +24,11 @@ namespace {
 constexpr char kLogPath[] = "/DoLoadLog.php";
 constexpr char kAnswer[] = "上传成功";
 
-std::wstring CurlText(CURLcode code) { return win::FromUtf8(curl_easy_strerror(code)); }
+std::wstring CurlText(CURLcode code)
+{
+    const CurlLibrary* curl = LoadCurlLibrary();
+    return curl != nullptr ? win::FromUtf8(curl->easy_strerror(code)) : L"(libcurl cannot be loaded)";
+}
 
 // Marks every text it translates, so a box shows which texts went through it.
 struct MarkingUi : IEngineUi {
