@@ -41,28 +41,46 @@ Error Refused(uint64_t width, uint64_t height, uint64_t coded)
                                             std::to_string(height) + " pixels it claims");
 }
 
-Error CheckPng(const unsigned char* data, size_t size)
-{
+// A PNG's picture data as far as its bytes go, and whether they end inside a
+// chunk that comes before any of it.
+struct PngData {
     uint64_t idat = 0;
+    bool cutBeforePixels = false;
+};
+
+PngData MeasurePngData(const unsigned char* data, size_t size)
+{
+    PngData found;
     size_t end = 0;
     const PngWalk walk = WalkPngChunks(
         data, size,
         [&](const PngChunk& chunk) {
             if (chunk.Is("IDAT"))
-                idat += chunk.length;
+                found.idat += chunk.length;
             return true;
         },
         &end);
     if (walk == PngWalk::Broken && size - end >= 12) {
-        // A chunk runs past the end. Cut inside its pixels, a picture still
-        // gives what it holds; cut before them, it holds nothing, and libpng
-        // would first allocate all the cut chunk claims.
         const unsigned char* type = data + end + 4;
         if (std::memcmp(type, "IDAT", 4) == 0)
-            idat += std::min<uint64_t>(Be(data + end, 4), size - end - 8);
-        else if (idat == 0 && std::memcmp(type, "IEND", 4) != 0)
-            return Error(ErrorCode::Unreadable, "is damaged: it ends before its picture data");
+            found.idat += std::min<uint64_t>(Be(data + end, 4), size - end - 8);
+        else
+            found.cutBeforePixels = found.idat == 0 && std::memcmp(type, "IEND", 4) != 0;
     }
+    return found;
+}
+
+bool IsPng(const unsigned char* data, size_t size) { return size >= 8 && Be(data, 8) == 0x89504E470D0A1A0Aull; }
+
+Error CheckPng(const unsigned char* data, size_t size)
+{
+    // Cut inside its pixels, a picture still gives what it holds; cut before
+    // them, it holds nothing, and libpng would first allocate all the cut
+    // chunk claims.
+    const PngData found = MeasurePngData(data, size);
+    if (found.cutBeforePixels)
+        return Error(ErrorCode::Unreadable, "is damaged: it ends before its picture data");
+    const uint64_t idat = found.idat;
     if (size < 33 || Be(data + 12, 4) != 0x49484452) // IHDR
         return {};
     const uint64_t width = Be(data + 16, 4), height = Be(data + 20, 4);
@@ -217,6 +235,11 @@ Error CheckClaimedSize(const unsigned char* data, size_t size, const std::string
     if (family == "PSD")
         return CheckPsd(data, size);
     return CheckRawClaim(data, size, coder);
+}
+
+bool PngEndsBeforePixels(const unsigned char* data, size_t size)
+{
+    return IsPng(data, size) && MeasurePngData(data, size).cutBeforePixels;
 }
 
 } // namespace imaging

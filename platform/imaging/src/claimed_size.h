@@ -17,4 +17,8 @@ namespace imaging {
 // cannot be read pass, for their decoder to judge.
 Error CheckClaimedSize(const unsigned char* data, size_t size, const std::string& coder);
 
+// True when a PNG's bytes end inside a chunk that comes before any picture
+// data: a head cut there says nothing of the picture yet.
+bool PngEndsBeforePixels(const unsigned char* data, size_t size);
+
 } // namespace imaging

@@ -2,6 +2,7 @@
 // format allows: HEIF from its boxes, the others from a head of the file
 // that grows only while the decoder finds it too short.
 
+#include "claimed_size.h"
 #include "heif_reader.h"
 #include "img_convert.h"
 #include "magick_io.h"
@@ -56,6 +57,10 @@ Error CImgConvert::MeasureByContent(const InputFile& file, const std::string& ex
         const FormatInfo* format = FindFormatByCoder(coder);
         if (format && format->read == ReadPath::Heif)
             return PingHeif(file, picture);
+        // libpng would first reserve all that a cut chunk claims, which may
+        // be gigabytes; a larger head, or the whole file, settles it.
+        if (PngEndsBeforePixels(head.data(), head.size()))
+            continue;
         Picture measured;
         if (MagickPingHead(head.data(), head.size(), coder, measured)) {
             picture = std::move(measured);

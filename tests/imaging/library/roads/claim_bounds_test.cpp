@@ -6,6 +6,7 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 
 #include "claimed_size.h"
 #include "fixtures.h"
+#include "imaging/img_convert.h"
 #include "support.h"
 
 namespace test {
@@ -199,6 +201,38 @@ TEST(ClaimBounds, RawAndRunLengthPicturesAreHeldToTheirData)
         const imaging::Error error = imaging::CheckClaimedSize(c.file.data(), c.file.size(), c.coder);
         EXPECT_NE(error.Reason().find("the 20000 x 20000 pixels it claims"), std::string::npos) << error.Reason();
     }
+}
+
+// A sound PNG whose 300 KB text chunk comes before its pixels: the analysis
+// first looks at a head of 128 KB, cut inside that chunk, where libpng
+// would reserve all a chunk claims (gigabytes in a damaged file) before it
+// reads it. Such a head says nothing yet; the whole file is measured.
+TEST(ClaimBounds, AHeadCutInAChunkBeforeThePixelsIsNotMeasured)
+{
+    const Bytes picture = MakePicture("PNG", 64, 48);
+    Bytes text = {'t', 'E', 'X', 't', 'N', 'o', 't', 'e', 0};
+    text.resize(300 << 10, 'x');
+    Bytes chunk;
+    Be32(chunk, uint32_t(text.size() - 4));
+    chunk.insert(chunk.end(), text.begin(), text.end());
+    Be32(chunk, uint32_t(crc32(0, text.data(), uInt(text.size()))));
+    Bytes png(picture.begin(), picture.begin() + 33); // signature and header
+    png.insert(png.end(), chunk.begin(), chunk.end());
+    png.insert(png.end(), picture.begin() + 33, picture.end());
+
+    EXPECT_TRUE(imaging::PngEndsBeforePixels(png.data(), 128 << 10));
+    EXPECT_FALSE(imaging::PngEndsBeforePixels(png.data(), png.size()));
+    EXPECT_FALSE(imaging::CheckClaimedSize(png.data(), png.size(), "PNG"));
+
+    const std::string source = NewFolder("head") + "/noted.png";
+    WriteFile(source, png);
+    IImgConvert* convert = CrceateImgConvert();
+    ImgConvertInfo info{};
+    convert->ReadImageInfo(&info, source.c_str(), 0, 0);
+    EXPECT_EQ(info.failed, 0) << convert->GetErrorText();
+    EXPECT_EQ(info.width, 64u);
+    EXPECT_EQ(info.height, 48u);
+    ReleaseImgConvert(convert);
 }
 
 } // namespace
