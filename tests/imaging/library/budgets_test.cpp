@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
 #include "heif_grid.h"
 #include "heif_items.h"
 #include "heif_tamper.h"
@@ -183,27 +184,6 @@ TEST(Budgets, AGridCanvasItsDataDescribesIsRefusedAtOnce)
             EXPECT_LT(peak->cpuMs, 1000);
         }
     }
-}
-
-void Be32(Bytes& out, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(uint8_t(v >> shift));
-}
-
-void Le32(Bytes& out, uint32_t v)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(uint8_t(v >> shift));
-}
-
-void PngChunk(Bytes& out, const char* type, const Bytes& content)
-{
-    Be32(out, uint32_t(content.size()));
-    Bytes typed(type, type + 4);
-    typed.insert(typed.end(), content.begin(), content.end());
-    out.insert(out.end(), typed.begin(), typed.end());
-    Be32(out, uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
 }
 
 // A PNG of `colour` type claiming `width` x `height` whose one IDAT holds

@@ -14,20 +14,10 @@ void Le16(Bytes& out, unsigned v)
     out.push_back(v & 0xFF);
     out.push_back((v >> 8) & 0xFF);
 }
-void Le32(Bytes& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back((v >> (8 * i)) & 0xFF);
-}
 void Be16(Bytes& out, unsigned v)
 {
     out.push_back((v >> 8) & 0xFF);
     out.push_back(v & 0xFF);
-}
-void Be32(Bytes& out, uint32_t v)
-{
-    for (int i = 3; i >= 0; --i)
-        out.push_back((v >> (8 * i)) & 0xFF);
 }
 void Text(Bytes& out, const std::string& text, size_t field)
 {
@@ -48,6 +38,20 @@ uint32_t Crc32(const unsigned char* data, size_t size)
     return ~crc;
 }
 
+} // namespace
+
+void Le32(Bytes& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back((v >> (8 * i)) & 0xFF);
+}
+
+void Be32(Bytes& out, uint32_t v)
+{
+    for (int i = 3; i >= 0; --i)
+        out.push_back((v >> (8 * i)) & 0xFF);
+}
+
 void PngChunk(Bytes& out, const char* type, const Bytes& body)
 {
     Be32(out, uint32_t(body.size()));
@@ -56,8 +60,6 @@ void PngChunk(Bytes& out, const char* type, const Bytes& body)
     out.insert(out.end(), body.begin(), body.end());
     Be32(out, Crc32(out.data() + start, out.size() - start));
 }
-
-} // namespace
 
 Bytes MakeRgbPng(uint32_t width, uint32_t height, const Bytes& stream)
 {

@@ -7,6 +7,12 @@
 
 namespace test {
 
+// Integers written into a file's bytes, least or most significant first.
+void Le32(Bytes& out, uint32_t v);
+void Be32(Bytes& out, uint32_t v);
+// A PNG chunk: its length, type, content and CRC.
+void PngChunk(Bytes& out, const char* type, const Bytes& body);
+
 Bytes MakeTim(size_t width, size_t height); // PSX TIM, 16-bit direct colour
 Bytes MakeSct(size_t width, size_t height); // Scitex CT, RGB
 Bytes MakePix(size_t width, size_t height); // Alias PIX, 24-bit runs

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures.h"
 #include "support.h"
 
 namespace test {
@@ -12,12 +13,6 @@ void Le16(Bytes& out, unsigned value)
 {
     out.push_back(value & 0xFF);
     out.push_back(value >> 8 & 0xFF);
-}
-
-void Le32(Bytes& out, uint32_t value)
-{
-    Le16(out, value & 0xFFFF);
-    Le16(out, value >> 16);
 }
 
 // An icon (type 1) or cursor (type 2) whose one frame is a whole PNG file.

@@ -6,7 +6,6 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -49,12 +48,6 @@ private:
     size_t m_page, m_size;
     unsigned char* m_memory = nullptr;
 };
-
-void Le32(Bytes& out, uint32_t v)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(uint8_t(v >> shift));
-}
 
 // A WebP file of one chunk of `length` bytes, padded to an even length as
 // its format asks, then a VP8L header claiming 16383 x 16383.
@@ -102,12 +95,6 @@ TEST(ClaimBounds, ChecksReadNothingPastTheFilesEnd)
             }
         }
     }
-}
-
-void Be32(Bytes& out, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(uint8_t(v >> shift));
 }
 
 // The first `size` bytes of a PNG whose chunk after the signature (and the
@@ -210,14 +197,10 @@ TEST(ClaimBounds, RawAndRunLengthPicturesAreHeldToTheirData)
 TEST(ClaimBounds, AHeadCutInAChunkBeforeThePixelsIsNotMeasured)
 {
     const Bytes picture = MakePicture("PNG", 64, 48);
-    Bytes text = {'t', 'E', 'X', 't', 'N', 'o', 't', 'e', 0};
-    text.resize(300 << 10, 'x');
-    Bytes chunk;
-    Be32(chunk, uint32_t(text.size() - 4));
-    chunk.insert(chunk.end(), text.begin(), text.end());
-    Be32(chunk, uint32_t(crc32(0, text.data(), uInt(text.size()))));
+    Bytes text = {'N', 'o', 't', 'e', 0};
+    text.resize((300 << 10) - 4, 'x');
     Bytes png(picture.begin(), picture.begin() + 33); // signature and header
-    png.insert(png.end(), chunk.begin(), chunk.end());
+    PngChunk(png, "tEXt", text);
     png.insert(png.end(), picture.begin() + 33, picture.end());
 
     EXPECT_TRUE(imaging::PngEndsBeforePixels(png.data(), 128 << 10));
