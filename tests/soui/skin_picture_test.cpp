@@ -1,10 +1,12 @@
 // A skin's picture is decoded when first drawn or measured, once for the
 // skin and its copies at other scales, with the pixels an eager decode gives;
 // a resource that is missing is refused when the skin is read, one that is
-// not a picture draws nothing and says so.
+// not a picture draws nothing and says so. A very large picture decodes on
+// a worker from the moment its bytes are read, to the same pixels.
 
 #include "soui_fixture.h"
 
+#include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "soui/skin.h"
@@ -22,7 +24,61 @@ SAutoRefPtr<SSkinImgList> ImageList(SApplication& app, const wchar_t* src, HRESU
     return SAutoRefPtr<SSkinImgList>(static_cast<SSkinImgList*>(skin.get()));
 }
 
+// A PNG of width x height with a different colour in every 8 x 8 block.
+std::string PatternPng(int width, int height)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    for (int y = 0; y < height; y += 8)
+        for (int x = 0; x < width; x += 8) {
+            cairo_set_source_rgba(cr, (x % 256) / 255.0, (y % 256) / 255.0, ((x + y) % 7) / 6.0, 0.5 + (x % 3) / 4.0);
+            cairo_rectangle(cr, x, y, 8, 8);
+            cairo_fill(cr);
+        }
+    cairo_destroy(cr);
+    std::string png;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
+    cairo_surface_destroy(surface);
+    return png;
+}
+
 } // namespace
+
+TEST_F(SouiTest, AVeryLargeSkinPictureDecodesOnAWorkerToTheSamePixels)
+{
+    // Four states of 512 x 600: above the size that starts a worker. The
+    // application keeps the table's address.
+    static const std::string png = PatternPng(2048, 600);
+    static const EmbeddedResource table[] = {
+        {"PNG", "large", reinterpret_cast<const unsigned char*>(png.data()), png.size()},
+        {"PNG", "large_unused", reinterpret_cast<const unsigned char*>(png.data()), png.size()},
+    };
+    app->AddEmbeddedResources(table, std::size(table));
+
+    HRESULT hr = E_FAIL;
+    SAutoRefPtr<SSkinImgList> skin = ImageList(*app, L"PNG:large", hr);
+    ASSERT_EQ(hr, S_OK);
+    // Read, never drawn, released: its worker is waited for and what it made freed.
+    ImageList(*app, L"PNG:large_unused", hr);
+    ASSERT_EQ(hr, S_OK);
+
+    SBitmap* picture = skin->GetImage();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(skin->GetImage(), picture);
+    EXPECT_EQ(skin->GetSkinSize(), CSize(512, 600));
+    SAutoRefPtr<SBitmap> eager = AdoptRef(app->LoadImage(L"PNG:large"));
+    ASSERT_TRUE(eager);
+    ASSERT_EQ(eager->Size(), picture->Size());
+    for (int y = 0; y < picture->Height(); y += 3)
+        for (int x = 0; x < picture->Width(); x += 5)
+            ASSERT_EQ(picture->GetPixel(x, y), eager->GetPixel(x, y)) << x << "," << y;
+}
 
 TEST_F(SouiTest, ASkinPictureIsDecodedOnceForTheSkinAndItsScaledCopies)
 {

@@ -52,12 +52,15 @@ protected:
 
 // A skin's picture, decoded when it is first drawn or measured: the program
 // defines far more skins than its first window shows, and decoding them all
-// took most of its start. Shared by a skin's copies at other scales.
+// took most of its start. A very large picture starts decoding on a worker
+// as soon as its bytes are read, while the window it belongs to is built.
+// Shared by a skin's copies at other scales.
 class SSkinPicture {
 public:
     // The encoded bytes of resource `resId`.
     SSkinPicture(std::wstring resId, std::string encoded);
     explicit SSkinPicture(SBitmap* decoded);
+    ~SSkinPicture();
     SSkinPicture(const SSkinPicture&) = delete;
     SSkinPicture& operator=(const SSkinPicture&) = delete;
 
@@ -65,9 +68,12 @@ public:
     SBitmap* Get() const;
 
 private:
+    struct SWorkerDecode;
+
     const std::wstring m_resId;
     mutable std::once_flag m_decode;
     mutable std::string m_encoded; // released once decoded
+    mutable std::unique_ptr<SWorkerDecode> m_worker;
     mutable SAutoRefPtr<SBitmap> m_image;
 };
 

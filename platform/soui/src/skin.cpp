@@ -1,5 +1,9 @@
 #include "soui/skin.h"
 
+#include <cstdint>
+#include <future>
+#include <system_error>
+
 #include "soui/app.h"
 
 namespace SOUI {
@@ -49,19 +53,69 @@ HRESULT ISkinObj::SetAttribute(const std::wstring& name, const std::wstring& val
     return SObject::SetAttribute(name, value, loading);
 }
 
+namespace {
+
+// Pictures of at least this many pixels decode on a worker from the start:
+// the drop area's four-state background takes tens of milliseconds (a
+// hundred and more at twice the scale), which the first frame would wait for.
+constexpr std::uint64_t kWorkerDecodePixels = std::uint64_t{1} << 20;
+
+// Width times height from a PNG's header; 0 when the bytes are no PNG.
+std::uint64_t PngPixels(const std::string& bytes)
+{
+    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+    // The signature, the header chunk's length and type, its width and height.
+    if (bytes.size() < 24 || bytes.compare(0, 8, kSignature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return 0;
+    const auto be32 = [&bytes](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return std::uint64_t{be32(16)} * be32(20);
+}
+
+} // namespace
+
+struct SSkinPicture::SWorkerDecode {
+    std::future<SBitmap*> bitmap; // owns a reference until taken
+};
+
 SSkinPicture::SSkinPicture(std::wstring resId, std::string encoded)
     : m_resId(std::move(resId)), m_encoded(std::move(encoded))
 {
+    if (PngPixels(m_encoded) < kWorkerDecodePixels)
+        return;
+    // The worker reads the bytes in place: nothing else touches them until
+    // Get() or the destructor has waited for it.
+    try {
+        auto worker = std::make_unique<SWorkerDecode>();
+        worker->bitmap = std::async(std::launch::async, [this] { return SBitmap::LoadPictureResource(m_encoded); });
+        m_worker = std::move(worker);
+    } catch (const std::system_error&) {
+        // No thread to be had: the picture decodes when first drawn, as the small ones do.
+    }
 }
 
 SSkinPicture::SSkinPicture(SBitmap* decoded) : m_image(decoded) {}
 
+SSkinPicture::~SSkinPicture()
+{
+    // A picture never drawn still waits for its worker and frees what it made.
+    if (m_worker && m_worker->bitmap.valid())
+        AdoptRef(m_worker->bitmap.get());
+}
+
 SBitmap* SSkinPicture::Get() const
 {
     std::call_once(m_decode, [this] {
-        if (m_encoded.empty())
+        if (m_worker)
+            m_image = AdoptRef(m_worker->bitmap.get());
+        else if (!m_encoded.empty())
+            m_image = AdoptRef(SBitmap::LoadPictureResource(m_encoded));
+        else
             return;
-        m_image = AdoptRef(SBitmap::LoadPictureResource(m_encoded));
         std::string().swap(m_encoded);
         if (!m_image)
             OutputDebugStringW((L"soui: skin picture \"" + m_resId + L"\" is not an image\n").c_str());
