@@ -348,3 +348,29 @@ TEST_F(SouiTest, CenterWindowUsesTheOwnerOrTheWorkArea)
     child.DestroyWindow();
     host.DestroyWindow();
 }
+
+// A window created hidden is laid out but not drawn until it is shown, in
+// whatever way it is shown; an explicit update still draws it.
+TEST_F(SouiTest, AHiddenWindowIsDrawnWhenShownAndNotBefore)
+{
+    const auto alphaAt = [](SHostWnd& host) { return host.GetSurface()->GetPixel(2, 2) >> 24; };
+    for (const int way : {0, 1, 2}) {
+        SHostWnd host(L"LAYOUT:render");
+        ASSERT_NE(host.Create(), nullptr);
+        backend->Pump();
+        ASSERT_NE(host.GetSurface(), nullptr);
+        EXPECT_EQ(alphaAt(host), 0u) << "drawn while hidden, way " << way;
+        EXPECT_EQ(host.GetRoot()->FindChildByName(L"long")->GetWindowRect(), CRect(20, 120, 100, 140))
+            << "laid out while hidden";
+        if (way == 0)
+            host.ShowWindow(SW_SHOWNORMAL);
+        else if (way == 1)
+            host.SetWindowPos(host.GetWindowRect(), SWP_NOZORDER | SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+        else
+            host.UpdateWindow();
+        backend->Pump();
+        EXPECT_EQ(alphaAt(host), 255u) << "way " << way;
+        host.DestroyWindow();
+        backend->Pump();
+    }
+}

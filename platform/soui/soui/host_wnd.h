@@ -101,7 +101,7 @@ public:
     // The loop this window's messages run in.
     virtual SMessageLoop* GetMsgLoop();
 
-    // Paints what is invalid now and presents it.
+    // Paints what is invalid now and presents it, shown or not.
     void UpdateWindow();
     // The painted surface (after UpdateWindow).
     SBitmap* GetSurface() const { return m_surface; }
@@ -169,7 +169,9 @@ protected:
     LRESULT OnMouseEvent(UINT msg, WPARAM wParam, LPARAM lParam);
     bool OnKeyEvent(UINT msg, WPARAM wParam, LPARAM lParam);
     void OnSize(int cx, int cy);
-    void Paint();
+    // Lays out what waits; draws and presents what is invalid unless the
+    // window is hidden and `evenHidden` is false.
+    void Paint(bool evenHidden);
     void UpdateHover(SWindow* hit, WPARAM wParam, LPARAM lParam);
     // WM_SYSCOMMAND: minimise, maximise, restore and move; false for the others.
     bool OnSysCommand(WPARAM command);

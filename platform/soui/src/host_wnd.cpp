@@ -158,7 +158,7 @@ bool SHostWnd::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam
         return true;
     case UM_HOST_PAINT:
         m_paintPosted = false;
-        Paint();
+        Paint(false);
         return true;
     case UM_MODAL_STARTED:
         Backend().OnModalLoopStarted(m_hWnd);
@@ -294,6 +294,8 @@ void SHostWnd::SetWindowPos(const CRect& rect, UINT flags)
         r.bottom = r.top + std::max(r.Height(), minSize.cy);
     }
     Backend().SetWindowPos(m_hWnd, r, flags);
+    if (flags & SWP_SHOWWINDOW)
+        OnInvalidateRect(GetClientRect());
 }
 
 void SHostWnd::CenterWindow(HWND parent)
@@ -377,9 +379,9 @@ void SHostWnd::OnInvalidateRect(const CRect& rect)
     }
 }
 
-void SHostWnd::UpdateWindow() { Paint(); }
+void SHostWnd::UpdateWindow() { Paint(true); }
 
-void SHostWnd::Paint()
+void SHostWnd::Paint(bool evenHidden)
 {
     if (!IsWindow(m_hWnd) || !m_surface)
         return;
@@ -387,6 +389,10 @@ void SHostWnd::Paint()
         m_layoutPending = false;
         m_root.UpdateLayout();
     }
+    // A hidden window keeps what waits to be drawn: showing it draws it
+    // whole. One drawn into another window's content is drawn all the same.
+    if (!evenHidden && m_paintedBy == nullptr && !IsWindowVisible())
+        return;
     // Layout may have invalidated more.
     const CRect dirty = m_dirty & GetClientRect();
     m_dirty = CRect();
