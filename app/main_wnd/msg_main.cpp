@@ -43,11 +43,16 @@ bool SMsgMain::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     case WM_DESTROY:
         SOUI::RevokeDragDrop(hwnd);
         break;
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
         CMainThreadDispatcher::GetInstance().SetTargetWnd(hwnd);
+        // The window takes the monitor's scale and size before the parts
+        // start: the caption part may show it, and shown at its unscaled
+        // size it would flash small and be drawn twice.
+        const bool handled = SUiMain::ProcessWindowMessage(hwnd, msg, wParam, lParam, result);
         InitParts();
         m_initialised = true;
-        break;
+        return handled;
+    }
     case WM_SHOW_MODAL_MASK:
         ShowOverlay();
         result = 0;

@@ -53,6 +53,8 @@ public:
     // Each opacity set for the window (clamped), oldest first.
     std::vector<double> OpacityChanges(HWND hwnd) const;
     void ClearOpacityChanges() { m_opacityChanges.clear(); }
+    // The window's size each time it was asked to show, oldest first.
+    std::vector<CSize> ShownSizes(HWND hwnd) const;
     // Windows from top to bottom.
     const std::vector<HWND>& ZOrder() const { return m_zorder; }
     std::wstring GetTitle(HWND hwnd) const;
@@ -112,6 +114,7 @@ private:
     std::function<void(HWND)> m_modalHook;
     std::vector<HWND> m_moveDrags;
     std::map<HWND, std::vector<double>> m_opacityChanges;
+    std::map<HWND, std::vector<CSize>> m_shownSizes;
 };
 
 // The headless backend in use (installing it when another one is).

@@ -355,6 +355,25 @@ TEST_F(MainWindowTest, TheWaitingLayerTakesTheMonitorsScale)
     backend->SetMonitorScale(100);
 }
 
+// On a doubled monitor the window is shown only at its doubled size: shown
+// first at its layout's size, it flashed small and was drawn twice.
+TEST_F(MainWindowTest, OnADoubledMonitorTheWindowIsOnlyEverShownAtItsDoubledSize)
+{
+    DestroyWindow(MainHwnd());
+    backend->Pump();
+    ctrl.reset();
+    backend->SetMonitorScale(200);
+    ctrl = std::make_unique<CBLLMain>();
+    ASSERT_EQ(ctrl->Run(), 0);
+    backend->Pump();
+    const SOUI::CSize size = Main()->GetWindowRect().Size();
+    const std::vector<SOUI::CSize> shown = backend->ShownSizes(MainHwnd());
+    ASSERT_FALSE(shown.empty());
+    for (const SOUI::CSize& s : shown)
+        EXPECT_EQ(s, size) << "shown at " << s.cx << " x " << s.cy;
+    backend->SetMonitorScale(100);
+}
+
 // While a batch runs, the preferences are refused with the busy tip (one, with
 // its OK button), as every other edit of the options is; once the batch is
 // over they open again.

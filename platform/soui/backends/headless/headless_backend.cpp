@@ -64,6 +64,7 @@ std::vector<HWND> SHeadlessBackend::NativeWindows() const { return KeysOf(m_wind
 void SHeadlessBackend::OnNativeDestroyed(HWND hwnd)
 {
     m_windows.erase(hwnd);
+    m_shownSizes.erase(hwnd);
     std::erase(m_zorder, hwnd);
     ForgetNative(hwnd);
 }
@@ -71,7 +72,16 @@ void SHeadlessBackend::OnNativeDestroyed(HWND hwnd)
 void SHeadlessBackend::ShowWindow(HWND hwnd, int cmd)
 {
     ApplyShow(hwnd, cmd);
+    if (cmd != SW_HIDE)
+        if (const Native* n = Find(hwnd))
+            m_shownSizes[hwnd].push_back(n->rect.Size());
     Mirror(hwnd);
+}
+
+std::vector<CSize> SHeadlessBackend::ShownSizes(HWND hwnd) const
+{
+    auto it = m_shownSizes.find(hwnd);
+    return it == m_shownSizes.end() ? std::vector<CSize>() : it->second;
 }
 
 void SHeadlessBackend::ApplyShow(HWND hwnd, int cmd)
