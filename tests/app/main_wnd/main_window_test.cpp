@@ -104,6 +104,17 @@ protected:
         Main()->AddPart(m_probePart);
         return *m_probe;
     }
+    // The window closed and the controller run again, on a monitor at `scale` %.
+    void RestartOnAMonitorAt(int scale)
+    {
+        DestroyWindow(MainHwnd());
+        backend->Pump();
+        ctrl.reset();
+        backend->SetMonitorScale(scale);
+        ctrl = std::make_unique<CBLLMain>();
+        ASSERT_EQ(ctrl->Run(), 0);
+        backend->Pump();
+    }
     void Unprobe()
     {
         Main()->RemovePart(m_probePart);
@@ -343,13 +354,7 @@ TEST_F(MainWindowTest, PreferencesRefreshThePageOnlyWhenSaved)
 // its spinner and text are twice as large as at 100 %.
 TEST_F(MainWindowTest, TheWaitingLayerTakesTheMonitorsScale)
 {
-    DestroyWindow(MainHwnd());
-    backend->Pump();
-    ctrl.reset();
-    backend->SetMonitorScale(200);
-    ctrl = std::make_unique<CBLLMain>();
-    ASSERT_EQ(ctrl->Run(), 0);
-    backend->Pump();
+    ASSERT_NO_FATAL_FAILURE(RestartOnAMonitorAt(200));
     EXPECT_EQ(Main()->GetRoot()->GetScale(), 200);
     EXPECT_EQ(Main()->GetOverlay()->GetRoot()->GetScale(), 200) << "the waiting layer stayed at 100 %";
     backend->SetMonitorScale(100);
@@ -359,13 +364,7 @@ TEST_F(MainWindowTest, TheWaitingLayerTakesTheMonitorsScale)
 // first at its layout's size, it flashed small and was drawn twice.
 TEST_F(MainWindowTest, OnADoubledMonitorTheWindowIsOnlyEverShownAtItsDoubledSize)
 {
-    DestroyWindow(MainHwnd());
-    backend->Pump();
-    ctrl.reset();
-    backend->SetMonitorScale(200);
-    ctrl = std::make_unique<CBLLMain>();
-    ASSERT_EQ(ctrl->Run(), 0);
-    backend->Pump();
+    ASSERT_NO_FATAL_FAILURE(RestartOnAMonitorAt(200));
     const SOUI::CSize size = Main()->GetWindowRect().Size();
     const std::vector<SOUI::CSize> shown = backend->ShownSizes(MainHwnd());
     ASSERT_FALSE(shown.empty());
