@@ -1,14 +1,11 @@
 #include "soui_gtk/gtk_start.h"
 
-#include <fontconfig/fontconfig.h>
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 
 namespace SOUI {
 namespace {
@@ -53,24 +50,10 @@ bool HasSessionBus()
     return ::stat((std::string(runtime) + "/bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
-// Reading the font configuration and its caches takes milliseconds that the
-// first window's text would wait for: a worker reads them while GTK starts.
-// Fontconfig keeps one configuration for the process and lets concurrent
-// first users settle on one.
-void ReadFontConfigurationAhead()
-{
-    try {
-        std::thread([] { FcInit(); }).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had: the first text reads it as before.
-    }
-}
-
 } // namespace
 
 bool StartGtk()
 {
-    ReadFontConfigurationAhead();
     // Windows are placed at screen positions, which only X11 allows.
     gdk_set_allowed_backends("x11");
     // GDK looks for OpenGL visuals when it opens the display, which maps the
