@@ -102,15 +102,22 @@ SSkinPicture::SSkinPicture(SBitmap* decoded) : m_image(decoded) {}
 
 SSkinPicture::~SSkinPicture()
 {
-    // A picture never drawn still waits for its worker and frees what it made.
-    if (m_worker && m_worker->bitmap.valid())
-        AdoptRef(m_worker->bitmap.get());
+    // A picture never drawn still waits for its worker and frees what it
+    // made; a decode that failed (out of memory) made nothing to free.
+    if (m_worker && m_worker->bitmap.valid()) {
+        try {
+            AdoptRef(m_worker->bitmap.get());
+        } catch (...) {
+        }
+    }
 }
 
 SBitmap* SSkinPicture::Get() const
 {
     std::call_once(m_decode, [this] {
-        if (m_worker)
+        // A worker whose decode failed has given its result (the failure):
+        // a later call decodes here.
+        if (m_worker && m_worker->bitmap.valid())
             m_image = AdoptRef(m_worker->bitmap.get());
         else if (!m_encoded.empty())
             m_image = AdoptRef(SBitmap::LoadPictureResource(m_encoded));
