@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     // straight into the bitmap, with the same pixels, at about a third of
     // the work: for the program's own pictures.
     static SBitmap* LoadPictureResource(const std::string& data);
+    // Width times height a PNG's header gives; 0 for bytes that are no PNG.
+    static std::uint64_t PngPixels(const std::string& data);
     // From straight (not premultiplied) RGBA rows without padding.
     static SBitmap* FromRgba(int width, int height, const std::uint8_t* rgba);
     // A copy of a decoded picture (with or without alpha).

@@ -174,10 +174,31 @@ SBitmap* SBitmap::LoadFromMemory(const std::string& bytes, long long maxPixels)
     return bmp;
 }
 
+namespace {
+
+constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+
+bool IsPng(const std::string& bytes) { return bytes.compare(0, sizeof kPngSignature - 1, kPngSignature) == 0; }
+
+} // namespace
+
+std::uint64_t SBitmap::PngPixels(const std::string& bytes)
+{
+    // The signature, the header chunk's length and type, its width and height.
+    if (bytes.size() < 24 || !IsPng(bytes) || bytes.compare(12, 4, "IHDR") != 0)
+        return 0;
+    const auto be32 = [&bytes](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return std::uint64_t{be32(16)} * be32(20);
+}
+
 SBitmap* SBitmap::LoadPictureResource(const std::string& bytes)
 {
-    static constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
-    if (bytes.compare(0, sizeof kPngSignature - 1, kPngSignature) != 0)
+    if (!IsPng(bytes))
         return LoadFromMemory(bytes);
     struct Reader {
         const std::string& bytes;

@@ -60,22 +60,6 @@ namespace {
 // hundred and more at twice the scale), which the first frame would wait for.
 constexpr std::uint64_t kWorkerDecodePixels = std::uint64_t{1} << 20;
 
-// Width times height from a PNG's header; 0 when the bytes are no PNG.
-std::uint64_t PngPixels(const std::string& bytes)
-{
-    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
-    // The signature, the header chunk's length and type, its width and height.
-    if (bytes.size() < 24 || bytes.compare(0, 8, kSignature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0)
-        return 0;
-    const auto be32 = [&bytes](std::size_t at) {
-        std::uint32_t v = 0;
-        for (std::size_t i = 0; i < 4; ++i)
-            v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-        return v;
-    };
-    return std::uint64_t{be32(16)} * be32(20);
-}
-
 } // namespace
 
 struct SSkinPicture::SWorkerDecode {
@@ -85,7 +69,7 @@ struct SSkinPicture::SWorkerDecode {
 SSkinPicture::SSkinPicture(std::wstring resId, std::string encoded)
     : m_resId(std::move(resId)), m_encoded(std::move(encoded))
 {
-    if (PngPixels(m_encoded) < kWorkerDecodePixels)
+    if (SBitmap::PngPixels(m_encoded) < kWorkerDecodePixels)
         return;
     // The worker reads the bytes in place: nothing else touches them until
     // Get() or the destructor has waited for it.
