@@ -1,5 +1,6 @@
 // BVHEICConverter: the program. It reads no command line.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +16,10 @@ constexpr int kNoDisplayExitCode = 2;
 
 int main()
 {
+    // Past the file-size limit (RLIMIT_FSIZE) a write fails with EFBIG, and
+    // the conversion that made it ends with that error, where the signal
+    // would end the whole program and every other conversion with it.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!SOUI::UseDesktopBackend()) {
         const char* display = std::getenv("DISPLAY");
         std::fprintf(stderr,
