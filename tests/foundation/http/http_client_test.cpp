@@ -320,6 +320,20 @@ TEST(HttpClient, AddressesForLogsLoseTheirSecrets)
         {CURLINFO_HEADER_OUT, "GET /plain/x%3Bjsessionid=S3SS HTTP/1.1\r\nHost: h\r\n",
          "GET /plain/x HTTP/1.1\r\nHost: h\r\n"},
         {CURLINFO_TEXT, "h2h3 [:path: /p%3Bjsessionid=S3SS]\n", "h2h3 [:path: /p]\n"},
+        // Relative addresses, in the headers whose value is an address.
+        {CURLINFO_HEADER_IN, "HTTP/1.1 302 Found\r\nLocation: /cb?code=S3CR#f\r\nContent-Length: 0\r\n",
+         "HTTP/1.1 302 Found\r\nLocation: /cb\r\nContent-Length: 0\r\n"},
+        {CURLINFO_HEADER_IN, "location: next;jsessionid=S3SS/step?x=1\n", "location: next/step\n"},
+        {CURLINFO_HEADER_IN, "Location: https://h/p?code=S3CR\r\n", "Location: https://h/p\r\n"},
+        {CURLINFO_HEADER_IN, "Content-Location: ../a%3Bsid=S3SS?v=2\r\n", "Content-Location: ../a\r\n"},
+        {CURLINFO_HEADER_OUT, "GET /p HTTP/1.1\r\nReferer: /from?q=S3CR\r\n", "GET /p HTTP/1.1\r\nReferer: /from\r\n"},
+        {CURLINFO_HEADER_IN,
+         "Link: </a?x=1>; rel=next, <//cdn/b.css#v>; rel=preload, <https://h/c?k=2>; anchor=\"https://h/d?e=3\"\r\n",
+         "Link: </a>; rel=next, <//cdn/b.css>; rel=preload, <https://h/c>; anchor=\"https://h/d\"\r\n"},
+        {CURLINFO_HEADER_IN, "Refresh: 5; url=/next?t=S3CR\r\n", "Refresh: 5; url=/next\r\n"},
+        {CURLINFO_HEADER_IN, "Refresh: 0;URL = '/n?t=S3CR' \r\n", "Refresh: 0;URL = '/n' \r\n"},
+        {CURLINFO_HEADER_IN, "Refresh: 0; /n#S3CR\n", "Refresh: 0; /n\n"},
+        {CURLINFO_HEADER_IN, "Refresh: 30\r\n", "Refresh: 30\r\n"},
     };
     for (const auto& t : traces) {
         std::string out;
@@ -333,9 +347,11 @@ TEST(HttpClient, AddressesForLogsLoseTheirSecrets)
 TEST(HttpClient, TraceHidesHeadersNamedForCredentials)
 {
     const char* const hidden[] = {
-        "X-Password", "X-Pass",       "X-Pwd",        "X-Sign",           "X-Signature",        "Client-Secret",
-        "X-Token",    "X-Access-Tok", "X-API-KEY",    "Authorization",    "Proxy-Authenticate", "Cookie",
-        "set-cookie", "X-Session-Id", "X-Credential", "X-Amz-Credential",
+        "X-Password",         "X-Pass",       "X-Pwd",         "X-Sign",       "X-Signature",
+        "Client-Secret",      "X-Token",      "X-Access-Tok",  "X-API-KEY",    "Authorization",
+        "Proxy-Authenticate", "Cookie",       "set-cookie",    "X-Session-Id", "X-Credential",
+        "X-Amz-Credential",   "X-Otp",        "X-Pin",         "X-Jwt",        "X-Csrf-Token",
+        "x-xsrf-token",       "X-Auth-Token", "JWT-Assertion", "X-OTP-CODE",
     };
     for (const char* name : hidden) {
         for (std::uint32_t type : {CURLINFO_HEADER_OUT, CURLINFO_HEADER_IN}) {
@@ -345,7 +361,11 @@ TEST(HttpClient, TraceHidesHeadersNamedForCredentials)
             EXPECT_EQ(out, std::string("HTTP/1.1 200 OK\r\n") + name + ": [hidden]\r\n");
         }
     }
-    for (const char* line : {"Accept: text/plain\r\n", "Content-Length: 12\r\n", "Host: h\r\n"}) {
+    // Only headers whose value is an address lose what follows a '?' or ';'.
+    for (const char* line :
+         {"Accept: text/plain\r\n", "Content-Length: 12\r\n", "Host: h\r\n", "Date: Tue, 07 Jan 2025 10:00:00 GMT\r\n",
+          "Content-Type: text/html; charset=utf-8\r\n", "Content-Disposition: attachment; filename=\"a?b;c.jpg\"\r\n",
+          "Referrer-Policy: no-referrer\r\n", "Cache-Control: private, max-age=60\n"}) {
         std::string out;
         ASSERT_TRUE(http_support::TraceText(CURLINFO_HEADER_IN, line, out));
         EXPECT_EQ(out, line);
