@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include <zlib.h>
 
 #include "byte_order.h"
 #include "formats.h"
@@ -70,6 +73,54 @@ PngData MeasurePngData(const unsigned char* data, size_t size)
     return found;
 }
 
+// A claim this many times its compressed bytes is far beyond what a photo
+// compresses to: only flat pictures reach it, and their stream is cheap to
+// inflate. Such a stream must then really unpack to a good part of the
+// rows it claims (a quarter, as for raw pixels), not end after a few.
+constexpr double kPlainRatio = 64;
+constexpr uint64_t kInflateWindow = 1 << 16;
+// How far short of its claim a file cut short may fall.
+constexpr uint64_t kRawAllowance = 4;
+
+// How many bytes the zlib stream in a PNG's IDAT chunks unpacks to, up to
+// `most`: it stops at the stream's end or its first fault. A file cut inside
+// a chunk gives what the bytes there hold as well.
+uint64_t InflatedPngBytes(const unsigned char* data, size_t size, uint64_t most)
+{
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return most;
+    std::vector<unsigned char> window(kInflateWindow);
+    uint64_t produced = 0;
+    const auto feed = [&](const unsigned char* bytes, size_t length) {
+        stream.next_in = const_cast<unsigned char*>(bytes);
+        stream.avail_in = unsigned(length);
+        while (stream.avail_in > 0 && produced < most) {
+            stream.next_out = window.data();
+            stream.avail_out = unsigned(window.size());
+            const int status = inflate(&stream, Z_NO_FLUSH);
+            produced += window.size() - stream.avail_out;
+            if (status != Z_OK)
+                return false;
+        }
+        return produced < most;
+    };
+    size_t end = 0;
+    bool more = true;
+    const PngWalk walk = WalkPngChunks(
+        data, size,
+        [&](const PngChunk& chunk) {
+            if (chunk.Is("IDAT"))
+                more = feed(chunk.Data(), chunk.length);
+            return more;
+        },
+        &end);
+    if (more && walk == PngWalk::Broken && size - end >= 8 && std::memcmp(data + end + 4, "IDAT", 4) == 0)
+        feed(data + end + 8, std::min<uint64_t>(Be(data + end, 4), size - end - 8));
+    inflateEnd(&stream);
+    return produced;
+}
+
 bool IsPng(const unsigned char* data, size_t size) { return size >= 8 && Be(data, 8) == 0x89504E470D0A1A0Aull; }
 
 Error CheckPng(const unsigned char* data, size_t size)
@@ -92,6 +143,11 @@ Error CheckPng(const unsigned char* data, size_t size)
     const double filtered = double(height) * double(rowBytes + 1);
     if (filtered > double(idat + kDeflateSlack) * double(kDeflateRatio))
         return Refused(width, height, idat);
+    if (filtered > double(idat + kDeflateSlack) * kPlainRatio) {
+        const uint64_t least = uint64_t(filtered / double(kRawAllowance));
+        if (InflatedPngBytes(data, size, least) < least)
+            return Refused(width, height, idat);
+    }
     return {};
 }
 
@@ -165,20 +221,39 @@ Error CheckWebp(const unsigned char* data, size_t size)
     return {};
 }
 
-// A Photoshop file's pixels lie in its layers and its merged picture,
-// each channel raw, in runs (PackBits: 128 bytes from 2) or deflated: all
-// its bytes past the header, at deflate's ratio, must reach one channel of
-// its canvas at its depth.
+// A Photoshop file's picture is read from its merged data (the layers are
+// not read): raw or in runs (PackBits: 128 bytes from 2), or deflated. The
+// bytes of that section must reach one channel of its canvas at its depth
+// at the densest its compression allows. Where the sections cannot be
+// followed, all the bytes past the header count, at deflate's ratio.
 Error CheckPsd(const unsigned char* data, size_t size)
 {
     constexpr size_t kHeader = 26;
     if (size < kHeader || Be(data, 4) != 0x38425053) // 8BPS
         return {};
+    const bool large = Be(data + 4, 2) == 2; // PSB: longer section lengths
     const uint64_t height = Be(data + 14, 4), width = Be(data + 18, 4);
     const uint64_t depth = std::max<uint64_t>(Be(data + 22, 2), 1);
-    const uint64_t coded = size - kHeader;
     const double channel = double(height) * double((width * depth + 7) / 8);
-    if (channel > double(coded + kDeflateSlack) * double(kDeflateRatio))
+    uint64_t coded = size - kHeader;
+    uint64_t ratio = kDeflateRatio;
+    // Colour mode data and image resources (4-byte lengths), then layers and masks.
+    uint64_t at = kHeader;
+    for (int section = 0; section < 3 && at < size; ++section) {
+        const int bytes = section == 2 && large ? 8 : 4;
+        if (size - at < uint64_t(bytes))
+            break;
+        at += bytes + Be(data + at, bytes);
+    }
+    if (at <= size && size - at >= 2) {
+        const uint64_t compression = Be(data + at, 2);
+        coded = size - at - 2;
+        if (compression == 0)
+            ratio = 1;
+        else if (compression == 1)
+            ratio = 64;
+    }
+    if (channel > double(coded + kDeflateSlack) * double(ratio))
         return Refused(width, height, coded);
     return {};
 }
@@ -200,7 +275,6 @@ constexpr DensestCoding kDensestCodings[] = {
     {"PPM", 8},   {"RLA", 128}, {"SCT", 1},   {"SUN", 683}, {"TGA", 64},  {"TIM", 2},  {"VICAR", 1},
     {"VIFF", 8},  {"WBMP", 8},  {"XBM", 8},   {"XPM", 1},
 };
-constexpr uint64_t kRawAllowance = 4;
 constexpr uint64_t kRawSlackPixels = 1 << 20;
 
 Error CheckRawClaim(const unsigned char* data, size_t size, const std::string& coder)

@@ -149,7 +149,7 @@ constexpr FormatInfo kFormats[] = {
     // values for sRGB.
     {.name = "PCDS", .read = R::Magick, .coder = "PCD", .family = "PCD"},
     {.name = "PCX", .read = R::Magick, .write = W::Magick, .coder = "PCX"},
-    {.name = "PDF", .write = W::Pdf, .alpha = A::Full},
+    {.name = "PDF", .write = W::Pdf, .frames = F::All, .alpha = A::Full},
     {.name = "XPM", .read = R::Magick, .write = W::Magick, .coder = "XPM", .alpha = A::Binary},
     {.name = "PEF", .read = R::Raw},
     {.name = "PES", .read = R::Magick, .coder = "PES"},

@@ -7,7 +7,7 @@
 #include "heif_grid_data.h"
 #include "heif_meta.h"
 #include "hevc_sps.h"
-#include "magick_io.h"
+#include "picture_limits.h"
 
 namespace imaging {
 namespace {

@@ -19,9 +19,9 @@
 #include "heif_meta.h"
 #include "hevc_decoder.h"
 #include "hevc_jpeg.h"
-#include "magick_env.h"
 #include "magick_io.h"
 #include "orientation.h"
+#include "picture_limits.h"
 #include "progress_relay.h"
 #include "thread_budget.h"
 

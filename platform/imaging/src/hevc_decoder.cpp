@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "hevc_sps.h"
-#include "magick_env.h"
+#include "picture_limits.h"
 
 namespace imaging {
 namespace {

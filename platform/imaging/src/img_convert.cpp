@@ -21,6 +21,7 @@
 #include "mpc_pair.h"
 #include "photo_road.h"
 #include "photo_source.h"
+#include "picture_limits.h"
 #include "pix_reader.h"
 #include "tiff_exif.h"
 
@@ -60,9 +61,34 @@ ImagePtr MapFrames(Image* list, Step step)
     return result;
 }
 
+uint64_t Area(uint64_t width, uint64_t height) { return width * height; }
+
+// Samples a decoder or encoder of our own holds for each pixel at most:
+// 16-bit RGBA, or planes beside the picture they are made into; also the
+// most an encoded picture takes (an uncompressed one of 8-bit RGBA).
+constexpr uint64_t kOwnPixelBytes = 8;
+
+// What a conversion of a MagickCore picture of `frames` frames holds at its
+// peak, from its read to its write: the picture, the copy that turning,
+// coalescing or laying it on white makes beside it, and the encoded bytes.
+uint64_t MagickBytes(uint64_t width, uint64_t height, uint64_t frames)
+{
+    return frames * Area(width, height) * (2 * kMagickPixelBytes + kOwnPixelBytes);
+}
+
 } // namespace
 
 CImgConvert::CImgConvert() { EnsureMagickEnv(); }
+
+Error CImgConvert::Reserve(uint64_t bytes)
+{
+    if (bytes <= m_memory.Bytes())
+        return {};
+    const auto start = std::chrono::steady_clock::now();
+    Error error = m_memory.Reserve(bytes, [this] { return m_relay.StopAsked(); });
+    m_relay.ShiftDeadline(std::chrono::steady_clock::now() - start);
+    return error;
+}
 
 void CImgConvert::SetProgressMonitor(int stage, IMonitorProgress* monitor) { m_relay.SetMonitor(stage, monitor); }
 
@@ -96,6 +122,11 @@ bool CImgConvert::ReadImage(const char* path)
 {
     m_seat.Sit();
     m_picture = Picture{};
+    m_memory.Release();
+    m_heldBytes = 0;
+    m_framesSource.clear();
+    m_framesCoder.clear();
+    m_prepared = false;
     m_info = ImgConvertInfo{};
     m_error = Error();
     m_errorText.clear();
@@ -182,6 +213,12 @@ Error CImgConvert::Load(const std::string& path, bool ping, Picture& picture, Im
         return error;
     if (picture.image) {
         picture.frames = static_cast<unsigned>(GetImageListLength(picture.image.get()));
+        // A reader whose size was not known before it decoded, or that
+        // decoded more than it claimed, pays for what it holds now.
+        if (!ping)
+            if (Error error =
+                    Reserve(MagickBytes(picture.image->columns, picture.image->rows, picture.frames) + m_heldBytes))
+                return error;
         if (!ping) {
             AttachProfile(picture.image.get(), "exif", picture.exif);
             AttachProfile(picture.image.get(), "icc", picture.icc);
@@ -303,10 +340,29 @@ Error CImgConvert::DecodeAs(const unsigned char* data, size_t size, const std::s
     if (Error refused = CheckClaimedSize(data, size, coder))
         return refused;
     picture.coder = coder;
+    if (!ping) {
+        // Pages and animation frames past the first are read only when the
+        // output keeps them.
+        const bool firstOnly = format && format->frames == Frames::All;
+        size_t frames = 1, width = 0, height = 0;
+        const bool measured = firstOnly ? ClaimedSize(data, size, coder, width, height)
+                                        : MagickScenes(data, size, coder, frames, width, height);
+        // The file's bytes stay beside the picture while it converts.
+        m_heldBytes = size;
+        if (measured)
+            if (Error error = Reserve(MagickBytes(width, height, frames) + m_heldBytes))
+                return error;
+        Error error = MagickRead(data, size, coder, false, m_relay, picture, firstOnly);
+        if (!error && firstOnly && format && format->frames == Frames::All) {
+            m_framesSource.assign(data, data + size);
+            m_framesCoder = coder;
+        }
+        return error;
+    }
     Error error = MagickRead(data, size, coder, ping, m_relay, picture);
     if (error && ping && error.Code() != ErrorCode::Cancelled && error.Code() != ErrorCode::TooLarge)
-        // Some coders cannot measure without decoding.
-        error = MagickRead(data, size, coder, false, m_relay, picture);
+        // Some coders cannot measure without decoding: the first frame tells.
+        error = MagickRead(data, size, coder, false, m_relay, picture, true);
     return error;
 }
 
@@ -322,6 +378,7 @@ void CImgConvert::PrepareAfterRead()
         }
         return;
     }
+    m_prepared = true;
     PrepareImage();
 }
 
@@ -336,7 +393,9 @@ void CImgConvert::PrepareImage()
     if (list->next && frames == Frames::Flatten) {
         if (Image* flat = MergeImageLayers(list, FlattenLayer, exception.info))
             m_picture.image.reset(flat);
-    } else if (list->next && frames == Frames::All) {
+    } else if (frames == Frames::All && (list->next || !m_framesSource.empty())) {
+        // A first frame read alone is laid on its page as well, as it
+        // would be among the others.
         if (Image* whole = CoalesceImages(list, exception.info))
             m_picture.image.reset(whole);
     } else if (list->next) {
@@ -414,15 +473,49 @@ bool CImgConvert::SetImageDpi(double dpi, int units)
     return true;
 }
 
+Error CImgConvert::ReadAllFrames()
+{
+    const std::vector<unsigned char> content = std::move(m_framesSource);
+    m_framesSource.clear();
+    size_t frames = 0, width = 0, height = 0;
+    const bool measured = MagickScenes(content.data(), content.size(), m_framesCoder, frames, width, height);
+    if (measured && frames <= 1)
+        return {}; // the one frame there is was read
+    if (measured)
+        if (Error error = Reserve(MagickBytes(width, height, frames) + m_heldBytes))
+            return error;
+    Picture read;
+    if (Error error = MagickRead(content.data(), content.size(), m_framesCoder, false, m_relay, read))
+        return error;
+    if (!read.image || !read.image->next)
+        return {};
+    m_picture.image = std::move(read.image);
+    if (!read.warning.empty() && m_warningText.empty())
+        m_warningText = FileNameOf(m_source) + " " + read.warning;
+    AttachProfile(m_picture.image.get(), "exif", m_picture.exif);
+    AttachProfile(m_picture.image.get(), "icc", m_picture.icc);
+    if (m_prepared)
+        PrepareImage();
+    return {};
+}
+
 Error CImgConvert::NeedImage()
 {
+    if (!m_framesSource.empty() && m_output && m_output->frames == Frames::All)
+        if (Error error = ReadAllFrames())
+            return error;
     if (m_picture.image)
         return {};
     if (m_picture.heif) {
+        if (Error error = Reserve(MagickBytes(m_picture.width, m_picture.height, 1)))
+            return error;
         if (Error error = DecodeHeif(m_picture, false, m_relay))
             return error;
     } else if (m_picture.photo) {
         // Another road after all: MagickCore reads the file as it always did.
+        if (Error error =
+                Reserve(MagickBytes(m_picture.photo->width, m_picture.photo->height, 1) + m_picture.photo->data.size()))
+            return error;
         const std::shared_ptr<PhotoSource> photo = std::move(m_picture.photo);
         Picture read;
         if (Error error = MagickRead(photo->data.data(), photo->data.size(), photo->coder, false, m_relay, read))
@@ -437,6 +530,9 @@ Error CImgConvert::NeedImage()
             return ResizeFrames(photo->targetWidth, photo->targetHeight);
         return {};
     } else if (m_picture.planes) {
+        if (Error error = Reserve(MagickBytes(m_picture.width, m_picture.height, 1) +
+                                  Area(m_picture.width, m_picture.height) * kOwnPixelBytes))
+            return error;
         Error error = PlanesToImage(*m_picture.planes, m_picture.image);
         m_picture.planes.reset();
         if (error)
@@ -500,6 +596,12 @@ bool CImgConvert::ResizeImage(unsigned width, unsigned height)
 Error CImgConvert::ResizeFrames(unsigned width, unsigned height)
 {
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    // The picture beside its resized copy, then that copy's write.
+    const uint64_t frames = GetImageListLength(m_picture.image.get());
+    const uint64_t both =
+        frames * (Area(m_picture.image->columns, m_picture.image->rows) + Area(width, height)) * kMagickPixelBytes;
+    if (Error error = Reserve(m_heldBytes + std::max(both, MagickBytes(width, height, frames))))
+        return error;
     Exception exception;
     ImagePtr resized = MapFrames(m_picture.image.get(), [&](Image* frame) {
         SetImageProgressMonitor(frame, &ProgressRelay::MagickHook, &m_relay);
@@ -530,6 +632,9 @@ Error CImgConvert::Encode(std::vector<unsigned char>& out)
     if (Error error = NeedImage())
         return error;
     Image* image = m_picture.image.get();
+    // The picture laid on white or fitted, and the encoded bytes beside it.
+    if (Error error = Reserve(MagickBytes(image->columns, image->rows, GetImageListLength(image)) + m_heldBytes))
+        return error;
     ApplyDpi(image);
     Writer writer = nullptr;
     switch (output.write) {
@@ -620,10 +725,16 @@ RoadResult CImgConvert::RunRoad(Road road, const std::string& target)
     switch (road) {
     case Road::Direct:
         // HEIF straight into JPEG through the decoder's planes, streamed into the file.
+        if (Error error = Reserve(Area(m_picture.width, m_picture.height) * kOwnPixelBytes))
+            return error;
         return WriteHeifJpeg(m_picture, JpegTarget{m_quality, m_dpi, {}, {}, target, mode}, m_relay);
     case Road::Photo: {
         if (!m_picture.photo)
             return RoadResult::PassOn("the file is decoded already");
+        const PhotoSource& photo = *m_picture.photo;
+        if (Error error = Reserve(Area(photo.width, photo.height) * kOwnPixelBytes +
+                                  Area(photo.targetWidth, photo.targetHeight) * kOwnPixelBytes))
+            return error;
         PhotoWriteSettings settings;
         settings.quality = m_quality;
         settings.dpi = m_dpi;
@@ -635,9 +746,12 @@ RoadResult CImgConvert::RunRoad(Road road, const std::string& target)
     }
     case Road::Libheif:
         // libheif's R, G and B planes into JPEG, or its full RGB for others.
-        if (m_output->takesPlanes && m_picture.heif)
+        if (m_output->takesPlanes && m_picture.heif) {
+            if (Error error = Reserve(Area(m_picture.width, m_picture.height) * kOwnPixelBytes))
+                return error;
             if (Error error = DecodeHeif(m_picture, true, m_relay))
                 return error;
+        }
         break;
     case Road::Magick:
         break;

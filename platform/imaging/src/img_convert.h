@@ -10,6 +10,7 @@
 #include "formats.h"
 #include "imaging/img_convert.h"
 #include "picture.h"
+#include "picture_limits.h"
 #include "progress_relay.h"
 #include "roads.h"
 #include "thread_budget.h"
@@ -69,6 +70,11 @@ private:
     Error Write(const std::string& target);
     RoadResult RunRoad(Road road, const std::string& target);
     void ApplyDpi(Image* image) const;
+    // Makes the conversion's reservation `bytes` larger before a step
+    // allocates them; the time spent waiting for memory is not work.
+    Error Reserve(uint64_t bytes);
+    // The frames after the first, read when the output keeps them.
+    Error ReadAllFrames();
 
     ProgressRelay m_relay;
     Picture m_picture;
@@ -85,6 +91,14 @@ private:
     RoadPolicy m_policy;                   // as it was when the picture was read
     RoadFacts m_facts;                     // what the planner knows of the picture read
     RoadPlan m_plan;
+    MemoryReservation m_memory; // what this conversion holds of the process's pool
+    uint64_t m_heldBytes = 0;   // the file's content, held while it converts
+    // A file of several frames of which only the first was read, while the
+    // output is not known: its content and coder, to read them all from if
+    // the output keeps them.
+    std::vector<unsigned char> m_framesSource;
+    std::string m_framesCoder;
+    bool m_prepared = false; // PrepareAfterRead was called
 };
 
 } // namespace imaging

@@ -1,5 +1,7 @@
 #include "magick_env.h"
+#include "picture_limits.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <magick/MagickCore.h>
 
 #include "magick_coders.h"
+#include "magick_io.h"
 
 namespace imaging {
 namespace {
@@ -77,29 +80,30 @@ std::string PrivateTempDir(const std::string& named)
     return OwnTempDir();
 }
 
-// Our own policy, read before the system's: it lifts the system's small
-// resource limits (a 200 % resize of a 48-megapixel photo must work), keeps
-// MagickCore single-threaded (each conversion runs on its own worker), turns
-// off every delegate and every coder we do not use, and lets MagickCore
-// touch no file except its own temporary ones.
+// Our own policy, read before the system's: it sets MagickCore's resource
+// limits from the memory pool (a 200 % resize of a 48-megapixel photo must
+// work, and no pixel cache goes to disk), keeps MagickCore single-threaded
+// (each conversion runs on its own worker), turns off every delegate and
+// every coder we do not use, and lets MagickCore touch no file except its
+// own temporary ones.
 std::string PolicyXml(const std::string& tempDir)
 {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    unsigned long long physical = pages > 0 && pageSize > 0 ? (unsigned long long)pages * pageSize : 4ull << 30;
+    // The memory limits count every picture of the process together: the
+    // pool every conversion reserves from is also MagickCore's limit, so a
+    // coder that allocates more than it was reserved fails that file, and
+    // nothing goes to disk instead (but an MPC picture's own pixel file).
+    const unsigned long long pool = ProcessMemory().Capacity();
     const unsigned long long mib = 1ull << 20;
-    // The memory limits count every picture of the process together: all
-    // the conversions side by side keep at most the machine's memory in
-    // pixel caches (heap and anonymous maps alike); the rest goes to disk.
+    const unsigned long long area = std::min<unsigned long long>(kMaxPixels * 2, pool / kMagickPixelBytes);
     char limits[512];
     std::snprintf(limits, sizeof limits,
                   "  <policy domain=\"resource\" name=\"memory\" value=\"%lluMiB\"/>\n"
                   "  <policy domain=\"resource\" name=\"map\" value=\"%lluMiB\"/>\n"
-                  "  <policy domain=\"resource\" name=\"disk\" value=\"8GiB\"/>\n"
+                  "  <policy domain=\"resource\" name=\"disk\" value=\"%lluMiB\"/>\n"
                   "  <policy domain=\"resource\" name=\"width\" value=\"%u\"/>\n"
                   "  <policy domain=\"resource\" name=\"height\" value=\"%u\"/>\n"
                   "  <policy domain=\"resource\" name=\"area\" value=\"%llu\"/>\n",
-                  physical / 2 / mib, physical / 2 / mib, kMaxSide, kMaxSide, kMaxPixels * 2);
+                  pool / mib, pool / mib, pool / mib, kMaxSide, kMaxSide, area);
     std::string xml = "<policymap>\n";
     xml += limits;
     xml += "  <policy domain=\"resource\" name=\"thread\" value=\"1\"/>\n"
@@ -147,6 +151,9 @@ void StartMagick(const std::string& tempDir)
     MagickCoreGenesis(nullptr, MagickFalse);
     // Loads the policy now, while the file exists.
     SetMagickResourceLimit(ThreadResource, 1);
+    // The policy's disk limit is the most an MPC pixel file may take; other
+    // pictures get none (PixelFileScope).
+    SetMagickResourceLimit(DiskResource, 0);
     if (old)
         setenv("MAGICK_CONFIGURE_PATH", saved.c_str(), 1);
     else
@@ -155,6 +162,9 @@ void StartMagick(const std::string& tempDir)
         unlink(policyPath.c_str());
     rmdir(folder.c_str());
 }
+
+std::mutex g_pixelFilesLock;
+int g_pixelFiles = 0;
 
 void SetTempFolder(const std::string& dir)
 {
@@ -288,6 +298,20 @@ std::string EscapeControls(const std::string& text)
         }
     }
     return out;
+}
+
+PixelFileScope::PixelFileScope()
+{
+    std::lock_guard<std::mutex> lock(g_pixelFilesLock);
+    if (g_pixelFiles++ == 0)
+        SetMagickResourceLimit(DiskResource, ProcessMemory().Capacity());
+}
+
+PixelFileScope::~PixelFileScope()
+{
+    std::lock_guard<std::mutex> lock(g_pixelFilesLock);
+    if (--g_pixelFiles == 0)
+        SetMagickResourceLimit(DiskResource, 0);
 }
 
 } // namespace imaging

@@ -17,6 +17,16 @@ bool InitMagickEnv(const std::string& tempDir, const std::string& errorLog);
 // Starts MagickCore with defaults (a private folder, no log) when nothing
 // started it before.
 void EnsureMagickEnv();
+// MagickCore keeps no pixels on disk, except the pixel file an MPC picture
+// is: while one of these lives, its pixel cache may be a file (of at most
+// the memory pool's size).
+class PixelFileScope {
+public:
+    PixelFileScope();
+    PixelFileScope(const PixelFileScope&) = delete;
+    PixelFileScope& operator=(const PixelFileScope&) = delete;
+    ~PixelFileScope();
+};
 // Hands freed picture memory back to the system; the library stays usable.
 void ReleaseMagickCaches();
 // The folder temporary files go to (no trailing separator).
@@ -30,10 +40,5 @@ void LogError(const std::string& line);
 void LogDebug(const std::string& line);
 // `text` with C0 and C1 control characters and DEL written as \xNN / \uNNNN.
 std::string EscapeControls(const std::string& text);
-
-// Largest picture the library makes, in pixels per side and in total: a
-// resize to more fails with a text instead of exhausting memory or disk.
-inline constexpr unsigned kMaxSide = 65000;
-inline constexpr unsigned long long kMaxPixels = 400ull * 1000 * 1000;
 
 } // namespace imaging

@@ -1,5 +1,6 @@
 #include "magick_io.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "formats.h"
@@ -64,6 +65,22 @@ bool ClaimedSize(const unsigned char* data, size_t size, const std::string& code
     return PngHeaderSize(data, size, width, height);
 }
 
+bool MagickScenes(const unsigned char* data, size_t size, const std::string& coder, size_t& frames, size_t& width,
+                  size_t& height)
+{
+    ImageInfoHolder info;
+    ExceptionHolder exception;
+    NameCoder(info.info, coder);
+    ImagePtr list(PingBlob(info.info, data, size, exception.info));
+    frames = width = height = 0;
+    for (const Image* frame = list.get(); frame; frame = frame->next) {
+        ++frames;
+        width = std::max<size_t>({width, frame->columns, frame->page.width});
+        height = std::max<size_t>({height, frame->rows, frame->page.height});
+    }
+    return frames > 0;
+}
+
 namespace {
 
 // A copy with one spare byte for a coder that reads past the end (where a
@@ -92,16 +109,6 @@ Error CheckPictureSize(size_t width, size_t height)
                                           " x " + std::to_string(maxHeight));
 }
 
-Error CheckPictureLimits(size_t width, size_t height)
-{
-    if (Error tooLarge = CheckPictureSize(width, height))
-        return tooLarge;
-    if ((unsigned long long)width * height > kMaxPixels)
-        return Error(ErrorCode::TooLarge, "is " + std::to_string(width) + " x " + std::to_string(height) +
-                                              " pixels; the largest that can be converted has 400 megapixels");
-    return {};
-}
-
 std::string ExceptionText(const ExceptionInfo* exception)
 {
     if (!exception || exception->severity == UndefinedException)
@@ -121,11 +128,13 @@ std::string DetectCoder(const unsigned char* data, size_t size)
 }
 
 Error MagickRead(const unsigned char* data, size_t size, const std::string& coder, bool ping, ProgressRelay& relay,
-                 Picture& picture)
+                 Picture& picture, bool firstOnly)
 {
     ImageInfoHolder info;
     ExceptionHolder exception;
     NameCoder(info.info, coder);
+    if (firstOnly)
+        info.info->number_scenes = 1;
     SetImageInfoProgressMonitor(info.info, &ProgressRelay::MagickHook, &relay);
     const std::vector<unsigned char> padded = PaddedForCoder(data, size, coder);
     const unsigned char* blob = padded.empty() ? data : padded.data();

@@ -7,18 +7,27 @@
 
 #include "error.h"
 #include "picture.h"
+#include "picture_limits.h"
 #include "writer.h"
 
 namespace imaging {
 
 class ProgressRelay;
 
+// What MagickCore holds for a pixel of a picture: its colour and alpha, and
+// its index (a palette or black ink) beside them.
+inline constexpr unsigned kMagickPixelBytes = sizeof(PixelPacket) + sizeof(IndexPacket);
+
 // The coder MagickCore's magic-byte table finds for the content, "" if none.
 std::string DetectCoder(const unsigned char* data, size_t size);
 // Decodes (or with `ping` only measures) a blob with the given coder into
-// the picture's image, size and depth.
+// the picture's image, size and depth; with `firstOnly` only its first frame.
 Error MagickRead(const unsigned char* data, size_t size, const std::string& coder, bool ping, ProgressRelay& relay,
-                 Picture& picture);
+                 Picture& picture, bool firstOnly = false);
+// How many frames a ping of the whole blob finds, and the largest canvas
+// (a frame's page or its own size) among them; false when it finds none.
+bool MagickScenes(const unsigned char* data, size_t size, const std::string& coder, size_t& frames, size_t& width,
+                  size_t& height);
 // Measures the picture from the first `size` bytes of its file: true when
 // the coder found its size there without a word of complaint. A head cut
 // off too early makes it warn or fail (false): more of the file is needed.
@@ -34,8 +43,6 @@ bool ClaimedSize(const unsigned char* data, size_t size, const std::string& code
 // TooLarge, naming the size and the largest allowed, when a side exceeds
 // MagickCore's limits.
 Error CheckPictureSize(size_t width, size_t height);
-// As CheckPictureSize, and TooLarge beyond the library's pixel limit as well.
-Error CheckPictureLimits(size_t width, size_t height);
 // The reason of a MagickCore failure in plain words (its own text).
 std::string ExceptionText(const ExceptionInfo* exception);
 

@@ -88,6 +88,7 @@ Error ReadMpcPair(const std::string& source, const std::vector<unsigned char>& h
         ExceptionInfo* exception = AcquireExceptionInfo();
         std::snprintf(info->filename, sizeof info->filename, "MPC:%s", path.c_str());
         SetImageInfoProgressMonitor(info, &ProgressRelay::MagickHook, &relay);
+        const PixelFileScope pixelFile;
         image.reset(ping ? PingImage(info, exception) : ::ReadImage(info, exception));
         if (image && !ping) {
             // Detach the pixels from the temporary cache file before it goes.
@@ -138,6 +139,7 @@ Error WriteMpcPair(Image* image, ProgressRelay& relay, std::vector<unsigned char
     Image* next = image->next;
     image->next = nullptr;
     SetImageProgressMonitor(image, &ProgressRelay::MagickHook, &relay);
+    const PixelFileScope pixelFile;
     const bool written = ::WriteImage(info, image) != MagickFalse && image->exception.severity < ErrorException;
     image->next = next;
     const std::string cachePath = path + ".cache";

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "byte_order.h"
-#include "magick_env.h"
 #include "magick_io.h"
+#include "picture_limits.h"
 #include "progress_relay.h"
 
 namespace imaging {

@@ -42,6 +42,20 @@ bool ProgressRelay::Cancelled()
     return m_cancelled;
 }
 
+bool ProgressRelay::StopAsked()
+{
+    for (const Entry& entry : m_monitors)
+        if (entry.monitor && entry.monitor->IsCancelled())
+            return true;
+    return m_cancelled && !m_overBudget;
+}
+
+void ProgressRelay::ShiftDeadline(std::chrono::steady_clock::duration waited)
+{
+    if (m_deadline != std::chrono::steady_clock::time_point::max())
+        m_deadline += waited;
+}
+
 void ProgressRelay::SetDeadline(std::chrono::steady_clock::time_point deadline) { m_deadline = deadline; }
 
 MagickBooleanType ProgressRelay::MagickHook(const char* tag, const MagickOffsetType offset, const MagickSizeType extent,

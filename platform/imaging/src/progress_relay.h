@@ -28,6 +28,11 @@ public:
     // and OverBudget() then says that was why.
     void SetDeadline(std::chrono::steady_clock::time_point deadline);
     bool OverBudget() const { return m_overBudget.load(); }
+    // Whether a monitor asked to stop, leaving the work budget aside (a
+    // wait for memory is not work).
+    bool StopAsked();
+    // Moves the deadline later by time the conversion spent waiting.
+    void ShiftDeadline(std::chrono::steady_clock::duration waited);
 
     // MagickCore's progress hook; client data is the relay.
     static MagickBooleanType MagickHook(const char* tag, const MagickOffsetType offset, const MagickSizeType extent,

@@ -9,8 +9,8 @@
 #include <gio/gio.h>
 #include <librsvg/rsvg.h>
 
-#include "magick_env.h"
 #include "magick_io.h"
+#include "picture_limits.h"
 #include "progress_relay.h"
 #include "svg_references.h"
 
