@@ -9,8 +9,11 @@
 
 #include "byte_order.h"
 #include "formats.h"
+#include "gif_blocks.h"
+#include "jpeg_markers.h"
 #include "magick_io.h"
 #include "png_chunks.h"
+#include "webp_frames.h"
 
 namespace imaging {
 namespace {
@@ -27,10 +30,13 @@ constexpr uint64_t kJpegBlocksPerByte = 64;
 // picture about ten bits for every 32768 pixels (a two-colour palette and
 // the longest back reference); half a megapixel a byte holds both.
 constexpr uint64_t kWebpPixelsPerByte = 1 << 19;
-constexpr uint64_t kWebpSlack = 64;
+constexpr uint64_t kWebpSlackPixels = 64 * kWebpPixelsPerByte;
+// How far a cut file's claim may reach past what its bytes hold, and a
+// small picture's worth beyond that.
+constexpr uint64_t kRawAllowance = 4;
+constexpr uint64_t kRawSlackPixels = 1 << 20;
 
 uint64_t Be(const unsigned char* p, int bytes) { return ReadBigEndian(p, bytes); }
-uint64_t Le(const unsigned char* p, int bytes) { return ReadLittleEndian(p, bytes); }
 
 // A picture beyond the limits is refused as too large, in those words, as
 // every road refuses it, and before a coder that measures by decoding (WebP)
@@ -79,8 +85,6 @@ PngData MeasurePngData(const unsigned char* data, size_t size)
 // rows it claims (a quarter, as for raw pixels), not end after a few.
 constexpr double kPlainRatio = 64;
 constexpr uint64_t kInflateWindow = 1 << 16;
-// How far short of its claim a file cut short may fall.
-constexpr uint64_t kRawAllowance = 4;
 
 // How many bytes the zlib stream in a PNG's IDAT chunks unpacks to, up to
 // `most`: it stops at the stream's end or its first fault. A file cut inside
@@ -151,73 +155,17 @@ Error CheckPng(const unsigned char* data, size_t size)
     return {};
 }
 
+// Everything after the first scan starts is what the decoder can read for
+// the frame; with no scan at all, there is nothing.
 Error CheckJpeg(const unsigned char* data, size_t size)
 {
-    uint64_t width = 0, height = 0;
-    for (size_t at = 2; at < size && size - at >= 4;) {
-        if (data[at] != 0xFF)
-            return {};
-        const int marker = data[at + 1];
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        const uint64_t length = Be(data + at + 2, 2);
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame && length >= 7 && size - at >= 9) {
-            height = Be(data + at + 5, 2);
-            width = Be(data + at + 7, 2);
-        }
-        if (marker == 0xDA) {
-            if (width == 0 || height == 0)
-                return {};
-            const uint64_t scan = size - std::min<uint64_t>(size, at + 2 + length);
-            const uint64_t blocks = ((width + 7) / 8) * ((height + 7) / 8);
-            if (blocks / kJpegBlocksPerByte > scan + 1)
-                return Refused(width, height, scan);
-            return {};
-        }
-        at += 2 + size_t(length);
-    }
-    return {};
-}
-
-Error CheckWebp(const unsigned char* data, size_t size)
-{
-    if (size < 20 || Be(data, 4) != 0x52494646 || Be(data + 8, 4) != 0x57454250) // RIFF, WEBP
+    const JpegHead head = ReadJpegHead(data, size);
+    if (head.width == 0 || head.height == 0)
         return {};
-    uint64_t width = 0, height = 0, coded = 0;
-    // A chunk's pad byte may take the cursor one past the end.
-    for (size_t at = 12; at <= size && size - at >= 8;) {
-        const uint64_t type = Be(data + at, 4);
-        const uint64_t length = Le(data + at + 4, 4);
-        const unsigned char* payload = data + at + 8;
-        const uint64_t held = std::min<uint64_t>(length, size - at - 8);
-        if (type == 0x414E494D) // ANIM: frames are measured by MagickCore
-            return {};
-        if (type == 0x56503858 && held >= 10) { // VP8X: the canvas
-            width = Le(payload + 4, 3) + 1;
-            height = Le(payload + 7, 3) + 1;
-        } else if (type == 0x5650384C) { // VP8L
-            coded += held;
-            if (held >= 5 && width == 0) {
-                const uint64_t bits = Le(payload + 1, 4);
-                width = (bits & 0x3FFF) + 1;
-                height = (bits >> 14 & 0x3FFF) + 1;
-            }
-        } else if (type == 0x56503820) { // VP8
-            coded += held;
-            if (held >= 10 && width == 0) {
-                width = Le(payload + 6, 2) & 0x3FFF;
-                height = Le(payload + 8, 2) & 0x3FFF;
-            }
-        }
-        if (length > size - at - 8)
-            break;
-        at += 8 + size_t(length) + (length & 1);
-    }
-    if (width && height && double(width) * double(height) > double(coded + kWebpSlack) * double(kWebpPixelsPerByte))
-        return Refused(width, height, coded);
+    const uint64_t scan = head.scan ? size - head.scanStart : 0;
+    const uint64_t blocks = ((head.width + 7) / 8) * ((head.height + 7) / 8);
+    if (blocks / kJpegBlocksPerByte > scan + 1)
+        return Refused(head.width, head.height, scan);
     return {};
 }
 
@@ -258,24 +206,117 @@ Error CheckPsd(const unsigned char* data, size_t size)
     return {};
 }
 
-// Coders whose pixels are stored raw, in runs of a bounded length or in
-// LZW codes: the most pixels one byte of each can hold (runs of one-bit
-// pixels at their longest; 8 for raw one-bit rows; GIF's longest string,
-// 4096 pixels, in a 12-bit code). A cut file holds fewer bytes still, so the
-// claim may reach kRawAllowance times that, plus a small picture's worth,
-// before the file is damaged. Coders whose coding has no such bound
+// The most pixels a frame's coded bytes hold at their format's densest
+// coding: a cut frame's claim may reach `allowance` times that, plus a
+// small picture's worth, before it is damaged.
+struct DataBound {
+    uint64_t pixelsPerByte;
+    uint64_t allowance;
+    uint64_t slackPixels;
+    double Holds(uint64_t coded) const
+    {
+        return double(coded) * double(pixelsPerByte * allowance) + double(slackPixels);
+    }
+};
+// GIF's longest string, 4096 pixels, in a 12-bit code.
+constexpr DataBound kGifBound{2731, kRawAllowance, kRawSlackPixels};
+constexpr DataBound kWebpBound{kWebpPixelsPerByte, 1, kWebpSlackPixels};
+
+// An animation's canvas is legally larger than its frames, the rest being
+// background, which costs no data; but past 16 megapixels, a canvas more
+// than 64 times what its frames' data can fill holds nothing but its claim.
+constexpr double kCanvasPerFill = 64;
+constexpr double kCanvasSlackPixels = 16 << 20;
+
+// Each frame of a walk held against its own data, and what they add up to.
+struct FrameTally {
+    FrameClaims claims;
+    uint64_t largestWidth = 0, largestHeight = 0;
+    double fill = 0; // the most pixels all the frames' data can fill
+    Error refused;   // the first frame its data cannot hold
+};
+
+FrameVisit Tally(FrameTally& tally, const DataBound& bound)
+{
+    return [&tally, bound](const CodedFrame& frame) {
+        const uint64_t area = frame.width * frame.height;
+        ++tally.claims.frames;
+        if (area > tally.claims.largestFrame) {
+            tally.claims.largestFrame = area;
+            tally.largestWidth = frame.width;
+            tally.largestHeight = frame.height;
+        }
+        tally.fill += std::min(double(area), double(frame.coded) * double(bound.pixelsPerByte));
+        if (!tally.refused && double(area) > bound.Holds(frame.coded))
+            tally.refused = Refused(frame.width, frame.height, frame.coded);
+    };
+}
+
+Error CheckCanvas(uint64_t width, uint64_t height, double fill)
+{
+    if (Error tooLarge = CheckPictureLimits(size_t(width), size_t(height)))
+        return tooLarge;
+    if (double(width) * double(height) > fill * kCanvasPerFill + kCanvasSlackPixels)
+        return Error(ErrorCode::Unreadable, "is damaged: its frames can fill at most " +
+                                                std::to_string(uint64_t(fill)) + " of the " + std::to_string(width) +
+                                                " x " + std::to_string(height) + " pixels it claims");
+    return {};
+}
+
+bool WalkGif(const unsigned char* data, size_t size, FrameTally& tally)
+{
+    return WalkGifFrames(data, size, tally.claims.canvasWidth, tally.claims.canvasHeight, Tally(tally, kGifBound));
+}
+
+Error CheckGif(const unsigned char* data, size_t size)
+{
+    FrameTally tally;
+    if (!WalkGif(data, size, tally) || tally.refused)
+        return tally.refused;
+    // One frame is converted as it is; several are laid on the screen.
+    if (tally.claims.frames > 1)
+        return CheckCanvas(tally.claims.canvasWidth, tally.claims.canvasHeight, tally.fill);
+    return {};
+}
+
+bool WalkWebp(const unsigned char* data, size_t size, FrameTally& tally, bool& animated)
+{
+    WebpLayout layout;
+    if (!WalkWebpFrames(data, size, layout, Tally(tally, kWebpBound)))
+        return false;
+    animated = layout.animated;
+    tally.claims.canvasWidth = layout.canvasWidth ? layout.canvasWidth : tally.largestWidth;
+    tally.claims.canvasHeight = layout.canvasHeight ? layout.canvasHeight : tally.largestHeight;
+    return true;
+}
+
+Error CheckWebp(const unsigned char* data, size_t size)
+{
+    FrameTally tally;
+    bool animated = false;
+    if (!WalkWebp(data, size, tally, animated) || tally.refused)
+        return tally.refused;
+    // MagickCore lays an animation's first frame on the whole canvas.
+    if (animated)
+        return CheckCanvas(tally.claims.canvasWidth, tally.claims.canvasHeight, tally.fill);
+    return {};
+}
+
+// Coders whose pixels are stored raw or in runs of a bounded length: the
+// most pixels one byte of each can hold (runs of one-bit pixels at their
+// longest; 8 for raw one-bit rows). A cut file holds fewer bytes still, so
+// the claim may reach kRawAllowance times that, plus a small picture's
+// worth, before the file is damaged. Coders whose coding has no such bound
 // (deflate, fax, vectors, embedded formats) are left to their decoders.
 struct DensestCoding {
     const char* coder;
     uint64_t pixelsPerByte;
 };
 constexpr DensestCoding kDensestCodings[] = {
-    {"AAI", 1},   {"ART", 8},   {"DCX", 252}, {"DDS", 2},   {"DPX", 8},   {"FITS", 1}, {"GIF", 2731},
-    {"HDR", 128}, {"MTV", 1},   {"OTB", 8},   {"PAM", 8},   {"PCX", 252}, {"PGM", 8},  {"PNM", 8},
-    {"PPM", 8},   {"RLA", 128}, {"SCT", 1},   {"SUN", 683}, {"TGA", 64},  {"TIM", 2},  {"VICAR", 1},
-    {"VIFF", 8},  {"WBMP", 8},  {"XBM", 8},   {"XPM", 1},
+    {"AAI", 1},   {"ART", 8},  {"DCX", 252}, {"DDS", 2},   {"DPX", 8},  {"FITS", 1}, {"HDR", 128}, {"MTV", 1},
+    {"OTB", 8},   {"PAM", 8},  {"PCX", 252}, {"PGM", 8},   {"PNM", 8},  {"PPM", 8},  {"RLA", 128}, {"SCT", 1},
+    {"SUN", 683}, {"TGA", 64}, {"TIM", 2},   {"VICAR", 1}, {"VIFF", 8}, {"WBMP", 8}, {"XBM", 8},   {"XPM", 1},
 };
-constexpr uint64_t kRawSlackPixels = 1 << 20;
 
 Error CheckRawClaim(const unsigned char* data, size_t size, const std::string& coder)
 {
@@ -293,22 +334,45 @@ Error CheckRawClaim(const unsigned char* data, size_t size, const std::string& c
     return {};
 }
 
+// By family: PNG24 or PSB data is read by the same decoder.
+std::string FamilyOf(const std::string& coder)
+{
+    const FormatInfo* format = FindFormatByCoder(coder);
+    return format && format->family ? format->family : coder;
+}
+
 } // namespace
 
 Error CheckClaimedSize(const unsigned char* data, size_t size, const std::string& coder)
 {
-    // By family: PNG24 or PSB data is read by the same decoder.
-    const FormatInfo* format = FindFormatByCoder(coder);
-    const std::string family = format && format->family ? format->family : coder;
+    const std::string family = FamilyOf(coder);
     if (family == "PNG" && size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0)
         return CheckPng(data, size);
     if (family == "JPEG" && size >= 4 && data[0] == 0xFF && data[1] == 0xD8)
         return CheckJpeg(data, size);
     if (family == "WEBP")
         return CheckWebp(data, size);
+    if (family == "GIF" || family == "GIF87")
+        return CheckGif(data, size);
     if (family == "PSD")
         return CheckPsd(data, size);
     return CheckRawClaim(data, size, coder);
+}
+
+bool MeasureFrames(const unsigned char* data, size_t size, const std::string& coder, FrameClaims& out)
+{
+    const std::string family = FamilyOf(coder);
+    FrameTally tally;
+    bool animated = false;
+    if (family == "GIF" || family == "GIF87") {
+        if (!WalkGif(data, size, tally))
+            return false;
+    } else if (family != "WEBP" || !WalkWebp(data, size, tally, animated) ||
+               (tally.claims.frames == 0 && tally.claims.canvasWidth == 0)) {
+        return false;
+    }
+    out = tally.claims;
+    return true;
 }
 
 bool PngEndsBeforePixels(const unsigned char* data, size_t size)

@@ -7,6 +7,8 @@
 
 #include <zlib.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,43 @@ TEST(Budgets, SmallFilesDescribingLargePicturesAreRefusedBeforeTheyCostMemory)
     }
 }
 
+struct RefusalCase {
+    const char* name;
+    Bytes file;
+    const char* says; // null: a sound file, converted
+};
+
+// Converts each file to JPG and to PNG in a child process: a sound one
+// converts; any other ends in a text that names it and says why, before it
+// costs 100 MB or a second of the processor.
+void ExpectRefusedAtOnce(const std::string& folder, const std::vector<RefusalCase>& cases)
+{
+    for (const RefusalCase& c : cases) {
+        ASSERT_FALSE(c.file.empty()) << c.name;
+        const std::string source = folder + "/" + c.name;
+        WriteFile(source, c.file);
+        for (const char* format : {"JPG", "PNG"}) {
+            SCOPED_TRACE(std::string(c.name) + " to " + format);
+            const auto peak = MeasurePeakInChild([&] {
+                const Outcome outcome = Convert(source, source + "." + format, As(format));
+                return outcome.ok ? std::string("ok") : outcome.error;
+            });
+            ASSERT_TRUE(peak.has_value()) << "the conversion died";
+            std::printf("%s (%zu bytes) to %s: %ld kB, %ld ms, %s\n", c.name, c.file.size(), format, peak->growthKb,
+                        peak->cpuMs, peak->outcome.c_str());
+            if (!c.says) {
+                EXPECT_EQ(peak->outcome, "ok");
+                continue;
+            }
+            EXPECT_NE(peak->outcome, "ok");
+            EXPECT_NE(peak->outcome.find(c.name), std::string::npos) << peak->outcome;
+            EXPECT_NE(peak->outcome.find(c.says), std::string::npos) << peak->outcome;
+            EXPECT_LT(peak->growthKb, (100 << 10) * kPeakAllowance);
+            EXPECT_LT(peak->cpuMs, 1000);
+        }
+    }
+}
+
 // A grid of one 64 x 64 tile, 64 x 64 by its 'ispe', whose own data (in
 // 'mdat') asks for a canvas of `width` x `height`.
 std::string GridClaiming(unsigned width, unsigned height)
@@ -137,53 +176,26 @@ std::string GridClaiming(unsigned width, unsigned height)
 // and up to half a minute before it failed.
 TEST(Budgets, AGridCanvasItsDataDescribesIsRefusedAtOnce)
 {
-    const struct {
-        const char* name;
-        Bytes file;
-        const char* says; // null: a sound file, converted
-    } cases[] = {
-        {"sound.heic", AsBytes(GridClaiming(64, 64)), nullptr},
-        // Found by fuzzing the HEIF reader: its 'ispe' says 33 x 17.
-        {"finding.heic", ReadFile(std::string(FUZZ_REGRESSIONS) + "/heif/grid-data-canvas-beyond-its-ispe"),
-         "26482 x 26980"},
-        // Found by fuzzing: a reference box that counts more items than
-        // it holds, read up to its end as libheif reads it.
-        {"reference-count.heic", ReadFile(std::string(FUZZ_REGRESSIONS) + "/heif/reference-count-beyond-its-box"),
-         "26982 x 16512"},
-        // Its data said to lie in another file, which libheif reads from
-        // this one all the same.
-        {"elsewhere.heic", AsBytes(testsupport::WithItemInAnotherFile(GridClaiming(26980, 25966), 2)),
-         "the description of its grid cannot be read"},
-        // An 'ipma' that counts 393,218 entries and holds two: read up to
-        // its end, as libheif reads it.
-        {"ipma-count.heic", AsBytes(testsupport::WithPropertyEntryCount(GridClaiming(28773, 29545), 393218)),
-         "28773 x 29545"},
-    };
-    const std::string folder = NewFolder("grid-data");
-    for (const auto& c : cases) {
-        const std::string source = folder + "/" + c.name;
-        WriteFile(source, c.file);
-        for (const char* format : {"JPG", "PNG"}) {
-            SCOPED_TRACE(std::string(c.name) + " to " + format);
-            const std::string target = folder + "/out." + format;
-            const auto peak = MeasurePeakInChild([&] {
-                const Outcome outcome = Convert(source, target, As(format));
-                return outcome.ok ? std::string("ok") : outcome.error;
-            });
-            ASSERT_TRUE(peak.has_value()) << "the conversion died";
-            std::printf("%s to %s: %ld kB, %ld ms, %s\n", c.name, format, peak->growthKb, peak->cpuMs,
-                        peak->outcome.c_str());
-            if (!c.says) {
-                EXPECT_EQ(peak->outcome, "ok");
-                continue;
-            }
-            EXPECT_NE(peak->outcome, "ok");
-            EXPECT_NE(peak->outcome.find(c.name), std::string::npos) << peak->outcome;
-            EXPECT_NE(peak->outcome.find(c.says), std::string::npos) << peak->outcome;
-            EXPECT_LT(peak->growthKb, (100 << 10) * kPeakAllowance);
-            EXPECT_LT(peak->cpuMs, 1000);
-        }
-    }
+    ExpectRefusedAtOnce(
+        NewFolder("grid-data"),
+        {
+            {"sound.heic", AsBytes(GridClaiming(64, 64)), nullptr},
+            // Found by fuzzing the HEIF reader: its 'ispe' says 33 x 17.
+            {"finding.heic", ReadFile(std::string(FUZZ_REGRESSIONS) + "/heif/grid-data-canvas-beyond-its-ispe"),
+             "26482 x 26980"},
+            // Found by fuzzing: a reference box that counts more items than
+            // it holds, read up to its end as libheif reads it.
+            {"reference-count.heic", ReadFile(std::string(FUZZ_REGRESSIONS) + "/heif/reference-count-beyond-its-box"),
+             "26982 x 16512"},
+            // Its data said to lie in another file, which libheif reads from
+            // this one all the same.
+            {"elsewhere.heic", AsBytes(testsupport::WithItemInAnotherFile(GridClaiming(26980, 25966), 2)),
+             "the description of its grid cannot be read"},
+            // An 'ipma' that counts 393,218 entries and holds two: read up to
+            // its end, as libheif reads it.
+            {"ipma-count.heic", AsBytes(testsupport::WithPropertyEntryCount(GridClaiming(28773, 29545), 393218)),
+             "28773 x 29545"},
+        });
 }
 
 // A PNG of `colour` type claiming `width` x `height` whose one IDAT holds
@@ -198,23 +210,6 @@ Bytes PngClaiming(uint32_t width, uint32_t height, uint8_t colour)
     PngChunk(out, "IHDR", header);
     PngChunk(out, "IDAT", {0x78, 0x01, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x01, 0x00});
     PngChunk(out, "IEND", {});
-    return out;
-}
-
-// A WebP file of the given chunks.
-Bytes Riff(const std::vector<std::pair<std::string, Bytes>>& chunks)
-{
-    Bytes body = {'W', 'E', 'B', 'P'};
-    for (const auto& [type, content] : chunks) {
-        body.insert(body.end(), type.begin(), type.end());
-        Le32(body, uint32_t(content.size()));
-        body.insert(body.end(), content.begin(), content.end());
-        if (content.size() % 2)
-            body.push_back(0);
-    }
-    Bytes out = {'R', 'I', 'F', 'F'};
-    Le32(out, uint32_t(body.size()));
-    out.insert(out.end(), body.begin(), body.end());
     return out;
 }
 
@@ -259,23 +254,6 @@ Bytes ArtClaiming(uint16_t width, uint16_t height)
     return art;
 }
 
-// A sound JPEG of 16 x 16 whose frame header says `width` x `height`.
-Bytes JpegClaiming(uint16_t width, uint16_t height)
-{
-    Bytes jpeg = MakePicture("JPEG", 16, 16);
-    for (size_t at = 2; at + 9 < jpeg.size(); at += 2 + (size_t(jpeg[at + 2]) << 8 | jpeg[at + 3])) {
-        if (jpeg[at] != 0xFF || jpeg[at + 1] < 0xC0 || jpeg[at + 1] > 0xC2)
-            continue;
-        jpeg[at + 5] = uint8_t(height >> 8);
-        jpeg[at + 6] = uint8_t(height);
-        jpeg[at + 7] = uint8_t(width >> 8);
-        jpeg[at + 8] = uint8_t(width);
-        return jpeg;
-    }
-    ADD_FAILURE() << "no frame header";
-    return jpeg;
-}
-
 // Files of a few dozen bytes whose headers claim pictures of up to 400
 // megapixels, at or under the picture limit: each used to cost seconds and
 // gigabytes (a JPEG was even converted), on the photo road and on
@@ -292,11 +270,11 @@ TEST(Budgets, TinyFilesClaimingLargePicturesEndAtOnceInLittleMemory)
         {"rgba.png", PngClaiming(20000, 20000, 6)},
         {"rgb.png", PngClaiming(20000, 20000, 2)},
         {"palette.png", PngClaiming(20000, 20000, 3)},
-        {"lossless.webp", Riff({{"VP8L", LosslessClaiming(16383, 16383)}})},
-        {"lossy.webp", Riff({{"VP8 ", LossyClaiming(16383, 16383)}})},
-        {"canvas.webp", Riff({{"VP8X", vp8x}, {"VP8L", LosslessClaiming(16383, 16383)}})},
-        {"frame.jpg", JpegClaiming(20000, 20000)},
-        {"wide.jpg", JpegClaiming(65000, 6000)},
+        {"lossless.webp", MakeRiffWebp({{"VP8L", LosslessClaiming(16383, 16383)}})},
+        {"lossy.webp", MakeRiffWebp({{"VP8 ", LossyClaiming(16383, 16383)}})},
+        {"canvas.webp", MakeRiffWebp({{"VP8X", vp8x}, {"VP8L", LosslessClaiming(16383, 16383)}})},
+        {"frame.jpg", MakeJpegClaiming(20000, 20000)},
+        {"wide.jpg", MakeJpegClaiming(65000, 6000)},
         {"claim.psd", PsdClaiming(20000, 20000)},
         {"claim.art", ArtClaiming(20000, 20000)},
     };
@@ -319,6 +297,33 @@ TEST(Budgets, TinyFilesClaimingLargePicturesEndAtOnceInLittleMemory)
             EXPECT_LT(peak->cpuMs, 1000);
         }
     }
+}
+
+// Frames and canvases: JPEGs whose walk to their first scan stopped at a
+// stray byte or read a length after a marker that has none, a GIF whose
+// second frame or whose screen its frames cannot fill, and a WebP animation
+// of one pixel on a canvas of 400 megapixels. Each cost gigabytes, and up
+// to two minutes, before it failed or converted; their sound kin convert.
+TEST(Budgets, FramesAndCanvasesTheirDataCannotFillAreRefusedAtOnce)
+{
+    const char* jpegClaim = "bytes of picture data cannot hold the 20000 x 20000 pixels it claims";
+    ExpectRefusedAtOnce(NewFolder("frames"),
+                        {
+                            {"stray-zero.jpg", MakeJpegClaiming(20000, 20000, {0x00}), jpegClaim},
+                            {"restart-marker.jpg", MakeJpegClaiming(20000, 20000, {0xFF, 0xD0}), jpegClaim},
+                            {"second-frame.gif", MakeGifWithLargeFrame(20000, 20000, 64),
+                             "is damaged: its 64 bytes of picture data cannot hold the 20000 x 20000 pixels it claims"},
+                            {"screen.gif", MakeGifOnScreen(10000, 10000, 30),
+                             "is damaged: its frames can fill at most 30 of the 10000 x 10000 pixels it claims"},
+                            {"canvas.webp", MakeWebpOnCanvas(20000, 20000, 1),
+                             "is damaged: its frames can fill at most 1 of the 20000 x 20000 pixels it claims"},
+                            // libjpeg reads on after a stray byte, with a warning.
+                            {"stray-byte.jpg", MakeJpegClaiming(16, 16, {0x00}), nullptr},
+                            {"frames.gif", MakeFrames("GIF", 64, 48, 2), nullptr},
+                            {"small-screen.gif", MakeGifOnScreen(16, 16, 2), nullptr},
+                            {"frames.webp", MakeFrames("WEBP", 64, 48, 2), nullptr},
+                            {"small-canvas.webp", MakeWebpOnCanvas(16, 16, 2), nullptr},
+                        });
 }
 
 // The bounds leave room for a photo cut short: half of one still converts

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
+#include <gtest/gtest.h>
 #include <zip.h>
 
 namespace test {
@@ -393,6 +396,136 @@ Bytes PfbToPfa(const Bytes& pfb)
         at += length;
     }
     return out;
+}
+
+Bytes MakeJpegClaiming(uint16_t width, uint16_t height, const Bytes& afterFrame)
+{
+    Bytes jpeg = MakePicture("JPEG", 16, 16);
+    for (size_t at = 2; at + 9 < jpeg.size(); at += 2 + (size_t(jpeg[at + 2]) << 8 | jpeg[at + 3])) {
+        if (jpeg[at] != 0xFF || jpeg[at + 1] < 0xC0 || jpeg[at + 1] > 0xC2)
+            continue;
+        jpeg[at + 5] = uint8_t(height >> 8);
+        jpeg[at + 6] = uint8_t(height);
+        jpeg[at + 7] = uint8_t(width >> 8);
+        jpeg[at + 8] = uint8_t(width);
+        const size_t end = at + 2 + (size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+        jpeg.insert(jpeg.begin() + std::ptrdiff_t(end), afterFrame.begin(), afterFrame.end());
+        return jpeg;
+    }
+    ADD_FAILURE() << "no frame header";
+    return {};
+}
+
+namespace {
+
+// A GIF 89a header: a screen of `width` x `height` with a global table of
+// two colours, black and white.
+Bytes GifHeader(unsigned width, unsigned height)
+{
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a'};
+    Le16(gif, width);
+    Le16(gif, height);
+    gif.insert(gif.end(), {0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF});
+    return gif;
+}
+
+// An image descriptor of `width` x `height` at the top left with no table
+// of its own, then `codes` (LZW of two-bit colours) in sub-blocks.
+void GifFrame(Bytes& gif, unsigned width, unsigned height, const Bytes& codes)
+{
+    gif.push_back(',');
+    Le16(gif, 0);
+    Le16(gif, 0);
+    Le16(gif, width);
+    Le16(gif, height);
+    gif.insert(gif.end(), {0, 2});
+    for (size_t at = 0; at < codes.size(); at += 255) {
+        const size_t part = std::min<size_t>(255, codes.size() - at);
+        gif.push_back(uint8_t(part));
+        gif.insert(gif.end(), codes.begin() + std::ptrdiff_t(at), codes.begin() + std::ptrdiff_t(at + part));
+    }
+    gif.push_back(0);
+}
+
+// One black pixel: a clear code, colour 0 and the end code, three bits each.
+const Bytes kGifPixel = {0x44, 0x01};
+
+} // namespace
+
+Bytes MakeGifWithLargeFrame(uint16_t width, uint16_t height, size_t lzwBytes)
+{
+    Bytes gif = GifHeader(1, 1);
+    GifFrame(gif, 1, 1, kGifPixel);
+    GifFrame(gif, width, height, Bytes(lzwBytes, 0));
+    gif.push_back(';');
+    return gif;
+}
+
+Bytes MakeGifOnScreen(uint16_t width, uint16_t height, size_t frames)
+{
+    Bytes gif = GifHeader(width, height);
+    const std::string loop = "NETSCAPE2.0";
+    gif.insert(gif.end(), {0x21, 0xFF, 11});
+    gif.insert(gif.end(), loop.begin(), loop.end());
+    gif.insert(gif.end(), {3, 1, 0, 0, 0});
+    for (size_t frame = 0; frame < frames; ++frame) {
+        gif.insert(gif.end(), {0x21, 0xF9, 4, 0, 10, 0, 0, 0}); // a tenth of a second
+        GifFrame(gif, 1, 1, kGifPixel);
+    }
+    gif.push_back(';');
+    return gif;
+}
+
+namespace {
+
+void Le24(Bytes& out, uint32_t v)
+{
+    for (int i = 0; i < 3; ++i)
+        out.push_back((v >> (8 * i)) & 0xFF);
+}
+
+// A RIFF chunk, padded to an even length.
+void RiffChunk(Bytes& out, const std::string& type, const Bytes& body)
+{
+    out.insert(out.end(), type.begin(), type.end());
+    Le32(out, uint32_t(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    if (body.size() % 2)
+        out.push_back(0);
+}
+
+} // namespace
+
+Bytes MakeRiffWebp(const std::vector<std::pair<std::string, Bytes>>& chunks)
+{
+    Bytes body = {'W', 'E', 'B', 'P'};
+    for (const auto& [type, content] : chunks)
+        RiffChunk(body, type, content);
+    Bytes out = {'R', 'I', 'F', 'F'};
+    Le32(out, uint32_t(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+Bytes MakeWebpOnCanvas(uint32_t width, uint32_t height, size_t frames)
+{
+    Bytes canvas = {0x02, 0, 0, 0}; // animated
+    Le24(canvas, width - 1);
+    Le24(canvas, height - 1);
+    std::vector<std::pair<std::string, Bytes>> chunks = {{"VP8X", canvas}, {"ANIM", {0, 0, 0, 0, 0, 0}}};
+    Bytes frame;
+    Le24(frame, 0); // offsets, halved
+    Le24(frame, 0);
+    Le24(frame, 0); // 1 x 1, less one each
+    Le24(frame, 0);
+    Le24(frame, 100); // milliseconds
+    frame.push_back(0);
+    // One black pixel: no transform, no colour cache and one symbol in each
+    // prefix code, so the pixel itself takes no bits.
+    RiffChunk(frame, "VP8L", {0x2F, 0, 0, 0, 0x10, 0x88, 0x88, 0xFE, 0x07, 0, 0, 0});
+    for (size_t at = 0; at < frames; ++at)
+        chunks.push_back({"ANMF", frame});
+    return MakeRiffWebp(chunks);
 }
 
 } // namespace test

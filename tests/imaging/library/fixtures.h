@@ -2,6 +2,8 @@
 // Small files of the formats MagickCore cannot write, built byte by byte.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support.h"
 
@@ -31,5 +33,24 @@ void MakeLivp(const std::string& path, const Bytes& still, const std::string& st
 Bytes SystemPfb();
 // The ASCII (PFA) form of a PFB font.
 Bytes PfbToPfa(const Bytes& pfb);
+
+// Files whose headers claim far more than their data holds, and their sound
+// kin made by the same builders.
+// A sound 16 x 16 JPEG by MagickCore whose frame header says `width` x
+// `height`, with `afterFrame` (a stray 00, a marker without parameters such
+// as FF D0) right after that header.
+Bytes MakeJpegClaiming(uint16_t width, uint16_t height, const Bytes& afterFrame = {});
+// A GIF of two frames on a 1 x 1 screen: one pixel, then a frame claiming
+// `width` x `height` over `lzwBytes` bytes of codes.
+Bytes MakeGifWithLargeFrame(uint16_t width, uint16_t height, size_t lzwBytes);
+// A looping GIF animation of `frames` frames of one pixel each on a logical
+// screen of `width` x `height`.
+Bytes MakeGifOnScreen(uint16_t width, uint16_t height, size_t frames);
+// A WebP file of the given chunks (type, content), each padded to an even
+// length.
+Bytes MakeRiffWebp(const std::vector<std::pair<std::string, Bytes>>& chunks);
+// An animated WebP of `frames` lossless frames of one pixel each on a
+// canvas of `width` x `height`.
+Bytes MakeWebpOnCanvas(uint32_t width, uint32_t height, size_t frames);
 
 } // namespace test

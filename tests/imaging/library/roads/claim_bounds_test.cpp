@@ -73,16 +73,30 @@ TEST(ClaimBounds, ChecksReadNothingPastTheFilesEnd)
         const char* coder;
     } cases[] = {
         // Cut before its pad byte, this one once took the check past the end.
-        {"webp, odd chunk", WebpWithOddChunk(1), "WEBP"},        {"webp, sound", MakePicture("WEBP", 16, 16), "WEBP"},
-        {"png, claiming", MakePngClaiming(20000, 20000), "PNG"}, {"png, sound", MakePicture("PNG", 16, 16), "PNG"},
-        {"jpeg, sound", MakePicture("JPEG", 16, 16), "JPEG"},    {"psd, sound", MakePicture("PSD", 16, 16), "PSD"},
+        {"webp, odd chunk", WebpWithOddChunk(1), "WEBP"},
+        {"webp, sound", MakePicture("WEBP", 16, 16), "WEBP"},
+        {"png, claiming", MakePngClaiming(20000, 20000), "PNG"},
+        {"png, sound", MakePicture("PNG", 16, 16), "PNG"},
+        {"jpeg, sound", MakePicture("JPEG", 16, 16), "JPEG"},
+        {"psd, sound", MakePicture("PSD", 16, 16), "PSD"},
+        {"jpeg, stray zero", MakeJpegClaiming(20000, 20000, {0x00}), "JPEG"},
+        {"jpeg, restart marker", MakeJpegClaiming(20000, 20000, {0xFF, 0xD0}), "JPEG"},
+        {"jpeg, stray byte, sound", MakeJpegClaiming(16, 16, {0x00}), "JPEG"},
+        {"gif, large second frame", MakeGifWithLargeFrame(20000, 20000, 64), "GIF"},
+        {"gif, large screen", MakeGifOnScreen(10000, 10000, 30), "GIF"},
+        {"gif, sound", MakeFrames("GIF", 64, 48, 2), "GIF"},
+        {"webp, large canvas", MakeWebpOnCanvas(20000, 20000, 1), "WEBP"},
+        {"webp, animation, sound", MakeFrames("WEBP", 64, 48, 2), "WEBP"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.file.empty());
         GuardedBytes guarded(c.file.size());
         for (size_t size = 0; size <= c.file.size(); ++size) {
-            const imaging::Error error = imaging::CheckClaimedSize(guarded.Lay(c.file, size), size, c.coder);
+            const unsigned char* laid = guarded.Lay(c.file, size);
+            imaging::FrameClaims claims;
+            imaging::MeasureFrames(laid, size, c.coder, claims);
+            const imaging::Error error = imaging::CheckClaimedSize(laid, size, c.coder);
             // A sound file passes whole; a refusal says why.
             if (size == c.file.size() && std::string(c.name).find("sound") != std::string::npos) {
                 EXPECT_FALSE(error) << error.Reason();
@@ -187,6 +201,143 @@ TEST(ClaimBounds, RawAndRunLengthPicturesAreHeldToTheirData)
         SCOPED_TRACE(c.coder);
         const imaging::Error error = imaging::CheckClaimedSize(c.file.data(), c.file.size(), c.coder);
         EXPECT_NE(error.Reason().find("the 20000 x 20000 pixels it claims"), std::string::npos) << error.Reason();
+    }
+}
+
+// `jpeg` up to its first scan, which it then lacks.
+Bytes BeforeScan(const Bytes& jpeg)
+{
+    for (size_t at = 2; at + 1 < jpeg.size(); at += 2 + (size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]))
+        if (jpeg[at + 1] == 0xDA)
+            return Bytes(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(at));
+    ADD_FAILURE() << "no scan";
+    return jpeg;
+}
+
+// `gif` (of MakeGifWithLargeFrame) with `before` in front of its second
+// frame's descriptor and `instead` in place of the ',' that starts it.
+Bytes AroundSecondFrame(Bytes gif, const Bytes& before, const Bytes& instead)
+{
+    constexpr size_t kSecondFrame = 34; // header, screen, two colours, a frame of one pixel
+    EXPECT_EQ(gif.at(kSecondFrame), ',');
+    gif.erase(gif.begin() + kSecondFrame);
+    gif.insert(gif.begin() + kSecondFrame, instead.begin(), instead.end());
+    gif.insert(gif.begin() + kSecondFrame, before.begin(), before.end());
+    return gif;
+}
+
+// An animation on a canvas of `side` x `side` whose one frame, by its
+// header and its lossless bitstream's, fills the canvas in 12 bytes.
+Bytes WebpFrameClaiming(uint32_t side)
+{
+    Bytes canvas = {0x02, 0, 0, 0};
+    Bytes frame(6, 0); // at the top left
+    for (Bytes* out : {&canvas, &canvas, &frame, &frame})
+        out->insert(out->end(), {uint8_t(side - 1), uint8_t((side - 1) >> 8), 0});
+    frame.insert(frame.end(), {100, 0, 0, 0, 'V', 'P', '8', 'L', 12, 0, 0, 0, 0x2F});
+    Le32(frame, (side - 1) | (side - 1) << 14 | 1u << 28);
+    frame.resize(frame.size() + 7, 0);
+    return MakeRiffWebp({{"VP8X", canvas}, {"ANIM", Bytes(6, 0)}, {"ANMF", frame}});
+}
+
+// Every frame of a GIF or WebP animation is held against its own data, and
+// the screen or canvas they are laid on against the limits and against
+// what they can fill; a JPEG's frame against the data after its first
+// scan starts, found past stray bytes and markers without a length as
+// libjpeg finds it.
+TEST(ClaimBounds, EveryFrameAndTheCanvasItIsLaidOnAreHeldToTheirData)
+{
+    const Bytes secondFrame = MakeGifWithLargeFrame(20000, 20000, 64);
+    const std::string claim20000 = "its 64 bytes of picture data cannot hold the 20000 x 20000 pixels it claims";
+    const std::string beyondLimits = "the largest that can be converted is";
+    const struct {
+        const char* name;
+        Bytes file;
+        const char* coder;
+        std::string says; // empty: passes
+    } cases[] = {
+        {"jpeg, a stray 00 after its frame", MakeJpegClaiming(20000, 20000, {0x00}), "JPEG", "20000 x 20000 pixels"},
+        {"jpeg, a stuffed FF 00 after its frame", MakeJpegClaiming(20000, 20000, {0xFF, 0x00}), "JPEG",
+         "20000 x 20000 pixels"},
+        {"jpeg, RST0 after its frame", MakeJpegClaiming(20000, 20000, {0xFF, 0xD0}), "JPEG", "20000 x 20000 pixels"},
+        {"jpeg, TEM after its frame", MakeJpegClaiming(20000, 20000, {0xFF, 0x01}), "JPEG", "20000 x 20000 pixels"},
+        {"jpeg, fill bytes after its frame", MakeJpegClaiming(20000, 20000, {0xFF, 0xFF, 0xFF}), "JPEG",
+         "20000 x 20000 pixels"},
+        {"jpeg, its end before a scan", MakeJpegClaiming(20000, 20000, {0xFF, 0xD9}), "JPEG",
+         "its 0 bytes of picture data cannot hold the 20000 x 20000"},
+        {"jpeg, no scan", BeforeScan(MakeJpegClaiming(20000, 20000)), "JPEG",
+         "its 0 bytes of picture data cannot hold the 20000 x 20000"},
+        {"jpeg, a stray byte", MakeJpegClaiming(16, 16, {0x17}), "JPEG", ""},
+        {"jpeg, RST0 and fill bytes", MakeJpegClaiming(16, 16, {0xFF, 0xD0, 0xFF, 0xFF}), "JPEG", ""},
+        {"jpeg, small, no scan", BeforeScan(MakeJpegClaiming(16, 16)), "JPEG", ""},
+
+        {"gif, a large second frame", secondFrame, "GIF", claim20000},
+        {"gif, stray bytes before it", AroundSecondFrame(secondFrame, {0x00, 0x17, 0x80}, {','}), "GIF", claim20000},
+        // MagickCore reads an image descriptor after an extension so labelled.
+        {"gif, after an extension labelled ','", AroundSecondFrame(secondFrame, {0x21}, {',', 0x00}), "GIF",
+         claim20000},
+        {"gif, a large screen", MakeGifOnScreen(10000, 10000, 30), "GIF",
+         "its frames can fill at most 30 of the 10000 x 10000 pixels it claims"},
+        {"gif, a screen beyond the limits", MakeGifOnScreen(65535, 2, 2), "GIF", beyondLimits},
+        // A single frame is converted as it is, never laid on its screen.
+        {"gif, one frame on a large screen", MakeGifOnScreen(10000, 10000, 1), "GIF", ""},
+        {"gif, frames on a small screen", MakeGifOnScreen(16, 16, 2), "GIF", ""},
+        {"gif, frames", MakeFrames("GIF", 64, 48, 3), "GIF", ""},
+
+        {"webp, a large canvas", MakeWebpOnCanvas(20000, 20000, 1), "WEBP",
+         "its frames can fill at most 1 of the 20000 x 20000 pixels it claims"},
+        {"webp, a canvas and no frames", MakeWebpOnCanvas(20000, 20000, 0), "WEBP",
+         "its frames can fill at most 0 of the 20000 x 20000 pixels it claims"},
+        {"webp, a canvas beyond the limits", MakeWebpOnCanvas(70000, 2, 1), "WEBP", beyondLimits},
+        {"webp, a large frame", WebpFrameClaiming(16383), "WEBP",
+         "its 12 bytes of picture data cannot hold the 16383 x 16383 pixels it claims"},
+        {"webp, a canvas of 16 megapixels", MakeWebpOnCanvas(4000, 4000, 1), "WEBP", ""},
+        {"webp, frames on a small canvas", MakeWebpOnCanvas(16, 16, 2), "WEBP", ""},
+        {"webp, frames", MakeFrames("WEBP", 64, 48, 3), "WEBP", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.file.empty());
+        const imaging::Error error = imaging::CheckClaimedSize(c.file.data(), c.file.size(), c.coder);
+        if (c.says.empty()) {
+            EXPECT_FALSE(error) << error.Reason();
+            continue;
+        }
+        EXPECT_NE(error.Reason().find(c.says), std::string::npos) << error.Reason();
+    }
+}
+
+// What a file of frames claims, as a conversion will hold it.
+TEST(ClaimBounds, FramesAreMeasuredWithTheirCanvas)
+{
+    const struct {
+        const char* name;
+        Bytes file;
+        const char* coder;
+        bool measured;
+        imaging::FrameClaims claims;
+    } cases[] = {
+        {"gif, tiny frames on a large screen", MakeGifOnScreen(10000, 10000, 30), "GIF", true, {10000, 10000, 30, 1}},
+        {"gif, a large second frame", MakeGifWithLargeFrame(20000, 20000, 64), "GIF", true, {1, 1, 2, 400000000}},
+        {"gif, by MagickCore", MakeFrames("GIF", 64, 48, 3), "GIF", true, {64, 48, 3, 64 * 48}},
+        {"gif, still", MakePicture("GIF", 40, 30), "GIF", true, {40, 30, 1, 40 * 30}},
+        {"webp, a tiny frame on a large canvas", MakeWebpOnCanvas(20000, 20000, 1), "WEBP", true, {20000, 20000, 1, 1}},
+        {"webp, by MagickCore", MakeFrames("WEBP", 64, 48, 3), "WEBP", true, {64, 48, 3, 64 * 48}},
+        {"webp, still", MakePicture("WEBP", 40, 30), "WEBP", true, {40, 30, 1, 40 * 30}},
+        {"jpeg", MakePicture("JPEG", 40, 30), "JPEG", false, {}},
+        {"gif, cut in its header", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0}, "GIF", false, {}},
+        {"webp, no picture", MakeRiffWebp({{"EXIF", Bytes(8, 0)}}), "WEBP", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        imaging::FrameClaims claims;
+        ASSERT_EQ(imaging::MeasureFrames(c.file.data(), c.file.size(), c.coder, claims), c.measured);
+        if (!c.measured)
+            continue;
+        EXPECT_EQ(claims.canvasWidth, c.claims.canvasWidth);
+        EXPECT_EQ(claims.canvasHeight, c.claims.canvasHeight);
+        EXPECT_EQ(claims.frames, c.claims.frames);
+        EXPECT_EQ(claims.largestFrame, c.claims.largestFrame);
     }
 }
 
