@@ -342,17 +342,31 @@ Error CImgConvert::DecodeAs(const unsigned char* data, size_t size, const std::s
     picture.coder = coder;
     if (!ping) {
         // Pages and animation frames past the first are read only when the
-        // output keeps them.
-        const bool firstOnly = format && format->frames == Frames::All;
+        // output keeps them; of a photo only its first picture stands.
+        const bool firstOnly = format && (format->frames == Frames::All || format->photo);
         size_t frames = 1, width = 0, height = 0;
-        const bool measured = firstOnly ? ClaimedSize(data, size, coder, width, height)
-                                        : MagickScenes(data, size, coder, frames, width, height);
+        bool measured = firstOnly ? ClaimedSize(data, size, coder, width, height)
+                                  : MagickScenes(data, size, coder, frames, width, height);
+        // A first frame is laid on the animation's whole canvas.
+        FrameClaims claims;
+        if (firstOnly && MeasureFrames(data, size, coder, claims)) {
+            width = std::max<size_t>(width, claims.canvasWidth);
+            height = std::max<size_t>(height, claims.canvasHeight);
+            // MagickCore's WebP reader lays every frame of an animation on
+            // the canvas, however few it is asked for.
+            if (coder == "WEBP")
+                frames = std::max<size_t>(1, claims.frames);
+            measured = true;
+        }
         // The file's bytes stay beside the picture while it converts.
         m_heldBytes = size;
         if (measured)
             if (Error error = Reserve(MagickBytes(width, height, frames) + m_heldBytes))
                 return error;
         Error error = MagickRead(data, size, coder, false, m_relay, picture, firstOnly);
+        // Some coders read every frame whatever they are asked.
+        if (firstOnly && picture.image && picture.image->next)
+            DestroyImageList(SplitImageList(picture.image.get()));
         if (!error && firstOnly && format && format->frames == Frames::All) {
             m_framesSource.assign(data, data + size);
             m_framesCoder = coder;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "fixtures.h"
 #include "peak_memory.h"
 #include "picture_limits.h"
 #include "support.h"
@@ -142,6 +143,71 @@ TEST(MemoryPool, ABatchNeverHoldsMoreThanThePool)
     const uint64_t poolPeak = std::stoull(peak->outcome.substr(peak->outcome.rfind(' ') + 1));
     EXPECT_LE(poolPeak * kMiB, kPool);
     EXPECT_GT(poolPeak * kMiB, kPool / 4) << "the pictures reserved next to nothing";
+    EXPECT_LT(uint64_t(peak->growthKb) * 1024, (kPool + 200 * kMiB) * kPeakAllowance);
+}
+
+// Small files whose honest claims still add up to gigabytes, side by side:
+// an animation of a thousand frames on a 16-megapixel screen kept whole is
+// more than the computer has and is refused at once, as is an animated WebP
+// (its reader lays every frame on the canvas); the first frame of a GIF
+// alone, and a few large pages, wait their turn; the pool is never over and
+// a photo behind them converts.
+TEST(MemoryPool, SmallFilesThatClaimGigabytesTogetherNeverHoldMoreThanThePool)
+{
+    const std::string folder = NewFolder("pool-claims");
+    const struct {
+        const char* name;
+        Bytes file;
+        const char* format;
+        bool converts;
+    } cases[] = {
+        {"screen.gif", MakeGifOnScreen(4000, 4000, 1000), "GIF", false},
+        {"canvas.webp", MakeWebpOnCanvas(4000, 4000, 1000), "PNG", false},
+        {"first.gif", MakeGifOnScreen(4000, 4000, 1000), "JPG", true},
+        {"pages.tiff", MakeFrames("TIFF", 3000, 2000, 3), "TIFF", true},
+    };
+    for (const auto& c : cases)
+        WriteFile(folder + "/" + c.name, c.file);
+    WriteFile(folder + "/photo.jpg", MakePicture("JPEG", 4000, 3000));
+    constexpr uint64_t kPool = 1024 * kMiB;
+    const auto peak = MeasurePeakInChild([&] {
+        imaging::MemoryPoolScope scope(kPool);
+        std::vector<std::future<Outcome>> runs;
+        for (const auto& c : cases)
+            runs.push_back(std::async(std::launch::async, [&] {
+                return Convert(folder + "/" + c.name, folder + "/" + c.name + "." + c.format, As(c.format));
+            }));
+        std::string result;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const Outcome outcome = runs[i].get();
+            result += outcome.ok ? "ok\n" : outcome.error + "\n";
+        }
+        const Outcome photo = Convert(folder + "/photo.jpg", folder + "/photo.png", As("PNG"));
+        result += photo.ok ? "ok\n" : photo.error + "\n";
+        return result + std::to_string(scope.Pool().Peak() / kMiB);
+    });
+    ASSERT_TRUE(peak.has_value()) << "the batch died";
+    std::printf("%s MB reserved at most, %ld MB grown, %ld ms\n", peak->outcome.c_str(), peak->growthKb / 1024,
+                peak->cpuMs);
+    std::vector<std::string> lines;
+    for (size_t at = 0, next; at < peak->outcome.size(); at = next + 1) {
+        next = peak->outcome.find('\n', at);
+        lines.push_back(peak->outcome.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        if (next == std::string::npos)
+            break;
+    }
+    ASSERT_EQ(lines.size(), std::size(cases) + 2);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        if (cases[i].converts) {
+            EXPECT_EQ(lines[i], "ok");
+        } else {
+            EXPECT_NE(lines[i].find(std::string(cases[i].name) + " is too large for this computer"), std::string::npos)
+                << lines[i];
+        }
+    }
+    EXPECT_EQ(lines[std::size(cases)], "ok") << "the photo behind them";
+    EXPECT_LE(std::stoull(lines.back()) * kMiB, kPool);
     EXPECT_LT(uint64_t(peak->growthKb) * 1024, (kPool + 200 * kMiB) * kPeakAllowance);
 }
 
