@@ -11,6 +11,7 @@
 
 #include "formats.h"
 #include "magick_env.h"
+#include "picture_limits.h"
 
 namespace fuzz {
 
@@ -43,6 +44,10 @@ void StartLibrary()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The pool every conversion reserves from, small enough that what it
+        // lets through stays under the fuzzer's memory limit even with the
+        // sanitizers' own share; MagickCore takes its limits from it.
+        static imaging::MemoryPoolScope pool(448ull << 20);
         imaging::InitMagickEnv(Scratch(), "");
         SetMagickResourceLimit(WidthResource, 8192);
         SetMagickResourceLimit(HeightResource, 8192);

@@ -10,8 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace fuzz {
 
 // Starts the library once per process, its temporary files in a private
-// folder, with smaller picture limits so that a few bytes claiming a huge
-// picture fail fast instead of filling the memory of the fuzzing machine.
+// folder, with a small memory pool and smaller picture limits so that a few
+// bytes claiming a huge picture fail fast instead of filling the memory of
+// the fuzzing machine.
 void StartLibrary();
 // That private folder.
 const std::string& Scratch();
