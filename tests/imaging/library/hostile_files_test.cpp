@@ -127,11 +127,28 @@ void RunRows(const std::vector<Row>& rows)
 
 TEST(HostileFiles, ClaimsTheirDataCannotFillEndRefusedAndTheirKinConverts)
 {
+    const unsigned char strayZero[] = {0x00}, restartMarker[] = {0xFF, 0xD0};
     RunRows({
+        // A 16 x 16 JPEG whose frame says 20000 x 20000, with a byte after
+        // the frame that a careless walker stops at.
+        {"stray-byte.jpg", MakeJpegClaiming(20000, 20000, Bytes(std::begin(strayZero), std::end(strayZero))), false,
+         1024, 5000},
+        {"restart.jpg", MakeJpegClaiming(20000, 20000, Bytes(std::begin(restartMarker), std::end(restartMarker))),
+         false, 1024, 5000},
+        // A one-pixel frame, then one of 20000 x 20000 in 64 bytes of codes.
+        {"second-frame.gif", MakeGifWithLargeFrame(20000, 20000, 64), false, 1024, 5000},
+        // Thirty one-pixel frames on a screen of 10000 x 10000.
+        {"screen.gif", MakeGifOnScreen(10000, 10000, 30), false, 1024, 5000},
+        // One one-pixel frame on an animation canvas of 20000 x 20000.
+        {"canvas.webp", MakeWebpOnCanvas(20000, 20000, 1), false, 1024, 5000},
         // A few blank rows of a 20000 x 20000 picture, then zeros.
         {"short-stream.png", PngShortStream(20000, 20000, 47530), false, 1024, 5000},
         {"bitmap.psd", PsdBitmap(20000, 20000, 50040), false, 1024, 5000},
         // Their kin: the same kinds of file, sound.
+        {"sound.jpg", MakeJpegClaiming(16, 16, Bytes(std::begin(strayZero), std::end(strayZero))), true, 1024, 5000},
+        {"sound.gif", MakeFrames("GIF", 64, 48, 3), true, 1024, 5000},
+        {"sound-screen.gif", MakeGifOnScreen(400, 300, 30), true, 1024, 5000},
+        {"sound.webp", MakeWebpOnCanvas(400, 300, 3), true, 1024, 5000},
         {"sound-bitmap.png", EncodePixels("PNG", 400, 300, "I", std::vector<unsigned char>(400 * 300, 255)), true, 1024,
          5000},
         {"sound.psd", MakePicture("PSD", 400, 300), true, 1024, 5000},
