@@ -11,6 +11,7 @@
 #include "codec_loader.h"
 #include "exif.h"
 #include "file_io.h"
+#include "heif_direct.h"
 #include "heif_meta.h"
 #include "heif_reader.h"
 #include "hevc_jpeg.h"
