@@ -1,10 +1,8 @@
 #include "heif_direct.h"
 
-#include <algorithm>
 #include <libheif/heif.h>
 #include <memory>
 
-#include "file_io.h"
 #include "heif_budget.h"
 #include "heif_source.h"
 #include "hevc_decoder.h"
@@ -46,23 +44,15 @@ Error WriteHeifJpeg(Picture& picture, JpegTarget target, ProgressRelay& relay)
     // The source stays: the same picture may be written again in another format.
     if (relay.Cancelled())
         return Error::Cancelled();
-    const PrimaryItem& item = SourcePrimaryItem(*source);
-    if (Error refused = CheckBudget(*source, item, picture))
+    if (Error refused = CheckBudget(*source, picture))
         return refused;
-    const HevcCodedBudget codedBudget(CodedPixels(*source, item, picture));
+    const HevcCodedBudget codedBudget(CodedPixels(*source, picture));
     const ExtraThreads extra(ProcessThreads(), ProcessThreads().Cores() - 1);
-    const ReadFileBytes read = [&](uint64_t offset, size_t size, unsigned char* out) -> Error {
-        const size_t fileSize = FileSize(*source);
-        if (offset > fileSize || size > fileSize - offset)
-            return Error(ErrorCode::Unreadable, "is damaged: its picture's data lies past the end of the file");
-        if (source->file)
-            return source->file->ReadAt(size_t(offset), out, size);
-        std::copy_n(source->data.data() + offset, size, out);
-        return {};
-    };
     target.exif = picture.exif;
     target.icc = picture.icc;
-    return WriteHevcJpeg(layout, FileSize(*source), read, extra.Count(), target, relay);
+    return WriteHevcJpeg(layout, FileSize(*source),
+                         SourceBytes(*source, "is damaged: its picture's data lies past the end of the file"),
+                         extra.Count(), target, relay);
 }
 
 } // namespace imaging

@@ -95,9 +95,10 @@ namespace {
 
 // Takes the primary image of a context libheif has read (`read` says how
 // that went): its size, depth and alpha. `derived` reads the file's boxes
-// where libheif's answer needs them.
+// where libheif's answer needs them; `graph` is what they say its decode
+// makes.
 Error OpenPrimary(heif_error read, HeifSourceParts& source, Picture& picture,
-                  const std::function<DerivedItems()>& derived)
+                  const std::function<DerivedItems()>& derived, const DecodeGraph& graph)
 {
     heif_image_handle* rawHandle = nullptr;
     heif_error error = read;
@@ -115,8 +116,8 @@ Error OpenPrimary(heif_error read, HeifSourceParts& source, Picture& picture,
     source.handle.reset(rawHandle);
     if (error.code != heif_error_Ok || !rawHandle)
         return Error(ErrorCode::Unreadable, std::string("is not a readable HEIF picture: ") + error.message);
-    const auto width = static_cast<unsigned long>(heif_image_handle_get_width(rawHandle));
-    const auto height = static_cast<unsigned long>(heif_image_handle_get_height(rawHandle));
+    auto width = static_cast<unsigned long>(heif_image_handle_get_width(rawHandle));
+    auto height = static_cast<unsigned long>(heif_image_handle_get_height(rawHandle));
     source.bits = heif_image_handle_get_luma_bits_per_pixel(rawHandle);
     // A derived picture (identity, grid, overlay) whose source item is not a
     // picture has no depth; libheif would abort on it while decoding.
@@ -126,6 +127,20 @@ Error OpenPrimary(heif_error read, HeifSourceParts& source, Picture& picture,
         if (checked->refused)
             return checked->refused;
         return Error(ErrorCode::Unreadable, "is damaged: its picture is made from data that is not in the file");
+    }
+    // libheif gives a derived picture the size its 'ispe' claims; it decodes
+    // to the size its sources make, which is its size everywhere (the
+    // listing, the budgets, a resize by percent).
+    if (graph.derived) {
+        if (!graph.width || !graph.height) {
+            if (!checked)
+                checked = derived();
+            if (checked->refused)
+                return checked->refused;
+            return UnsizedPicture(graph);
+        }
+        width = static_cast<unsigned long>(graph.width);
+        height = static_cast<unsigned long>(graph.height);
     }
     source.alpha = heif_image_handle_has_alpha_channel(rawHandle);
     picture.depth = source.bits > 8 ? 16 : 8;
@@ -153,19 +168,12 @@ heif_context* NewContext()
 // read from the file's own boxes.
 void ReadExifItem(const HeifSource& source, Picture& picture)
 {
-    std::vector<unsigned char> head;
-    const bool onDisk = HeadThroughMeta(source, head);
-    const unsigned char* data = onDisk ? head.data() : source.data.data();
-    const size_t size = onDisk ? head.size() : source.data.size();
-    const std::string item = PrimaryExifItem(data, size, [&](uint64_t offset, size_t length, unsigned char* out) {
-        const size_t fileSize = onDisk ? source.file->Size() : source.data.size();
-        if (offset > fileSize || length > fileSize - offset)
-            return Error(ErrorCode::Unreadable, "is damaged: its metadata lies past the end of the file");
-        if (onDisk)
-            return source.file->ReadAt(size_t(offset), out, length);
-        std::copy_n(source.data.data() + offset, length, out);
-        return Error();
-    });
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!Head(source, data, size))
+        return;
+    const std::string item =
+        PrimaryExifItem(data, size, SourceBytes(source, "is damaged: its metadata lies past the end of the file"));
     if (!item.empty())
         TakeExif(item, picture);
 }
@@ -174,7 +182,8 @@ void ReadExifItem(const HeifSource& source, Picture& picture)
 // keeps the source in `picture` for DecodeHeif.
 Error KeepSource(heif_error read, std::shared_ptr<HeifSource> source, bool ping, Picture& picture)
 {
-    if (Error failed = OpenPrimary(read, *source, picture, [&] { return SourceDerivedItems(*source); }))
+    if (Error failed = OpenPrimary(
+            read, *source, picture, [&] { return SourceDerivedItems(*source); }, SourceGraph(*source)))
         return failed;
     if (ping)
         return {};
@@ -193,10 +202,19 @@ Error PingHeif(const InputFile& file, Picture& picture)
     HeifSourceParts source;
     source.context.reset(NewContext());
     const heif_error read = heif_context_read_from_reader(source.context.get(), &kFileReader, &reader, nullptr);
-    Error error = OpenPrimary(read, source, picture, [&] {
-        std::vector<unsigned char> head;
-        return ReadThroughMeta(file, head) ? DerivedItems() : CheckDerivedItems(head.data(), head.size());
-    });
+    // The file's own boxes through 'meta', for the size of a derived picture.
+    std::vector<unsigned char> head;
+    const size_t metaEnd = MetaBoxEnd(file);
+    const bool headRead = metaEnd > 0 && !file.ReadHead(metaEnd, head);
+    MetaBoxes meta;
+    DecodeGraph graph;
+    if (headRead && ReadMeta(head.data(), head.size(), meta))
+        graph =
+            ReadDecodeGraph(meta, head.data(), head.size(), file.Size(),
+                            FileBytes(file, "is damaged: the description of its grid lies past the end of the file"));
+    Error error = OpenPrimary(
+        read, source, picture, [&] { return headRead ? CheckDerivedItems(head.data(), head.size()) : DerivedItems(); },
+        graph);
     // A file that cannot be read says so, not that its content is bad.
     return reader.failure ? reader.failure : error;
 }
@@ -232,6 +250,10 @@ Error ReadHeif(std::unique_ptr<InputFile> file, std::vector<unsigned char>&& hea
     auto source = std::make_shared<HeifSource>();
     source->file = std::move(file);
     source->head = std::move(head);
+    // The boxes are read from the head through the 'meta' box, which may go
+    // on past the bytes that told the file's format.
+    if (Error error = ReadThroughMeta(*source->file, source->head))
+        return error;
     source->reader = std::make_unique<FileReader>(*source->file, false, &source->tiles);
     source->context.reset(NewContext());
     const heif_error read =
@@ -276,14 +298,14 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
     if (relay.Cancelled())
         return Error::Cancelled();
     const PrimaryItem& item = SourcePrimaryItem(*source);
-    if (Error refused = CheckBudget(*source, item, picture))
+    if (Error refused = CheckBudget(*source, picture))
         return refused;
     // libheif follows a derived picture's references as deep as they go.
     if (item.type != FourCc("hvc1"))
         if (Error refused = SourceDerivedItems(*source).refused)
             return refused;
     RegisterHevcDecoder();
-    const HevcCodedBudget codedBudget(CodedPixels(*source, item, picture));
+    const HevcCodedBudget codedBudget(CodedPixels(*source, picture));
     // The cores the other conversions leave idle decode inside this picture:
     // a grid's tiles on libheif's threads, a single coded picture's rows on
     // libde265's. Either way the calling thread only waits meanwhile.

@@ -1,9 +1,9 @@
 #include "heif_source.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "file_io.h"
-#include "heif_grid_data.h"
 
 namespace imaging {
 
@@ -27,6 +27,18 @@ bool Head(const HeifSource& source, const unsigned char*& data, size_t& size)
     return !head.empty();
 }
 
+ReadItemBytes SourceBytes(const HeifSource& source, std::string pastTheEnd)
+{
+    if (source.file)
+        return FileBytes(*source.file, std::move(pastTheEnd));
+    return [&data = source.data, pastTheEnd = std::move(pastTheEnd)](uint64_t offset, size_t size, unsigned char* out) {
+        if (offset > data.size() || size > data.size() - offset)
+            return Error(ErrorCode::Unreadable, pastTheEnd);
+        std::copy_n(data.data() + offset, size, out);
+        return Error();
+    };
+}
+
 const MetaBoxes* SourceMeta(HeifSource& source)
 {
     const unsigned char* data = nullptr;
@@ -40,29 +52,12 @@ const MetaBoxes* SourceMeta(HeifSource& source)
 
 const PrimaryItem& SourcePrimaryItem(HeifSource& source)
 {
-    const unsigned char* data = nullptr;
-    size_t size = 0;
-    if (source.itemRead || !Head(source, data, size))
+    if (source.itemRead)
         return source.item;
     source.itemRead = true;
-    PrimaryItem& item = source.item;
     if (const MetaBoxes* meta = SourceMeta(source))
-        ReadPrimaryItem(*meta, data, size, item);
-    // A grid's description past those bytes is read where it lies.
-    if (item.gridDataLength > 0) {
-        unsigned char bytes[16];
-        const size_t length = size_t(std::min<uint64_t>(item.gridDataLength, sizeof bytes));
-        const uint64_t fileSize = FileSize(source);
-        GridData grid;
-        if (source.file && item.gridDataOffset <= fileSize && item.gridDataLength <= fileSize - item.gridDataOffset &&
-            !source.file->ReadAt(size_t(item.gridDataOffset), bytes, length) && ParseGridData(bytes, length, grid)) {
-            item.canvasWidth = grid.width;
-            item.canvasHeight = grid.height;
-        } else {
-            item.gridUnreadable = true;
-        }
-    }
-    return item;
+        ReadPrimaryItem(*meta, source.item);
+    return source.item;
 }
 
 const Error& SourceLayout(HeifSource& source)
@@ -78,21 +73,26 @@ const Error& SourceLayout(HeifSource& source)
     return source.layoutDeclines;
 }
 
-bool HeadThroughMeta(const HeifSource& source, std::vector<unsigned char>& head)
+const DecodeGraph& SourceGraph(HeifSource& source)
 {
-    if (!source.file) {
-        head.clear();
-        return false;
-    }
-    return !ReadThroughMeta(*source.file, head);
+    if (source.graphRead)
+        return source.graph;
+    source.graphRead = true;
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    const MetaBoxes* meta = SourceMeta(source);
+    if (meta && Head(source, data, size))
+        source.graph = ReadDecodeGraph(
+            *meta, data, size, FileSize(source),
+            SourceBytes(source, "is damaged: the description of its grid lies past the end of the file"));
+    return source.graph;
 }
 
 DerivedItems SourceDerivedItems(const HeifSource& source)
 {
-    std::vector<unsigned char> head;
-    if (HeadThroughMeta(source, head))
-        return CheckDerivedItems(head.data(), head.size());
-    return CheckDerivedItems(source.data.data(), source.data.size());
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    return Head(source, data, size) ? CheckDerivedItems(data, size) : DerivedItems();
 }
 
 } // namespace imaging

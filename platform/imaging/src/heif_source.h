@@ -14,6 +14,7 @@
 
 #include "error.h"
 #include "heif_boxes.h"
+#include "heif_decode_graph.h"
 #include "heif_derived.h"
 #include "heif_layout.h"
 #include "heif_meta.h"
@@ -51,7 +52,8 @@ struct HeifSource : HeifSourceParts {
     std::vector<unsigned char> data;
     std::unique_ptr<InputFile> file;
     std::unique_ptr<FileReader> reader;
-    std::vector<unsigned char> head; // the file's first bytes, when it is read from `file`
+    // The file's first bytes through its 'meta' box, when it is read from `file`.
+    std::vector<unsigned char> head;
     std::unique_ptr<MemoryReader> memory;
     TileStop tiles;
 
@@ -63,6 +65,8 @@ struct HeifSource : HeifSourceParts {
     bool layoutRead = false;
     Error layoutDeclines;
     HevcLayout layout;
+    bool graphRead = false;
+    DecodeGraph graph;
 };
 
 // The file the picture is read from failed (it changed since it was opened):
@@ -71,12 +75,13 @@ Error ReadFailure(const HeifSource& source);
 
 size_t FileSize(const HeifSource& source);
 
-// The bytes at the start of the file, where 'meta' lies in every file a
-// camera writes; false when there are none.
+// The file's bytes from its start through its 'meta' box (all of them when
+// they are in memory); false when there are none.
 bool Head(const HeifSource& source, const unsigned char*& data, size_t& size);
 
-// The file's bytes through its 'meta' box: all of them when they are in memory.
-bool HeadThroughMeta(const HeifSource& source, std::vector<unsigned char>& head);
+// Reads the file's bytes wherever they are; a read past its end fails with
+// `pastTheEnd` (the text of the error).
+ReadItemBytes SourceBytes(const HeifSource& source, std::string pastTheEnd);
 
 // Its 'meta' box, read once for every question of the picture's boxes;
 // null when it cannot be read there.
@@ -88,6 +93,9 @@ const PrimaryItem& SourcePrimaryItem(HeifSource& source);
 
 // The same boxes read for the direct road: why it does not take the picture.
 const Error& SourceLayout(HeifSource& source);
+
+// What decoding the primary picture takes; not read when the boxes cannot be.
+const DecodeGraph& SourceGraph(HeifSource& source);
 
 // Whether the pictures the primary one is derived from are sound.
 DerivedItems SourceDerivedItems(const HeifSource& source);
