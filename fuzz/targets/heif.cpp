@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "heif_direct.h"
 #include "heif_reader.h"
 #include "hevc_jpeg.h"
 #include "progress_relay.h"

@@ -326,4 +326,46 @@ std::string WriteHeifFile(const HeifFile& file)
     return out + mdat.Bytes();
 }
 
+HeifFile IdentityOverNestedGrids(const CodedPicture& tile, unsigned side, int levels)
+{
+    HeifFile file;
+    file.items = {{1, "hvc1", tile.data}};
+    file.properties = {tile.hvcC, Ispe(side, side)};
+    file.entries = {{1, {{1, true}, {2, false}}}};
+    // From the lowest grid up: each covers twice the side of what it repeats.
+    uint32_t below = 1;
+    unsigned canvas = side;
+    for (int level = levels; level >= 1; --level) {
+        const auto id = uint32_t(1 + level);
+        canvas *= 2;
+        file.items.push_back({id, "grid", GridData(2, 2, canvas, canvas)});
+        file.properties.push_back(Ispe(canvas, canvas));
+        file.entries.push_back({id, {{unsigned(file.properties.size()), false}}});
+        file.references.push_back({"dimg", id, {below, below, below, below}});
+        below = id;
+    }
+    const auto identity = uint32_t(levels + 2);
+    HeifItem item{identity, "iden", ""};
+    item.located = false;
+    file.items.push_back(item);
+    file.entries.push_back({identity, {{unsigned(file.properties.size()), false}}});
+    file.references.push_back({"dimg", identity, {below}});
+    file.primaries = {identity};
+    return file;
+}
+
+HeifFile IdentityClaimingSize(const CodedPicture& source, unsigned width, unsigned height, unsigned claimedWidth,
+                              unsigned claimedHeight)
+{
+    HeifFile file;
+    HeifItem identity{2, "iden", ""};
+    identity.located = false;
+    file.items = {{1, "hvc1", source.data}, identity};
+    file.properties = {source.hvcC, Ispe(width, height), Ispe(claimedWidth, claimedHeight)};
+    file.entries = {{1, {{1, true}, {2, false}}}, {2, {{3, false}}}};
+    file.references = {{"dimg", 2, {1}}};
+    file.primaries = {2};
+    return file;
+}
+
 } // namespace testsupport

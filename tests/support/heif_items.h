@@ -83,4 +83,20 @@ struct HeifFile {
 
 std::string WriteHeifFile(const HeifFile& file);
 
+// Hostile derivations, for the tests of what decoding a picture may cost
+// and what size it is listed at.
+
+// An identity as the primary item over `levels` grids, each of 2 x 2
+// references to the grid below it and the lowest to `tile` (coded, `side`
+// pixels square): a file of 1.5 kB whose picture decodes that one
+// coded picture 4^levels times. Each grid's canvas and 'ispe' are what its
+// cells cover, and so is the identity's. Items: 1 the tile, 2 the top grid
+// and on down, then the identity.
+HeifFile IdentityOverNestedGrids(const CodedPicture& tile, unsigned side, int levels);
+
+// An identity as the primary item (2) over `source` (1, coded at `width` x
+// `height`), whose own 'ispe' claims `claimedWidth` x `claimedHeight`.
+HeifFile IdentityClaimingSize(const CodedPicture& source, unsigned width, unsigned height, unsigned claimedWidth,
+                              unsigned claimedHeight);
+
 } // namespace testsupport

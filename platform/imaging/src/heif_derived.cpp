@@ -111,18 +111,31 @@ void WalkFileBoxes(const InputFile& file, const std::function<bool(size_t at, co
     }
 }
 
-Error ReadThroughMeta(const InputFile& file, std::vector<unsigned char>& head)
+size_t MetaBoxEnd(const InputFile& file)
 {
-    size_t through = std::min(file.Size(), kHeadBytes);
+    size_t end = 0;
     WalkFileBoxes(file, [&](size_t at, const BoxHeader& box) {
         if (box.type != FourCc("meta"))
             return true;
         if (at + box.size <= kMostMetaEnd)
-            through = std::max(through, size_t(at + box.size));
+            end = size_t(at + box.size);
         return false;
     });
-    head.clear();
-    return file.ReadHead(through, head);
+    return end;
+}
+
+Error ReadThroughMeta(const InputFile& file, std::vector<unsigned char>& head)
+{
+    return file.ReadHead(std::max(std::min(file.Size(), kHeadBytes), MetaBoxEnd(file)), head);
+}
+
+ReadItemBytes FileBytes(const InputFile& file, std::string pastTheEnd)
+{
+    return [&file, pastTheEnd = std::move(pastTheEnd)](uint64_t offset, size_t size, unsigned char* out) {
+        if (offset > file.Size() || size > file.Size() - offset)
+            return Error(ErrorCode::Unreadable, pastTheEnd);
+        return file.ReadAt(size_t(offset), out, size);
+    };
 }
 
 std::string PrimaryExifItem(const unsigned char* data, size_t size, const ReadItemBytes& read)

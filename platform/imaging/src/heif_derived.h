@@ -14,6 +14,7 @@
 
 #include "box_header.h"
 #include "error.h"
+#include "heif_meta.h"
 
 namespace imaging {
 
@@ -41,11 +42,18 @@ DerivedItems CheckDerivedItems(const unsigned char* data, size_t size);
 // starts, until it answers false or a header does not fit.
 void WalkFileBoxes(const InputFile& file, const std::function<bool(size_t at, const BoxHeader& box)>& visit);
 
+// Where the file's first top-level 'meta' box ends, when it is found and
+// ends within 16 MiB; else 0.
+size_t MetaBoxEnd(const InputFile& file);
+
 // The file's first bytes through the end of its first top-level 'meta' box,
 // where that box is found and ends within 16 MiB; else its first 64 KiB.
+// `head` holds the file's first bytes already read, if any.
 Error ReadThroughMeta(const InputFile& file, std::vector<unsigned char>& head);
 
-using ReadItemBytes = std::function<Error(uint64_t offset, size_t size, unsigned char* out)>;
+// Reads the bytes of `file`; a read past its end fails with `pastTheEnd`
+// (the text of the error).
+ReadItemBytes FileBytes(const InputFile& file, std::string pastTheEnd);
 
 // The Exif item that describes the primary picture, as libheif hands it
 // over (empty when there is none or it cannot be read), from the 'meta' box

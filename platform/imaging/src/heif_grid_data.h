@@ -15,22 +15,21 @@ struct GridData {
     uint32_t width = 0, height = 0; // the canvas
 };
 
-// Where the description of a grid item was found.
+// How the description of a grid item was looked for.
 enum class GridDataFound {
-    Read,       // in the bytes given
-    Beyond,     // in the file, past the bytes given (in one extent)
-    Unknown,    // in a form not read here (its locations unread, several extents)
-    Unreadable, // nowhere in the file: no location, in another file, an unknown construction, or cut short
+    Read,       // and read
+    Unknown,    // the items' places could not be read
+    Unreadable, // nowhere in the file: no place, in another file, an unknown construction, or cut short
 };
 
-// Looks for the description of the grid item `id` in 'idat' or in `data`
-// (the file's first bytes): `grid` is set when it is read there, `extent`
-// when it lies beyond them.
-GridDataFound FindGridData(const MetaBoxes& meta, uint64_t id, const unsigned char* data, size_t size, GridData& grid,
-                           ItemExtent& extent);
+// Reads the description of the grid item `id` where its place says: in
+// 'idat', in `data` (the file's first bytes) or, past them, from the file
+// of `fileSize` bytes through `read` (none: there is nothing past them).
+GridDataFound ReadGridData(const MetaBoxes& meta, uint64_t id, const unsigned char* data, size_t size,
+                           uint64_t fileSize, const ReadItemBytes& read, GridData& grid);
 
-// Reads the description of the grid item `id` from 'idat' or from `data`;
-// false when it is missing or does not lie there.
+// The same from 'idat' or `data` alone; false when it is missing or does
+// not lie there.
 bool ReadGridData(const MetaBoxes& meta, uint64_t id, const unsigned char* data, size_t size, GridData& grid);
 
 // Reads a description from its own bytes.

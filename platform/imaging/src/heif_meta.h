@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "box_cursor.h"
+#include "error.h"
 
 namespace imaging {
 
@@ -21,6 +23,9 @@ struct Property {
     uint32_t type;
     Cursor content;
 };
+
+// Reads `size` bytes at `offset` of the file, failing past its end.
+using ReadItemBytes = std::function<Error(uint64_t offset, size_t size, unsigned char* out)>;
 
 struct ItemExtent {
     uint64_t offset = 0; // in the file, or in 'idat'

@@ -1,8 +1,6 @@
 #include "heif_reader.h"
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cstdint>
 #include <libheif/heif.h>
 #include <memory>
@@ -12,13 +10,9 @@
 
 #include "exif.h"
 #include "file_io.h"
-#include "heif_boxes.h"
-#include "heif_derived.h"
-#include "heif_grid_data.h"
-#include "heif_layout.h"
-#include "heif_meta.h"
+#include "heif_budget.h"
+#include "heif_source.h"
 #include "hevc_decoder.h"
-#include "hevc_jpeg.h"
 #include "magick_io.h"
 #include "orientation.h"
 #include "picture_limits.h"
@@ -28,15 +22,10 @@
 namespace imaging {
 namespace {
 
-struct ContextDeleter {
-    void operator()(heif_context* c) const { heif_context_free(c); }
-};
-struct HandleDeleter {
-    void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
-};
 struct OptionsDeleter {
     void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); }
 };
+
 std::shared_ptr<heif_image> Own(heif_image* image) { return {image, heif_image_release}; }
 
 // The Exif block of a HEIF "Exif" item.
@@ -104,22 +93,12 @@ bool LooksLikeHeif(const unsigned char* data, size_t size)
 
 namespace {
 
-// A file libheif has read and its primary image.
-struct HeifSourceParts {
-    std::unique_ptr<heif_context, ContextDeleter> context;
-    std::unique_ptr<heif_image_handle, HandleDeleter> handle;
-    int bits = 8;
-    bool alpha = false;
-    // libheif stopped reading the file at an identity without data: what
-    // it read is sound, but it did not go on to the pictures' metadata.
-    bool datalessIdentities = false;
-};
-
 // Takes the primary image of a context libheif has read (`read` says how
 // that went): its size, depth and alpha. `derived` reads the file's boxes
-// where libheif's answer needs them.
+// where libheif's answer needs them; `graph` is what they say its decode
+// makes.
 Error OpenPrimary(heif_error read, HeifSourceParts& source, Picture& picture,
-                  const std::function<DerivedItems()>& derived)
+                  const std::function<DerivedItems()>& derived, const DecodeGraph& graph)
 {
     heif_image_handle* rawHandle = nullptr;
     heif_error error = read;
@@ -137,8 +116,8 @@ Error OpenPrimary(heif_error read, HeifSourceParts& source, Picture& picture,
     source.handle.reset(rawHandle);
     if (error.code != heif_error_Ok || !rawHandle)
         return Error(ErrorCode::Unreadable, std::string("is not a readable HEIF picture: ") + error.message);
-    const auto width = static_cast<unsigned long>(heif_image_handle_get_width(rawHandle));
-    const auto height = static_cast<unsigned long>(heif_image_handle_get_height(rawHandle));
+    auto width = static_cast<unsigned long>(heif_image_handle_get_width(rawHandle));
+    auto height = static_cast<unsigned long>(heif_image_handle_get_height(rawHandle));
     source.bits = heif_image_handle_get_luma_bits_per_pixel(rawHandle);
     // A derived picture (identity, grid, overlay) whose source item is not a
     // picture has no depth; libheif would abort on it while decoding.
@@ -148,6 +127,20 @@ Error OpenPrimary(heif_error read, HeifSourceParts& source, Picture& picture,
         if (checked->refused)
             return checked->refused;
         return Error(ErrorCode::Unreadable, "is damaged: its picture is made from data that is not in the file");
+    }
+    // libheif gives a derived picture the size its 'ispe' claims; it decodes
+    // to the size its sources make, which is its size everywhere (the
+    // listing, the budgets, a resize by percent).
+    if (graph.derived) {
+        if (!graph.width || !graph.height) {
+            if (!checked)
+                checked = derived();
+            if (checked->refused)
+                return checked->refused;
+            return UnsizedPicture(graph);
+        }
+        width = static_cast<unsigned long>(graph.width);
+        height = static_cast<unsigned long>(graph.height);
     }
     source.alpha = heif_image_handle_has_alpha_channel(rawHandle);
     picture.depth = source.bits > 8 ? 16 : 8;
@@ -171,242 +164,16 @@ heif_context* NewContext()
     return context;
 }
 
-// Hands a decode's stop to the threads libheif decodes a grid's tiles on:
-// each reads its tile's data through our reader before it decodes it, and
-// from then on the decoder on that thread stops as the calling thread's
-// does. libheif starts a thread for each tile and ends it with the tile, so
-// the stop does not outlive the decode.
-struct TileStop {
-    std::atomic<const std::function<bool()>*> stop{nullptr};
-    std::thread::id owner;
-
-    void OnRead() const
-    {
-        const std::function<bool()>* given = stop.load(std::memory_order_acquire);
-        if (given && std::this_thread::get_id() != owner)
-            HevcDecodeStopOnThisThread(given);
-    }
-};
-
-// While alive, the tiles decoded on libheif's threads for this thread stop with `stop`.
-class TileStopScope {
-public:
-    TileStopScope(TileStop& tiles, const std::function<bool()>& stop) : m_tiles(tiles)
-    {
-        m_tiles.owner = std::this_thread::get_id();
-        m_tiles.stop.store(&stop, std::memory_order_release);
-    }
-    TileStopScope(const TileStopScope&) = delete;
-    TileStopScope& operator=(const TileStopScope&) = delete;
-    ~TileStopScope() { m_tiles.stop.store(nullptr, std::memory_order_release); }
-
-private:
-    TileStop& m_tiles;
-};
-
-// The bounds every reader checks, over `total` bytes: a read of `size`
-// bytes at `position`, a seek and the size libheif asks to be there.
-bool Within(size_t position, size_t size, size_t total) { return size <= total && position <= total - size; }
-
-int SeekWithin(int64_t to, size_t total, size_t& position)
-{
-    if (to < 0 || static_cast<uint64_t>(to) > total)
-        return 1;
-    position = static_cast<size_t>(to);
-    return 0;
-}
-
-heif_reader_grow_status GrowWithin(int64_t size, size_t total)
-{
-    return size >= 0 && static_cast<uint64_t>(size) <= total ? heif_reader_grow_status_size_reached
-                                                             : heif_reader_grow_status_size_beyond_eof;
-}
-
-// libheif's reader over the file's bytes in memory.
-struct MemoryReader {
-    const std::vector<unsigned char>& data;
-    const TileStop& tiles;
-    size_t position = 0;
-
-    static MemoryReader& Of(void* self) { return *static_cast<MemoryReader*>(self); }
-    static int64_t Position(void* self) { return static_cast<int64_t>(Of(self).position); }
-    static int Read(void* out, size_t size, void* self)
-    {
-        MemoryReader& reader = Of(self);
-        reader.tiles.OnRead();
-        if (!Within(reader.position, size, reader.data.size()))
-            return 1;
-        std::copy_n(reader.data.data() + reader.position, size, static_cast<unsigned char*>(out));
-        reader.position += size;
-        return 0;
-    }
-    static int Seek(int64_t position, void* self)
-    {
-        return SeekWithin(position, Of(self).data.size(), Of(self).position);
-    }
-    static heif_reader_grow_status Grow(int64_t size, void* self) { return GrowWithin(size, Of(self).data.size()); }
-};
-
-constexpr heif_reader kMemoryReader = {1, MemoryReader::Position, MemoryReader::Read, MemoryReader::Seek,
-                                       MemoryReader::Grow};
-
-// libheif's reader over an open file; it keeps the first read failure.
-// libheif reads a box field by field: the reader reads ahead a block, so
-// that the boxes cost a read or two, not one for each field.
-struct FileReader {
-    // `measuring`: libheif opening a file reads the primary picture's coded
-    // data whole (a phone photo's megabytes), though a measurement needs
-    // only the boxes; a large read within 'mdat' is then answered with
-    // zeros, not from the file.
-    FileReader(const InputFile& source, bool measuring, const TileStop* stop = nullptr) : file(source), tiles(stop)
-    {
-        if (measuring)
-            FindCodedData();
-    }
-
-    std::vector<std::pair<size_t, size_t>> codedData; // 'mdat' contents, [begin, end)
-    const InputFile& file;
-    const TileStop* tiles;
-    size_t position = 0;
-    Error failure;
-    std::array<unsigned char, 16 << 10> block;
-    size_t blockStart = 0, blockSize = 0;
-
-    static FileReader& Of(void* self) { return *static_cast<FileReader*>(self); }
-    static int64_t Position(void* self) { return static_cast<int64_t>(Of(self).position); }
-    static int Read(void* data, size_t size, void* self)
-    {
-        FileReader& reader = Of(self);
-        if (reader.tiles)
-            reader.tiles->OnRead();
-        if (!Within(reader.position, size, reader.file.Size()))
-            return 1;
-        if (size > reader.block.size() && reader.InCodedData(reader.position, size)) {
-            std::fill_n(static_cast<unsigned char*>(data), size, 0);
-            reader.position += size;
-            return 0;
-        }
-        if (reader.position < reader.blockStart || reader.position + size > reader.blockStart + reader.blockSize) {
-            if (size > reader.block.size())
-                return reader.Keep(reader.file.ReadAt(reader.position, data, size), data, size);
-            reader.blockStart = reader.position;
-            reader.blockSize = std::min(reader.block.size(), reader.file.Size() - reader.position);
-            if (Error error = reader.file.ReadAt(reader.blockStart, reader.block.data(), reader.blockSize)) {
-                reader.blockSize = 0;
-                return reader.Keep(error, data, size);
-            }
-        }
-        std::copy_n(reader.block.data() + (reader.position - reader.blockStart), size,
-                    static_cast<unsigned char*>(data));
-        reader.position += size;
-        return 0;
-    }
-    static int Seek(int64_t position, void* self)
-    {
-        return SeekWithin(position, Of(self).file.Size(), Of(self).position);
-    }
-    static heif_reader_grow_status Grow(int64_t size, void* self) { return GrowWithin(size, Of(self).file.Size()); }
-    // The top-level boxes' headers, a few small reads: where the 'mdat'
-    // boxes' contents lie. Stops at the first header that does not fit.
-    void FindCodedData()
-    {
-        WalkFileBoxes(file, [this](size_t at, const BoxHeader& box) {
-            if (box.type == FourCc("mdat"))
-                codedData.emplace_back(at + box.headerSize, at + size_t(box.size));
-            return true;
-        });
-    }
-    bool InCodedData(size_t at, size_t size) const
-    {
-        for (const auto& [begin, end] : codedData)
-            if (at >= begin && size <= end - at)
-                return true;
-        return false;
-    }
-    // libheif aborts on a failed read within the size it was promised (a file
-    // cut short after it was opened): the failure is kept for the caller to
-    // report instead, and libheif reads zeros.
-    int Keep(Error error, void* data, size_t size)
-    {
-        if (error) {
-            if (!failure)
-                failure = std::move(error);
-            std::fill_n(static_cast<unsigned char*>(data), size, 0);
-        }
-        position += size;
-        return 0;
-    }
-};
-
-constexpr heif_reader kFileReader = {1, FileReader::Position, FileReader::Read, FileReader::Seek, FileReader::Grow};
-
-} // namespace
-
-// The file's bytes in memory, or the open file libheif reads them from when
-// it needs them (then the coded picture is in memory once, in libheif's copy,
-// while it decodes).
-struct HeifSource : HeifSourceParts {
-    // libheif's context goes before what it reads from.
-    ~HeifSource()
-    {
-        handle.reset();
-        context.reset();
-    }
-
-    std::vector<unsigned char> data;
-    std::unique_ptr<InputFile> file;
-    std::unique_ptr<FileReader> reader;
-    std::vector<unsigned char> head; // the file's first bytes, when it is read from `file`
-    std::unique_ptr<MemoryReader> memory;
-    TileStop tiles;
-
-    // What the boxes say, read once when first asked.
-    bool metaTried = false, metaRead = false;
-    MetaBoxes meta;
-    bool itemRead = false;
-    PrimaryItem item;
-    bool layoutRead = false;
-    Error layoutDeclines;
-    HevcLayout layout;
-};
-
-namespace {
-
-// The file's bytes through its 'meta' box: all of them when they are in memory.
-bool HeadThroughMeta(const HeifSource& source, std::vector<unsigned char>& head)
-{
-    if (!source.file) {
-        head.clear();
-        return false;
-    }
-    return !ReadThroughMeta(*source.file, head);
-}
-
-DerivedItems SourceDerivedItems(const HeifSource& source)
-{
-    std::vector<unsigned char> head;
-    if (HeadThroughMeta(source, head))
-        return CheckDerivedItems(head.data(), head.size());
-    return CheckDerivedItems(source.data.data(), source.data.size());
-}
-
 // libheif stopped before the metadata: the primary picture's Exif item is
 // read from the file's own boxes.
 void ReadExifItem(const HeifSource& source, Picture& picture)
 {
-    std::vector<unsigned char> head;
-    const bool onDisk = HeadThroughMeta(source, head);
-    const unsigned char* data = onDisk ? head.data() : source.data.data();
-    const size_t size = onDisk ? head.size() : source.data.size();
-    const std::string item = PrimaryExifItem(data, size, [&](uint64_t offset, size_t length, unsigned char* out) {
-        const size_t fileSize = onDisk ? source.file->Size() : source.data.size();
-        if (offset > fileSize || length > fileSize - offset)
-            return Error(ErrorCode::Unreadable, "is damaged: its metadata lies past the end of the file");
-        if (onDisk)
-            return source.file->ReadAt(size_t(offset), out, length);
-        std::copy_n(source.data.data() + offset, length, out);
-        return Error();
-    });
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!Head(source, data, size))
+        return;
+    const std::string item =
+        PrimaryExifItem(data, size, SourceBytes(source, "is damaged: its metadata lies past the end of the file"));
     if (!item.empty())
         TakeExif(item, picture);
 }
@@ -415,7 +182,8 @@ void ReadExifItem(const HeifSource& source, Picture& picture)
 // keeps the source in `picture` for DecodeHeif.
 Error KeepSource(heif_error read, std::shared_ptr<HeifSource> source, bool ping, Picture& picture)
 {
-    if (Error failed = OpenPrimary(read, *source, picture, [&] { return SourceDerivedItems(*source); }))
+    if (Error failed = OpenPrimary(
+            read, *source, picture, [&] { return SourceDerivedItems(*source); }, SourceGraph(*source)))
         return failed;
     if (ping)
         return {};
@@ -434,10 +202,19 @@ Error PingHeif(const InputFile& file, Picture& picture)
     HeifSourceParts source;
     source.context.reset(NewContext());
     const heif_error read = heif_context_read_from_reader(source.context.get(), &kFileReader, &reader, nullptr);
-    Error error = OpenPrimary(read, source, picture, [&] {
-        std::vector<unsigned char> head;
-        return ReadThroughMeta(file, head) ? DerivedItems() : CheckDerivedItems(head.data(), head.size());
-    });
+    // The file's own boxes through 'meta', for the size of a derived picture.
+    std::vector<unsigned char> head;
+    const size_t metaEnd = MetaBoxEnd(file);
+    const bool headRead = metaEnd > 0 && !file.ReadHead(metaEnd, head);
+    MetaBoxes meta;
+    DecodeGraph graph;
+    if (headRead && ReadMeta(head.data(), head.size(), meta))
+        graph =
+            ReadDecodeGraph(meta, head.data(), head.size(), file.Size(),
+                            FileBytes(file, "is damaged: the description of its grid lies past the end of the file"));
+    Error error = OpenPrimary(
+        read, source, picture, [&] { return headRead ? CheckDerivedItems(head.data(), head.size()) : DerivedItems(); },
+        graph);
     // A file that cannot be read says so, not that its content is bad.
     return reader.failure ? reader.failure : error;
 }
@@ -473,6 +250,10 @@ Error ReadHeif(std::unique_ptr<InputFile> file, std::vector<unsigned char>&& hea
     auto source = std::make_shared<HeifSource>();
     source->file = std::move(file);
     source->head = std::move(head);
+    // The boxes are read from the head through the 'meta' box, which may go
+    // on past the bytes that told the file's format.
+    if (Error error = ReadThroughMeta(*source->file, source->head))
+        return error;
     source->reader = std::make_unique<FileReader>(*source->file, false, &source->tiles);
     source->context.reset(NewContext());
     const heif_error read =
@@ -486,78 +267,6 @@ Error ReadHeif(std::unique_ptr<InputFile> file, std::vector<unsigned char>&& hea
 }
 
 namespace {
-
-// The file the picture is read from failed (it changed since it was opened):
-// what libheif decoded from it is not the picture.
-Error ReadFailure(const HeifSource& source) { return source.reader ? source.reader->failure : Error(); }
-
-size_t FileSize(const HeifSource& source) { return source.file ? source.file->Size() : source.data.size(); }
-
-// The bytes at the start of the file, where 'meta' lies in every file a
-// camera writes; false when there are none.
-bool Head(const HeifSource& source, const unsigned char*& data, size_t& size)
-{
-    const std::vector<unsigned char>& head = source.data.empty() ? source.head : source.data;
-    data = head.data();
-    size = head.size();
-    return !head.empty();
-}
-
-// Its 'meta' box, read once for every question of the picture's boxes;
-// null when it cannot be read there.
-const MetaBoxes* SourceMeta(HeifSource& source)
-{
-    const unsigned char* data = nullptr;
-    size_t size = 0;
-    if (!source.metaTried && Head(source, data, size)) {
-        source.metaTried = true;
-        source.metaRead = ReadMeta(data, size, source.meta);
-    }
-    return source.metaRead ? &source.meta : nullptr;
-}
-
-// What those boxes say of the primary picture; nothing when they cannot be
-// read there.
-const PrimaryItem& SourcePrimaryItem(HeifSource& source)
-{
-    const unsigned char* data = nullptr;
-    size_t size = 0;
-    if (source.itemRead || !Head(source, data, size))
-        return source.item;
-    source.itemRead = true;
-    PrimaryItem& item = source.item;
-    if (const MetaBoxes* meta = SourceMeta(source))
-        ReadPrimaryItem(*meta, data, size, item);
-    // A grid's description past those bytes is read where it lies.
-    if (item.gridDataLength > 0) {
-        unsigned char bytes[16];
-        const size_t length = size_t(std::min<uint64_t>(item.gridDataLength, sizeof bytes));
-        const uint64_t fileSize = FileSize(source);
-        GridData grid;
-        if (source.file && item.gridDataOffset <= fileSize && item.gridDataLength <= fileSize - item.gridDataOffset &&
-            !source.file->ReadAt(size_t(item.gridDataOffset), bytes, length) && ParseGridData(bytes, length, grid)) {
-            item.canvasWidth = grid.width;
-            item.canvasHeight = grid.height;
-        } else {
-            item.gridUnreadable = true;
-        }
-    }
-    return item;
-}
-
-// The same boxes read for the direct road: why it does not take the picture.
-const Error& SourceLayout(HeifSource& source)
-{
-    if (!source.layoutRead) {
-        source.layoutRead = true;
-        const unsigned char* data = nullptr;
-        size_t size = 0;
-        source.layoutDeclines = Head(source, data, size)
-                                    ? ReadHevcLayout(SourceMeta(source), data, size, source.layout)
-                                    : Error(ErrorCode::Unsupported, "the file's head cannot be read");
-    }
-    return source.layoutDeclines;
-}
 
 // A grid's 'nclx', when it reads the tiles' samples otherwise than their
 // streams say: libheif converts each tile as its stream says, so the box's
@@ -579,64 +288,6 @@ std::unique_ptr<heif_color_profile_nclx, void (*)(heif_color_profile_nclx*)> Gri
     return differ ? std::move(box) : std::move(none);
 }
 
-// Refuses, before anything is decoded, a picture larger than the library
-// converts, and a grid its file cannot fill: more tiles than the file has
-// room for, or a canvas larger than its tiles cover.
-Error CheckBudget(const HeifSource& source, const PrimaryItem& item, const Picture& picture)
-{
-    if (Error tooLarge = CheckPictureLimits(picture.width, picture.height))
-        return tooLarge;
-    if (item.type != FourCc("grid"))
-        return {};
-    // libheif would read it from elsewhere (even from this file, for data
-    // it says lies in another) and size the canvas by what it finds there.
-    if (item.gridUnreadable)
-        return Error(ErrorCode::Unreadable, "is damaged: the description of its grid cannot be read");
-    if (item.tiles > FileSize(source) / kMinTileBytes)
-        return Error(ErrorCode::Unreadable, "is damaged: its picture is made of " + std::to_string(item.tiles) +
-                                                " tiles, more than its file has room for");
-    const double covered = double(item.tiles) * double(item.tileWidth) * double(item.tileHeight);
-    // The larger of the canvas libheif reports (turned) and the one it
-    // allocates (as the grid's data describes it, before any turn).
-    const bool canvasLarger =
-        double(item.canvasWidth) * double(item.canvasHeight) > double(picture.width) * double(picture.height);
-    const uint64_t width = canvasLarger ? item.canvasWidth : picture.width;
-    const uint64_t height = canvasLarger ? item.canvasHeight : picture.height;
-    if (item.tileWidth && item.tileHeight && double(width) * double(height) > covered)
-        return Error(ErrorCode::Unreadable, "is damaged: its picture (" + std::to_string(width) + " x " +
-                                                std::to_string(height) + " pixels) is larger than its tiles (" +
-                                                std::to_string(item.tiles) + " of " + std::to_string(item.tileWidth) +
-                                                " x " + std::to_string(item.tileHeight) + ") cover");
-    // Each tile is decoded at its own size: none may be larger than the
-    // picture's longer side needs.
-    const uint64_t longest =
-        std::max({uint64_t(picture.width), uint64_t(picture.height), item.canvasWidth, item.canvasHeight});
-    if (std::max(item.tileWidth, item.tileHeight) > InCodingBlocks(longest))
-        return Error(ErrorCode::Unreadable, "is damaged: its tiles (" + std::to_string(item.tileWidth) + " x " +
-                                                std::to_string(item.tileHeight) + ") are larger than its picture");
-    // The canvas libheif allocates is the one the grid's data describes.
-    return CheckPictureLimits(item.canvasWidth, item.canvasHeight);
-}
-
-// The most pixels one coded picture of the file may have: the size of the
-// grid's tiles or of the picture itself (before any crop), in whole coding
-// blocks of 64 x 64.
-uint64_t CodedPixels(const HeifSource& source, const PrimaryItem& item, const Picture& picture)
-{
-    uint64_t width = picture.width, height = picture.height;
-    if (item.type == FourCc("grid") && item.tileWidth && item.tileHeight) {
-        width = item.tileWidth;
-        height = item.tileHeight;
-    } else if (heif_image_handle_get_ispe_width(source.handle.get()) > 0 &&
-               heif_image_handle_get_ispe_height(source.handle.get()) > 0) {
-        width = std::max<uint64_t>(width, uint64_t(heif_image_handle_get_ispe_width(source.handle.get())));
-        height = std::max<uint64_t>(height, uint64_t(heif_image_handle_get_ispe_height(source.handle.get())));
-    }
-    const auto blocks = [](uint64_t side) { return InCodingBlocks(std::min<uint64_t>(side, kMaxSide)); };
-    // Turned pictures swap their sides; the area stays.
-    return blocks(width) * blocks(height);
-}
-
 } // namespace
 
 Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
@@ -647,14 +298,14 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
     if (relay.Cancelled())
         return Error::Cancelled();
     const PrimaryItem& item = SourcePrimaryItem(*source);
-    if (Error refused = CheckBudget(*source, item, picture))
+    if (Error refused = CheckBudget(*source, picture))
         return refused;
     // libheif follows a derived picture's references as deep as they go.
     if (item.type != FourCc("hvc1"))
         if (Error refused = SourceDerivedItems(*source).refused)
             return refused;
     RegisterHevcDecoder();
-    const HevcCodedBudget codedBudget(CodedPixels(*source, item, picture));
+    const HevcCodedBudget codedBudget(CodedPixels(*source, picture));
     // The cores the other conversions leave idle decode inside this picture:
     // a grid's tiles on libheif's threads, a single coded picture's rows on
     // libde265's. Either way the calling thread only waits meanwhile.
@@ -769,56 +420,6 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
     picture.height = static_cast<unsigned long>(h);
     relay.Report(kLoadTag, 100, 100);
     return {};
-}
-
-std::string DirectRoadDeclines(const Picture& picture)
-{
-    HeifSource* source = picture.heif.get();
-    if (!source)
-        return "the picture is decoded already";
-    if (source->alpha)
-        return "the picture has alpha";
-    if (const Error& declines = SourceLayout(*source))
-        return declines.Reason();
-    // libheif's idea of the picture and its size must be the boxes' own.
-    const HevcLayout& layout = source->layout;
-    const bool sidesSwap = SidesSwap(layout.quarterTurns);
-    heif_item_id primary = 0;
-    if (heif_context_get_primary_image_ID(source->context.get(), &primary).code != heif_error_Ok ||
-        primary != layout.item)
-        return "libheif's primary picture is another";
-    if ((sidesSwap ? layout.height : layout.width) != picture.width ||
-        (sidesSwap ? layout.width : layout.height) != picture.height)
-        return "libheif's size of the picture is another";
-    return {};
-}
-
-Error WriteHeifJpeg(Picture& picture, JpegTarget target, ProgressRelay& relay)
-{
-    const std::shared_ptr<HeifSource> source = picture.heif;
-    if (!source || SourceLayout(*source))
-        return Error(ErrorCode::InvalidArgument, "has not been read for the direct road");
-    const HevcLayout& layout = source->layout;
-    // The source stays: the same picture may be written again in another format.
-    if (relay.Cancelled())
-        return Error::Cancelled();
-    const PrimaryItem& item = SourcePrimaryItem(*source);
-    if (Error refused = CheckBudget(*source, item, picture))
-        return refused;
-    const HevcCodedBudget codedBudget(CodedPixels(*source, item, picture));
-    const ExtraThreads extra(ProcessThreads(), ProcessThreads().Cores() - 1);
-    const ReadFileBytes read = [&](uint64_t offset, size_t size, unsigned char* out) -> Error {
-        const size_t fileSize = FileSize(*source);
-        if (offset > fileSize || size > fileSize - offset)
-            return Error(ErrorCode::Unreadable, "is damaged: its picture's data lies past the end of the file");
-        if (source->file)
-            return source->file->ReadAt(size_t(offset), out, size);
-        std::copy_n(source->data.data() + offset, size, out);
-        return {};
-    };
-    target.exif = picture.exif;
-    target.icc = picture.icc;
-    return WriteHevcJpeg(layout, FileSize(*source), read, extra.Count(), target, relay);
 }
 
 } // namespace imaging

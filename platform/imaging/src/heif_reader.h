@@ -1,5 +1,6 @@
 #pragma once
-// HEIC, HIF and AVIF through libheif, decoded straight to pixels.
+// HEIC, HIF and AVIF through libheif, decoded straight to pixels (libheif's
+// road; the direct road's entry is heif_direct.h).
 
 #include <memory>
 #include <string>
@@ -12,7 +13,6 @@ namespace imaging {
 
 class InputFile;
 class ProgressRelay;
-struct JpegTarget;
 
 // The coder name of pictures libheif decodes.
 inline constexpr const char* kHeifCoder = "HEIC";
@@ -39,13 +39,5 @@ Error PingHeif(const InputFile& file, Picture& picture);
 // made) when `forJpeg` and the picture is 8-bit without alpha, else into an
 // upright MagickCore image of 8 or 16 bits per channel.
 Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay);
-
-// Why the direct road into JPEG (hevc_jpeg.h) cannot take `picture.heif`;
-// empty when its primary picture is HEVC without alpha, 4:2:0 at 8 or 10
-// bits, single or a grid, turned at most. Read once per picture.
-std::string DirectRoadDeclines(const Picture& picture);
-// Writes `picture.heif` by the direct road; the picture stays read, for
-// another format.
-Error WriteHeifJpeg(Picture& picture, JpegTarget target, ProgressRelay& relay);
 
 } // namespace imaging

@@ -11,6 +11,7 @@
 #include "codec_loader.h"
 #include "exif.h"
 #include "file_io.h"
+#include "heif_direct.h"
 #include "heif_meta.h"
 #include "heif_reader.h"
 #include "hevc_jpeg.h"
@@ -145,6 +146,11 @@ bool CImgConvert::ReadImage(const char* path)
     }
     if (Error error = Load(m_source, false, m_picture, m_info))
         return Fail(error, m_source);
+    // Beyond the limits every road refuses it: said so before it waits for memory.
+    if (Error tooLarge = CheckPictureLimits(m_picture.width, m_picture.height)) {
+        m_info.failed = 1;
+        return Fail(tooLarge, m_source);
+    }
     m_facts.source = m_picture.heif    ? RoadFacts::Source::Heif
                      : m_picture.photo ? RoadFacts::Source::Photo
                                        : RoadFacts::Source::Other;

@@ -44,7 +44,7 @@ struct RgbPlanes {
     std::function<bool(int rows)> awaitRows;
 };
 
-struct HeifSource;  // heif_reader.h
+struct HeifSource;  // heif_source.h
 struct PhotoSource; // photo_source.h
 
 struct Picture {

@@ -104,12 +104,8 @@ TEST(Budgets, SmallFilesDescribingLargePicturesAreRefusedBeforeTheyCostMemory)
         const std::string source = folder + "/" + c.target;
         WriteFile(source, c.file);
         const std::string target = folder + "/" + c.name + ".jpg";
-        const auto peak = MeasurePeakInChild([&] {
-            const Outcome outcome = Convert(source, target, As("JPG"));
-            return outcome.ok ? std::string("ok") : outcome.error;
-        });
+        const auto peak = ConvertInChild(source, target, As("JPG"), c.name);
         ASSERT_TRUE(peak.has_value()) << "the conversion died";
-        std::printf("%s: %ld kB, %s\n", c.name, peak->growthKb, peak->outcome.c_str());
         if (c.converts) {
             EXPECT_EQ(peak->outcome, "ok");
             continue;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
@@ -449,6 +450,18 @@ Outcome Convert(const std::string& source, const std::string& target, const Opti
     Outcome outcome = ConvertWith(*object, source, target, options);
     ReleaseImgConvert(object);
     return outcome;
+}
+
+std::optional<PeakUse> ConvertInChild(const std::string& source, const std::string& target, const Options& options,
+                                      const std::string& label)
+{
+    const auto peak = MeasurePeakInChild([&] {
+        const Outcome outcome = Convert(source, target, options);
+        return outcome.ok ? std::string("ok") : outcome.error;
+    });
+    if (peak)
+        std::printf("%s: %ld kB, %ld ms, %s\n", label.c_str(), peak->growthKb, peak->cpuMs, peak->outcome.c_str());
+    return peak;
 }
 
 Outcome ConvertWith(IImgConvert& converter, const std::string& source, const std::string& target,

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "imaging/img_convert.h"
+#include "peak_memory.h"
 
 namespace test {
 
@@ -156,5 +158,10 @@ Outcome Convert(const std::string& source, const std::string& target, const Opti
 // The same on an object the caller owns (its monitors are unset after).
 Outcome ConvertWith(IImgConvert& converter, const std::string& source, const std::string& target,
                     const Options& options = {});
+// Convert in a child process, with the memory and processor time it took
+// (peak_memory.h): its outcome "ok" or the error text. The figures are
+// printed after `label`. nullopt when the child died.
+std::optional<PeakUse> ConvertInChild(const std::string& source, const std::string& target, const Options& options,
+                                      const std::string& label);
 
 } // namespace test

@@ -19,6 +19,7 @@
 #include <libde265/de265.h>
 #include <libheif/heif.h>
 
+#include "heif_direct.h"
 #include "heif_grid.h"
 #include "heif_reader.h"
 #include "heif_tamper.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "heif_boxes.h"
+#include "heif_decode_graph.h"
 #include "heif_grid.h"
 #include "heif_items.h"
 #include "heif_layout.h"
@@ -78,6 +79,16 @@ Read Primary(const std::string& file)
     Read out;
     out.read = ReadPrimaryItem(reinterpret_cast<const unsigned char*>(file.data()), file.size(), out.item);
     return out;
+}
+
+// What decoding the whole file's primary picture takes.
+DecodeGraph Graph(const std::string& file)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(file.data());
+    MetaBoxes meta;
+    if (!ReadMeta(data, file.size(), meta))
+        return {};
+    return ReadDecodeGraph(meta, data, file.size(), file.size(), nullptr);
 }
 
 TEST(HeifBoxes, TurnOfThePrimaryItemAndOtherTransforms)
@@ -241,13 +252,15 @@ TEST(HeifBoxes, FilesOfTheEncoders)
         std::string file;
         int quarterTurns;
         char type[5];
-        uint64_t tiles, tileWidth, tileHeight;
+        uint64_t codedPictures, codedWidth, codedHeight;
+        uint64_t width, height; // as it decodes
     } cases[] = {
-        {"grid", testsupport::WriteHeifGrid(rgb.data(), 600, 400), 0, "grid", 2, 512, 512},
-        {"portrait grid", testsupport::WriteHeifGrid(rgb.data(), 600, 400, portrait), 3, "grid", 2, 512, 512},
-        {"single picture", testsupport::WriteHeifPicture(rgb.data(), 600, 400), 0, "hvc1", 0, 0, 0},
-        {"one tile under a large canvas", testsupport::WithGridCanvas(oneTile, 8192, 8192), 0, "grid", 1, 64, 64},
-        {"one tile repeated", testsupport::WithRepeatedTile(oneTile, 30, 20), 0, "grid", 600, 64, 64},
+        {"grid", testsupport::WriteHeifGrid(rgb.data(), 600, 400), 0, "grid", 2, 512, 512, 600, 400},
+        {"portrait grid", testsupport::WriteHeifGrid(rgb.data(), 600, 400, portrait), 3, "grid", 2, 512, 512, 400, 600},
+        {"single picture", testsupport::WriteHeifPicture(rgb.data(), 600, 400), 0, "hvc1", 1, 600, 400, 600, 400},
+        {"one tile under a large canvas", testsupport::WithGridCanvas(oneTile, 8192, 8192), 0, "grid", 1, 64, 64, 8192,
+         8192},
+        {"one tile repeated", testsupport::WithRepeatedTile(oneTile, 30, 20), 0, "grid", 600, 64, 64, 1920, 1280},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,9 +269,15 @@ TEST(HeifBoxes, FilesOfTheEncoders)
         EXPECT_EQ(read.item.quarterTurns, c.quarterTurns);
         EXPECT_FALSE(read.item.otherTransforms);
         EXPECT_EQ(read.item.type, FourCc(c.type));
-        EXPECT_EQ(read.item.tiles, c.tiles);
-        EXPECT_EQ(read.item.tileWidth, c.tileWidth);
-        EXPECT_EQ(read.item.tileHeight, c.tileHeight);
+        const DecodeGraph graph = Graph(c.file);
+        ASSERT_TRUE(graph.read);
+        EXPECT_EQ(graph.derived, c.type == std::string("grid"));
+        EXPECT_EQ(graph.codedPictures, c.codedPictures);
+        EXPECT_EQ(graph.codedWidth, c.codedWidth);
+        EXPECT_EQ(graph.codedHeight, c.codedHeight);
+        EXPECT_FALSE(graph.codedUnsized);
+        EXPECT_EQ(graph.width, c.width);
+        EXPECT_EQ(graph.height, c.height);
     }
 }
 

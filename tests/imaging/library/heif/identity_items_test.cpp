@@ -247,6 +247,15 @@ TEST_F(IdentityItems, ComeOutAsTheirTransformationsMadeByHand)
         file.references.push_back(grid);
         file.primaries = {10};
         cases.push_back({"a grid of cropped identities", testsupport::WriteHeifFile(file), Quarters(tiles)});
+        // That grid cropped to 40 x 30 from (12, 9) and turned by an
+        // identity whose 'ispe' says what the grid's says.
+        file.properties.push_back(Clap(40, 30, 0, 0));
+        file.properties.push_back(Irot(1));
+        const auto last = unsigned(file.properties.size());
+        AddIdentity(file, 20, 10, {{3, false}, {last - 1, true}, {last, true}});
+        file.primaries = {20};
+        cases.push_back({"an identity over a grid", testsupport::WriteHeifFile(file),
+                         Turn(Crop(Quarters(tiles), 12, 9, 40, 30), 1)});
     }
     {
         // Listed among the places, with no extents.
