@@ -15,6 +15,7 @@
 #include <magick/MagickCore.h>
 
 #include "fixtures.h"
+#include "heif_items.h"
 #include "peak_memory.h"
 #include "support.h"
 
@@ -97,6 +98,14 @@ struct Row {
     long mostCpuMs;
 };
 
+Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// One coded picture of `side` x `side`, flat.
+testsupport::CodedPicture FlatTile(unsigned side)
+{
+    return testsupport::EncodeLossless(testsupport::FlatPlanes(side, 90, 110, 150), {});
+}
+
 void RunRows(const std::vector<Row>& rows)
 {
     const std::string folder = NewFolder("hostile");
@@ -144,6 +153,9 @@ TEST(HostileFiles, ClaimsTheirDataCannotFillEndRefusedAndTheirKinConverts)
         // A few blank rows of a 20000 x 20000 picture, then zeros.
         {"short-stream.png", PngShortStream(20000, 20000, 47530), false, 1024, 5000},
         {"bitmap.psd", PsdBitmap(20000, 20000, 50040), false, 1024, 5000},
+        // An identity over seven levels of 2 x 2 grids of one 64 x 64 tile.
+        {"nested.heic", AsBytes(testsupport::WriteHeifFile(testsupport::IdentityOverNestedGrids(FlatTile(64), 64, 7))),
+         false, 1024, 5000},
         // Their kin: the same kinds of file, sound.
         {"sound.jpg", MakeJpegClaiming(16, 16, Bytes(std::begin(strayZero), std::end(strayZero))), true, 1024, 5000},
         {"sound.gif", MakeFrames("GIF", 64, 48, 3), true, 1024, 5000},
@@ -152,6 +164,14 @@ TEST(HostileFiles, ClaimsTheirDataCannotFillEndRefusedAndTheirKinConverts)
         {"sound-bitmap.png", EncodePixels("PNG", 400, 300, "I", std::vector<unsigned char>(400 * 300, 255)), true, 1024,
          5000},
         {"sound.psd", MakePicture("PSD", 400, 300), true, 1024, 5000},
+        {"sound-nested.heic",
+         AsBytes(testsupport::WriteHeifFile(testsupport::IdentityOverNestedGrids(FlatTile(64), 64, 2))), true, 1024,
+         5000},
+        // An identity whose 'ispe' claims 20000 x 20000 over 512 x 512
+        // converts at its true size (the sizes are checked in its own tests).
+        {"false-size.heic",
+         AsBytes(testsupport::WriteHeifFile(testsupport::IdentityClaimingSize(FlatTile(512), 512, 512, 20000, 20000))),
+         true, 1024, 5000},
     });
 }
 
