@@ -313,7 +313,8 @@ public:
     }
     bool Prepare(int top, Error&) override
     {
-        if ((top & 255) == 0 && m_relay.Cancelled())
+        // The sampled bands lie far apart.
+        if ((!m_sampled || (top & 255) == 0) && m_relay.Cancelled())
             return false;
         m_count = std::min(kBand, m_height - top);
         if (!m_sampled) {

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <string_view>
-#include <utility>
-
 #include <functional>
 #include <new>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "alpha_rule.h"
 #include "exif.h"

@@ -77,7 +77,7 @@ public:
     // Where row `y` goes, written only once Room said so.
     virtual uint8_t* Row(unsigned y) = 0;
     // How many rows from `y` have their room one after another, RowBytes()
-    // apart (all of them from `y` down: the whole picture is held).
+    // apart: every row from `y` down when the whole picture is held.
     virtual unsigned Following(unsigned y) = 0;
     // Waits until the rows above `end` may be written. False stops the
     // decode as cancelled.
