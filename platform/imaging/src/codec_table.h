@@ -20,16 +20,17 @@ namespace imaging {
 
 class ProgressRelay;
 
-// Raise it whenever the table or a type it passes (Picture, Error,
-// ProgressRelay, WriteSettings) changes: a module of another build is then
-// refused instead of called.
-inline constexpr unsigned kCodecTableVersion = 4;
+// Raise it whenever the table or a type it passes (Picture, PhotoSource,
+// Drawing, Error, ProgressRelay, WriteSettings) changes: a module of another
+// build is then refused instead of called.
+inline constexpr unsigned kCodecTableVersion = 5;
 inline constexpr const char* kCodecModuleFile = "libTvmImageCodecs.so";
 inline constexpr const char* kCodecEntry = "TvmImageCodecTable";
 
 struct CodecTable {
     unsigned version;
-    Error (*readSvg)(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture);
+    // Leaves the parsed document in `picture.photo` (a drawing) unless `ping`.
+    Error (*readSvg)(const unsigned char* data, size_t size, bool ping, Picture& picture);
     Error (*emfToSvg)(const unsigned char* data, size_t size, std::string& svg);
     Error (*readRaw)(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture);
     Error (*extractLivpStill)(const unsigned char* data, size_t size, std::vector<unsigned char>& still);

@@ -151,9 +151,10 @@ bool CImgConvert::ReadImage(const char* path)
         m_info.failed = 1;
         return Fail(tooLarge, m_source);
     }
-    m_facts.source = m_picture.heif    ? RoadFacts::Source::Heif
-                     : m_picture.photo ? RoadFacts::Source::Photo
-                                       : RoadFacts::Source::Other;
+    m_facts.source = m_picture.heif                                        ? RoadFacts::Source::Heif
+                     : !m_picture.photo                                    ? RoadFacts::Source::Other
+                     : m_picture.photo->kind == PhotoSource::Kind::Drawing ? RoadFacts::Source::Drawing
+                                                                           : RoadFacts::Source::Photo;
     m_facts.coder = m_picture.coder;
     m_facts.photoJpeg = m_picture.photo && m_picture.photo->kind == PhotoSource::Kind::Jpeg;
     // The picture is decoded from here on (HEIF and the photo road) within
@@ -272,13 +273,14 @@ Error CImgConvert::Decode(const std::string& path, std::vector<unsigned char>& d
         std::string svg;
         if (Error error = codecs->emfToSvg(data.data(), data.size(), svg))
             return error;
-        Error error =
-            codecs->readSvg(reinterpret_cast<const unsigned char*>(svg.data()), svg.size(), ping, m_relay, picture);
+        Error error = codecs->readSvg(reinterpret_cast<const unsigned char*>(svg.data()), svg.size(), ping, picture);
         picture.coder = format.name;
-        return error;
+        return error ? error : DrawUnlessStreamable(picture, m_relay);
     }
     case ReadPath::Svg:
-        return codecs->readSvg(data.data(), data.size(), ping, m_relay, picture);
+        if (Error error = codecs->readSvg(data.data(), data.size(), ping, picture))
+            return error;
+        return DrawUnlessStreamable(picture, m_relay);
     case ReadPath::Pix:
         return ReadPix(data.data(), data.size(), ping, m_relay, picture);
     case ReadPath::Mpc:
@@ -538,7 +540,7 @@ Error CImgConvert::NeedImage()
             return error;
         const std::shared_ptr<PhotoSource> photo = std::move(m_picture.photo);
         Picture read;
-        if (Error error = MagickRead(photo->data.data(), photo->data.size(), photo->coder, false, m_relay, read))
+        if (Error error = ReadWhole(*photo, m_relay, read))
             return error;
         m_relay.Report(kLoadTag, 1, 1);
         m_picture.image = std::move(read.image);
@@ -752,8 +754,8 @@ RoadResult CImgConvert::RunRoad(Road road, const std::string& target)
         if (!m_picture.photo)
             return RoadResult::PassOn("the file is decoded already");
         const PhotoSource& photo = *m_picture.photo;
-        if (Error error = Reserve(Area(photo.width, photo.height) * kOwnPixelBytes +
-                                  Area(photo.targetWidth, photo.targetHeight) * kOwnPixelBytes))
+        if (Error error =
+                Reserve(photo.data.size() + PhotoRoadBytes(photo, *m_output, PhotoRoadStreams(photo, *m_output))))
             return error;
         PhotoWriteSettings settings;
         settings.quality = m_quality;

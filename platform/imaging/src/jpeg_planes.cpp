@@ -15,6 +15,7 @@
 #include "magick_io.h"
 #include "orientation.h"
 #include "progress_relay.h"
+#include "row_window.h"
 
 // libjpeg's own builder of optimal Huffman tables: exported since 6b, but
 // declared only in its private jchuff.h.
@@ -178,6 +179,15 @@ public:
     virtual void Sampled() {}
 };
 
+// The first `count` of a band's rows to libjpeg.
+void HandRows(j_compress_ptr info, const JSAMPROW (&band)[kBand], int count)
+{
+    JSAMPROW rows[kBand];
+    std::copy_n(band, kBand, rows);
+    for (int written = 0; written < count;)
+        written += int(jpeg_write_scanlines(info, rows + written, JDIMENSION(count - written)));
+}
+
 // R, G and B planes for libjpeg, which converts and subsamples: `whole`
 // pixels (see WholePixels) as they lie, others interleaved first.
 class RgbBands final : public BandSource {
@@ -216,13 +226,7 @@ public:
         }
         return true;
     }
-    void Hand(j_compress_ptr info) const override
-    {
-        JSAMPROW rows[kBand];
-        std::copy_n(m_rows, kBand, rows);
-        for (int written = 0; written < m_count;)
-            written += int(jpeg_write_scanlines(info, rows + written, JDIMENSION(m_count - written)));
-    }
+    void Hand(j_compress_ptr info) const override { HandRows(info, m_rows, m_count); }
     void Written(int top) override { m_relay.Report(kSaveTag, top + m_count, m_planes.height); }
 
 private:
@@ -293,6 +297,67 @@ private:
     JSAMPROW m_rows[32];
 };
 
+// Rows handed over by a maker through a window, read twice when the
+// tables are made for the picture: the sampled bands first (the rows
+// between them passed over), then every band for the file. RGB and RGBX
+// rows go to libjpeg as they are, gray ones (with or without alpha) are
+// made RGB in a band of our own.
+class WindowBands final : public BandSource {
+public:
+    WindowBands(RowSource& rows, int width, int height, int channels, ProgressRelay& relay)
+        : m_source(rows), m_width(width), m_height(height), m_channels(channels), m_relay(relay),
+          m_band(channels >= 3 ? 0 : size_t(width) * 3 * kBand)
+    {
+        for (int i = 0; i < kBand; ++i)
+            m_rows[i] = channels >= 3 ? nullptr : m_band.data() + size_t(width) * 3 * i;
+    }
+    bool Prepare(int top, Error&) override
+    {
+        // The sampled bands lie far apart.
+        if ((!m_sampled || (top & 255) == 0) && m_relay.Cancelled())
+            return false;
+        m_count = std::min(kBand, m_height - top);
+        if (!m_sampled) {
+            m_read = true;
+            m_source.Release(unsigned(top));
+        }
+        if (!m_source.Await(unsigned(top + m_count)))
+            return false;
+        for (int i = 0; i < m_count; ++i) {
+            const uint8_t* row = m_source.Row(unsigned(top + i));
+            if (m_channels >= 3) {
+                m_rows[i] = const_cast<JSAMPROW>(row);
+                continue;
+            }
+            for (int x = 0; x < m_width; ++x)
+                std::fill_n(m_rows[i] + 3 * size_t(x), 3, row[size_t(x) * m_channels]);
+        }
+        return true;
+    }
+    void Hand(j_compress_ptr info) const override { HandRows(info, m_rows, m_count); }
+    void Written(int top) override
+    {
+        m_source.Release(unsigned(top + m_count));
+        m_relay.Report(kSaveTag, top + m_count, m_height);
+    }
+    void Sampled() override
+    {
+        if (m_read)
+            m_source.Rewind();
+        m_sampled = true;
+    }
+
+private:
+    RowSource& m_source;
+    const int m_width, m_height, m_channels;
+    ProgressRelay& m_relay;
+    std::vector<JSAMPLE> m_band;
+    JSAMPROW m_rows[kBand];
+    int m_count = 0;
+    bool m_sampled = false; // the file's bands from now on
+    bool m_read = false;    // the sample read rows
+};
+
 // What the sample's JPEG and the file's share.
 struct JpegSetup {
     int width = 0, height = 0;
@@ -328,12 +393,18 @@ struct HuffmanTables {
     JHUFF_TBL dc[2], ac[2];
 };
 
+// libjpeg holds every coefficient of the sample until its tables are made:
+// at most about this many pixels of it, so that a large picture's sample
+// grows with its width alone.
+constexpr int64_t kSamplePixels = 4 << 20;
+
 // The tops of the sampled bands: one in `stride`, at least a dozen where
 // the picture has them, whole bands only unless there is none.
-std::vector<int> SampleTops(int height)
+std::vector<int> SampleTops(int width, int height)
 {
     const int bands = (height + kBand - 1) / kBand;
-    const int stride = std::clamp(bands / 12, 1, 16);
+    const int most = int(std::max<int64_t>(12, kSamplePixels / (int64_t(std::max(width, 1)) * kBand)));
+    const int stride = std::max(std::clamp(bands / 12, 1, 16), (bands + most - 1) / most);
     std::vector<int> tops;
     for (int band = 0; band < bands; band += stride)
         if ((band + 1) * kBand <= height)
@@ -379,7 +450,7 @@ Error CannotWrite(const char* why, const std::string& path)
 // alone, completed. The sample's coefficients are all libjpeg buffers.
 Error SampleTables(const JpegSetup& setup, BandSource& source, const std::string& path, HuffmanTables& tables)
 {
-    const std::vector<int> tops = SampleTops(setup.height);
+    const std::vector<int> tops = SampleTops(setup.width, setup.height);
     int rows = 0;
     for (const int top : tops)
         rows += std::min(kBand, setup.height - top);
@@ -504,6 +575,33 @@ Error WriteJpegYcc(int width, int height, const YccBandFill& fill, int quality, 
     JpegSetup setup{width, height, JCS_YCbCr, quality, JpegLayout{}};
     YccBands bands(width, height, fill, relay, sampled);
     return Compress(setup, dpi, exif, icc, path, mode, bands);
+}
+
+Error WriteJpegRows(RowSource& rows, unsigned width, unsigned height, int channels, int quality, double dpi,
+                    const std::string& exif, const std::string& icc, ProgressRelay& relay, const std::string& path,
+                    unsigned mode, JpegLayout layout)
+{
+    JpegSetup setup{int(width), int(height), channels == 4 ? JCS_EXT_RGBX : JCS_RGB, quality, layout};
+    WindowBands bands(rows, int(width), int(height), channels, relay);
+    return Compress(setup, dpi, exif, icc, path, mode, bands);
+}
+
+unsigned JpegRowPasses() { return g_pictureTables ? 2 : 1; }
+
+uint64_t JpegWriterBytes(unsigned width, unsigned height, JpegLayout layout)
+{
+    // libjpeg's rows for its colour conversion, subsampling and one row of
+    // blocks, for the sample's compressor and the file's: a few dozen
+    // rows of the picture's width at most.
+    constexpr uint64_t kLibraryRows = 128;
+    const uint64_t paddedWidth = (uint64_t(width) + 15) / 16 * 16;
+    uint64_t sampledRows = 0;
+    for (const int top : SampleTops(int(width), int(height)))
+        sampledRows += uint64_t(std::min(kBand, int(height) - top));
+    // Every coefficient of the sample, two bytes each: three a pixel at
+    // full chroma, one and a half at 4:2:0.
+    const uint64_t coefficients = (sampledRows + 15) / 16 * 16 * paddedWidth * (layout.fullChroma ? 6 : 3);
+    return kPiece + paddedWidth * (3 * kBand + 2 * kLibraryRows) + coefficients;
 }
 
 Error PlanesToImage(const RgbPlanes& planes, ImagePtr& image)

@@ -3,6 +3,7 @@
 // libjpeg-turbo, which converts and subsamples a row at a time: no copy of
 // the picture, turned or converted.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace imaging {
 
 class ProgressRelay;
+class RowSource;
 
 // How the JPEG is laid out beyond its quality.
 struct JpegLayout {
@@ -47,6 +49,19 @@ using YccBandFill =
 Error WriteJpegYcc(int width, int height, const YccBandFill& fill, int quality, double dpi, const std::string& exif,
                    const std::string& icc, ProgressRelay& relay, const std::string& path, unsigned mode = kNewFileMode,
                    const std::function<void()>& sampled = {});
+// As WriteJpegPlanes, from upright rows of `channels` (1 gray, 2 gray and
+// alpha laid on white, 3 RGB, 4 RGB and an opaque alpha) handed over by
+// `rows` while they are made: the rows are read JpegRowPasses() times.
+Error WriteJpegRows(RowSource& rows, unsigned width, unsigned height, int channels, int quality, double dpi,
+                    const std::string& exif, const std::string& icc, ProgressRelay& relay, const std::string& path,
+                    unsigned mode = kNewFileMode, JpegLayout layout = {});
+// How many times WriteJpegRows reads the rows from the top: twice when the
+// tables are made for the picture (its sample, then the file), else once.
+unsigned JpegRowPasses();
+// The most bytes the writer holds for a picture of `width` x `height`,
+// beside the rows it is handed: its file's buffer, a band of rows,
+// libjpeg's own rows and every coefficient of the sample for the tables.
+uint64_t JpegWriterBytes(unsigned width, unsigned height, JpegLayout layout);
 // Whether JPEGs get tables made for the picture (on by default) or
 // libjpeg's standard ones; tests compare the two.
 void SetPictureHuffmanTables(bool on);

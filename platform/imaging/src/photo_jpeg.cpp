@@ -112,7 +112,7 @@ Error OpenJpeg(const std::vector<unsigned char>& content, PhotoSource& source, P
     return {};
 }
 
-Error DecodeJpeg(const PhotoSource& source, int scale, RowFeed& feed, PhotoPixels& pixels)
+Error DecodeJpeg(const PhotoSource& source, int scale, const RowShape& shape, RowFeed& feed)
 {
     Decompressor d(source.data);
     // A damaged file is read again by MagickCore: the rest of it is not
@@ -128,18 +128,30 @@ Error DecodeJpeg(const PhotoSource& source, int scale, RowFeed& feed, PhotoPixel
             jpeg_start_decompress(info);
         }))
         return undecodable;
-    if (d.info.output_width != pixels.width || d.info.output_height != pixels.height ||
-        d.info.output_components != pixels.channels)
+    if (d.info.output_width != shape.width || d.info.output_height != shape.height ||
+        d.info.output_components != shape.channels)
         return Error(ErrorCode::Unreadable, "cannot be decoded as JPEG at the size it was measured");
-    const size_t rowBytes = size_t(pixels.width) * pixels.channels;
+    constexpr unsigned kRows = 4;
     while (d.info.output_scanline < d.info.output_height) {
-        JSAMPROW rows[4];
         const unsigned top = d.info.output_scanline;
-        for (unsigned i = 0; i < 4; ++i)
-            rows[i] = pixels.samples.data() + rowBytes * std::min(top + i, pixels.height - 1);
-        if (!d.Run([&](j_decompress_ptr info) { jpeg_read_scanlines(info, rows, 4); }))
+        // Rows no longer wanted (the writer's sample reads a band in a
+        // few) are passed over: libjpeg still reads their coded data, but
+        // neither transforms nor converts them.
+        const unsigned wanted = std::min(feed.Wanted(), shape.height);
+        if (wanted >= top + 2 * kRows) {
+            if (!d.Run([&](j_decompress_ptr info) { jpeg_skip_scanlines(info, wanted - top); }))
+                return undecodable;
+            continue;
+        }
+        const unsigned count = std::min(kRows, shape.height - top);
+        if (!feed.Room(top + count))
+            return Error::Cancelled();
+        JSAMPROW rows[kRows];
+        for (unsigned i = 0; i < kRows; ++i)
+            rows[i] = feed.Row(top + std::min(i, count - 1));
+        if (!d.Run([&](j_decompress_ptr info) { jpeg_read_scanlines(info, rows, count); }))
             return undecodable;
-        if (!feed.Rows(d.info.output_scanline, pixels.height))
+        if (!feed.Rows(d.info.output_scanline, shape.height))
             return Error::Cancelled();
     }
     if (!d.Run([](j_decompress_ptr info) { jpeg_finish_decompress(info); }))

@@ -101,6 +101,7 @@ Error OpenPng(const std::vector<unsigned char>& content, PhotoSource& source, Pi
     source.width = png_get_image_width(r.png, r.info);
     source.height = png_get_image_height(r.png, r.info);
     source.channels = png_get_channels(r.png, r.info);
+    source.interlaced = png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE;
     png_charp name = nullptr;
     int compression = 0;
     png_bytep profile = nullptr;
@@ -116,7 +117,7 @@ Error OpenPng(const std::vector<unsigned char>& content, PhotoSource& source, Pi
     return r.reader.warnings == 0 ? Error() : NotPlain("the decoder warns of its header");
 }
 
-Error DecodePng(const PhotoSource& source, RowFeed& feed, PhotoPixels& pixels)
+Error DecodePng(const PhotoSource& source, const RowShape& shape, RowFeed& feed)
 {
     PngRead r(source.data);
     if (!r.info)
@@ -127,22 +128,24 @@ Error DecodePng(const PhotoSource& source, RowFeed& feed, PhotoPixels& pixels)
     if (r.reader.warnings)
         return Error(ErrorCode::Unreadable, "is damaged");
     if (png_get_interlace_type(r.png, r.info) == PNG_INTERLACE_NONE) {
-        if (png_get_image_width(r.png, r.info) != pixels.width ||
-            png_get_image_height(r.png, r.info) != pixels.height || png_get_channels(r.png, r.info) != pixels.channels)
+        if (png_get_image_width(r.png, r.info) != shape.width || png_get_image_height(r.png, r.info) != shape.height ||
+            png_get_channels(r.png, r.info) != shape.channels)
             return Error(ErrorCode::Unreadable, "cannot be decoded as PNG at the size it was measured");
-        return InflatePngRows(source.data, feed, pixels);
+        return InflatePngRows(source.data, shape, feed);
     }
     const int passes = png_set_interlace_handling(r.png);
     png_read_update_info(r.png, r.info);
-    if (png_get_image_width(r.png, r.info) != pixels.width || png_get_image_height(r.png, r.info) != pixels.height ||
-        png_get_channels(r.png, r.info) != pixels.channels)
+    if (png_get_image_width(r.png, r.info) != shape.width || png_get_image_height(r.png, r.info) != shape.height ||
+        png_get_channels(r.png, r.info) != shape.channels)
         return Error(ErrorCode::Unreadable, "cannot be decoded as PNG at the size it was measured");
-    const size_t rowBytes = size_t(pixels.width) * pixels.channels;
+    // Each pass adds to every row: all of them are held.
+    if (feed.Following(0) < shape.height || !feed.Room(shape.height))
+        return Error(ErrorCode::Unsupported, "cannot be decoded a few rows at a time (interlaced)");
     for (int pass = 0; pass < passes; ++pass)
-        for (unsigned y = 0; y < pixels.height; ++y) {
-            png_read_row(r.png, pixels.samples.data() + rowBytes * y, nullptr);
+        for (unsigned y = 0; y < shape.height; ++y) {
+            png_read_row(r.png, feed.Row(y), nullptr);
             // An interlaced picture's rows are final only in the last pass.
-            if (pass + 1 == passes && !feed.Rows(y + 1, pixels.height))
+            if (pass + 1 == passes && !feed.Rows(y + 1, shape.height))
                 return Error::Cancelled();
         }
     png_read_end(r.png, nullptr);

@@ -1,20 +1,21 @@
 #include "photo_road.h"
 
 #include <algorithm>
-#include <utility>
-
-#include <condition_variable>
+#include <atomic>
 #include <functional>
-#include <mutex>
 #include <new>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "alpha_rule.h"
 #include "exif.h"
 #include "jpeg_planes.h"
 #include "orientation.h"
+#include "png_idat.h"
 #include "png_rows_writer.h"
 #include "progress_relay.h"
+#include "row_window.h"
 #include "thread_budget.h"
 
 namespace imaging {
@@ -55,31 +56,43 @@ void ShownTarget(const PhotoSource& source, unsigned& width, unsigned& height)
     height = source.targetHeight ? source.targetHeight : ExifSwapsSides(Turn(source)) ? source.width : source.height;
 }
 
-// Rows laid on white as they become final (JPEG holds no transparency).
-class WhiteRows {
+// Rows made final as the decoder hands them on: mirrored when the
+// picture streams (its turn is made a row at a time), laid on white when
+// the output holds no transparency (JPEG).
+class RowFinish {
 public:
-    explicit WhiteRows(PhotoPixels& pixels) : m_pixels(pixels) {}
-    void Lay(unsigned done)
+    RowFinish(const RowShape& shape, bool mirror, Alpha keeps)
+        : m_shape(shape), m_mirror(mirror), m_lay((shape.channels == 2 || shape.channels == 4) && keeps != Alpha::Full),
+          m_keeps(keeps)
     {
-        const int n = m_pixels.channels;
-        if ((n == 2 || n == 4) && done > m_laid)
-            ApplyAlphaRule(m_pixels.samples.data() + size_t(m_laid) * m_pixels.width * n,
-                           size_t(done - m_laid) * m_pixels.width, n, Alpha::None);
-        m_laid = std::max(m_laid, done);
+    }
+    // Rows `from` to `to`, each where `row` says.
+    template <class RowAt>
+    void operator()(unsigned from, unsigned to, const RowAt& row) const
+    {
+        for (unsigned y = from; (m_mirror || m_lay) && y < to; ++y) {
+            uint8_t* samples = row(y);
+            if (m_mirror)
+                MirrorPixels(samples, m_shape.width, 1, m_shape.channels);
+            if (m_lay)
+                ApplyAlphaRule(samples, m_shape.width, m_shape.channels, m_keeps);
+        }
     }
 
 private:
-    PhotoPixels& m_pixels;
-    unsigned m_laid = 0;
+    const RowShape m_shape;
+    const bool m_mirror, m_lay;
+    const Alpha m_keeps;
 };
 
 // A decode on the conversion's thread: progress and cancellation through the relay.
-class RelayFeed final : public RowFeed {
+class RelayFeed final : public PixelsFeed {
 public:
-    RelayFeed(ProgressRelay& relay, PhotoPixels& pixels) : m_relay(relay), m_white(pixels) {}
+    RelayFeed(ProgressRelay& relay, PhotoPixels& pixels) : PixelsFeed(pixels), m_relay(relay) {}
     bool Rows(unsigned done, unsigned total) override
     {
-        m_white.Lay(done);
+        m_finish(m_finished, done, [this](unsigned y) { return Row(y); });
+        m_finished = std::max(m_finished, done);
         if (done < m_next && done < total)
             return true;
         m_next = done + 256;
@@ -89,62 +102,71 @@ public:
 
 private:
     ProgressRelay& m_relay;
-    WhiteRows m_white;
+    const RowFinish m_finish{m_pixels, false, Alpha::None};
+    unsigned m_finished = 0;
     unsigned m_next = 0;
 };
 
-// A decode on a thread of its own while the encoder takes its rows: the
-// encoder waits for rows and reports the progress; a stop (cancelled, or
-// the encoder failed) ends the decode at its next row.
-class SharedFeed final : public RowFeed {
+// A decode or a drawing on a thread of its own, into a window the writer
+// reads: the writer waits for rows and reports the progress; a stop
+// (cancelled, or the writer failed) ends the decode at its next row.
+class WindowFeed final : public RowFeed {
 public:
-    explicit SharedFeed(PhotoPixels& pixels) : m_white(pixels) {}
+    WindowFeed(RowWindow& window, const RowFinish& finish) : m_window(window), m_finish(finish) {}
+    uint8_t* Row(unsigned y) override { return m_window.Slot(y); }
+    unsigned Following(unsigned y) override { return m_window.Following(y); }
+    bool Room(unsigned end) override { return m_window.Room(end); }
     bool Rows(unsigned done, unsigned) override
     {
-        m_white.Lay(done);
-        std::lock_guard lock(m_lock);
-        m_ready = std::max(m_ready, done);
-        m_changed.notify_all();
-        return !m_stop;
+        // Rows the writer passed over are left as they are: their room may
+        // hold rows made since.
+        const unsigned from = std::max(m_finished, m_window.Wanted());
+        m_finish(from, done, [this](unsigned y) { return m_window.Slot(y); });
+        m_finished = std::max(m_finished, done);
+        return m_window.Made(done);
     }
-    // The decoder's end, with how it went.
-    void End(Error error)
+    unsigned Wanted() override { return m_window.Wanted(); }
+    // A new pass starts from the top.
+    void Restart() { m_finished = 0; }
+
+private:
+    RowWindow& m_window;
+    const RowFinish m_finish;
+    unsigned m_finished = 0;
+};
+
+// The window as the writer reads it, with the progress of the decode: the
+// first pass is the load, a second one (the file's rows after the sample's)
+// is the save's alone.
+class LoadReport final : public RowSource {
+public:
+    LoadReport(RowWindow& window, ProgressRelay& relay, unsigned height)
+        : m_window(window), m_relay(relay), m_height(height)
     {
-        std::lock_guard lock(m_lock);
-        m_ended = true;
-        m_error = std::move(error);
-        m_changed.notify_all();
     }
-    void Stop()
+    bool Await(unsigned end) override
     {
-        std::lock_guard lock(m_lock);
-        m_stop = true;
+        const bool there = m_window.Await(end);
+        if (m_first)
+            m_relay.Report(kLoadTag, int(std::min(end, m_height)), int(m_height));
+        return there;
     }
-    // The last rows wait for the decoder's end too: a file that turns out
-    // damaged at its end is not written.
-    bool Await(unsigned rows, unsigned total)
+    const uint8_t* Row(unsigned y) const override { return m_window.Row(y); }
+    void Release(unsigned end) override { m_window.Release(end); }
+    unsigned Held() const override { return m_window.Held(); }
+    void Rewind() override
     {
-        std::unique_lock lock(m_lock);
-        if (rows >= total) {
-            m_changed.wait(lock, [&] { return m_ended; });
-            return !m_error && m_ready >= rows;
-        }
-        m_changed.wait(lock, [&] { return m_ready >= rows || m_ended; });
-        return m_ready >= rows;
-    }
-    Error Result()
-    {
-        std::lock_guard lock(m_lock);
-        return m_error;
+        if (m_first)
+            m_relay.Report(kLoadTag, int(m_height), int(m_height));
+        m_first = false;
+        m_window.Rewind();
     }
 
 private:
-    WhiteRows m_white; // the decoder's thread only
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    unsigned m_ready = 0;
-    bool m_ended = false, m_stop = false;
-    Error m_error;
+    RowWindow& m_window;
+    ProgressRelay& m_relay;
+    const unsigned m_height;
+    bool m_first = true;
 };
 
 RgbPlanes PlanesOf(const PhotoPixels& pixels, int turn)
@@ -185,36 +207,42 @@ PhotoPixels Turned(const PhotoPixels& in, int quarterTurns)
     return out;
 }
 
-// The decoder on a thread of its own, feeding `feed`. However the writer
-// ends, a thrown exception included, the decoder is told to stop and is
-// joined when this goes; an exception in the decoder ends its feed.
-// The decoder's core goes back to the budget as soon as it is done, so
-// that the encoder, still at work, can take it.
-class DecoderThread {
+// The decoder (or the drawing) on a thread of its own, making the rows of
+// `window` once for each pass the writer asks for. However the writer
+// ends, a thrown exception included, the maker is told to stop and is
+// joined when this goes; an exception in the maker ends its pass. The
+// maker's core goes back to the budget as soon as its last pass is done,
+// so that the encoder, still at work, can take it.
+class MakerThread {
 public:
-    DecoderThread(SharedFeed& feed, ExtraThreads& core, std::function<Error()> decode)
-        : m_feed(feed), m_thread([&feed, &core, decode = std::move(decode)] {
-              Error error;
-              try {
-                  error = decode();
-              } catch (const std::bad_alloc&) {
-                  error = Error(ErrorCode::TooLarge, "cannot be decoded: out of memory");
+    MakerThread(RowWindow& window, ExtraThreads& core, std::function<Error()> make)
+        : m_window(window), m_thread([&window, &core, make = std::move(make)] {
+              while (window.StartPass()) {
+                  Error error;
+                  try {
+                      error = make();
+                  } catch (const std::bad_alloc&) {
+                      error = Error(ErrorCode::TooLarge, "cannot be decoded: out of memory");
+                  }
+                  if (window.LastPass())
+                      core.GiveBack();
+                  if (!window.EndPass(std::move(error)))
+                      break;
               }
               core.GiveBack();
-              feed.End(std::move(error));
           })
     {
     }
-    DecoderThread(const DecoderThread&) = delete;
-    DecoderThread& operator=(const DecoderThread&) = delete;
-    ~DecoderThread()
+    MakerThread(const MakerThread&) = delete;
+    MakerThread& operator=(const MakerThread&) = delete;
+    ~MakerThread()
     {
-        m_feed.Stop();
+        m_window.Stop();
         m_thread.join();
     }
 
 private:
-    SharedFeed& m_feed;
+    RowWindow& m_window;
     std::thread m_thread;
 };
 
@@ -241,24 +269,25 @@ RoadResult WriteDecoded(const PhotoSource& source, const PhotoWriteSettings& set
     // conversions leave idle; a turned one needs every row first.
     ExtraThreads extra(ProcessThreads(), turn == 1 && exact ? 1 : 0);
     if (extra.Count() == 1) {
-        SharedFeed feed(pixels);
+        RowWindow window(pixels.samples.data(), pixels.RowBytes(), pixels.height, pixels.height, 1, false);
+        WindowFeed feed(window, RowFinish(pixels, false, Alpha::None));
         Error error;
         {
-            const DecoderThread decoder(feed, extra, [&] { return DecodePhoto(source, scale, feed, pixels); });
+            const MakerThread decoder(window, extra, [&] { return DecodePhoto(source, scale, feed); });
             error = write(pixels, [&](unsigned rows) {
-                const bool there = feed.Await(rows, pixels.height);
+                const bool there = window.Await(rows);
                 relay.Report(kLoadTag, int(rows), int(pixels.height));
                 return there;
             });
         }
-        const Error decoded = feed.Result();
+        const Error decoded = window.Result();
         // Nothing was written: the file is read again by MagickCore.
         if (decoded && decoded.Code() != ErrorCode::Cancelled)
             return RoadResult::PassOn("the decoder complains: " + decoded.Reason());
         return error;
     }
     RelayFeed feed(relay, pixels);
-    if (Error error = DecodePhoto(source, scale, feed, pixels)) {
+    if (Error error = DecodePhoto(source, scale, feed)) {
         if (error.Code() == ErrorCode::Cancelled)
             return error;
         return RoadResult::PassOn("the decoder complains: " + error.Reason());
@@ -299,7 +328,136 @@ std::string UprightExif(const PhotoSource& source, const std::string& exif)
     return written;
 }
 
+std::atomic<uint64_t> g_streamedAbove{kStreamedAbove};
+
+bool WritesPng(const FormatInfo& output) { return std::string_view(output.name) == "PNG"; }
+
+// The rows a drawing or a decoder makes when the picture streams: full size.
+RowShape StreamedShape(const PhotoSource& source) { return DecodedShape(source, 8); }
+
+// The window's rows: what the writer reads at once, and what the maker
+// makes ahead while the writer reads (a drawing's band, or some 2 MB of
+// decoded rows), twice over.
+unsigned StreamedRows(const PhotoSource& source, const FormatInfo& output)
+{
+    const RowShape shape = StreamedShape(source);
+    const size_t rowBytes = std::max<size_t>(shape.RowBytes(), 1);
+    constexpr unsigned kJpegBand = 16;
+    const unsigned writer = output.takesPlanes ? 2 * kJpegBand : PngWindowRows(rowBytes);
+    const unsigned maker = source.kind == PhotoSource::Kind::Drawing
+                               ? DrawnBandRows(shape.width, shape.height)
+                               : unsigned(std::clamp<size_t>((2 << 20) / rowBytes, 16, shape.height));
+    return unsigned(std::min<uint64_t>(uint64_t(writer) + 2 * maker, shape.height));
+}
+
+// Writes the rows of a picture that streams: its decoder or drawing makes
+// them on a thread of its own into a window that `write` reads (taking
+// turns with it when the budget has no core to spare).
+RoadResult WriteStreamed(const PhotoSource& source, const FormatInfo& output, ProgressRelay& relay,
+                         const std::function<Error(RowSource& rows, const RowShape& shape)>& write)
+{
+    const RowShape shape = StreamedShape(source);
+    const unsigned capacity = StreamedRows(source, output);
+    PixelBuffer rows;
+    try {
+        rows.resize(size_t(capacity) * shape.RowBytes());
+    } catch (const std::bad_alloc&) {
+        return Error(ErrorCode::TooLarge, "is too large for the memory available");
+    }
+    ExtraThreads extra(ProcessThreads(), 1);
+    RowWindow window(rows.data(), shape.RowBytes(), shape.height, capacity, output.takesPlanes ? JpegRowPasses() : 1,
+                     extra.Count() == 0);
+    WindowFeed feed(window, RowFinish(shape, FromExif(Turn(source)).mirrored, output.alpha));
+    LoadReport load(window, relay, shape.height);
+    Error error;
+    {
+        const MakerThread maker(window, extra, [&] {
+            feed.Restart();
+            return DecodePhoto(source, 8, feed);
+        });
+        error = write(load, shape);
+    }
+    const Error made = window.Result();
+    if (made && made.Code() != ErrorCode::Cancelled) {
+        // A drawing fails as it would whole; a damaged file, of which
+        // nothing was written, is read again by MagickCore.
+        if (source.kind == PhotoSource::Kind::Drawing)
+            return made;
+        return RoadResult::PassOn("the decoder complains: " + made.Reason());
+    }
+    return error;
+}
+
 } // namespace
+
+void SetStreamedAbove(uint64_t bytes) { g_streamedAbove = bytes; }
+
+bool PhotoRoadStreams(const PhotoSource& source, const FormatInfo& output)
+{
+    if ((!output.takesPlanes && !WritesPng(output)) || source.targetWidth || !DecodesInWindow(source) ||
+        FromExif(Turn(source)).quarterTurns != 0)
+        return false;
+    const RowShape shape = StreamedShape(source);
+    return uint64_t(shape.RowBytes()) * shape.height > g_streamedAbove;
+}
+
+uint64_t PhotoRoadBytes(const PhotoSource& source, const FormatInfo& output, bool streamed)
+{
+    // The tables are made at full chroma from quality 90 up: the larger sample.
+    const JpegLayout layout{true};
+    if (streamed) {
+        const RowShape shape = StreamedShape(source);
+        const uint64_t rowBytes = shape.RowBytes();
+        uint64_t maker = 0;
+        switch (source.kind) {
+        case PhotoSource::Kind::Jpeg:
+            // libjpeg's rows for its upsampling and a row of blocks.
+            maker = 64 * rowBytes;
+            break;
+        case PhotoSource::Kind::Png:
+            // The inflated piece, the inflater's state and its window.
+            maker = (1 << 20) + rowBytes;
+            break;
+        case PhotoSource::Kind::Drawing:
+            // librsvg's groups and filters draw on surfaces of the band's size.
+            maker = 2 * uint64_t(DrawnBandRows(shape.width, shape.height)) * rowBytes;
+            break;
+        case PhotoSource::Kind::Webp:
+            break;
+        }
+        const uint64_t writer =
+            output.takesPlanes ? JpegWriterBytes(shape.width, shape.height, layout) : PngWriterBytes(rowBytes);
+        return uint64_t(StreamedRows(source, output)) * rowBytes + maker + writer;
+    }
+    if (source.kind == PhotoSource::Kind::Drawing)
+        // Cairo's surface and MagickCore's image of 16-bit samples.
+        return uint64_t(source.width) * source.height * (4 + 8);
+    unsigned shownWidth, shownHeight, width, height;
+    ShownTarget(source, shownWidth, shownHeight);
+    bool exact;
+    const RowShape decoded = DecodedShape(source, StoredTarget(source, shownWidth, shownHeight, width, height, exact));
+    const uint64_t pixels = decoded.RowBytes() * decoded.height;
+    const uint64_t target = uint64_t(width) * height * decoded.channels;
+    uint64_t bytes = pixels;
+    if (!exact)
+        bytes += target; // the reduction's result beside its source
+    // A PNG is written from a turned copy.
+    if (!output.takesPlanes && FromExif(Turn(source)).quarterTurns != 0)
+        bytes += target;
+    return bytes + (output.takesPlanes ? JpegWriterBytes(shownWidth, shownHeight, layout)
+                                       : PngWriterBytes(size_t(shownWidth) * decoded.channels));
+}
+
+Error DrawUnlessStreamable(Picture& picture, ProgressRelay& relay)
+{
+    if (!picture.photo || picture.photo->kind != PhotoSource::Kind::Drawing)
+        return {};
+    const PhotoSource& source = *picture.photo;
+    if (uint64_t(source.width) * source.height * 4 > g_streamedAbove)
+        return {};
+    const std::shared_ptr<PhotoSource> drawing = std::move(picture.photo);
+    return drawing->drawing->DrawWhole(relay, picture.image);
+}
 
 RoadResult WritePhoto(const PhotoSource& source, const FormatInfo& output, const std::string& exif,
                       const std::string& icc, const PhotoWriteSettings& settings, ProgressRelay& relay,
@@ -307,16 +465,30 @@ RoadResult WritePhoto(const PhotoSource& source, const FormatInfo& output, const
 {
     const std::string written = UprightExif(source, exif);
     const double dpi = settings.dpi > 0 ? settings.dpi : source.dpi;
-    if (!output.takesPlanes)
+    const bool streamed = PhotoRoadStreams(source, output);
+    if (source.kind == PhotoSource::Kind::Drawing && !streamed)
+        return RoadResult::PassOn("a drawing it does not stream is drawn whole");
+    if (!output.takesPlanes) {
+        if (streamed)
+            return WriteStreamed(source, output, relay, [&](RowSource& rows, const RowShape& shape) {
+                PngRows png{nullptr, shape.width, shape.height, shape.channels, nullptr, &rows};
+                return WritePngRows(png, dpi, written, icc, relay, path, settings.mode);
+            });
         return WriteDecoded(
             source, settings, relay, false,
             [&](const PhotoPixels& pixels, const std::function<bool(unsigned)>& awaitRows) {
                 PngRows rows{pixels.samples.data(), pixels.width, pixels.height, pixels.channels, awaitRows};
                 return WritePngRows(rows, dpi, written, icc, relay, path, settings.mode);
             });
+    }
     JpegLayout layout;
     // Full chroma from quality 90, as MagickCore's writer.
     layout.fullChroma = settings.quality >= 90;
+    if (streamed)
+        return WriteStreamed(source, output, relay, [&](RowSource& rows, const RowShape& shape) {
+            return WriteJpegRows(rows, shape.width, shape.height, shape.channels, settings.quality, dpi, written, icc,
+                                 relay, path, settings.mode, layout);
+        });
     const int turn = Turn(source);
     return WriteDecoded(
         source, settings, relay, true, [&](const PhotoPixels& pixels, const std::function<bool(unsigned)>& awaitRows) {

@@ -58,34 +58,54 @@ int PhotoScale(const PhotoSource& source, unsigned minWidth, unsigned minHeight)
 
 unsigned ScaledSide(unsigned side, int scale) { return unsigned((uint64_t(side) * scale + 7) / 8); }
 
+RowShape DecodedShape(const PhotoSource& source, int scale)
+{
+    RowShape shape;
+    shape.width = ScaledSide(source.width, scale);
+    shape.height = ScaledSide(source.height, scale);
+    // libjpeg-turbo hands out a gray JPEG as gray, any other as RGB.
+    shape.channels = source.kind == PhotoSource::Kind::Jpeg && source.channels != 1 ? 3 : source.channels;
+    return shape;
+}
+
 Error PreparePixels(const PhotoSource& source, int scale, PhotoPixels& pixels)
 try {
-    pixels.width = ScaledSide(source.width, scale);
-    pixels.height = ScaledSide(source.height, scale);
-    // libjpeg-turbo hands out a gray JPEG as gray, any other as RGB.
-    pixels.channels = source.kind == PhotoSource::Kind::Jpeg && source.channels != 1 ? 3 : source.channels;
-    const size_t size = size_t(pixels.width) * pixels.height * pixels.channels;
-    // A PNG's rows are inflated in place, a filter byte before each. The
-    // samples are left unset: each row is written by the decoder before it
-    // is handed on.
-    pixels.samples.reserve(size + (source.kind == PhotoSource::Kind::Png ? pixels.height : 0));
-    pixels.samples.resize(size);
+    static_cast<RowShape&>(pixels) = DecodedShape(source, scale);
+    // The samples are left unset: each row is written by the decoder before
+    // it is handed on.
+    pixels.samples.resize(pixels.RowBytes() * pixels.height);
     return {};
 } catch (const std::bad_alloc&) {
     return Error(ErrorCode::TooLarge, "is too large for the memory available");
 }
 
-Error DecodePhoto(const PhotoSource& source, int scale, RowFeed& feed, PhotoPixels& pixels)
+Error DecodePhoto(const PhotoSource& source, int scale, RowFeed& feed)
 {
+    const RowShape shape = DecodedShape(source, scale);
     switch (source.kind) {
     case PhotoSource::Kind::Jpeg:
-        return DecodeJpeg(source, scale, feed, pixels);
+        return DecodeJpeg(source, scale, shape, feed);
     case PhotoSource::Kind::Png:
-        return DecodePng(source, feed, pixels);
+        return DecodePng(source, shape, feed);
     case PhotoSource::Kind::Webp:
-        return DecodeWebp(source, feed, pixels);
+        return DecodeWebp(source, shape, feed);
+    case PhotoSource::Kind::Drawing:
+        return DrawPage(source, feed);
     }
     return Error(ErrorCode::Unreadable, "cannot be decoded");
+}
+
+bool DecodesInWindow(const PhotoSource& source)
+{
+    return source.kind == PhotoSource::Kind::Jpeg || source.kind == PhotoSource::Kind::Drawing ||
+           (source.kind == PhotoSource::Kind::Png && !source.interlaced);
+}
+
+Error ReadWhole(const PhotoSource& source, ProgressRelay& relay, Picture& read)
+{
+    if (source.drawing)
+        return source.drawing->DrawWhole(relay, read.image);
+    return MagickRead(source.data.data(), source.data.size(), source.coder, false, relay, read);
 }
 
 } // namespace imaging

@@ -44,14 +44,16 @@ Error OpenWebp(const std::vector<unsigned char>& content, PhotoSource& source, P
     return {};
 }
 
-Error DecodeWebp(const PhotoSource& source, RowFeed& feed, PhotoPixels& pixels)
+Error DecodeWebp(const PhotoSource& source, const RowShape& shape, RowFeed& feed)
 {
     // The incremental decoder, fed a piece at a time, tells how many rows
-    // are final.
+    // are final. It writes into the whole picture, which is held.
     constexpr size_t kPiece = 64 << 10;
-    const size_t rowBytes = size_t(pixels.width) * pixels.channels;
-    WebPIDecoder* decoder = WebPINewRGB(pixels.channels == 4 ? MODE_RGBA : MODE_RGB, pixels.samples.data(),
-                                        pixels.samples.size(), int(rowBytes));
+    if (feed.Following(0) < shape.height || !feed.Room(shape.height))
+        return Error(ErrorCode::Unsupported, "cannot be decoded a few rows at a time (WebP)");
+    const size_t rowBytes = shape.RowBytes();
+    WebPIDecoder* decoder =
+        WebPINewRGB(shape.channels == 4 ? MODE_RGBA : MODE_RGB, feed.Row(0), rowBytes * shape.height, int(rowBytes));
     if (!decoder)
         return Error(ErrorCode::TooLarge, "cannot be decoded: out of memory");
     Error error;
@@ -62,7 +64,7 @@ Error DecodeWebp(const PhotoSource& source, RowFeed& feed, PhotoPixels& pixels)
         at += piece;
         int lastRow = 0;
         WebPIDecGetRGB(decoder, &lastRow, nullptr, nullptr, nullptr);
-        if (!feed.Rows(unsigned(std::max(lastRow, 0)), pixels.height)) {
+        if (!feed.Rows(unsigned(std::max(lastRow, 0)), shape.height)) {
             error = Error::Cancelled();
             break;
         }

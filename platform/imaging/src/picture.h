@@ -1,9 +1,9 @@
 #pragma once
 // A read picture: a MagickCore image list, the 8-bit R, G, B planes straight
 // from the HEIF decoder (the main road into JPEG), a plain JPEG, PNG or WebP
-// file not decoded yet (its own road into JPEG), or a HEIF file
-// not decoded yet (its decode waits until the output format is known, so
-// that a JPEG gets the planes and everything else full RGB).
+// file not decoded yet or a large drawing not drawn yet (the photo road),
+// or a HEIF file not decoded yet (its decode waits until the output format
+// is known, so that a JPEG gets the planes and everything else full RGB).
 
 #include <cstdint>
 #include <functional>
@@ -51,7 +51,7 @@ struct Picture {
     ImagePtr image;                    // one of image, planes and heif is set
     std::unique_ptr<RgbPlanes> planes; // upright once their turn is made
     std::shared_ptr<HeifSource> heif;
-    std::shared_ptr<PhotoSource> photo; // a JPEG, PNG or WebP file not decoded yet
+    std::shared_ptr<PhotoSource> photo; // a JPEG, PNG or WebP file not decoded yet, or a drawing not drawn
     std::string exif;                   // "Exif\0\0" + TIFF, orientation already 1
     std::string icc;
     std::string coder; // the decoded format, upper case

@@ -154,10 +154,10 @@ PngRowFilter::PngRowFilter(unsigned width, unsigned height, int channels)
         m_allowed &= ~(1u << kSub | 1u << kAverage | 1u << kPaeth);
 }
 
-void PngRowFilter::Filter(const uint8_t* samples, unsigned y, uint8_t* out) const
+void PngRowFilter::Filter(const uint8_t* row, const uint8_t* prior, uint8_t* out) const
 {
-    const uint8_t* row = samples + m_rowBytes * y;
-    const uint8_t* prior = y ? row - m_rowBytes : m_zeros.data();
+    if (!prior)
+        prior = m_zeros.data();
     int best = kNone;
     if (m_allowed != 1u << kNone) {
         const std::array<size_t, kFilters> sums = Sums(row, prior, m_rowBytes, m_pixelBytes);

@@ -18,9 +18,10 @@ public:
 
     // The bytes of one unfiltered row (its samples).
     size_t RowBytes() const { return m_rowBytes; }
-    // Writes row `y` of `samples` (rows of RowBytes() from the top) as
-    // RowBytes() + 1 bytes at `out`: its filter's number, then its bytes.
-    void Filter(const uint8_t* samples, unsigned y, uint8_t* out) const;
+    // Writes `row` (RowBytes() samples) as RowBytes() + 1 bytes at `out`:
+    // its filter's number, then its bytes; `prior` is the row above it, null
+    // for the first.
+    void Filter(const uint8_t* row, const uint8_t* prior, uint8_t* out) const;
 
 private:
     size_t m_rowBytes;

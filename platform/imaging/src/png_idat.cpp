@@ -19,6 +19,7 @@
 #include "deflate_join.h"
 #include "png_filter.h"
 #include "progress_relay.h"
+#include "row_window.h"
 #include "thread_budget.h"
 
 namespace imaging {
@@ -83,13 +84,15 @@ public:
     BandCoder& operator=(const BandCoder&) = delete;
     ~BandCoder() { libdeflate_free_compressor(m_compressor); }
 
-    // Band of rows [first, end); the last band's stream ends the zlib data.
-    void Code(const PngRowFilter& filter, const uint8_t* samples, unsigned first, unsigned end, bool last, Band& band)
+    // Band of rows [first, end) (and the row above it) as `row` gives them;
+    // the last band's stream ends the zlib data.
+    template <class RowAt>
+    void Code(const PngRowFilter& filter, const RowAt& row, unsigned first, unsigned end, bool last, Band& band)
     {
         const size_t stride = filter.RowBytes() + 1;
         m_filtered.resize(stride * (end - first));
         for (unsigned y = first; y < end; ++y)
-            filter.Filter(samples, y, m_filtered.data() + stride * (y - first));
+            filter.Filter(row(y), y ? row(y - 1) : nullptr, m_filtered.data() + stride * (y - first));
         band.bytes = m_filtered.size();
         band.adler = libdeflate_adler32(1, m_filtered.data(), m_filtered.size());
         // Into a buffer kept for the next band, then copied at its own size.
@@ -121,7 +124,8 @@ public:
     explicit BandPipeline(const PngRows& rows)
         : m_cores(ProcessThreads(), 0), m_rows(rows), m_filter(rows.width, rows.height, rows.channels),
           m_bandRows(PngBandRows(m_filter.RowBytes())), m_bands((rows.height + m_bandRows - 1) / m_bandRows),
-          m_ready(rows.awaitRows ? 0 : rows.height)
+          m_heldBands(rows.window ? std::max<size_t>(1, (rows.window->Held() - 1) / m_bandRows) : m_bands.size()),
+          m_ready(rows.awaitRows || rows.window ? 0 : rows.height)
     {
     }
     BandPipeline(const BandPipeline&) = delete;
@@ -141,8 +145,14 @@ public:
 
 private:
     unsigned BandEnd(size_t band) const { return unsigned(std::min<size_t>(m_rows.height, (band + 1) * m_bandRows)); }
-    // Under the lock: how many bands may be started and not yet written.
-    size_t Window() const { return 2 * (m_helpers.size() + 1); }
+    // Under the lock: how many bands may be started and not yet written
+    // (their rows, and the one above each, held at once).
+    size_t Window() const { return std::min(2 * (m_helpers.size() + 1), m_heldBands); }
+    const uint8_t* Row(unsigned y) const
+    {
+        return m_rows.window ? m_rows.window->Row(y) : m_rows.samples + m_filter.RowBytes() * y;
+    }
+    bool AwaitRows(unsigned end) { return m_rows.window ? m_rows.window->Await(end) : m_rows.awaitRows(end); }
     // Under the lock: whether band m_next may start now.
     bool Startable() const
     {
@@ -152,8 +162,9 @@ private:
     {
         Band result;
         try {
-            coder.Code(m_filter, m_rows.samples, unsigned(band * m_bandRows), BandEnd(band), band + 1 == m_bands.size(),
-                       result);
+            coder.Code(
+                m_filter, [this](unsigned y) { return Row(y); }, unsigned(band * m_bandRows), BandEnd(band),
+                band + 1 == m_bands.size(), result);
         } catch (const std::bad_alloc&) {
             result.error = Error(ErrorCode::TooLarge, "cannot be written as PNG: out of memory");
         }
@@ -175,6 +186,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<Band> m_bands;
+    const size_t m_heldBands; // bands whose rows the window holds at once
     std::vector<std::thread> m_helpers;
     size_t m_next = 0;    // the first band no thread has taken
     size_t m_written = 0; // the bands in the file
@@ -263,6 +275,9 @@ Error BandPipeline::Write(OutputFile& file, ProgressRelay& relay)
             if (Error error = WriteBand(file, band, m_written == 0, m_written + 1 == m_bands.size()))
                 return error;
             relay.Report(kSaveTag, BandEnd(m_written), m_rows.height);
+            // The next band still reads the last row of this one.
+            if (m_rows.window)
+                m_rows.window->Release(BandEnd(m_written) - 1);
             lock.lock();
             ++m_written;
             m_changed.notify_all(); // the window moves on
@@ -280,7 +295,7 @@ Error BandPipeline::Write(OutputFile& file, ProgressRelay& relay)
         if (await) {
             const unsigned wanted = BandEnd(coming);
             lock.unlock();
-            if (!m_rows.awaitRows(wanted))
+            if (!AwaitRows(wanted))
                 return Error::Cancelled();
             lock.lock();
             m_ready = std::max(m_ready, wanted);
@@ -300,6 +315,23 @@ Error BandPipeline::Write(OutputFile& file, ProgressRelay& relay)
 } // namespace
 
 unsigned PngBandRows(size_t rowBytes) { return unsigned(std::max<size_t>(1, kBandBytes / (rowBytes + 1))); }
+
+// The helpers are at most the budget's cores, each with two bands under
+// way (Window()).
+unsigned PngWindowRows(size_t rowBytes)
+{
+    return unsigned((2 * size_t(ProcessThreads().Cores()) + 1) * PngBandRows(rowBytes) + 1);
+}
+
+uint64_t PngWriterBytes(size_t rowBytes)
+{
+    // A coder: the filtered band, its deflate, a Huffman-only trial and
+    // the compressors' own tables (libdeflate's and zlib's, under 2 MB).
+    constexpr uint64_t kCoderTables = 2 << 20;
+    const uint64_t band = uint64_t(PngBandRows(rowBytes)) * (rowBytes + 1);
+    const uint64_t cores = uint64_t(ProcessThreads().Cores());
+    return cores * (3 * band + kCoderTables) + 2 * cores * band;
+}
 
 Error WritePngData(const PngRows& rows, OutputFile& file, ProgressRelay& relay)
 {

@@ -10,6 +10,7 @@
 // of the time.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "error.h"
 #include "file_io.h"
@@ -21,6 +22,12 @@ class ProgressRelay;
 
 // The rows of one band for rows of `rowBytes` samples: at least one.
 unsigned PngBandRows(size_t rowBytes);
+// How many rows the writer reads at once, at most, when they come through
+// a window: its bands under way on every core and the row above them.
+unsigned PngWindowRows(size_t rowBytes);
+// The most bytes the writer holds besides the rows: the bands under way,
+// filtered and deflated, and each coder's own.
+uint64_t PngWriterBytes(size_t rowBytes);
 
 // Writes the picture data of `rows` (8 bits a sample) and the end of the
 // file. Cancelled when the relay says so or the rows never come.

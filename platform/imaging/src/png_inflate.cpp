@@ -18,7 +18,7 @@ namespace {
 
 // Output is inflated a piece at a time, each piece's rows unfiltered and
 // handed on before the next: the inflater keeps the window it copies from
-// itself, as each piece may go anywhere.
+// itself, as each piece goes over the one before.
 constexpr size_t kOutputPiece = 256 << 10;
 
 // The IDAT chunks' data, in order: false when a chunk runs past the file,
@@ -52,17 +52,16 @@ uint8_t Paeth(int a, int b, int c)
     return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-// Undoes one row's filter from `in` into `out`, which may lie before `in`
-// in the same buffer; `prior` is the row above as unfiltered (zeros above
-// the first). Each byte is read before any byte at or after it is written.
-// The pixel's size is fixed here, so that the left pixel stays in registers.
+// Undoes one row's filter from `in` into `out`; `prior` is the row above as
+// unfiltered (zeros above the first). The pixel's size is fixed here, so
+// that the left pixel stays in registers.
 template <int Bpp>
 bool UnfilterRow(int filter, const uint8_t* in, const uint8_t* prior, uint8_t* out, size_t bytes)
 {
     uint8_t left[Bpp] = {}, upLeft[Bpp] = {};
     switch (filter) {
     case 0:
-        std::memmove(out, in, bytes);
+        std::memcpy(out, in, bytes);
         return true;
     case 1:
         for (size_t i = 0; i < bytes; i += Bpp)
@@ -107,37 +106,27 @@ bool Unfilter(int filter, const uint8_t* in, const uint8_t* prior, uint8_t* out,
 
 } // namespace
 
-Error InflatePngRows(const std::vector<unsigned char>& png, RowFeed& feed, PhotoPixels& pixels)
+Error InflatePngRows(const std::vector<unsigned char>& png, const RowShape& shape, RowFeed& feed)
 try {
     const Error damaged(ErrorCode::Unreadable, "cannot be decoded as PNG");
     std::vector<std::pair<const unsigned char*, uint32_t>> pieces;
     if (!IdatPieces(png, pieces))
         return damaged;
-    const size_t rowBytes = size_t(pixels.width) * pixels.channels;
-    const size_t pictureSize = rowBytes * pixels.height, size = pictureSize + pixels.height;
+    const size_t rowBytes = shape.RowBytes(), stride = rowBytes + 1;
     // The inflater counts its output in 32 bits.
-    if (size > UINT32_MAX)
+    if (stride * shape.height > UINT32_MAX)
         return Error(ErrorCode::Unsupported, "is too large to be inflated on this road");
-    // The filtered rows (a filter byte before each) are inflated into the
-    // pixels themselves and unfiltered in place, each row moving up to its
-    // place: the space was reserved with the pixels, so they do not move
-    // while the encoder reads the rows done.
-    if (pixels.samples.capacity() < size || pixels.samples.size() != pictureSize)
-        return Error(ErrorCode::Unreadable, "cannot be decoded as PNG into pixels not prepared for it");
-    pixels.samples.resize(size);
-    const struct Trim {
-        PixelBuffer& samples;
-        size_t size;
-        ~Trim() { samples.resize(size); }
-    } trim{pixels.samples, pictureSize};
-    uint8_t* const samples = pixels.samples.data();
+    // The filtered rows (a filter byte before each) are inflated a piece at
+    // a time into a buffer of their own, and each whole row is unfiltered
+    // into its place as soon as it is there, so that the encoder can start
+    // at once.
+    std::vector<uint8_t> filtered(std::max(kOutputPiece, stride));
     auto inflater = std::make_unique<inflate_state>();
     isal_inflate_init(inflater.get());
     inflater->crc_flag = ISAL_ZLIB; // the header and the Adler-32 are checked too
     const std::vector<uint8_t> zeros(rowBytes);
-    size_t piece = 0, made = 0;
+    size_t piece = 0, held = 0; // `held`: bytes inflated, not yet unfiltered
     unsigned done = 0;
-    uint8_t beyond[64];
     while (inflater->block_state != ISAL_BLOCK_FINISH) {
         if (inflater->avail_in == 0) {
             if (piece == pieces.size())
@@ -146,35 +135,37 @@ try {
             inflater->avail_in = pieces[piece].second;
             ++piece;
         }
-        // Output past the rows goes to a scrap buffer, only to be refused.
-        inflater->next_out = made < size ? samples + made : beyond;
-        inflater->avail_out = uint32_t(made < size ? std::min(kOutputPiece, size - made) : sizeof beyond);
+        inflater->next_out = filtered.data() + held;
+        inflater->avail_out = uint32_t(filtered.size() - held);
         const uint32_t inBefore = inflater->avail_in, outBefore = inflater->avail_out;
         if (isal_inflate(inflater.get()) != ISAL_DECOMP_OK)
             return damaged;
         if (inflater->avail_in == inBefore && inflater->avail_out == outBefore &&
             inflater->block_state != ISAL_BLOCK_FINISH)
             return damaged; // stuck: never loop on data the inflater will not take
-        if (made == size && inflater->avail_out != sizeof beyond)
-            return damaged; // more than the picture's rows
-        made = inflater->total_out;
-        // Rows are unfiltered as soon as they are inflated, so that the
-        // encoder can start at once.
-        for (; done < pixels.height && (rowBytes + 1) * (done + 1) <= made; ++done) {
-            const uint8_t* in = samples + (rowBytes + 1) * done;
-            uint8_t* out = samples + rowBytes * done;
-            if (!Unfilter(in[0], in + 1, done ? out - rowBytes : zeros.data(), out, rowBytes, pixels.channels))
+        held = filtered.size() - inflater->avail_out;
+        size_t at = 0;
+        for (; held - at >= stride; at += stride, ++done) {
+            if (done == shape.height)
+                return damaged; // more than the picture's rows
+            if (!feed.Room(done + 1))
+                return Error::Cancelled();
+            const uint8_t* in = filtered.data() + at;
+            if (!Unfilter(in[0], in + 1, done ? feed.Row(done - 1) : zeros.data(), feed.Row(done), rowBytes,
+                          shape.channels))
                 return damaged;
             // A row is handed on (and may be changed, laid on white) only once
             // the row below no longer needs it as it was decoded.
-            if (!feed.Rows(done, pixels.height))
+            if (!feed.Rows(done, shape.height))
                 return Error::Cancelled();
         }
+        held -= at;
+        std::memmove(filtered.data(), filtered.data() + at, held);
     }
     // The whole stream must make exactly the picture's rows, and be the last data.
-    if (made != size || inflater->avail_in != 0 || piece != pieces.size())
+    if (done != shape.height || held != 0 || inflater->avail_in != 0 || piece != pieces.size())
         return damaged;
-    if (!feed.Rows(pixels.height, pixels.height))
+    if (!feed.Rows(shape.height, shape.height))
         return Error::Cancelled();
     return {};
 } catch (const std::bad_alloc&) {

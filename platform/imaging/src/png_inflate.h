@@ -12,9 +12,9 @@
 
 namespace imaging {
 
-// Decodes the non-interlaced 8-bit PNG in `png` into prepared `pixels` (its
-// header already read and matched to them). Any fault in the chunks or the
-// compressed data fails as unreadable.
-Error InflatePngRows(const std::vector<unsigned char>& png, RowFeed& feed, PhotoPixels& pixels);
+// Decodes the non-interlaced 8-bit PNG in `png` into the feed's rows of
+// `shape` (its header already read and matched to them). Any fault in the
+// chunks or the compressed data fails as unreadable.
+Error InflatePngRows(const std::vector<unsigned char>& png, const RowShape& shape, RowFeed& feed);
 
 } // namespace imaging

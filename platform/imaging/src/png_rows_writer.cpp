@@ -9,6 +9,7 @@
 
 #include "png_idat.h"
 #include "progress_relay.h"
+#include "row_window.h"
 
 namespace imaging {
 namespace {
@@ -81,7 +82,9 @@ Error WritePngRows(const PngRows& rows, double dpi, const std::string& exif, con
     // for filtered rows (zlib's filtered one), as MagickCore leaves it.
     png_set_compression_level(png, 7);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
-    png_set_IHDR(png, info, rows.width, rows.height, 8, rows.channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
+    static const int kColourTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
+                                       PNG_COLOR_TYPE_RGB_ALPHA};
+    png_set_IHDR(png, info, rows.width, rows.height, 8, kColourTypes[std::clamp(rows.channels, 1, 4) - 1],
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     DescribeSrgb(png, info);
     if (dpi > 0) {
@@ -105,15 +108,20 @@ Error WritePngRows(const PngRows& rows, double dpi, const std::string& exif, con
         return file.Close();
     }
     const size_t rowBytes = size_t(rows.width) * rows.channels;
+    const unsigned step = rows.window ? std::min(64u, rows.window->Held()) : 64;
     for (unsigned y = 0; y < rows.height; ++y) {
-        if ((y & 63) == 0) {
-            if (relay.Cancelled() || (rows.awaitRows && !rows.awaitRows(std::min(y + 64, rows.height)))) {
+        if (y % step == 0) {
+            const unsigned end = std::min(y + step, rows.height);
+            if (rows.window)
+                rows.window->Release(y);
+            if (relay.Cancelled() || (rows.awaitRows && !rows.awaitRows(end)) ||
+                (rows.window && !rows.window->Await(end))) {
                 cancelled = true;
                 png_error(png, "cancelled");
             }
             relay.Report(kSaveTag, int(y), int(rows.height));
         }
-        png_write_row(png, rows.samples + rowBytes * y);
+        png_write_row(png, rows.window ? rows.window->Row(y) : rows.samples + rowBytes * y);
     }
     png_write_end(png, nullptr); // every chunk went before the picture data
     png_destroy_write_struct(&png, &info);

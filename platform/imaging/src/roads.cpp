@@ -28,15 +28,28 @@ std::string DirectDeclines(const RoadFacts& facts, const RoadPolicy& policy)
     return facts.directDeclines;
 }
 
+// Why the photo road does not take a drawing; "" when it does: it writes
+// its rows as they are drawn, at the page's own size.
+std::string DrawingDeclines(const RoadFacts& facts)
+{
+    if (!facts.outputJpeg && facts.output != "PNG")
+        return "it draws into JPEG and PNG only";
+    if (facts.resizeWidth)
+        return "the drawing is resized first";
+    return {};
+}
+
 // Why the photo road does not take a file; "" when it does.
 std::string PhotoDeclines(const RoadFacts& facts, const RoadPolicy& policy)
 {
     if (!policy.photo)
         return "switched off";
-    if (facts.source != RoadFacts::Source::Photo)
+    if (facts.source != RoadFacts::Source::Photo && facts.source != RoadFacts::Source::Drawing)
         return facts.photoDeclines.empty() ? facts.coder + " content" : facts.photoDeclines;
     if (facts.output.empty())
         return "no output format was chosen";
+    if (facts.source == RoadFacts::Source::Drawing)
+        return DrawingDeclines(facts);
     // PNG from JPEG only: a PNG or WebP may hold few colours, which
     // MagickCore's writer stores as a palette.
     if (!facts.outputJpeg && !(facts.output == "PNG" && facts.photoJpeg))

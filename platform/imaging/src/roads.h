@@ -2,7 +2,8 @@
 // Which road a conversion takes, decided in one place. The roads:
 //   Direct  - HEVC in a HEIF file straight into JPEG (hevc_jpeg.h);
 //   Libheif - libheif decodes a HEIF file to RGB (planes into JPEG, else an image);
-//   Photo   - a plain JPEG, PNG or WebP decoded by its own library (photo_road.h);
+//   Photo   - a plain JPEG, PNG or WebP decoded by its own library, or a
+//             large drawing drawn a band of rows at a time (photo_road.h);
 //   Magick  - MagickCore reads and writes.
 // The planner takes what was learnt of the file when it was read, the output
 // and the resize, and answers the roads to try in order, with a reason for
@@ -24,7 +25,7 @@ const char* RoadName(Road road);
 // roads off through RoadPolicyScope to compare them.
 struct RoadPolicy {
     bool direct = true;  // HEVC straight into JPEG
-    bool photo = true;   // plain JPEG, PNG and WebP by their own libraries
+    bool photo = true;   // plain JPEG, PNG and WebP by their own libraries, large drawings in bands
     bool avcodec = true; // libavcodec decodes HEVC on the direct road (else libde265)
 
     // The policy in force for the process.
@@ -47,9 +48,10 @@ private:
 // What the planner knows of a conversion.
 struct RoadFacts {
     enum class Source {
-        Heif,  // a HEIF file libheif opened
-        Photo, // a plain JPEG, PNG or WebP file the photo road opened
-        Other, // read by MagickCore (or a reader of its own) when it was opened
+        Heif,    // a HEIF file libheif opened
+        Photo,   // a plain JPEG, PNG or WebP file the photo road opened
+        Drawing, // an SVG or EMF page too large to draw whole, not drawn yet
+        Other,   // read by MagickCore (or a reader of its own) when it was opened
     };
     Source source = Source::Other;
     std::string coder;          // the content's format

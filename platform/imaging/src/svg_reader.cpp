@@ -10,6 +10,7 @@
 #include <librsvg/rsvg.h>
 
 #include "magick_io.h"
+#include "photo_source.h"
 #include "picture_limits.h"
 #include "progress_relay.h"
 #include "svg_references.h"
@@ -197,6 +198,25 @@ void Unpremultiply(unsigned char* pixels, size_t count)
     }
 }
 
+// Cairo's B, G, R, A bytes as R, G, B, A, colours whole.
+void ToRgba(unsigned char* pixels, size_t count)
+{
+    Unpremultiply(pixels, count);
+    for (unsigned char* p = pixels; p < pixels + count * 4; p += 4)
+        std::swap(p[0], p[2]);
+}
+
+Error Render(RsvgHandle* handle, const Page& page, cairo_surface_t* surface, double top)
+{
+    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface));
+    cairo_translate(cr.get(), 0, -top);
+    const RsvgRectangle viewport{0, 0, page.width, page.height};
+    GErrorHolder error;
+    if (!rsvg_handle_render_document(handle, cr.get(), &viewport, &error.error))
+        return Error(ErrorCode::Unreadable, "cannot be drawn as SVG: " + error.Text());
+    return {};
+}
+
 Error Draw(RsvgHandle* handle, const Page& page, ImagePtr& image)
 {
     const unsigned long columns = page.columns, rows = page.rows;
@@ -204,13 +224,8 @@ Error Draw(RsvgHandle* handle, const Page& page, ImagePtr& image)
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(columns), static_cast<int>(rows)));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return Error(ErrorCode::TooLarge, "is too large for the memory available");
-    {
-        std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
-        const RsvgRectangle viewport{0, 0, page.width, page.height};
-        GErrorHolder error;
-        if (!rsvg_handle_render_document(handle, cr.get(), &viewport, &error.error))
-            return Error(ErrorCode::Unreadable, "cannot be drawn as SVG: " + error.Text());
-    }
+    if (Error error = Render(handle, page, surface.get(), 0))
+        return error;
     cairo_surface_flush(surface.get());
     unsigned char* pixels = cairo_image_surface_get_data(surface.get());
     if (!pixels || cairo_image_surface_get_stride(surface.get()) != static_cast<int>(columns * 4))
@@ -219,9 +234,51 @@ Error Draw(RsvgHandle* handle, const Page& page, ImagePtr& image)
     return MagickFromPixels(columns, rows, "BGRA", 8, pixels, image);
 }
 
+// The parsed document, drawn once the output is known: whole, or a band of
+// rows at a time, one call at a time.
+class SvgDrawing final : public Drawing {
+public:
+    SvgDrawing(GPtr<RsvgHandle> handle, const Page& page) : m_handle(std::move(handle)), m_page(page) {}
+
+    Error DrawRows(unsigned top, unsigned count, uint8_t* rgba, size_t stride) const override
+    {
+        const size_t rowBytes = size_t(m_page.columns) * 4;
+        std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+            cairo_image_surface_create_for_data(rgba, CAIRO_FORMAT_ARGB32, static_cast<int>(m_page.columns),
+                                                static_cast<int>(count), static_cast<int>(stride)));
+        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+            return Error(ErrorCode::TooLarge, "is too large for the memory available");
+        for (unsigned y = 0; y < count; ++y)
+            std::fill_n(rgba + stride * y, rowBytes, 0);
+        cairo_surface_mark_dirty(surface.get());
+        if (Error error = Render(m_handle.get(), m_page, surface.get(), top))
+            return error;
+        cairo_surface_flush(surface.get());
+        for (unsigned y = 0; y < count; ++y)
+            ToRgba(rgba + stride * y, m_page.columns);
+        return {};
+    }
+
+    Error DrawWhole(ProgressRelay& relay, ImagePtr& image) const override
+    {
+        relay.Report(kLoadTag, 1, 2);
+        if (relay.Cancelled())
+            return Error::Cancelled();
+        if (Error error = Draw(m_handle.get(), m_page, image))
+            return error;
+        if (relay.Cancelled())
+            return Error::Cancelled();
+        return {};
+    }
+
+private:
+    GPtr<RsvgHandle> m_handle;
+    const Page m_page;
+};
+
 } // namespace
 
-Error ReadSvg(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture)
+Error ReadSvg(const unsigned char* data, size_t size, bool ping, Picture& picture)
 {
     std::vector<char> unpacked;
     if (IsGzip(data, size)) {
@@ -257,13 +314,14 @@ Error ReadSvg(const unsigned char* data, size_t size, bool ping, ProgressRelay& 
     picture.height = page.rows;
     if (ping)
         return {};
-    relay.Report(kLoadTag, 1, 2);
-    if (relay.Cancelled())
-        return Error::Cancelled();
-    if (Error error = Draw(handle.get(), page, picture.image))
-        return error;
-    if (relay.Cancelled())
-        return Error::Cancelled();
+    auto source = std::make_shared<PhotoSource>();
+    source->kind = PhotoSource::Kind::Drawing;
+    source->coder = "SVG";
+    source->width = static_cast<unsigned>(page.columns);
+    source->height = static_cast<unsigned>(page.rows);
+    source->channels = 4;
+    source->drawing = std::make_shared<SvgDrawing>(std::move(handle), page);
+    picture.photo = std::move(source);
     return {};
 }
 

@@ -9,8 +9,9 @@
 #include "picture.h"
 
 namespace imaging {
-class ProgressRelay;
 // The picture's size comes from the document's width and height, else its
 // viewBox, else the extent of what it draws; `ping` stops after the size.
-Error ReadSvg(const unsigned char* data, size_t size, bool ping, ProgressRelay& relay, Picture& picture);
+// Otherwise the parsed document waits in `picture.photo`, drawn once the
+// output is known (whole, or a band of rows at a time).
+Error ReadSvg(const unsigned char* data, size_t size, bool ping, Picture& picture);
 } // namespace imaging

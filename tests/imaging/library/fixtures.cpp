@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <zlib.h>
 
 namespace test {
 namespace {
@@ -74,6 +75,31 @@ Bytes MakeRgbPng(uint32_t width, uint32_t height, const Bytes& stream)
     PngChunk(out, "IHDR", header);
     PngChunk(out, "IDAT", stream);
     PngChunk(out, "IEND", {});
+    return out;
+}
+
+Bytes NoisyRows(unsigned width, unsigned rows)
+{
+    Bytes raw;
+    raw.reserve(size_t(width * 3 + 1) * rows);
+    uint32_t seed = 2024;
+    for (unsigned y = 0; y < rows; ++y) {
+        raw.push_back(0);
+        for (unsigned i = 0; i < width * 3; ++i) {
+            seed = seed * 1103515245 + 12345;
+            raw.push_back(uint8_t(seed >> 16 & 7));
+        }
+    }
+    return raw;
+}
+
+Bytes Deflate(const Bytes& raw)
+{
+    uLongf size = compressBound(uLong(raw.size()));
+    Bytes out(size);
+    if (compress2(out.data(), &size, raw.data(), uLong(raw.size()), 1) != Z_OK)
+        return {};
+    out.resize(size);
     return out;
 }
 

@@ -24,6 +24,10 @@ Bytes MakeXcf(size_t width, size_t height); // GIMP XCF with one RGBA layer of t
 // An 8-bit RGB PNG of `width` x `height` whose one pixel-data chunk holds
 // `stream`, whether or not it fills the picture.
 Bytes MakeRgbPng(uint32_t width, uint32_t height, const Bytes& stream);
+// `rows` rows of RGB noise of eight levels as a PNG's data holds them, each
+// after its filter byte (none), and the same deflated into a zlib stream.
+Bytes NoisyRows(unsigned width, unsigned rows);
+Bytes Deflate(const Bytes& raw);
 // A PNG whose header claims any size, with one tiny pixel-data chunk: a
 // file of a few bytes that asks the decoder for a huge picture.
 Bytes MakePngClaiming(uint32_t width, uint32_t height);

@@ -384,6 +384,35 @@ Pixels DecodePixels(const Bytes& data, const std::string& coder)
     return pixels;
 }
 
+Pixels JpegEighth(const Bytes& jpeg, size_t& width, size_t& height)
+{
+    width = height = 0;
+    ImagePtr pinged(Decode(jpeg, "JPEG", true));
+    if (!pinged)
+        return Pixels{0, 0, {}, "the JPEG cannot be read"};
+    width = pinged->columns;
+    height = pinged->rows;
+    ImageInfo* info = AcquireImageInfo();
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    std::snprintf(info->filename, sizeof info->filename, "JPEG:");
+    std::snprintf(info->magick, sizeof info->magick, "JPEG");
+    // MagickCore picks the scale that reaches this size, rounded down.
+    const std::string eighth =
+        std::to_string(std::max<size_t>(1, width / 8)) + "x" + std::to_string(std::max<size_t>(1, height / 8));
+    SetImageOption(info, "jpeg:size", eighth.c_str());
+    ImagePtr image(BlobToImage(info, jpeg.data(), jpeg.size(), exception));
+    Pixels pixels = ExportPixels(image.get(), exception);
+    DestroyExceptionInfo(exception);
+    DestroyImageInfo(info);
+    if (pixels.width > (width + 7) / 8)
+        return Pixels{0,
+                      0,
+                      {},
+                      "the JPEG of " + std::to_string(width) + " x " + std::to_string(height) + " was decoded at " +
+                          std::to_string(pixels.width) + " x " + std::to_string(pixels.height)};
+    return pixels;
+}
+
 std::vector<Pixels> ReadPixelsAsConvert(const std::vector<std::string>& paths)
 {
     // One shell runs the commands side by side; each writes a binary PPM

@@ -76,6 +76,10 @@ struct Pixels {
 };
 Pixels DecodePixels(const Bytes& data, const std::string& coder);
 std::vector<Pixels> ReadPixelsAsConvert(const std::vector<std::string>& paths);
+// A JPEG's size (`width` x `height`) and its first frame at an eighth of
+// each side, as libjpeg's scaling decodes it: a large picture looked at
+// without decoding it whole.
+Pixels JpegEighth(const Bytes& jpeg, size_t& width, size_t& height);
 // The mean difference of two pictures' channels, 0..255.
 double MeanDifference(const Pixels& a, const Pixels& b);
 // An EXIF tag value in the picture ("" when absent).

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <magick/MagickCore.h>
 
+#include "fixtures.h"
+#include "peak_memory.h"
 #include "support.h"
 
 namespace test {
@@ -226,6 +229,60 @@ TEST(Svg, CancelBetweenParseAndDrawStopsTheRead)
     const Outcome outcome = Convert(folder + "/big.svg", folder + "/big.png", options);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.code, ImgErrorCode::Cancelled) << outcome.error;
+}
+
+// A page of 20000 x 20000 pixels in a file of a few hundred bytes, and an
+// EMF whose bounds are as large, convert to JPG in memory of their width:
+// the page is drawn a band of rows at a time straight into the JPEG
+// writer, never whole.
+TEST(Svg, ALargePageConvertsInMemoryOfItsWidth)
+{
+    const std::string folder = NewFolder("svg-large");
+    const std::string svg = Document("width='20000' height='20000'",
+                                     "<rect x='5000' y='5000' width='10000' height='10000' fill='#cc0033'/>");
+    WriteFile(folder + "/page.svg", Bytes(svg.begin(), svg.end()));
+    WriteFile(folder + "/page.emf", MakeEmf(20000, 20000));
+    const struct {
+        const char* name;
+        Rgb inside, corner; // at the page's middle and near its top left
+    } cases[] = {
+        {"page.svg", {204, 0, 51}, {255, 255, 255}},
+        // libemf2svg fills the rectangle of the stock brush black.
+        {"page.emf", {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = folder + "/" + c.name, target = source + ".jpg";
+        WriteFile(target, {});
+        const auto peak = MeasurePeakInChild([&] {
+            const Outcome outcome = Convert(source, target, As("JPG"));
+            return outcome.ok ? std::string("converted") : outcome.error;
+        });
+        ASSERT_TRUE(peak.has_value()) << "the conversion died";
+        std::printf("%s to JPG: %ld kB at the peak, %ld ms of processor time\n", c.name, peak->growthKb, peak->cpuMs);
+        ASSERT_EQ(peak->outcome, "converted");
+        EXPECT_LT(peak->growthKb, 500L * 1024 * kPeakAllowance);
+        IImgConvert* object = CrceateImgConvert();
+        ImgConvertInfo info{};
+        object->ReadImageInfo(&info, source.c_str(), 0, 0);
+        ReleaseImgConvert(object);
+        EXPECT_GE(info.width, 19999u);
+        size_t width = 0, height = 0;
+        const Pixels eighth = JpegEighth(ReadFile(target), width, height);
+        ASSERT_TRUE(eighth.error.empty()) << eighth.error;
+        EXPECT_EQ(width, info.width);
+        EXPECT_EQ(height, info.height);
+        ASSERT_EQ(eighth.width, (width + 7) / 8);
+        const auto at = [&](size_t x, size_t y) {
+            const unsigned char* p = &eighth.rgb[(y * eighth.width + x) * 3];
+            return Rgb{p[0], p[1], p[2]};
+        };
+        for (const auto& [point, expected] : {std::pair{at(1250, 1250), c.inside}, {at(100, 120), c.corner}}) {
+            EXPECT_NEAR(point.r, expected.r, 3);
+            EXPECT_NEAR(point.g, expected.g, 3);
+            EXPECT_NEAR(point.b, expected.b, 3);
+        }
+    }
 }
 
 } // namespace

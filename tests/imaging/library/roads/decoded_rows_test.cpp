@@ -13,7 +13,6 @@
 #include <vector>
 
 #include <jpeglib.h>
-#include <zlib.h>
 
 #include "fixtures.h"
 #include "peak_memory.h"
@@ -23,8 +22,9 @@
 namespace test {
 namespace {
 
-class EveryRow final : public imaging::RowFeed {
+class EveryRow final : public imaging::PixelsFeed {
 public:
+    using PixelsFeed::PixelsFeed;
     bool Rows(unsigned, unsigned) override { return true; }
 };
 
@@ -39,35 +39,10 @@ std::optional<PeakUse> DecodeInChild(Bytes file, const std::string& coder)
         imaging::PhotoPixels pixels;
         if (imaging::Error error = imaging::PreparePixels(*picture.photo, 8, pixels))
             return error.Reason();
-        EveryRow feed;
-        const imaging::Error error = imaging::DecodePhoto(*picture.photo, 8, feed, pixels);
+        EveryRow feed(pixels);
+        const imaging::Error error = imaging::DecodePhoto(*picture.photo, 8, feed);
         return error ? error.Reason() : std::string("decoded");
     });
-}
-
-// `rows` rows of RGB noise of a few levels, each after its filter byte (none).
-Bytes NoisyRows(unsigned width, unsigned rows)
-{
-    Bytes raw;
-    raw.reserve(size_t(width * 3 + 1) * rows);
-    uint32_t seed = 2024;
-    for (unsigned y = 0; y < rows; ++y) {
-        raw.push_back(0);
-        for (unsigned i = 0; i < width * 3; ++i) {
-            seed = seed * 1103515245 + 12345;
-            raw.push_back(uint8_t(seed >> 16 & 7));
-        }
-    }
-    return raw;
-}
-
-Bytes Deflate(const Bytes& raw)
-{
-    uLongf size = compressBound(uLong(raw.size()));
-    Bytes out(size);
-    EXPECT_EQ(compress2(out.data(), &size, raw.data(), uLong(raw.size()), 1), Z_OK);
-    out.resize(size);
-    return out;
 }
 
 // A baseline gray JPEG of `width` x `height`: a gradient with fine stripes.

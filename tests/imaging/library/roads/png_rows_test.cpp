@@ -1,6 +1,6 @@
 // A plain PNG's rows as the photo road decodes them: every filter at every
-// pixel size gives libpng's pixels, each row final when it is handed on,
-// and damaged data (a wrong CRC, a broken stream, too little or too much
+// pixel size gives libpng's pixels, each row final when it is handed on
+// (also when only two rows are held at a time), and damaged data (a wrong CRC, a broken stream, too little or too much
 // data, an unknown filter) fails instead of giving a picture.
 
 #include <gtest/gtest.h>
@@ -104,40 +104,51 @@ Bytes LibpngPixels(const Bytes& png, int channels)
 }
 
 // Copies each row as it is handed on, then scribbles over it: a decoder
-// that still reads a row it handed on gives other pixels.
+// that still reads a row it handed on gives other pixels. With `held`
+// rows of room, row y's room is that of row y - held: a decoder that
+// writes a row before the room is free overwrites one not handed on yet.
 class ScribblingFeed final : public imaging::RowFeed {
 public:
-    explicit ScribblingFeed(imaging::PhotoPixels& pixels) : m_pixels(pixels) {}
+    ScribblingFeed(const imaging::RowShape& shape, unsigned held)
+        : m_rowBytes(shape.RowBytes()), m_held(held ? held : shape.height), m_room(m_rowBytes * m_held)
+    {
+    }
+    uint8_t* Row(unsigned y) override { return m_room.data() + m_rowBytes * (y % m_held); }
+    unsigned Following(unsigned y) override { return m_held - y % m_held; }
+    bool Room(unsigned end) override
+    {
+        EXPECT_LE(end, m_done + m_held) << "a row written over one not handed on";
+        return true;
+    }
     bool Rows(unsigned done, unsigned total) override
     {
         EXPECT_GE(done, m_done);
         EXPECT_LE(done, total);
-        const size_t rowBytes = size_t(m_pixels.width) * m_pixels.channels;
         for (; m_done < done; ++m_done) {
-            uint8_t* row = m_pixels.samples.data() + rowBytes * m_done;
-            seen.insert(seen.end(), row, row + rowBytes);
-            std::memset(row, 0xA5, rowBytes);
+            uint8_t* row = Row(m_done);
+            seen.insert(seen.end(), row, row + m_rowBytes);
+            std::memset(row, 0xA5, m_rowBytes);
         }
         return true;
     }
     Bytes seen;
 
 private:
-    imaging::PhotoPixels& m_pixels;
+    const size_t m_rowBytes;
+    const unsigned m_held;
+    imaging::PixelBuffer m_room;
     unsigned m_done = 0;
 };
 
-// Opens and decodes `png` on the road: the rows handed on, or the error.
-imaging::Error Decode(Bytes png, Bytes& rows)
+// Opens and decodes `png` on the road, into `held` rows of room (0: the
+// whole picture): the rows handed on, or the error.
+imaging::Error Decode(Bytes png, Bytes& rows, unsigned held = 0)
 {
     imaging::Picture picture;
     if (imaging::Error notPlain = imaging::OpenPhoto(png, "PNG", picture))
         return notPlain;
-    imaging::PhotoPixels pixels;
-    if (imaging::Error error = imaging::PreparePixels(*picture.photo, 8, pixels))
-        return error;
-    ScribblingFeed feed(pixels);
-    imaging::Error error = imaging::DecodePhoto(*picture.photo, 8, feed, pixels);
+    ScribblingFeed feed(imaging::DecodedShape(*picture.photo, 8), held);
+    imaging::Error error = imaging::DecodePhoto(*picture.photo, 8, feed);
     rows = feed.seen;
     return error;
 }
@@ -153,9 +164,12 @@ TEST(PngRows, EveryFilterAtEveryPixelSizeGivesLibpngsPixels)
             const Bytes png = MakePng(width, height, channels, Compress(FilteredRows(width, height, channels)));
             const Bytes expected = LibpngPixels(png, channels);
             ASSERT_FALSE(expected.empty());
-            Bytes rows;
-            ASSERT_FALSE(Decode(png, rows));
-            EXPECT_TRUE(rows == expected);
+            // The whole picture held, or two rows: the one decoded and the one above it.
+            for (const unsigned held : {0u, 2u}) {
+                Bytes rows;
+                ASSERT_FALSE(Decode(png, rows, held));
+                EXPECT_TRUE(rows == expected) << held << " rows held";
+            }
         }
 }
 

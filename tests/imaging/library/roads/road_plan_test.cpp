@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
 #include "heif_grid.h"
 #include "heif_items.h"
 #include "img_convert.h"
+#include "photo_road.h"
 #include "roads.h"
 #include "support.h"
 
@@ -81,7 +83,15 @@ struct PlanCase {
     // Each road passed over, with a part of its reason.
     std::map<Road, std::string> passed;
     imaging::RoadPolicy policy{};
+    bool everyPictureStreams = false; // a drawing of any size is kept for the photo road
 };
+
+Bytes Svg()
+{
+    const std::string text = "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='48'>"
+                             "<rect x='8' y='8' width='40' height='30' fill='#2a7'/></svg>";
+    return Bytes(text.begin(), text.end());
+}
 
 std::vector<PlanCase> Cases()
 {
@@ -184,6 +194,23 @@ std::vector<PlanCase> Cases()
          Road::Magick,
          {{Road::Photo, "switched off"}},
          photoOff},
+        // A drawing too small to stream is drawn whole when it is read.
+        {"SVG drawn whole", Svg(), "svg", "JPG", 0, 0, Road::Magick, {{Road::Photo, "SVG content"}}},
+        {"SVG", Svg(), "svg", "JPG", 0, 0, Road::Photo, {}, {}, true},
+        {"SVG to PNG", Svg(), "svg", "PNG", 0, 0, Road::Photo, {}, {}, true},
+        {"EMF", MakeEmf(64, 48), "emf", "JPG", 0, 0, Road::Photo, {}, {}, true},
+        {"SVG to BMP", Svg(), "svg", "BMP", 0, 0, Road::Magick, {{Road::Photo, "JPEG and PNG only"}}, {}, true},
+        {"SVG resized", Svg(), "svg", "JPG", 32, 24, Road::Magick, {{Road::Photo, "resized first"}}, {}, true},
+        {"SVG, photo road off",
+         Svg(),
+         "svg",
+         "JPG",
+         0,
+         0,
+         Road::Magick,
+         {{Road::Photo, "switched off"}},
+         photoOff,
+         true},
     };
 }
 
@@ -204,7 +231,9 @@ TEST(RoadPlan, EachCaseTakesItsRoadAndSaysWhyItPassedTheOthers)
         Outcome outcome;
         {
             const imaging::RoadPolicyScope roads(c.policy);
+            imaging::SetStreamedAbove(c.everyPictureStreams ? 0 : imaging::kStreamedAbove);
             outcome = ConvertWith(converter, source, target, options);
+            imaging::SetStreamedAbove(imaging::kStreamedAbove);
         }
         ASSERT_TRUE(outcome.ok) << outcome.error;
         EXPECT_FALSE(ReadFile(target).empty());
