@@ -29,10 +29,11 @@ struct JpegLayout {
 // empty; a failure names `path`. The file is created with `mode` under the umask.
 //
 // The Huffman tables are made for the picture, from the statistics of a
-// sample of its bands (one in up to 16, spread over the whole height): the
-// file comes out within a few hundredths of a percent of libjpeg's
-// two-pass optimal tables, at a tenth of their extra work and without
-// their buffer of the whole picture's coefficients.
+// sample of its bands (one in up to 16, spread over the whole height, and
+// fewer beyond some 64 megapixels: the sample holds about 4 megapixels at
+// most): the file comes out within a few hundredths of a percent of
+// libjpeg's two-pass optimal tables, at a tenth of their extra work and
+// without their buffer of the whole picture's coefficients.
 Error WriteJpegPlanes(const RgbPlanes& planes, int quality, double dpi, const std::string& exif, const std::string& icc,
                       ProgressRelay& relay, const std::string& path, unsigned mode = kNewFileMode,
                       JpegLayout layout = {});
