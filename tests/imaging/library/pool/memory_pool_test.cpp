@@ -139,6 +139,7 @@ TEST(MemoryPool, ABatchNeverHoldsMoreThanThePool)
         return result + "peak " + std::to_string(scope.Pool().Peak() / kMiB);
     });
     ASSERT_TRUE(peak.has_value()) << "the batch died";
+    std::printf("%s MB reserved at most, %ld MB grown\n", peak->outcome.c_str(), peak->growthKb / 1024);
     EXPECT_EQ(peak->outcome.rfind("ok ok ok ok ok peak ", 0), 0u) << peak->outcome;
     const uint64_t poolPeak = std::stoull(peak->outcome.substr(peak->outcome.rfind(' ') + 1));
     EXPECT_LE(poolPeak * kMiB, kPool);
