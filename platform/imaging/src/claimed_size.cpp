@@ -50,6 +50,26 @@ Error Refused(uint64_t width, uint64_t height, uint64_t coded)
                                             std::to_string(height) + " pixels it claims");
 }
 
+// Hands `visit` the data of each IDAT chunk in turn, the part of a last one
+// the file cuts off included, until it answers false. `end` is where the
+// walk of whole chunks stopped.
+template <class Visit>
+PngWalk WalkPngData(const unsigned char* data, size_t size, Visit&& visit, size_t& end)
+{
+    bool more = true;
+    const PngWalk walk = WalkPngChunks(
+        data, size,
+        [&](const PngChunk& chunk) {
+            if (chunk.Is("IDAT"))
+                more = visit(chunk.Data(), size_t(chunk.length));
+            return more;
+        },
+        &end);
+    if (more && walk == PngWalk::Broken && size - end >= 12 && std::memcmp(data + end + 4, "IDAT", 4) == 0)
+        visit(data + end + 8, size_t(std::min<uint64_t>(Be(data + end, 4), size - end - 8)));
+    return walk;
+}
+
 // A PNG's picture data as far as its bytes go, and whether they end inside a
 // chunk that comes before any of it.
 struct PngData {
@@ -61,21 +81,15 @@ PngData MeasurePngData(const unsigned char* data, size_t size)
 {
     PngData found;
     size_t end = 0;
-    const PngWalk walk = WalkPngChunks(
+    const PngWalk walk = WalkPngData(
         data, size,
-        [&](const PngChunk& chunk) {
-            if (chunk.Is("IDAT"))
-                found.idat += chunk.length;
+        [&](const unsigned char*, size_t length) {
+            found.idat += length;
             return true;
         },
-        &end);
-    if (walk == PngWalk::Broken && size - end >= 12) {
-        const unsigned char* type = data + end + 4;
-        if (std::memcmp(type, "IDAT", 4) == 0)
-            found.idat += std::min<uint64_t>(Be(data + end, 4), size - end - 8);
-        else
-            found.cutBeforePixels = found.idat == 0 && std::memcmp(type, "IEND", 4) != 0;
-    }
+        end);
+    if (walk == PngWalk::Broken && size - end >= 12 && std::memcmp(data + end + 4, "IDAT", 4) != 0)
+        found.cutBeforePixels = found.idat == 0 && std::memcmp(data + end + 4, "IEND", 4) != 0;
     return found;
 }
 
@@ -87,8 +101,7 @@ constexpr double kPlainRatio = 64;
 constexpr uint64_t kInflateWindow = 1 << 16;
 
 // How many bytes the zlib stream in a PNG's IDAT chunks unpacks to, up to
-// `most`: it stops at the stream's end or its first fault. A file cut inside
-// a chunk gives what the bytes there hold as well.
+// `most`: it stops at the stream's end or its first fault.
 uint64_t InflatedPngBytes(const unsigned char* data, size_t size, uint64_t most)
 {
     z_stream stream{};
@@ -96,31 +109,23 @@ uint64_t InflatedPngBytes(const unsigned char* data, size_t size, uint64_t most)
         return most;
     std::vector<unsigned char> window(kInflateWindow);
     uint64_t produced = 0;
-    const auto feed = [&](const unsigned char* bytes, size_t length) {
-        stream.next_in = const_cast<unsigned char*>(bytes);
-        stream.avail_in = unsigned(length);
-        while (stream.avail_in > 0 && produced < most) {
-            stream.next_out = window.data();
-            stream.avail_out = unsigned(window.size());
-            const int status = inflate(&stream, Z_NO_FLUSH);
-            produced += window.size() - stream.avail_out;
-            if (status != Z_OK)
-                return false;
-        }
-        return produced < most;
-    };
     size_t end = 0;
-    bool more = true;
-    const PngWalk walk = WalkPngChunks(
+    WalkPngData(
         data, size,
-        [&](const PngChunk& chunk) {
-            if (chunk.Is("IDAT"))
-                more = feed(chunk.Data(), chunk.length);
-            return more;
+        [&](const unsigned char* bytes, size_t length) {
+            stream.next_in = const_cast<unsigned char*>(bytes);
+            stream.avail_in = unsigned(length);
+            while (stream.avail_in > 0 && produced < most) {
+                stream.next_out = window.data();
+                stream.avail_out = unsigned(window.size());
+                const int status = inflate(&stream, Z_NO_FLUSH);
+                produced += window.size() - stream.avail_out;
+                if (status != Z_OK)
+                    return false;
+            }
+            return produced < most;
         },
-        &end);
-    if (more && walk == PngWalk::Broken && size - end >= 8 && std::memcmp(data + end + 4, "IDAT", 4) == 0)
-        feed(data + end + 8, std::min<uint64_t>(Be(data + end, 4), size - end - 8));
+        end);
     inflateEnd(&stream);
     return produced;
 }

@@ -220,13 +220,12 @@ Error CImgConvert::Load(const std::string& path, bool ping, Picture& picture, Im
         return error;
     if (picture.image) {
         picture.frames = static_cast<unsigned>(GetImageListLength(picture.image.get()));
-        // A reader whose size was not known before it decoded, or that
-        // decoded more than it claimed, pays for what it holds now.
-        if (!ping)
+        if (!ping) {
+            // A reader whose size was not known before it decoded, or that
+            // decoded more than it claimed, pays for what it holds now.
             if (Error error =
                     Reserve(MagickBytes(picture.image->columns, picture.image->rows, picture.frames) + m_heldBytes))
                 return error;
-        if (!ping) {
             AttachProfile(picture.image.get(), "exif", picture.exif);
             AttachProfile(picture.image.get(), "icc", picture.icc);
         }

@@ -1,5 +1,4 @@
 #include "magick_env.h"
-#include "picture_limits.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +15,7 @@
 
 #include "magick_coders.h"
 #include "magick_io.h"
+#include "picture_limits.h"
 
 namespace imaging {
 namespace {

@@ -1,12 +1,11 @@
+#include "picture_limits.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <string>
-
-#include "picture_limits.h"
 
 namespace imaging {
 namespace {
