@@ -7,18 +7,13 @@ CImgPart::CImgPart(SOUI::SDlgBaseWnd* main, SOUI::SCtrlPart* part)
 {
 }
 
-void CImgPart::ImportFiles()
-{
-    CBLLMain& ctrl = *CBLLMain::GetInstance();
-    ctrl.ImgModule().ImportPending();
-    ctrl.SwitchPage();
-    ctrl.NotifyListChanged();
-}
+void CImgPart::ImportFiles() { CBLLMain::GetInstance()->ImportFiles(); }
 
 int CImgPart::DropFiles(const std::vector<std::wstring>& paths)
 {
     CBLLMain& ctrl = *CBLLMain::GetInstance();
-    if (ctrl.CheckBusy())
-        return 1;
-    return ctrl.ImgModule().AddDropFiles(paths) ? 1 : 0;
+    // The controller refuses a drop while converting, with the busy tip;
+    // the page answers that refusal with 1, as it answers a drop taken.
+    const bool converting = ctrl.IsConverting();
+    return ctrl.AddDropFiles(paths) || converting ? 1 : 0;
 }

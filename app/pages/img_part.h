@@ -26,11 +26,12 @@ public:
     SOUI::SDlgBaseWnd* GetMainWnd() const { return m_main; }
 
 protected:
-    // Both pages answer WM_IMG_IMPORT_FILES alike: the pending paths are
-    // imported, the page that suits the list is shown and the list redrawn.
+    // Both pages answer WM_IMG_IMPORT_FILES alike, with the controller's
+    // import: the pending paths are imported, the page that suits the list
+    // is shown and the list redrawn.
     static void ImportFiles();
-    // Both pages take drops alike: refused with the busy tip while a
-    // conversion runs (1), else the image module's answer.
+    // Both pages take drops alike, through the controller: refused with the
+    // busy tip while a conversion runs (1), else the image module's answer.
     static int DropFiles(const std::vector<std::wstring>& paths);
 
     SOUI::SDlgBaseWnd* m_main;

@@ -65,8 +65,7 @@ CBLLMain::CBLLMain()
     // Files found by a folder walk wait while conversions run, as an add
     // would be refused then, and while an import runs; the batch's end and
     // the import's end let them in.
-    m_module.Walks().SetGate(
-        [this] { return !Has(BLL_FLAG_ITEMS_QUEUED) && !Has(BLL_FLAG_BATCH_RUNNING) && !m_module.IsImporting(); });
+    m_module.Walks().SetGate([this] { return !IsConverting() && !m_module.IsImporting(); });
 
     const std::wstring configPath = CBLLImgModule::GetConfigPath();
     if (!configPath.empty()) {
@@ -176,15 +175,17 @@ std::wstring CBLLMain::GetCountText() const { return FormatWString(L"%d/%d", Get
 
 void CBLLMain::ResetFigures()
 {
-    if (Has(BLL_FLAG_ITEMS_QUEUED) || Has(BLL_FLAG_BATCH_RUNNING))
+    if (IsConverting())
         return;
     m_module.ResetProgress();
     m_statistics = {};
 }
 
+bool CBLLMain::IsConverting() const { return (m_state & (BLL_FLAG_ITEMS_QUEUED | BLL_FLAG_BATCH_RUNNING)) != 0; }
+
 bool CBLLMain::CheckBusy()
 {
-    if (!Has(BLL_FLAG_ITEMS_QUEUED) && !Has(BLL_FLAG_BATCH_RUNNING))
+    if (!IsConverting())
         return false;
     AskTip(GetMainHwnd(), {L"正在执行转换操作中！", L"请在转换完成后再执行此操作。"}, false);
     return true;

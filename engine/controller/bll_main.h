@@ -50,6 +50,10 @@ public:
     void SaveParamsInBackground();
     std::int32_t GetTotalProgress() const;
     std::wstring GetCountText() const;
+    // True while rows are queued or a batch runs: files may not be added
+    // or removed then.
+    bool IsConverting() const;
+    // IsConverting, telling the user so with the busy tip.
     bool CheckBusy();
     std::int32_t ClearFiles();
     std::uint8_t RemoveItem(const CIImage& record);

@@ -1,6 +1,7 @@
-// The preferences: the worker-count choices follow the hardware threads, and
-// the parameters change only on OK.
+// The preferences: the worker-count choices follow the hardware threads, the
+// parameters change only on OK, and the chosen count reads as a value.
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -123,6 +124,29 @@ TEST_F(SettingsTest, OnlyTheCheckBoxChangedKeepsTheWorkerCount)
         EXPECT_EQ(param.m_threadCount, stored);
         EXPECT_TRUE(param.m_subfolder);
     }
+}
+
+TEST_F(SettingsTest, TheThreadCountIsDrawnInTheMainTextColour)
+{
+    // A value drawn in the grey of a cue reads as a disabled field: the
+    // darkest pixel of the digits is the main text colour's.
+    for (int scale : {100, 200}) {
+        backend->SetMonitorScale(scale);
+        CImgParam param;
+        param.m_threadCount = 4;
+        SDlgCmnSet dlg(param, 8);
+        int darkest = 255;
+        Run(dlg, [&](HWND) {
+            const SOUI::CRect r = Combo(dlg)->GetWindowRect();
+            const auto* frame = backend->GetFrame(dlg.m_hWnd);
+            // The digits sit left of the drop-down button.
+            for (int y = r.top + 1; y < r.bottom - 1; ++y)
+                for (int x = r.left + 1; x < r.left + r.Width() / 2; ++x)
+                    darkest = std::min(darkest, static_cast<int>(GetGValue(frame->GetPixel(x, y))));
+        });
+        EXPECT_NEAR(darkest, 0x33, 12) << scale << " %";
+    }
+    backend->SetMonitorScale(100);
 }
 
 TEST_F(SettingsTest, RendersToPng)
