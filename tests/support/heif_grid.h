@@ -38,6 +38,10 @@ std::string WriteHeifGrid(const uint16_t* rgb, size_t width, size_t height, int 
 // A file of one coded picture (no grid) of 8-bit interleaved RGB pixels, at
 // libheif's lossy `quality`. Throws std::runtime_error when encoding fails.
 std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality = 50);
+// The same cut into `slices` slices, each its own NAL unit of whole rows
+// of coding blocks (as some encoders write a picture).
+std::string WriteHeifPictureInSlices(const unsigned char* rgb, size_t width, size_t height, int slices,
+                                     int quality = 50);
 // The same from samples of `bitDepth` bits (10 or 12), coded at that depth.
 std::string WriteHeifPicture(const uint16_t* rgb, size_t width, size_t height, int bitDepth, int quality = 50);
 

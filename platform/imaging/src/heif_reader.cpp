@@ -324,6 +324,15 @@ Error DecodeHeif(Picture& picture, bool forJpeg, ProgressRelay& relay)
     const std::function<bool()> cancelled = [&relay] { return relay.Cancelled(); };
     const HevcDecodeStop stop(cancelled);
     const TileStopScope tileStop(source->tiles, cancelled);
+    // A single coded picture's decode says how far it is (a grid's tiles
+    // are counted by libheif); its alpha, decoded after it, adds nothing.
+    double told = 0;
+    const HevcDecodeProgress decodeProgress([&](long long done, long long total) {
+        if (item.type == FourCc("hvc1") && total > 0 && double(done) / double(total) > told) {
+            told = double(done) / double(total);
+            relay.Report(kLoadTag, done, total);
+        }
+    });
     std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
     HeifProgress progress{relay};
     options->on_progress = OnHeifProgress;

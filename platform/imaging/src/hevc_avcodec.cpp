@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -86,11 +90,104 @@ bool ToAnnexB(const Avcodec& av, const std::vector<uint8_t>& stream, AVPacket& p
     });
 }
 
+// The rows of coding blocks of a picture coded in rows, counted as they
+// are decoded. libavcodec decodes such a picture as one job per row (of
+// each slice) through the context's execute2, which a caller may replace:
+// the replacement runs the jobs as libavcodec would and tells the calling
+// thread (the only one the progress may be told on) as each row ends.
+struct RowJobs {
+    using Job = int (*)(AVCodecContext*, void*, int, int);
+    using Execute = int (*)(AVCodecContext*, Job, void*, int*, int);
+    const HevcProgress* progress = nullptr;
+    int rows = 0; // of the picture
+    // libavcodec's own; null when no thread beside the caller is wanted,
+    // and the rows then run on the caller, in order, as libavcodec's
+    // default does.
+    Execute threaded = nullptr;
+    Job job = nullptr;
+    std::mutex lock;
+    std::condition_variable ended;
+    int before = 0; // rows of the slices before
+    int done = 0;   // of this slice
+    bool finished = false;
+
+    // A report that fails is dropped: it must not unwind through the decoder.
+    void Tell(int slice) noexcept
+    {
+        try {
+            (*progress)(std::min(before + slice, rows), rows);
+        } catch (...) {
+        }
+    }
+};
+
+int CountedRow(AVCodecContext* context, void* arg, int row, int thread)
+{
+    RowJobs& rows = *static_cast<RowJobs*>(context->opaque);
+    const int result = rows.job(context, arg, row, thread);
+    {
+        std::lock_guard<std::mutex> hold(rows.lock);
+        ++rows.done;
+    }
+    rows.ended.notify_one();
+    return result;
+}
+
+int RunRows(AVCodecContext* context, RowJobs::Job job, void* arg, int* results, int count)
+{
+    RowJobs& rows = *static_cast<RowJobs*>(context->opaque);
+    if (!rows.threaded) {
+        for (int row = 0; row < count; ++row) {
+            const int result = job(context, arg, row, 0);
+            if (results)
+                results[row] = result;
+            rows.Tell(row + 1);
+        }
+        rows.before += count;
+        return 0;
+    }
+    rows.job = job;
+    rows.done = 0;
+    rows.finished = false;
+    // libavcodec's threads decode the rows, joined by one of ours in this
+    // thread's stead, while this one waits and tells how far they are.
+    std::thread runner;
+    try {
+        runner = std::thread([&] {
+            rows.threaded(context, CountedRow, arg, results, count);
+            {
+                std::lock_guard<std::mutex> hold(rows.lock);
+                rows.finished = true;
+            }
+            rows.ended.notify_one();
+        });
+    } catch (const std::system_error&) {
+        rows.threaded(context, job, arg, results, count);
+        rows.before += count;
+        return 0;
+    }
+    std::unique_lock<std::mutex> hold(rows.lock);
+    for (int told = 0;;) {
+        rows.ended.wait(hold, [&] { return rows.finished || rows.done > told; });
+        if (rows.done == told)
+            break; // finished, and every row told
+        told = rows.done;
+        hold.unlock();
+        rows.Tell(told);
+        hold.lock();
+    }
+    hold.unlock();
+    runner.join();
+    rows.before += count;
+    return 0;
+}
+
 } // namespace
 
 void AvFrameDeleter::operator()(AVFrame* frame) const { OpenAvcodec()->frameFree(&frame); }
 
-Error DecodeHevcAv(const std::vector<uint8_t>& stream, int threads, uint64_t maxPixels, AvHevcPicture& picture)
+Error DecodeHevcAv(const std::vector<uint8_t>& stream, int threads, uint64_t maxPixels, AvHevcPicture& picture,
+                   const HevcProgress& progress)
 {
     const auto no = [](const std::string& why) { return Error(ErrorCode::Unsupported, why); };
     if (!RoadPolicy::Current().avcodec)
@@ -111,12 +208,22 @@ Error DecodeHevcAv(const std::vector<uint8_t>& stream, int threads, uint64_t max
     if (!context || !packet || !frame)
         return no("cannot start the HEVC decoder");
     // Rows of coding blocks decode side by side where the picture was coded
-    // for it; one picture gains nothing from frame threads.
-    context->thread_count = threads > 0 ? threads + 1 : 1;
+    // for it; one picture gains nothing from frame threads. Alone, the
+    // decoder goes by rows only with a thread beside it, which then idles:
+    // the rows run on this thread.
+    RowJobs rows;
+    rows.rows = progress ? int(std::min<uint32_t>(CodingBlockRows(stream.data(), stream.size()), INT_MAX)) : 0;
+    context->thread_count = threads > 0 ? threads + 1 : rows.rows > 0 ? 2 : 1;
     context->thread_type = FF_THREAD_SLICE;
     context->max_pixels = int64_t(std::min<uint64_t>(maxPixels, uint64_t(INT64_MAX)));
+    context->opaque = &rows;
     if (av->open(context.get(), av->hevc, nullptr) < 0)
         return no("cannot start the HEVC decoder");
+    if (rows.rows > 0 && (context->active_thread_type & FF_THREAD_SLICE)) {
+        rows.progress = &progress;
+        rows.threaded = threads > 0 ? context->execute2 : nullptr;
+        context->execute2 = RunRows;
+    }
     if (!ToAnnexB(*av, stream, *packet))
         return no("truncated HEVC data");
     int status = av->sendPacket(context.get(), packet.get());

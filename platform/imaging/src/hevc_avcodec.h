@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "error.h"
+#include "hevc_progress.h"
 
 struct AVFrame;
 
@@ -34,7 +35,10 @@ struct AvHevcPicture {
 // alone), refusing one coded larger than `maxPixels` before it is
 // allocated. Fails, saying why, when libavcodec is missing or switched
 // off (RoadPolicy) or the data is not a 4:2:0 picture it can decode;
-// `stream` is left as it was.
-Error DecodeHevcAv(const std::vector<uint8_t>& stream, int threads, uint64_t maxPixels, AvHevcPicture& picture);
+// `stream` is left as it was. A picture coded in rows of coding blocks
+// (wavefront, as encoders write a single picture) tells `progress` its
+// rows as they are decoded; other pictures tell it nothing.
+Error DecodeHevcAv(const std::vector<uint8_t>& stream, int threads, uint64_t maxPixels, AvHevcPicture& picture,
+                   const HevcProgress& progress = {});
 
 } // namespace imaging

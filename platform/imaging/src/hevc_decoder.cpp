@@ -27,6 +27,7 @@ thread_local int t_workers = 0;
 thread_local bool t_handBack = false;
 thread_local uint64_t t_budget = 0; // 0: none on this thread
 thread_local const std::function<bool()>* t_stop = nullptr;
+thread_local const HevcProgress* t_progress = nullptr;
 thread_local const heif_color_profile_nclx* t_colours = nullptr;
 
 std::mutex g_budgetLock;
@@ -78,10 +79,15 @@ heif_error PushData(void* decoder, const void* data, size_t size)
 }
 
 // Hands every NAL unit of the stream to libde265; false when a size runs
-// past the end.
-bool PushUnits(de265_decoder_context* context, const std::vector<uint8_t>& stream)
+// past the end. `sliceBytes` gets, for each count of units, the coded bytes
+// of the slice segments among that many first units.
+bool PushUnits(de265_decoder_context* context, const std::vector<uint8_t>& stream, std::vector<uint64_t>& sliceBytes)
 {
+    sliceBytes.assign(1, 0);
     return ForEachNalUnit(stream.data(), stream.size(), [&](size_t at, size_t size) {
+        // Unit types below 32 are slice segments.
+        const bool slice = size > 0 && (stream[at] >> 1 & 0x3F) < 32;
+        sliceBytes.push_back(sliceBytes.back() + (slice ? size : 0));
         return size <= size_t(INT32_MAX) &&
                de265_push_NAL(context, stream.data() + at, int(size), 0, nullptr) == DE265_OK;
     });
@@ -198,7 +204,7 @@ heif_error ToHeifError(const Error& error)
 } // namespace
 
 Error DecodeHevc(std::vector<uint8_t>& stream, int workers, bool strict, HevcContext& context,
-                 const de265_image*& picture)
+                 const de265_image*& picture, const HevcProgress& progress)
 {
     picture = nullptr;
     // libde265 allocates the picture its parameters describe before it finds
@@ -212,9 +218,12 @@ Error DecodeHevc(std::vector<uint8_t>& stream, int workers, bool strict, HevcCon
                       "cannot start the HEVC decoder");
     if (workers > 0 && de265_start_worker_threads(context.get(), std::min(workers, kMaxWorkers)) != DE265_OK)
         return DecoderFailed(ErrorCode::Unreadable, "cannot start the HEVC decoder's threads");
-    if (!PushUnits(context.get(), stream))
+    std::vector<uint64_t> sliceBytes;
+    if (!PushUnits(context.get(), stream, sliceBytes))
         return Failed(ErrorCode::Unreadable, heif_error_Invalid_input, heif_suberror_End_of_data,
                       "truncated HEVC data");
+    const size_t units = sliceBytes.size() - 1;
+    uint64_t told = 0;
     // libde265 holds its own copy now: the coded data's worth less memory
     // while the picture decodes.
     std::vector<uint8_t>().swap(stream);
@@ -229,6 +238,14 @@ Error DecodeHevc(std::vector<uint8_t>& stream, int workers, bool strict, HevcCon
         status = de265_decode(context.get(), &more);
         if (!de265_isOK(status) && status != DE265_ERROR_IMAGE_BUFFER_FULL)
             break;
+        // Each call decodes the unit it takes whole: the units no longer
+        // pending are done.
+        const size_t pending = size_t(std::max(0, de265_get_number_of_NAL_units_pending(context.get())));
+        const uint64_t done = sliceBytes[units - std::min(pending, units)];
+        if (progress && done > told) {
+            told = done;
+            progress(static_cast<long long>(done), static_cast<long long>(sliceBytes.back()));
+        }
     }
     const de265_image* decoded = de265_get_next_picture(context.get());
     if (!decoded)
@@ -250,7 +267,8 @@ heif_error DecodeImage(void* decoder, heif_image** out)
     HevcDecoder& self = *static_cast<HevcDecoder*>(decoder);
     HevcContext context;
     const de265_image* picture = nullptr;
-    if (Error failed = DecodeHevc(self.stream, t_workers, self.strict, context, picture))
+    if (Error failed = DecodeHevc(self.stream, t_workers, self.strict, context, picture,
+                                  t_progress ? *t_progress : HevcProgress()))
         return ToHeifError(failed);
     const heif_error made = ToHeifImage(picture, out);
     if (t_handBack) {
@@ -315,6 +333,13 @@ HevcDecodeStop::HevcDecodeStop(std::function<bool()> stop) : m_stop(std::move(st
 HevcDecodeStop::~HevcDecodeStop() { t_stop = m_previous; }
 
 void HevcDecodeStopOnThisThread(const std::function<bool()>* stop) { t_stop = stop; }
+
+HevcDecodeProgress::HevcDecodeProgress(HevcProgress progress) : m_progress(std::move(progress)), m_previous(t_progress)
+{
+    t_progress = &m_progress;
+}
+
+HevcDecodeProgress::~HevcDecodeProgress() { t_progress = m_previous; }
 
 HevcColoursOverride::HevcColoursOverride(const heif_color_profile_nclx* nclx) : m_previous(t_colours)
 {

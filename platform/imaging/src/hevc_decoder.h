@@ -14,6 +14,7 @@
 #include <libheif/heif.h>
 
 #include "error.h"
+#include "hevc_progress.h"
 
 struct heif_decoder_plugin;
 
@@ -38,8 +39,11 @@ using HevcContext = std::unique_ptr<de265_decoder_context, HevcContextDeleter>;
 // budget (HevcCodedBudget) before allocating it; `stream` is emptied once
 // the decoder holds its copy. A failure keeps libheif's code and subcode
 // for it (LibraryCode), from which libheif makes the text its callers see.
+// libde265 decodes a slice segment whole before it answers: `progress`
+// hears the coded bytes of the segments decoded, so a picture of one
+// segment tells it only its end.
 Error DecodeHevc(std::vector<uint8_t>& stream, int workers, bool strict, HevcContext& context,
-                 const de265_image*& picture);
+                 const de265_image*& picture, const HevcProgress& progress = {});
 
 // The most pixels an HEVC picture decoded on this thread may be coded with
 // (see HevcCodedBudget).
@@ -76,6 +80,21 @@ public:
 private:
     std::function<bool()> m_stop;
     const std::function<bool()>* m_previous;
+};
+
+// While alive, HEVC pictures libde265 decodes on this thread for libheif
+// tell `progress` how far they are (as DecodeHevc does); pictures decoded
+// on libheif's own threads do not.
+class HevcDecodeProgress {
+public:
+    explicit HevcDecodeProgress(HevcProgress progress);
+    HevcDecodeProgress(const HevcDecodeProgress&) = delete;
+    HevcDecodeProgress& operator=(const HevcDecodeProgress&) = delete;
+    ~HevcDecodeProgress();
+
+private:
+    HevcProgress m_progress;
+    const HevcProgress* m_previous;
 };
 
 // Gives the thread it is called on the stop of a decode under way on

@@ -42,11 +42,11 @@ struct TileRow {
 
 // Decodes the coded picture in `stream` with `threads` threads beside the
 // calling one: by libavcodec, the faster on one core, and by libde265
-// where libavcodec cannot.
-Error DecodePlanes(std::vector<uint8_t>& stream, int threads, DecodedPlanes& out)
+// where libavcodec cannot. `progress` hears what the decoder can tell.
+Error DecodePlanes(std::vector<uint8_t>& stream, int threads, DecodedPlanes& out, const HevcProgress& progress)
 {
     AvHevcPicture av;
-    if (!DecodeHevcAv(stream, threads, HevcCodedPixelLimit(), av)) {
+    if (!DecodeHevcAv(stream, threads, HevcCodedPixelLimit(), av, progress)) {
         for (int c = 0; c < 3; ++c) {
             out.plane[c] = av.plane[c];
             out.stride[c] = av.stride[c];
@@ -59,7 +59,7 @@ Error DecodePlanes(std::vector<uint8_t>& stream, int threads, DecodedPlanes& out
         return {};
     }
     const de265_image* picture = nullptr;
-    if (Error failed = DecodeHevc(stream, threads > 0 ? threads + 1 : 0, false, out.context, picture))
+    if (Error failed = DecodeHevc(stream, threads > 0 ? threads + 1 : 0, false, out.context, picture, progress))
         return Error(ErrorCode::Unreadable, "cannot be decoded: " + failed.Reason());
     for (int c = 0; c < 3; ++c) {
         int stride = 0;
@@ -182,7 +182,8 @@ private:
     // Decodes the job's tiles until none are left; the calling thread
     // reports progress and answers cancellation.
     void Work(RowJob& job, bool caller);
-    Error DecodeTile(uint32_t row, uint32_t column, TileRow& into);
+    // With `caller`, a single picture's decode is reported as it goes.
+    Error DecodeTile(uint32_t row, uint32_t column, TileRow& into, bool caller);
 
     const HevcLayout& m_layout;
     const ReadFileBytes& m_read;
@@ -198,7 +199,7 @@ private:
     bool m_keep = false;
 };
 
-Error StoredPicture::DecodeTile(uint32_t row, uint32_t column, TileRow& into)
+Error StoredPicture::DecodeTile(uint32_t row, uint32_t column, TileRow& into, bool caller)
 {
     const HevcTile& tile = m_layout.tiles[size_t(row) * m_layout.columns + column];
     const std::vector<uint8_t>& config = m_layout.configs[tile.config];
@@ -216,8 +217,20 @@ Error StoredPicture::DecodeTile(uint32_t row, uint32_t column, TileRow& into)
             return error;
         at += size_t(extent.length);
     }
+    const bool single = m_layout.tiles.size() == 1;
+    // A grid's progress is its tiles; a single picture's what its decoder
+    // tells, in steps of a hundredth at most.
+    int told = 0;
+    const HevcProgress progress = [&](long long done, long long total) {
+        const int step = total > 0 ? int(done * 100 / total) : 0;
+        if (step > told) {
+            told = step;
+            m_relay.Report(kLoadTag, done, total);
+        }
+    };
     DecodedPlanes picture;
-    if (Error error = DecodePlanes(stream, m_layout.tiles.size() == 1 ? m_threads : 0, picture))
+    if (Error error =
+            DecodePlanes(stream, single ? m_threads : 0, picture, single && caller ? progress : HevcProgress()))
         return error;
     const uint32_t x = column * m_layout.tileWidth, y = row * m_layout.tileHeight;
     const uint32_t width = std::min(m_layout.tileWidth, m_layout.width - x);
@@ -305,7 +318,7 @@ void StoredPicture::Work(RowJob& job, bool caller)
     for (uint32_t column; !job.stop && (column = job.next++) < m_layout.columns;) {
         Error error;
         try {
-            error = DecodeTile(job.row, column, *job.tiles);
+            error = DecodeTile(job.row, column, *job.tiles, caller);
         } catch (const std::bad_alloc&) {
             // Also on a helper thread, where an exception would end the process.
             error = Error(ErrorCode::TooLarge, "cannot be decoded: out of memory");

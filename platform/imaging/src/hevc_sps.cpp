@@ -184,28 +184,59 @@ bool ReadCodedSize(const uint8_t* unit, size_t size, CodedSize& coded)
     return ReadUpToSize(bits, subLayers, coded);
 }
 
-bool ReadVideoSignal(const uint8_t* unit, size_t size, VideoSignal& signal)
+namespace {
+
+// Reads a sequence parameter set from its size through the size of its
+// coding blocks (log2 of their side); leaves `bits` at the transform sizes.
+bool ReadThroughBlockSize(BitReader& bits, uint32_t subLayers, uint32_t& pocBits, uint32_t& blockLog2)
 {
-    if (!IsSequenceParameterSet(unit, size))
-        return false;
-    BitReader bits(unit + 2, size - 2);
-    uint32_t subLayers = 0;
-    CodedSize coded;
-    if (!ReadUpToSize(bits, subLayers, coded))
-        return false;
     if (bits.Read(1))
         for (int i = 0; i < 4; ++i)
             bits.ReadUe(); // the conformance window
     bits.ReadUe();         // the depths
     bits.ReadUe();
-    const uint32_t pocBits = bits.ReadUe() + 4;
+    pocBits = bits.ReadUe() + 4;
     if (pocBits > 16)
         return false;
     for (uint32_t i = bits.Read(1) ? 0 : subLayers; i <= subLayers; ++i)
         for (int n = 0; n < 3; ++n)
             bits.ReadUe(); // the buffering of each sub-layer
-    for (int i = 0; i < 6; ++i)
-        bits.ReadUe(); // block sizes and transform depths
+    const uint32_t smallest = bits.ReadUe() + 3;
+    blockLog2 = smallest + bits.ReadUe();
+    return bits.Ok();
+}
+
+} // namespace
+
+uint32_t CodingBlockRows(const uint8_t* stream, size_t size)
+{
+    uint32_t rows = 0;
+    ForEachNalUnit(stream, size, [&](size_t at, size_t length) {
+        if (!IsSequenceParameterSet(stream + at, length))
+            return true;
+        BitReader bits(stream + at + 2, length - 2);
+        uint32_t subLayers = 0, pocBits = 0, blockLog2 = 0;
+        CodedSize coded;
+        // Coding blocks are 16 to 64 samples a side.
+        if (ReadUpToSize(bits, subLayers, coded) && ReadThroughBlockSize(bits, subLayers, pocBits, blockLog2) &&
+            blockLog2 >= 4 && blockLog2 <= 6)
+            rows = uint32_t((uint64_t(coded.height) + (1u << blockLog2) - 1) >> blockLog2);
+        return false;
+    });
+    return rows;
+}
+
+bool ReadVideoSignal(const uint8_t* unit, size_t size, VideoSignal& signal)
+{
+    if (!IsSequenceParameterSet(unit, size))
+        return false;
+    BitReader bits(unit + 2, size - 2);
+    uint32_t subLayers = 0, pocBits = 0, blockLog2 = 0;
+    CodedSize coded;
+    if (!ReadUpToSize(bits, subLayers, coded) || !ReadThroughBlockSize(bits, subLayers, pocBits, blockLog2))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        bits.ReadUe(); // transform sizes and depths
     if (bits.Read(1) && bits.Read(1))
         SkipScalingLists(bits);
     bits.Skip(2); // asymmetric partitions, sample adaptive offset

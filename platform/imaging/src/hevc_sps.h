@@ -32,6 +32,11 @@ bool ReadCodedSize(const uint8_t* unit, size_t size, CodedSize& coded);
 // units hidden inside it. Null when the stream passes, else why not.
 const char* CheckParameterSets(const uint8_t* stream, size_t size, uint64_t maxPixels, bool bareUnits);
 
+// The rows of coding blocks of the picture the first sequence parameter
+// set among `stream`'s NAL units (as in ForEachNalUnit) describes; 0 when
+// that set cannot be read or there is none.
+uint32_t CodingBlockRows(const uint8_t* stream, size_t size);
+
 // How the samples of a stream are to be read as colours (ITU-T H.273
 // code points), as its video usability information says or, where it says
 // nothing, as HEVC infers: limited range and nothing specified.
