@@ -125,10 +125,10 @@ int CountedRow(AVCodecContext* context, void* arg, int row, int thread)
 {
     RowJobs& rows = *static_cast<RowJobs*>(context->opaque);
     const int result = rows.job(context, arg, row, thread);
-    {
-        std::lock_guard<std::mutex> hold(rows.lock);
-        ++rows.done;
-    }
+    // Told under the lock: libavcodec's own hand-back of finished jobs
+    // is not what lets the waiting thread end the decode and drop `rows`.
+    std::lock_guard<std::mutex> hold(rows.lock);
+    ++rows.done;
     rows.ended.notify_one();
     return result;
 }
@@ -155,10 +155,8 @@ int RunRows(AVCodecContext* context, RowJobs::Job job, void* arg, int* results, 
     try {
         runner = std::thread([&] {
             rows.threaded(context, CountedRow, arg, results, count);
-            {
-                std::lock_guard<std::mutex> hold(rows.lock);
-                rows.finished = true;
-            }
+            std::lock_guard<std::mutex> hold(rows.lock);
+            rows.finished = true;
             rows.ended.notify_one();
         });
     } catch (const std::system_error&) {
