@@ -1,6 +1,7 @@
 #include "controller/bll_img_module.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "path/app_paths.h"
 #include "shell/app_shell.h"
@@ -189,9 +190,15 @@ void CBLLImgModule::StopAll()
 void CBLLImgModule::BeginStopAll()
 {
     SetCancelling(true);
+    std::vector<std::shared_ptr<ITask>> taken = m_taskMgr.TakeWaitingConverts();
     // Appended: a stop pressed again meanwhile keeps the earlier rest.
-    for (std::shared_ptr<ITask>& task : m_taskMgr.TakeWaitingConverts())
-        m_stopRest.push_back(std::move(task));
+    if (IsStopping()) {
+        m_stopRest.insert(m_stopRest.end(), std::make_move_iterator(taken.begin()),
+                          std::make_move_iterator(taken.end()));
+    } else {
+        m_stopRest = std::move(taken);
+        m_stopNext = 0;
+    }
     m_taskMgr.StopAll();
 }
 

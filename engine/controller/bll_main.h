@@ -74,8 +74,8 @@ public:
     void ImportFiles();
 
     CBLLImgModule& ImgModule() { return m_module; }
-    // How long one slice of a start-all may queue rows, or of a stop-all
-    // hand the waiting rows their cancelled answers (tests shorten it).
+    // How long one slice of a start-all may queue rows (tests shorten it); a
+    // slice of a stop-all's cancelled answers takes half of it.
     void SetQueueSlice(std::chrono::milliseconds slice) { m_queueSlice = slice; }
     CImgParam& Param() { return m_param; }
     HWND GetMainHwnd() const;

@@ -191,10 +191,13 @@ void CBLLMain::QueueSlice() { FollowSlice(TIMER_QUEUE_MORE, m_module.QueueMore(m
 
 void CBLLMain::StopSlice()
 {
-    bool more = m_module.StopMore(m_queueSlice);
+    // Half a queueing slice: the first shares its stretch with the drawing
+    // of the waiting layer.
+    const auto budget = m_queueSlice / 2;
+    bool more = m_module.StopMore(budget);
     // With no window to time the slices, the rest answers at once.
     while (more && m_module.GetNotifyWnd() == nullptr)
-        more = m_module.StopMore(m_queueSlice);
+        more = m_module.StopMore(budget);
     FollowSlice(TIMER_STOP_MORE, more);
 }
 
