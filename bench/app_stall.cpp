@@ -8,7 +8,12 @@
 // of its loop while the files were added and while the batch was queued:
 //   listed=<n> converted=<n> add_gap_ms=<ms> queue_gap_ms=<ms>
 //
-//   app_stall --workers W --out DIR [--by files|drop-folder|choose-folder] path...
+//   app_stall --workers W --out DIR [--by files|drop-folder|choose-folder] [--cancel] path...
+//
+// --cancel presses the start button again (Cancel All) as soon as every row
+// is queued, and adds the rows still converting or waiting at that press and
+// the longest stall from the press to the batch's end:
+//   cancelled_rows=<n> stopped=<n> cancel_gap_ms=<ms>
 //
 // --by files (the default) drops the files on the drop area; drop-folder
 // drops the one folder given; choose-folder picks it in the folder chooser
@@ -60,6 +65,8 @@ struct Settings : BenchOptions {
     AddBy by = AddBy::Files;
     // The number of files the list must hold once they are added.
     std::size_t wanted = 0;
+    // Cancel All once the batch is queued.
+    bool cancel = false;
 };
 
 // The desktop's folder chooser answers the folder given; nothing else is used.
@@ -131,6 +138,8 @@ public:
 
     void Install() { m_gaps.Install(); }
     double LongestMs(GapMeter::Phase phase) const { return m_gaps.LongestMs(phase); }
+    // The rows converting or waiting when Cancel All was pressed; -1 before.
+    int CancelRows() const { return m_cancelRows; }
 
     LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     {
@@ -187,29 +196,50 @@ private:
             if (!m_queued && !m_ctrl.ImgModule().IsQueueing()) {
                 m_queued = true;
                 m_gaps.Leave(GapMeter::None);
+                if (m_settings.cancel)
+                    CancelAll();
             }
-            if (m_batchDialogs > 0 && !dialogs && m_ctrl.GetFlags() == 0) {
+            // A cancelled batch in which nothing converted ends without a dialog.
+            if ((m_batchDialogs > 0 || m_cancelRows >= 0) && !dialogs && m_ctrl.GetFlags() == 0) {
+                // The window goes at the next watch, after a poll: its end
+                // is no part of the batch.
                 m_phase = Phase::Done;
-                KillTimer(m_hwnd, TIMER_BENCH_WATCH);
-                DestroyWindow(m_ctrl.GetMainHwnd());
+                m_gaps.Leave(GapMeter::None);
             }
             break;
         case Phase::Done:
+            KillTimer(m_hwnd, TIMER_BENCH_WATCH);
+            DestroyWindow(m_ctrl.GetMainHwnd());
             break;
         }
+    }
+
+    void CancelAll()
+    {
+        const ImageList& rows = m_ctrl.ImgModule().GetAdapter()->items;
+        m_cancelRows = 0;
+        for (std::uint64_t i = 0; i < rows.Size(); ++i)
+            m_cancelRows += rows.At(i)->m_state.load() == IMG_STATE_CONVERTING;
+        m_gaps.Enter(GapMeter::Cancel);
+        PressStart();
+    }
+
+    void PressStart()
+    {
+        SOUI::SHostWnd* main = HostOf(m_ctrl.GetMainHwnd());
+        SOUI::SWindow* start = main != nullptr ? main->FindChildByName(R::name::btn_batch_start) : nullptr;
+        if (start != nullptr)
+            start->FireCommand();
+        else
+            m_ctrl.StartOrStopAll();
     }
 
     void StartBatch()
     {
         UseJpgBatch(m_ctrl.Param(), m_settings.out, m_settings.workers);
         m_phase = Phase::Batch;
-        SOUI::SHostWnd* main = HostOf(m_ctrl.GetMainHwnd());
-        SOUI::SWindow* start = main != nullptr ? main->FindChildByName(R::name::btn_batch_start) : nullptr;
         m_gaps.Enter(GapMeter::Queue);
-        if (start != nullptr)
-            start->FireCommand();
-        else
-            m_ctrl.StartOrStopAll();
+        PressStart();
     }
 
     Settings m_settings;
@@ -219,6 +249,7 @@ private:
     Phase m_phase = Phase::Adding;
     int m_quiet = 0;
     int m_batchDialogs = 0;
+    int m_cancelRows = -1;
     bool m_queued = false;
 };
 
@@ -240,7 +271,9 @@ int main(int argc, char** argv)
 {
     Settings settings;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--by") && i + 1 < argc) {
+        if (!std::strcmp(argv[i], "--cancel")) {
+            settings.cancel = true;
+        } else if (!std::strcmp(argv[i], "--by") && i + 1 < argc) {
             const std::string by = argv[++i];
             settings.by = by == "drop-folder"     ? AddBy::DropFolder
                           : by == "choose-folder" ? AddBy::ChooseFolder
@@ -256,7 +289,8 @@ int main(int argc, char** argv)
     }
     const bool byFolder = settings.by != AddBy::Files;
     if (!settings.Usable() || (byFolder && settings.files.size() != 1)) {
-        std::fprintf(stderr, "usage: app_stall --workers W --out DIR [--by files|drop-folder|choose-folder] path...\n");
+        std::fprintf(stderr, "usage: app_stall --workers W --out DIR [--by files|drop-folder|choose-folder] [--cancel] "
+                             "path...\n");
         return 2;
     }
     settings.wanted = settings.files.size();
@@ -273,6 +307,7 @@ int main(int argc, char** argv)
     SetEngineUi(&engineUi);
     InstallAppShell();
     const std::size_t wanted = settings.wanted;
+    const bool cancel = settings.cancel;
     ChooserDesktop desktop(Utf8ToUnicode(settings.files.front()));
     if (settings.by == AddBy::ChooseFolder)
         SOUI::SetDesktopServices(&desktop);
@@ -284,12 +319,22 @@ int main(int argc, char** argv)
         ctrl.Run();
         const ImageList& rows = ctrl.ImgModule().GetAdapter()->items;
         int converted = 0;
-        for (std::uint64_t i = 0; i < rows.Size(); ++i)
-            converted += rows.At(i)->m_state.load() == IMG_STATE_DONE;
-        std::printf("listed=%llu converted=%d add_gap_ms=%.1f queue_gap_ms=%.1f\n",
+        int stopped = 0;
+        for (std::uint64_t i = 0; i < rows.Size(); ++i) {
+            const auto& row = rows.At(i);
+            converted += row->m_state.load() == IMG_STATE_DONE;
+            stopped += row->m_state.load() == IMG_STATE_WAITING && row->m_stopped;
+        }
+        std::printf("listed=%llu converted=%d add_gap_ms=%.1f queue_gap_ms=%.1f",
                     static_cast<unsigned long long>(rows.Size()), converted, driver.LongestMs(GapMeter::Add),
                     driver.LongestMs(GapMeter::Queue));
-        code = rows.Size() == wanted && converted == static_cast<int>(wanted) ? 0 : 1;
+        if (cancel)
+            std::printf(" cancelled_rows=%d stopped=%d cancel_gap_ms=%.1f", driver.CancelRows(), stopped,
+                        driver.LongestMs(GapMeter::Cancel));
+        std::printf("\n");
+        // A cancelled batch leaves every row converted or stopped.
+        const int ended = cancel ? converted + stopped : converted;
+        code = rows.Size() == wanted && ended == static_cast<int>(wanted) ? 0 : 1;
     }
     SOUI::SetDesktopServices(nullptr);
     SetEngineUi(nullptr);

@@ -13,7 +13,7 @@ class GapMeter {
 public:
     using Clock = std::chrono::steady_clock;
 
-    enum Phase { None, Add, Queue, Count };
+    enum Phase { None, Add, Queue, Cancel, Count };
 
     void Install()
     {
@@ -21,8 +21,13 @@ public:
         m_poll = g_main_context_get_poll_func(g_main_context_default());
         g_main_context_set_poll_func(g_main_context_default(), &GapMeter::Poll);
     }
-    // The stretch under way when the phase changes belongs to the new phase.
-    void Enter(Phase phase) { m_phase = phase; }
+    // The stretch under way when the phase changes belongs to the new phase
+    // (which also overrides a Leave in the same stretch).
+    void Enter(Phase phase)
+    {
+        m_phase = phase;
+        m_leaving = false;
+    }
     // The stretch under way still belongs to the phase that is ending: the
     // next phase begins with the next poll.
     void Leave(Phase next)

@@ -1,6 +1,7 @@
 #include "controller/bll_img_module.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "path/app_paths.h"
 #include "shell/app_shell.h"
@@ -15,6 +16,30 @@ void AddCounts::Count(int addResult)
     else if (addResult == ADD_PATH_LISTED)
         ++duplicates;
 }
+
+namespace {
+
+// Hands `take` the items of `rest` from `next` on, in order, until `budget`
+// has passed; true while some remain, else the rest is emptied. Each item is
+// taken out first: `take` may run handlers that look at the rest.
+template <typename T, typename TAKE>
+bool TakeSlice(std::vector<T>& rest, std::size_t& next, std::chrono::milliseconds budget, TAKE take)
+{
+    const auto end = std::chrono::steady_clock::now() + budget;
+    while (next < rest.size()) {
+        const T item = std::move(rest[next++]);
+        take(item);
+        if (std::chrono::steady_clock::now() >= end)
+            break;
+    }
+    if (next < rest.size())
+        return true;
+    rest.clear();
+    next = 0;
+    return false;
+}
+
+} // namespace
 
 CBLLImgModule::CBLLImgModule() = default;
 
@@ -118,20 +143,11 @@ void CBLLImgModule::BeginQueueAll()
 
 bool CBLLImgModule::QueueMore(std::chrono::milliseconds budget)
 {
-    const auto end = std::chrono::steady_clock::now() + budget;
-    while (IsQueueing()) {
-        const std::shared_ptr<CIImage> row = m_queueRest[m_queueNext++];
+    return TakeSlice(m_queueRest, m_queueNext, budget, [this](const std::shared_ptr<CIImage>& row) {
         // Stopped with its own button meanwhile: it stays out, as in one go.
         if (row->m_state.load() != IMG_STATE_CANCELLING && !QueueRow(row) && !m_taskMgr.IsConverting(row->m_sourcePath))
             m_figures.Stop(row->m_sourcePath); // never queued: no result will come
-        if (std::chrono::steady_clock::now() >= end)
-            break;
-    }
-    if (IsQueueing())
-        return true;
-    m_queueRest.clear();
-    m_queueNext = 0;
-    return false;
+    });
 }
 
 void CBLLImgModule::DropQueueRest()
@@ -169,6 +185,27 @@ void CBLLImgModule::StopAll()
 {
     SetCancelling(true);
     m_taskMgr.StopAll();
+}
+
+void CBLLImgModule::BeginStopAll()
+{
+    SetCancelling(true);
+    std::vector<std::shared_ptr<ITask>> taken = m_taskMgr.TakeWaitingConverts();
+    // Appended: a stop pressed again meanwhile keeps the earlier rest.
+    if (IsStopping()) {
+        m_stopRest.insert(m_stopRest.end(), std::make_move_iterator(taken.begin()),
+                          std::make_move_iterator(taken.end()));
+    } else {
+        m_stopRest = std::move(taken);
+        m_stopNext = 0;
+    }
+    m_taskMgr.StopAll();
+}
+
+bool CBLLImgModule::StopMore(std::chrono::milliseconds budget)
+{
+    // The answer is handled here, nested.
+    return TakeSlice(m_stopRest, m_stopNext, budget, [](const std::shared_ptr<ITask>& task) { task->Cancel(); });
 }
 
 void CBLLImgModule::SetParam(CImgParam* param)

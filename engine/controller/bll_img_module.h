@@ -85,6 +85,13 @@ public:
     void CancelItem(const std::shared_ptr<CIImage>& row);
     // The list marked cancelling and both pools stopped without waiting.
     void StopAll();
+    // The same in slices: the tasks that have not started leave the pool at
+    // once and the running ones are stopped ...
+    void BeginStopAll();
+    // ... and the tasks taken out answer cancelled, in queue order, until
+    // `budget` has passed; true while some remain.
+    bool StopMore(std::chrono::milliseconds budget);
+    bool IsStopping() const { return m_stopNext < m_stopRest.size(); }
     void SetMaxThreads(int count) { m_taskMgr.SetMaxThreads(count); }
     void SetParam(CImgParam* param);
     void SetCancelling(bool cancelling);
@@ -145,6 +152,9 @@ private:
     // The rows of a start-all still to be queued, from m_queueNext on.
     std::vector<std::shared_ptr<CIImage>> m_queueRest;
     std::size_t m_queueNext = 0;
+    // The tasks of a stop still to answer cancelled, from m_stopNext on.
+    std::vector<std::shared_ptr<ITask>> m_stopRest;
+    std::size_t m_stopNext = 0;
     CImgParam* m_param = nullptr;
     bool m_importing = false;
     // Last: its threads end and its records go before anything they use.

@@ -78,7 +78,8 @@ public:
     void ImportFiles();
 
     CBLLImgModule& ImgModule() { return m_module; }
-    // How long one slice of a start-all may queue rows (tests shorten it).
+    // How long one slice of a start-all may queue rows (tests shorten it); a
+    // slice of a stop-all's cancelled answers takes half of it.
     void SetQueueSlice(std::chrono::milliseconds slice) { m_queueSlice = slice; }
     CImgParam& Param() { return m_param; }
     HWND GetMainHwnd() const;
@@ -101,13 +102,20 @@ private:
     // after the desktop has had its turn.
     void QueueSlice();
     void StopQueueing();
+    // The next slice of a stop-all's cancelled answers, the rest following
+    // from the loop as the queueing does.
+    void StopSlice();
+    // Sets the slice's timer while `more` is left, else kills it.
+    void FollowSlice(UINT_PTR timer, bool more);
+    // Posts the batch end when no slice is left and the pools are idle.
+    void EndIfSettled();
     // The closing tip of a batch in which some files converted and the
     // others were stopped; its end code (OK opens the output folder).
     static int ShowStoppedBatchEnd(std::int32_t converted, std::int32_t stopped);
-    static void CALLBACK_QueueTimer(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
+    static void CALLBACK_SliceTimer(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
     void WaitForSave();
 
-    // The newest controller: the one the queueing timer reaches.
+    // The newest controller: the one the slices' timers reach.
     static CBLLMain* s_current;
 
     CBLLImgModule m_module;

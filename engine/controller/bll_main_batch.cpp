@@ -19,7 +19,9 @@ namespace {
 // so the loop polls (draws, reads input) before the next slice: a message
 // or a due timer would be taken without a poll.
 inline constexpr UINT_PTR TIMER_QUEUE_MORE = 98;
-inline constexpr UINT QUEUE_MORE_DELAY_MS = 1;
+// The same for the cancelled answers of a stop-all's waiting tasks.
+inline constexpr UINT_PTR TIMER_STOP_MORE = 99;
+inline constexpr UINT SLICE_DELAY_MS = 1;
 
 } // namespace
 
@@ -39,10 +41,19 @@ std::int32_t CBLLMain::StartOrStopAll()
     if (list.items.Size() == 0)
         return 1;
     if (Has(BLL_FLAG_BATCH_RUNNING)) {
-        PostMessageW(GetMainHwnd(), WM_SHOW_MODAL_MASK, 0, 0);
+        // Pressed again before the layer covered the button: it is up once.
+        if (!list.cancelling)
+            PostMessageW(GetMainHwnd(), WM_SHOW_MODAL_MASK, 0, 0);
         StopQueueing();
-        // Waiting tasks report themselves cancelled from inside this call.
-        m_module.StopAll();
+        // No worker takes a waiting task from now on. Their cancelled
+        // answers follow a slice at a time from the loop, the first after the
+        // layer is drawn; without a window to time them, all at once.
+        m_module.BeginStopAll();
+        if (m_module.GetNotifyWnd() == nullptr)
+            StopSlice();
+        else
+            FollowSlice(TIMER_STOP_MORE, m_module.IsStopping());
+        EndIfSettled();
         return 1;
     }
     std::vector<std::shared_ptr<CIImage>> rows;
@@ -134,7 +145,7 @@ std::int32_t CBLLMain::OnBatchEnd()
         PostMessageW(main, WM_CLOSE, 0, 0);
         return 1;
     }
-    if (m_module.IsBusy(BUSY_EITHER) || m_module.IsQueueing())
+    if (m_module.IsBusy(BUSY_EITHER) || m_module.IsQueueing() || m_module.IsStopping())
         return 1;
     CIAdapterData& list = *m_module.GetAdapter();
     if (Has(BLL_FLAG_BATCH_RUNNING) && list.cancelling)
@@ -176,16 +187,29 @@ std::int32_t CBLLMain::OnBatchEnd()
     return 1;
 }
 
-void CBLLMain::QueueSlice()
+void CBLLMain::QueueSlice() { FollowSlice(TIMER_QUEUE_MORE, m_module.QueueMore(m_queueSlice)); }
+
+void CBLLMain::StopSlice()
+{
+    // Half a queueing slice: the first shares its stretch with the drawing
+    // of the waiting layer.
+    const auto budget = m_queueSlice / 2;
+    bool more = m_module.StopMore(budget);
+    // With no window to time the slices, the rest answers at once.
+    while (more && m_module.GetNotifyWnd() == nullptr)
+        more = m_module.StopMore(budget);
+    FollowSlice(TIMER_STOP_MORE, more);
+}
+
+void CBLLMain::FollowSlice(UINT_PTR timer, bool more)
 {
     const HWND wnd = m_module.GetNotifyWnd();
-    const bool more = m_module.QueueMore(m_queueSlice);
     if (wnd == nullptr)
         return;
     if (more)
-        SetTimer(wnd, TIMER_QUEUE_MORE, QUEUE_MORE_DELAY_MS, &CBLLMain::CALLBACK_QueueTimer);
+        SetTimer(wnd, timer, SLICE_DELAY_MS, &CBLLMain::CALLBACK_SliceTimer);
     else
-        KillTimer(wnd, TIMER_QUEUE_MORE);
+        KillTimer(wnd, timer);
 }
 
 void CBLLMain::StopQueueing()
@@ -195,16 +219,27 @@ void CBLLMain::StopQueueing()
         KillTimer(wnd, TIMER_QUEUE_MORE);
 }
 
-void CBLLMain::CALLBACK_QueueTimer(HWND hwnd, UINT, UINT_PTR id, DWORD)
+void CBLLMain::CALLBACK_SliceTimer(HWND hwnd, UINT, UINT_PTR id, DWORD)
 {
     CBLLMain* self = s_current;
-    if (self == nullptr || !self->m_module.IsQueueing()) {
+    const bool queueing = id == TIMER_QUEUE_MORE;
+    if (self == nullptr || !(queueing ? self->m_module.IsQueueing() : self->m_module.IsStopping())) {
         KillTimer(hwnd, id);
         return;
     }
-    self->QueueSlice();
-    // The pool may have finished every queued task before the last slice:
-    // its batch end found the queueing unfinished and waited for this.
-    if (!self->m_module.IsQueueing() && !self->m_module.IsBusy(BUSY_EITHER))
-        PostMessageW(hwnd, WM_TASK_ALL_DONE, 0, 0);
+    if (queueing)
+        self->QueueSlice();
+    else
+        self->StopSlice();
+    self->EndIfSettled();
+}
+
+void CBLLMain::EndIfSettled()
+{
+    // The pools may have finished every task before the last slice, or
+    // before a stop that dropped the rest: their batch end found the slices
+    // unfinished and waited for this.
+    const HWND wnd = m_module.GetNotifyWnd();
+    if (wnd != nullptr && !m_module.IsQueueing() && !m_module.IsStopping() && !m_module.IsBusy(BUSY_EITHER))
+        PostMessageW(wnd, WM_TASK_ALL_DONE, 0, 0);
 }

@@ -72,6 +72,10 @@ public:
     bool StopAll();
     // Stops both pools and forgets every path (the list was emptied).
     void ForgetAll();
+    // Takes the conversion tasks that have not started out of the pool at
+    // once, in queue order; no worker runs them. Each answers cancelled when
+    // the caller calls its Cancel.
+    std::vector<std::shared_ptr<ITask>> TakeWaitingConverts() { return m_convertPool.TakeWaiting(); }
 
     void SetParam(CImgParam* param);
     // The result window and both pools' notify window.

@@ -53,6 +53,39 @@ public:
             m_index.erase(key);
     }
 
+    // Removes every value for which `match(value)` is true, in one pass
+    // that renumbers the rest once; the number removed.
+    template <typename MATCH>
+    std::uint64_t EraseIf(MATCH match)
+    {
+        // Where each old index goes; KVVECTOR_NO_INDEX for the removed ones.
+        std::vector<std::uint64_t> moved(m_values.size(), KVVECTOR_NO_INDEX);
+        std::uint64_t kept = 0;
+        for (std::uint64_t i = 0; i < m_values.size(); ++i) {
+            if (match(m_values[i]))
+                continue;
+            moved[i] = kept;
+            if (kept != i)
+                m_values[kept] = std::move(m_values[i]);
+            ++kept;
+        }
+        const std::uint64_t removed = m_values.size() - kept;
+        if (removed == 0)
+            return 0;
+        m_values.resize(kept);
+        for (auto it = m_index.begin(); it != m_index.end();) {
+            if (it->second >= moved.size()) {
+                ++it;
+            } else if (moved[it->second] != KVVECTOR_NO_INDEX) {
+                it->second = moved[it->second];
+                ++it;
+            } else {
+                it = m_index.erase(it);
+            }
+        }
+        return removed;
+    }
+
     void Clear()
     {
         std::vector<VALUE>().swap(m_values);

@@ -97,29 +97,19 @@ bool CTaskPool::StopOne(const std::wstring& key, std::optional<std::uint32_t> co
 
 bool CTaskPool::StopEvery(bool wait, std::optional<std::uint32_t> code)
 {
-    // The walk goes by the running tasks it has met rather than by index: a
-    // worker takes a stopped task out of the table as soon as its Run returns,
-    // and the task after it moves into its place. The fetch and the stop are
-    // separate steps: MarkStop takes the table lock inside the task's lock.
+    // A pass marks every task it has not met yet and takes the waiting ones
+    // out of the table in one step (one at a time, each removal renumbered
+    // the whole table: 10,000 waiting tasks took a third of a second). The
+    // stops are carried out after the pass; a task that a Cancel queued
+    // meanwhile is met by the next pass. A running task stays until its Run
+    // returns and is met once.
     std::vector<std::shared_ptr<ITask>> met;
     for (;;) {
-        std::shared_ptr<ITask> task;
-        {
-            std::lock_guard guard(m_tableLock);
-            task = GetTaskAt(guard, FindLocked([&met](const std::shared_ptr<ITask>& entry) {
-                                 return std::find(met.begin(), met.end(), entry) == met.end();
-                             }));
-        }
-        if (!task)
+        std::vector<std::shared_ptr<ITask>> marked = MarkStopPass(met, false);
+        if (marked.empty())
             break;
-        const bool running = MarkStop(task);
-        CarryOutStop(task, code);
-        // A running task stays until its Run returns; a waiting one left the
-        // table, and the walk starts again from the first task.
-        if (running)
-            met.push_back(std::move(task));
-        else
-            met.clear();
+        for (const std::shared_ptr<ITask>& task : marked)
+            CarryOutStop(task, code);
     }
     if (wait) {
         JoinAll();
@@ -131,6 +121,58 @@ bool CTaskPool::StopEvery(bool wait, std::optional<std::uint32_t> code)
         // The tasks are released here, after the lock is left.
     }
     return true;
+}
+
+std::vector<std::shared_ptr<ITask>> CTaskPool::TakeWaiting()
+{
+    std::vector<std::shared_ptr<ITask>> met;
+    return MarkStopPass(met, true);
+}
+
+std::vector<std::shared_ptr<ITask>> CTaskPool::MarkStopPass(std::vector<std::shared_ptr<ITask>>& met, bool waitingOnly)
+{
+    std::vector<std::shared_ptr<ITask>> tasks;
+    {
+        std::lock_guard guard(m_tableLock);
+        tasks.reserve(m_tasks.Size());
+        for (std::uint64_t index = 0; std::shared_ptr<ITask> task = GetTaskAt(guard, index); ++index)
+            tasks.push_back(std::move(task));
+    }
+    std::erase_if(tasks, [&met](const std::shared_ptr<ITask>& task) {
+        return std::find(met.begin(), met.end(), task) != met.end();
+    });
+    // Marked under each task's own lock, as MarkStop does, but left in the
+    // table until all are marked: no worker takes a task that is no longer
+    // waiting, and the table lock is never taken inside a task's lock here.
+    bool leaving = false;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        std::shared_ptr<ITask> task = std::move(tasks[i]);
+        TaskLock guard(*task);
+        if (task->HasState(TASK_STATE_RUNNING)) {
+            if (waitingOnly)
+                continue;
+            task->AddState(TASK_STATE_STOP_REQ);
+            met.push_back(task);
+        } else {
+            task->RemoveState(TASK_STATE_WAITING);
+            // Taken out unstopped, the task's Cancel is its taker's to call.
+            task->AddState(waitingOnly ? TASK_STATE_STOPPED : TASK_STATE_STOP_REQ);
+            leaving = true;
+        }
+        tasks[kept++] = std::move(task);
+    }
+    tasks.resize(kept);
+    if (leaving) {
+        // A task that never ran and carries a stop was marked just now: one
+        // stopped while waiting before has left the table already.
+        std::lock_guard guard(m_tableLock);
+        m_tasks.EraseIf([](const std::shared_ptr<ITask>& task) {
+            return !task->HasState(TASK_STATE_RUNNING) &&
+                   (task->GetState() & (TASK_STATE_STOP_REQ | TASK_STATE_STOPPED)) != 0;
+        });
+    }
+    return tasks;
 }
 
 bool CTaskPool::PauseTask(const std::wstring& key)

@@ -73,6 +73,11 @@ public:
     // Stops every task; with wait, also joins every worker and empties the table.
     bool StopAll(bool wait);
     bool StopAllWithCode(bool wait, std::uint32_t code);
+    // Takes every waiting task out of the table in one step, marked stopped,
+    // and hands them back in table order; running tasks stay as they are.
+    // No worker runs them, and their Cancel is not called: the caller calls
+    // it (the only call such a task gets), whenever it suits.
+    std::vector<std::shared_ptr<ITask>> TakeWaiting();
 
     bool PauseTask(const std::wstring& key);
     bool ResumeTask(const std::wstring& key);
@@ -117,6 +122,11 @@ private:
     bool MarkResume(const std::shared_ptr<ITask>& task);
     bool StopOne(const std::wstring& key, std::optional<std::uint32_t> code);
     bool StopEvery(bool wait, std::optional<std::uint32_t> code);
+    // Marks the tasks not in `met` for a stop (only the waiting ones when
+    // `waitingOnly`, as stopped) and takes the waiting ones out of the table
+    // in one step; the running ones marked join `met`. The tasks marked, in
+    // table order.
+    std::vector<std::shared_ptr<ITask>> MarkStopPass(std::vector<std::shared_ptr<ITask>>& met, bool waitingOnly);
 
     void ForEachTask(const std::function<void(const std::shared_ptr<ITask>&)>& action);
     // The first index whose task matches, KVVECTOR_NO_INDEX if none; table lock held.

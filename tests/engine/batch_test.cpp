@@ -244,7 +244,10 @@ TEST_F(BatchTest, WorkerCountFollowsTheSetting)
     }
 }
 
-TEST_F(BatchTest, StopTurnsWaitingRowsBackBeforeItReturnsAndTheEndHidesTheOverlay)
+// The waiting rows come back from the loop's next turn on (in slices), the
+// running ones when their tasks answer; the batch ends when the last task
+// has left the pool.
+TEST_F(BatchTest, StopTurnsEveryRowBackAndTheEndHidesTheOverlay)
 {
     m_script->open = false;
     auto rows = AddRows(10);
@@ -253,14 +256,18 @@ TEST_F(BatchTest, StopTurnsWaitingRowsBackBeforeItReturnsAndTheEndHidesTheOverla
         Ctrl().StartOrStopAll();
     });
     ASSERT_TRUE(WaitFor([&] { return m_script->running.load() == 2; }));
+    m_script->holdAfterReport = {rows[0]->m_sourcePath, rows[1]->m_sourcePath};
     Call([&] {
         Ctrl().StartOrStopAll(); // stop
-        int waiting = 0;
-        for (const auto& row : rows)
-            waiting += State(row) == IMG_STATE_WAITING ? 1 : 0;
-        EXPECT_GE(waiting, 8);
         EXPECT_TRUE(List().cancelling);
     });
+    // The running rows have answered, but their tasks stay in the pool: no
+    // batch end yet, and every waiting row is back.
+    ASSERT_TRUE(WaitFor([&] {
+        return std::all_of(rows.begin(), rows.end(), [&](const auto& r) { return State(r) == IMG_STATE_WAITING; });
+    }));
+    EXPECT_FALSE(Idle());
+    m_script->Release();
     ASSERT_TRUE(WaitFor([&] { return Idle(); }));
     Call([] {});
     for (const auto& row : rows)
@@ -569,6 +576,110 @@ TEST_F(BatchTest, AStopWhileAStartAllIsQueuedDropsTheRest)
     });
     EXPECT_EQ(m_shell.successDialogs.load(), 0);
     EXPECT_TRUE(m_shell.ErrorDialogs().empty());
+}
+
+// Cancel All over 10,000 rows held the UI thread for 381 ms: every waiting
+// task answered cancelled from inside the stop. The waiting tasks now leave
+// the pool at once, so that no worker starts them, and answer a slice at a
+// time (here one each); every row still ends as a cancelled answer leaves
+// it, and the batch ends once, after the last answer, in words that count
+// the converted and the stopped rows.
+TEST_F(BatchTest, ACancelAllAnswersTheWaitingRowsInSlicesAndEndsTheBatchOnce)
+{
+    auto rows = AddRows(12);
+    m_script->held = {rows[2]->m_sourcePath, rows[3]->m_sourcePath};
+    m_engineUi.m_translate = true;
+    m_engineUi.m_answers = {TIP_END_CLOSE};
+    Call([&] {
+        Ctrl().Param().m_threadCount = 2;
+        Ctrl().SetQueueSlice(std::chrono::seconds(60)); // every row queued in one go
+        Ctrl().StartOrStopAll();
+    });
+    // Rows 0 and 1 converted, rows 2 and 3 hold both workers, the rest wait.
+    ASSERT_TRUE(WaitFor([&] {
+        return State(rows[0]) == IMG_STATE_DONE && State(rows[1]) == IMG_STATE_DONE && m_script->running.load() == 2;
+    }));
+    Call([&] {
+        Ctrl().SetQueueSlice(std::chrono::milliseconds(0));
+        Ctrl().StartOrStopAll(); // Cancel All
+        const auto converting =
+            std::count_if(rows.begin(), rows.end(), [&](const auto& r) { return State(r) == IMG_STATE_CONVERTING; });
+        EXPECT_GE(converting, 8) << "the waiting rows answer in later slices";
+        EXPECT_TRUE(List().cancelling);
+        Ctrl().StartOrStopAll(); // pressed again before the layer is up
+    });
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+    Call([] {}); // a second batch end, had one been posted, is served by now
+    EXPECT_EQ(m_script->ran.load(), 4) << "no waiting row was started after the stop";
+    Call([&] {
+        for (std::size_t i = 2; i < rows.size(); ++i) {
+            EXPECT_EQ(State(rows[i]), IMG_STATE_WAITING) << i;
+            EXPECT_TRUE(rows[i]->m_stopped) << i;
+        }
+        EXPECT_FALSE(List().cancelling);
+        EXPECT_EQ(Ctrl().GetCountText(), L"2/12");
+        EXPECT_EQ(Ctrl().GetTotalProgress(), 10000);
+    });
+    EXPECT_EQ(m_shell.main->maskShows.load(), 1);
+    EXPECT_EQ(m_shell.main->maskHides.load(), 1);
+    EXPECT_EQ(m_shell.successDialogs.load(), 0);
+    EXPECT_TRUE(m_shell.ErrorDialogs().empty());
+    {
+        std::lock_guard guard(m_engineUi.m_lock);
+        ASSERT_EQ(m_engineUi.m_tips.size(), 1u) << "the stopped batch ends in words, once";
+        EXPECT_EQ(m_engineUi.m_tips.front().lines, std::vector<std::wstring>{L"[已转换2个文件，已停止10个文件。]"});
+    }
+}
+
+// A Cancel All while a start-all is still queued in slices: the rows not
+// queued yet stay out, the queued ones answer in slices, and a Start All
+// right after the batch end starts every row again.
+TEST_F(BatchTest, ACancelAllWhileAStartAllIsStillQueueingStopsWhatWasQueued)
+{
+    // Enough rows that the queueing, a slice a row, outlasts the test's look.
+    const int count = 200;
+    auto rows = AddRows(count);
+    m_script->open = false;
+    Call([&] {
+        Ctrl().Param().m_threadCount = 1;
+        Ctrl().SetQueueSlice(std::chrono::milliseconds(0));
+        Ctrl().StartOrStopAll();
+    });
+    ASSERT_TRUE(WaitFor([&] { return m_script->made.load() >= 3 && m_script->running.load() == 1; }));
+    int queued = 0;
+    Call([&] {
+        ASSERT_TRUE(Ctrl().ImgModule().IsQueueing()) << "the test needs the queueing unfinished";
+        queued = m_script->made.load();
+        Ctrl().StartOrStopAll(); // Cancel All
+    });
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+    Call([] {});
+    EXPECT_EQ(m_script->made.load(), queued) << "nothing was queued after the stop";
+    EXPECT_EQ(m_script->ran.load(), 1);
+    Call([&] {
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(State(rows[i]), IMG_STATE_WAITING) << i;
+            // Only a row whose task answered reads as stopped.
+            EXPECT_EQ(rows[i]->m_stopped, i < queued) << i;
+        }
+        EXPECT_EQ(Ctrl().GetCountText(), L"0/200");
+    });
+    EXPECT_EQ(m_shell.main->maskShows.load(), 1);
+    EXPECT_EQ(m_shell.main->maskHides.load(), 1);
+    EXPECT_EQ(m_shell.successDialogs.load(), 0);
+    EXPECT_TRUE(m_engineUi.m_tips.empty()) << "nothing converted: no words";
+
+    m_script->Open();
+    Call([&] {
+        Ctrl().SetQueueSlice(std::chrono::seconds(60));
+        Ctrl().StartOrStopAll();
+    });
+    ASSERT_TRUE(WaitFor([&] { return Idle() && m_shell.successDialogs.load() == 1; }));
+    Call([&] {
+        EXPECT_EQ(Ctrl().GetCountText(), L"200/200");
+        for (const auto& row : rows)
+            EXPECT_EQ(State(row), IMG_STATE_DONE);
+    });
 }
 
 TEST_F(BatchTest, CloseWhileIdleSavesAndEndsTheLoop)

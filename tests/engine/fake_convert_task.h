@@ -31,6 +31,8 @@ struct FakeScript {
     std::atomic<int> running{0};
     std::atomic<int> maxRunning{0};
     std::atomic<int> made{0};
+    // Tasks whose Run began.
+    std::atomic<int> ran{0};
     // The paths in the order their tasks were made.
     std::vector<std::wstring> order;
 
@@ -72,6 +74,7 @@ public:
     {
         if (m_claimed.exchange(true))
             return true;
+        ++m_script->ran;
         {
             std::lock_guard guard(m_script->lock);
             m_script->workers.insert(std::this_thread::get_id());

@@ -92,6 +92,16 @@ TEST(KVVector, KeepsInsertionOrderAndRenumbersOnErase)
          {3, 4},
          {L"a", L"c"},
          {{L"c", 0}, {L"a", 1}}},
+        {"erase every match in one pass",
+         [](Table& t) {
+             for (int i = 0; i < 6; ++i)
+                 t.Insert(std::wstring(1, static_cast<wchar_t>(L'p' + i)), i);
+             EXPECT_EQ(t.EraseIf([](int v) { return v % 2 == 0 || v == 5; }), 4u);
+             EXPECT_EQ(t.EraseIf([](int) { return false; }), 0u);
+         },
+         {1, 3},
+         {L"q", L"s"},
+         {{L"q", 0}, {L"s", 1}, {L"p", none}, {L"r", none}, {L"t", none}, {L"u", none}}},
         {"erase down to empty",
          [](Table& t) {
              t.Insert(L"a", 1);

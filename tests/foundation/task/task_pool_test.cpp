@@ -231,6 +231,43 @@ TEST(CTaskPool, StopAllRemovesWaitingTasksAndCancelsRunningOnes)
     }
 }
 
+// A stop of many waiting tasks hands them back instead of cancelling them
+// there and then: their answers can then come a few at a time.
+TEST(CTaskPool, TakeWaitingTakesOnlyTheWaitingTasksOutUncancelledInTableOrder)
+{
+    NotifyRecorder recorder;
+    CTaskPool pool(1);
+    pool.SetNotifyWnd(recorder.Wnd());
+    auto running = OccupyWorker(pool, L"r");
+    ASSERT_NE(running, nullptr);
+    std::vector<std::shared_ptr<ProbeTask>> waiting;
+    for (const wchar_t* key : {L"c", L"a", L"b"}) {
+        waiting.push_back(MakeTask(key));
+        pool.AddTask(key, waiting.back());
+    }
+    ASSERT_TRUE(pool.PauseTask(L"b")); // paused before it ran: not running, so taken too
+
+    const std::vector<std::shared_ptr<ITask>> taken = pool.TakeWaiting();
+    ASSERT_EQ(taken.size(), 3u);
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        EXPECT_EQ(taken[i], waiting[i]) << i;
+        EXPECT_EQ(taken[i]->GetState(), TASK_STATE_STOPPED) << i;
+        EXPECT_EQ(waiting[i]->m_cancels.load(), 0) << i;
+    }
+    EXPECT_EQ(pool.GetKeys(), std::vector<std::wstring>{L"r"});
+    EXPECT_EQ(running->m_cancels.load(), 0) << "a running task is left as it is";
+    EXPECT_TRUE(pool.TakeWaiting().empty());
+
+    // A task queued afterwards runs; the ones taken never do.
+    auto later = MakeTask(L"later");
+    pool.AddTask(L"later", later);
+    running->Release();
+    ASSERT_TRUE(recorder.PumpUntil([&] { return !pool.IsBusy() && pool.GetTaskCount() == 0; }));
+    EXPECT_EQ(later->m_runs.load(), 1);
+    for (const auto& task : waiting)
+        EXPECT_EQ(task->m_runs.load(), 0);
+}
+
 TEST(CTaskPool, StopAllWithWaitJoinsEveryWorkerAndNamesIt)
 {
     CTaskPool pool(3);
