@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 
 #include "account/account_mgr.h"
@@ -155,6 +156,14 @@ private:
         } else {
             InstallAppShell();
             code = CBLLMain::GetInstance()->Run();
+            // The exit left conversions inside their decoders: the process
+            // ends now, without joining them and without the shutdown they
+            // could still reach (the imaging library, the windows they send
+            // to, static objects). The settings are saved already.
+            if (CBLLMain::GetInstance()->LeftWorkersRunning()) {
+                std::fflush(nullptr);
+                ::_exit(EXIT_CODE_NORMAL);
+            }
         }
         // The toolkit's loop ends with 1 once the main window is gone, as on
         // the desktop it imitates; a Linux launcher reads that as a failure.

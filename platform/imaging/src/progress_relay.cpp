@@ -50,6 +50,18 @@ bool ProgressRelay::StopAsked()
     return m_cancelled && !m_overBudget;
 }
 
+bool ProgressRelay::PlaceUnlessStopped(const std::function<void()>& place)
+{
+    // Every monitor of a conversion answers for the same stop.
+    for (const Entry& entry : m_monitors)
+        if (entry.monitor)
+            return entry.monitor->PlaceUnlessStopped(
+                [](void* context) { (*static_cast<const std::function<void()>*>(context))(); },
+                const_cast<std::function<void()>*>(&place));
+    place();
+    return true;
+}
+
 void ProgressRelay::ShiftDeadline(std::chrono::steady_clock::duration waited)
 {
     if (m_deadline != std::chrono::steady_clock::time_point::max())

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 #include <magick/MagickCore.h>
@@ -31,6 +32,9 @@ public:
     // Whether a monitor asked to stop, leaving the work budget aside (a
     // wait for memory is not work).
     bool StopAsked();
+    // Runs `place`, a finished output's last step, through the first
+    // monitor, which refuses it once the conversion was stopped (false).
+    bool PlaceUnlessStopped(const std::function<void()>& place);
     // Moves the deadline later by time the conversion spent waiting.
     void ShiftDeadline(std::chrono::steady_clock::duration waited);
 
