@@ -269,13 +269,15 @@ std::string Meta(const Layout& layout, size_t width, size_t height, const HeifGr
 }
 
 // Encodes `image` as a file of one picture at libheif's lossy `quality`.
-std::string EncodePicture(const heif_image* image, int quality)
+std::string EncodePicture(const heif_image* image, int quality, bool fastest = false)
 {
     std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
     heif_encoder* rawEncoder = nullptr;
     Check(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder), "no HEVC encoder");
     std::unique_ptr<heif_encoder, void (*)(heif_encoder*)> encoder(rawEncoder, heif_encoder_release);
     Check(heif_encoder_set_lossy_quality(encoder.get(), quality), "quality");
+    if (fastest)
+        Check(heif_encoder_set_parameter_string(encoder.get(), "preset", "ultrafast"), "preset");
     Check(heif_context_encode_image(context.get(), image, encoder.get(), nullptr, nullptr), "encoding");
     std::string file;
     struct Sink {
@@ -369,14 +371,14 @@ std::string WriteGrid(const Sample* rgb, size_t width, size_t height, const Heif
 
 } // namespace
 
-std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality)
+std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality, bool fastest)
 {
     uint8_t* plane = nullptr;
     int stride = 0;
     const Image image = InterleavedPicture(width, height, heif_chroma_interleaved_RGB, 8, plane, stride);
     for (size_t y = 0; y < height; ++y)
         std::copy_n(rgb + y * width * 3, size_t(width) * 3, plane + size_t(y) * stride);
-    return EncodePicture(image.get(), quality);
+    return EncodePicture(image.get(), quality, fastest);
 }
 
 std::string WriteHeifPicture(const uint16_t* rgb, size_t width, size_t height, int bitDepth, int quality)

@@ -36,8 +36,11 @@ std::string WriteHeifGrid(const uint16_t* rgb, size_t width, size_t height, int 
                           const HeifGridOptions& options = {});
 
 // A file of one coded picture (no grid) of 8-bit interleaved RGB pixels, at
-// libheif's lossy `quality`. Throws std::runtime_error when encoding fails.
-std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality = 50);
+// libheif's lossy `quality`; `fastest` takes the encoder's fastest preset
+// (for large pictures whose looks do not matter). Throws std::runtime_error
+// when encoding fails.
+std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality = 50,
+                             bool fastest = false);
 // The same from samples of `bitDepth` bits (10 or 12), coded at that depth.
 std::string WriteHeifPicture(const uint16_t* rgb, size_t width, size_t height, int bitDepth, int quality = 50);
 
