@@ -143,6 +143,7 @@ std::int32_t CBLLMain::OnBatchEnd()
     }
     // Tasks that were left when their rows stopped may still run: they are
     // no part of the batch.
+    m_module.TaskMgr().ForgetUnanswered();
     if (m_module.HasCurrentWork())
         return 1;
     CIAdapterData& list = *m_module.GetAdapter();

@@ -81,6 +81,14 @@ bool CImgTaskMgr::StopConvertNow(const std::wstring& path)
     return true;
 }
 
+void CImgTaskMgr::ForgetUnanswered()
+{
+    if (m_current == 0 || m_convertPool.IsBusy())
+        return;
+    for (auto& [path, queued] : m_queued)
+        EndCurrent(queued);
+}
+
 bool CImgTaskMgr::HasLeftConvert()
 {
     std::erase_if(m_left, [&](const std::wstring& key) { return !m_convertPool.HasTask(key); });

@@ -38,6 +38,14 @@ bool CCMNProgress::PlaceUnlessStopped(void (*place)(void* context), void* contex
     return PlaceAtGate(m_cancel ? *m_cancel : kNeverCancelled, place, context);
 }
 
+bool CCMNProgress::OnHiddenFile(int folder, const char* name, bool made)
+{
+    if (!made)
+        return LeaveHiddenFileAtGate(folder, name);
+    AddHiddenFileAtGate(folder, name);
+    return true;
+}
+
 bool CCMNProgress::OnProgress(const char* tag, int done, int total)
 {
     if (!m_progress)

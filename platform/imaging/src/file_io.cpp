@@ -10,6 +10,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "progress_relay.h"
 
@@ -219,8 +220,13 @@ Error OutputFile::Open(const std::string& path, Placement placement, unsigned mo
     if (Error error = CheckTarget())
         return error;
     m_fd = openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, m_mode);
-    if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
-        MakeTemporary(false);
+    if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) && MakeTemporary(false) &&
+        m_relay != nullptr) {
+        // Named while it is written: whoever may end the process meanwhile
+        // must know it.
+        m_relay->OnHiddenFile(m_folder, m_temporary, true);
+        m_temporaryTold = true;
+    }
     if (m_fd < 0)
         return SystemFailure("cannot be created");
     return {};
@@ -277,6 +283,8 @@ Error OutputFile::Place()
                     placed = renameat(m_folder, m_temporary.c_str(), m_folder, m_name.c_str()) == 0;
                 else
                     placed = RenameNoReplace(m_folder, m_temporary, m_name);
+                if (placed && std::exchange(m_temporaryTold, false))
+                    m_relay->OnHiddenFile(m_folder, m_temporary, false);
                 if (placed)
                     m_temporary.clear();
             }
@@ -318,7 +326,9 @@ void OutputFile::Discard()
     if (m_fd >= 0)
         close(m_fd);
     m_fd = -1;
-    if (!m_temporary.empty())
+    // A hidden file the program's end removed already is not ours any more.
+    const bool ours = !std::exchange(m_temporaryTold, false) || m_relay->OnHiddenFile(m_folder, m_temporary, false);
+    if (!m_temporary.empty() && ours)
         unlinkat(m_folder, m_temporary.c_str(), 0);
     m_temporary.clear();
     if (m_folder >= 0)

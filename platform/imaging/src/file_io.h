@@ -100,8 +100,9 @@ private:
     int m_fd = -1;
     int m_folder = -1;
     std::string m_path;
-    std::string m_name;      // the target's name in m_folder
-    std::string m_temporary; // the file's hidden name while it has one
+    std::string m_name;           // the target's name in m_folder
+    std::string m_temporary;      // the file's hidden name while it has one
+    bool m_temporaryTold = false; // the relay's monitor was told of it
     Placement m_placement = Placement::Replace;
     ProgressRelay* m_relay = nullptr;
     unsigned m_mode = kNewFileMode;

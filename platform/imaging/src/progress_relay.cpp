@@ -62,6 +62,14 @@ bool ProgressRelay::PlaceUnlessStopped(const std::function<void()>& place)
     return true;
 }
 
+bool ProgressRelay::OnHiddenFile(int folder, const std::string& name, bool made)
+{
+    for (const Entry& entry : m_monitors)
+        if (entry.monitor)
+            return entry.monitor->OnHiddenFile(folder, name.c_str(), made);
+    return true;
+}
+
 void ProgressRelay::ShiftDeadline(std::chrono::steady_clock::duration waited)
 {
     if (m_deadline != std::chrono::steady_clock::time_point::max())

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <magick/MagickCore.h>
@@ -35,6 +36,9 @@ public:
     // Runs `place`, a finished output's last step, through the first
     // monitor, which refuses it once the conversion was stopped (false).
     bool PlaceUnlessStopped(const std::function<void()>& place);
+    // Tells the first monitor of a hidden output file made or left
+    // (IMonitorProgress::OnHiddenFile); true without monitors.
+    bool OnHiddenFile(int folder, const std::string& name, bool made);
     // Moves the deadline later by time the conversion spent waiting.
     void ShiftDeadline(std::chrono::steady_clock::duration waited);
 

@@ -22,4 +22,17 @@ public:
         place(context);
         return true;
     }
+    // Where a file system has no unnamed files, the library writes an output
+    // under a hidden name `name` in the folder open as `folder`: told when
+    // it made one (`made`) and when it leaves it (placed or to be removed).
+    // A monitor whose program may end meanwhile removes what it was told of
+    // then; leaving answers whether the file is still the library's to
+    // remove. Added last: the slots above keep their places.
+    virtual bool OnHiddenFile(int folder, const char* name, bool made)
+    {
+        (void)folder;
+        (void)name;
+        (void)made;
+        return true;
+    }
 };
