@@ -140,9 +140,17 @@ int CReservedOutput::RemoveAllEmpty()
     std::lock_guard hold(registry.lock);
     registry.ended = true;
     int removed = 0;
-    for (CReservedOutput* reservation : registry.empty)
+    for (CReservedOutput* reservation : registry.empty) {
+        // Empty still: a file of the same number made since (numbers come
+        // back once freed) but holding something is not the reservation.
+        struct stat st {};
+        if (reservation->m_folder < 0 ||
+            ::fstatat(reservation->m_folder, reservation->m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            st.st_size != 0)
+            continue;
         if (reservation->RemoveOwnLocked())
             ++removed;
+    }
     registry.empty.clear();
     return removed;
 }
