@@ -156,11 +156,11 @@ private:
         } else {
             InstallAppShell();
             code = CBLLMain::GetInstance()->Run();
-            // The exit left conversions inside their decoders: the process
-            // ends now, without joining them and without the shutdown they
-            // could still reach (the imaging library, the windows they send
-            // to, static objects). The settings are saved already.
-            if (CBLLMain::GetInstance()->LeftWorkersRunning()) {
+            // An exit during conversions: the process ends now, without
+            // joining workers that may still be inside a decoder and without
+            // the shutdown they could still reach (the imaging library, the
+            // windows they send to, static objects). The settings are saved.
+            if (CBLLMain::GetInstance()->EndsWithoutShutdown()) {
                 std::fflush(nullptr);
                 ::_exit(EXIT_CODE_NORMAL);
             }

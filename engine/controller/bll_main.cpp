@@ -274,13 +274,13 @@ std::int32_t CBLLMain::RequestClose()
     m_module.SetCancelling(true);
     m_module.TaskMgr().StopAll();
     // A picture coded in one piece cannot be stopped inside its decoder:
-    // the program does not wait for it.
+    // the program does not wait for it long.
     if (main != nullptr)
         SetTimer(main, TIMER_END_NOW, static_cast<UINT>(m_endDelay.count()), &CBLLMain::CALLBACK_EndTimer);
     return 0;
 }
 
-void CBLLMain::EndWithWorkersRunning()
+void CBLLMain::EndNow()
 {
     const HWND main = GetMainHwnd();
     if (main != nullptr)
@@ -290,10 +290,12 @@ void CBLLMain::EndWithWorkersRunning()
     m_module.GetAdapter()->items.Clear();
     SaveParams();
     ClearTempFiles();
-    m_leftWorkers = true;
+    m_endsNow = true;
     Remove(BLL_FLAG_CLOSE_PENDING);
-    if (main != nullptr)
-        DestroyWindow(main);
+    if (main == nullptr)
+        return;
+    SendMessageW(main, WM_HIDE_MODAL_MASK, 0, 0);
+    DestroyWindow(main);
 }
 
 void CBLLMain::CALLBACK_EndTimer(HWND hwnd, UINT, UINT_PTR id, DWORD)
@@ -301,5 +303,5 @@ void CBLLMain::CALLBACK_EndTimer(HWND hwnd, UINT, UINT_PTR id, DWORD)
     KillTimer(hwnd, id);
     CBLLMain* self = s_current;
     if (self != nullptr && self->Has(BLL_FLAG_CLOSE_PENDING))
-        self->EndWithWorkersRunning();
+        self->EndNow();
 }

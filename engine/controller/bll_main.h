@@ -65,16 +65,17 @@ public:
     HWND GetImageTooltip() const { return m_imageTooltip; }
     // After the user confirmed the exit. Idle: saves and destroys the main
     // window (1). During conversions: no output of theirs takes its name
-    // from now on, they are stopped, and the window closes in order when
-    // they leave soon; else EndWithWorkersRunning follows (0).
+    // from now on, they are stopped, and EndNow follows once they have left
+    // or after a short wait, whichever comes first (0).
     std::int32_t RequestClose();
-    // The program ends without the workers still inside a decoder: their
-    // empty reservations go, the settings are saved and the main window is
-    // destroyed; the caller then ends the process without joining them.
-    void EndWithWorkersRunning();
-    // True once EndWithWorkersRunning ran: the process must end without
-    // its shutdown (workers still run in it).
-    bool LeftWorkersRunning() const { return m_leftWorkers; }
+    // The end of a close during conversions: the empty reservations of the
+    // unfinished rows go, the settings are saved and the main window is
+    // destroyed; the caller then ends the process at once, without joining
+    // workers that may still be inside a decoder and without the shutdown
+    // they could still reach.
+    void EndNow();
+    // True once EndNow ran: the process must end without its shutdown.
+    bool EndsWithoutShutdown() const { return m_endsNow; }
 
     // ---- batches
     std::int32_t StartOrStopAll();
@@ -140,7 +141,7 @@ private:
     std::wstring m_lastOutputFolder;
     // The save under way on its own thread, if any.
     std::future<void> m_saving;
-    bool m_leftWorkers = false;
+    bool m_endsNow = false;
     // A tiled picture stops between its tiles well within this; one coded
     // in one piece cannot be stopped inside its decoder.
     std::chrono::milliseconds m_endDelay{250};

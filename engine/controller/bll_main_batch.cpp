@@ -130,15 +130,10 @@ std::int32_t CBLLMain::OnBatchEnd()
 {
     const HWND main = GetMainHwnd();
     if (Has(BLL_FLAG_CLOSE_PENDING)) {
-        // Every worker has left: the window closes in order. Otherwise the
-        // close's own timer ends the program.
-        if (m_module.IsBusy(BUSY_EITHER))
-            return 1;
-        KillTimer(main, TIMER_END_NOW);
-        Remove(BLL_FLAG_CLOSE_PENDING);
-        SaveParams();
-        PostMessageW(main, WM_HIDE_MODAL_MASK, 0, 0);
-        PostMessageW(main, WM_CLOSE, 0, 0);
+        // Every worker has left: the program ends now. Otherwise the close's
+        // own timer ends it.
+        if (!m_module.IsBusy(BUSY_EITHER))
+            EndNow();
         return 1;
     }
     // Tasks that were left when their rows stopped may still run: they are

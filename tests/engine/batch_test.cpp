@@ -675,12 +675,12 @@ TEST_F(BatchTest, CloseDuringABatchStopsWithoutWaitingAndClosesAtTheBatchEnd)
     for (const auto& row : rows)
         EXPECT_NE(State(row), IMG_STATE_CONVERTING);
     EXPECT_TRUE(fs::exists(m_data.Path() / "data/module-image/config_img.ini"));
-    EXPECT_FALSE(Ctrl().LeftWorkersRunning());
+    EXPECT_TRUE(m_ctrl->EndsWithoutShutdown());
 }
 
 // A close while a picture is inside a decoder that hears no stop ends the
 // loop without waiting for it: the settings are saved and the controller
-// says that workers were left (the program then ends without joining them).
+// says that the process ends without its shutdown (so without joining it).
 TEST_F(BatchTest, CloseDuringAConversionDeafToTheStopEndsWithoutIt)
 {
     auto rows = AddRows(2);
@@ -694,7 +694,7 @@ TEST_F(BatchTest, CloseDuringAConversionDeafToTheStopEndsWithoutIt)
     PostMessageW(MainHwnd(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return m_loopEnded.load(); }));
     EXPECT_EQ(m_script->running.load(), 1) << "the conversion was waited for";
-    EXPECT_TRUE(m_ctrl->LeftWorkersRunning());
+    EXPECT_TRUE(m_ctrl->EndsWithoutShutdown());
     EXPECT_EQ(m_shell.main->closeQuestions.load(), 1);
     EXPECT_EQ(m_shell.main->maskShows.load(), 1);
     CIConfigFile config(m_data.W("data/module-image/config_img.ini"));
