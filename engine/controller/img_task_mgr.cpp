@@ -85,8 +85,10 @@ void CImgTaskMgr::ForgetUnanswered()
 {
     if (m_current == 0 || m_convertPool.IsBusy())
         return;
+    // A task still in the table waits for a worker that is only starting.
     for (auto& [path, queued] : m_queued)
-        EndCurrent(queued);
+        if (queued.current != 0 && !m_convertPool.HasTask(ConvertKey(path, queued.current)))
+            EndCurrent(queued);
 }
 
 bool CImgTaskMgr::HasLeftConvert()

@@ -56,8 +56,9 @@ public:
     bool StopConvertNow(const std::wstring& path);
     // True while some row's current task has not answered (nor been left).
     bool HasCurrentConvert() const { return m_current > 0; }
-    // With no worker left in the conversion pool: a current task that has
-    // not answered never will (its answer was lost), so it stops counting.
+    // With no worker alive in the conversion pool: a current task that has
+    // left the pool without answering never will (its answer was lost), so
+    // it stops counting.
     void ForgetUnanswered();
     // True while a task left by StopConvertNow is still in the pool.
     bool HasLeftConvert();
