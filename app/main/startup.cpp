@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 
 #include "account/account_mgr.h"
@@ -155,6 +156,14 @@ private:
         } else {
             InstallAppShell();
             code = CBLLMain::GetInstance()->Run();
+            // An exit during conversions: the process ends now, without
+            // joining workers that may still be inside a decoder and without
+            // the shutdown they could still reach (the imaging library, the
+            // windows they send to, static objects). The settings are saved.
+            if (CBLLMain::GetInstance()->EndsWithoutShutdown()) {
+                std::fflush(nullptr);
+                ::_exit(EXIT_CODE_NORMAL);
+            }
         }
         // The toolkit's loop ends with 1 once the main window is gone, as on
         // the desktop it imitates; a Linux launcher reads that as a failure.

@@ -6,6 +6,7 @@
 #include "path/app_paths.h"
 #include "shell/app_shell.h"
 #include "tables/format_table.h"
+#include "win/message_loop.h"
 
 void AddCounts::Count(int addResult)
 {
@@ -175,10 +176,34 @@ bool CBLLImgModule::QueueAt(std::int32_t index)
     return QueueItem(m_list->items.At(static_cast<std::uint64_t>(index)));
 }
 
-void CBLLImgModule::CancelItem(const std::shared_ptr<CIImage>& row)
+bool CBLLImgModule::CancelItem(const std::shared_ptr<CIImage>& row)
 {
-    row->m_state.exchange(IMG_STATE_CANCELLING);
-    m_taskMgr.CancelConvert(row->m_sourcePath);
+    if (!row)
+        return false;
+    const std::wstring path = row->m_sourcePath; // the record may go with the row
+    if (m_taskMgr.StopConvertNow(path))
+        MarkStopped(path);
+    return !m_taskMgr.IsConverting(path);
+}
+
+void CBLLImgModule::MarkStopped(const std::wstring& path)
+{
+    // Not done: nothing was made of it.
+    m_figures.Stop(path);
+    m_list->SetState(path, IMG_STATE_WAITING);
+    if (auto row = m_list->Find(path))
+        row->m_stopped = true;
+}
+
+bool CBLLImgModule::HasCurrentWork() const
+{
+    return m_taskMgr.HasCurrentConvert() || m_taskMgr.IsAnalyzeBusy() || IsQueueing() || IsStopping();
+}
+
+void CBLLImgModule::PostBatchEndIfDone()
+{
+    if (!HasCurrentWork() && m_notifyWnd != nullptr)
+        PostMessageW(m_notifyWnd, WM_TASK_ALL_DONE, 0, 0);
 }
 
 void CBLLImgModule::StopAll()
@@ -199,6 +224,10 @@ void CBLLImgModule::BeginStopAll()
         m_stopRest = std::move(taken);
         m_stopNext = 0;
     }
+    // The running ones are left to end in the background, as a row's own
+    // stop leaves them: a picture inside its decoder keeps no row waiting.
+    for (const std::wstring& path : m_taskMgr.LeaveRunningConverts())
+        MarkStopped(path);
     m_taskMgr.StopAll();
 }
 

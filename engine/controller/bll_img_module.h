@@ -81,12 +81,27 @@ public:
     bool QueueItem(const std::shared_ptr<CIImage>& row);
     // The same for the row at `index`; false for an index outside the list.
     bool QueueAt(std::int32_t index);
-    // The row to cancelling and its task stopped.
-    void CancelItem(const std::shared_ptr<CIImage>& row);
+    // Stops the row at once, without waiting for its task's answer: a task
+    // still waiting answers from inside the call, a running one is left to
+    // end in the background (its output never takes its name, its late
+    // answer is ignored) and the row is booked and shown stopped here. True
+    // when the row no longer converts. The batch's end then follows from
+    // PostBatchEndIfDone.
+    bool CancelItem(const std::shared_ptr<CIImage>& row);
+    // The row of `path` is stopped: booked so and shown "Stopped".
+    void MarkStopped(const std::wstring& path);
+    // True while a row's current task has not answered (nor been left), an
+    // import check runs, rows wait for their slice or a stop-all's taken
+    // tasks still answer: the batch goes on.
+    bool HasCurrentWork() const;
+    // Posts WM_TASK_ALL_DONE to the notify window when the batch has no
+    // current work left: a left task still in a decoder keeps its pool busy,
+    // so the pool's own notice would come only when it ends.
+    void PostBatchEndIfDone();
     // The list marked cancelling and both pools stopped without waiting.
     void StopAll();
     // The same in slices: the tasks that have not started leave the pool at
-    // once and the running ones are stopped ...
+    // once and the running ones are left, their rows stopped at once ...
     void BeginStopAll();
     // ... and the tasks taken out answer cancelled, in queue order, until
     // `budget` has passed; true while some remain.

@@ -1,8 +1,10 @@
 #include "controller/bll_main.h"
 
+#include "imaging/output_gate.h"
 #include "job/convert_task.h"
 #include "output/check_output_dir.h"
 #include "output/output_paths.h"
+#include "output/reserved_output.h"
 #include "path/app_paths.h"
 #include "path/file_system.h"
 #include "shell/shell_messages.h"
@@ -11,6 +13,7 @@
 #include "ui/file_manager.h"
 #include "ui/tr_text.h"
 #include "win/message_loop.h"
+#include "win/timer.h"
 #include "win/window.h"
 
 namespace {
@@ -262,9 +265,44 @@ std::int32_t CBLLMain::RequestClose()
             DestroyWindow(main);
         return 1;
     }
+    if (Has(BLL_FLAG_CLOSE_PENDING))
+        return 0; // on its way
+    // From the confirmed exit on, no running conversion completes its output.
+    CloseOutputGate();
+    const HWND main = GetMainHwnd();
     Add(BLL_FLAG_CLOSE_PENDING);
-    PostMessageW(GetMainHwnd(), WM_SHOW_MODAL_MASK, 0, 0);
+    PostMessageW(main, WM_SHOW_MODAL_MASK, 0, 0);
     m_module.SetCancelling(true);
     m_module.TaskMgr().StopAll();
+    // A picture coded in one piece cannot be stopped inside its decoder:
+    // the program does not wait for it long.
+    if (main != nullptr)
+        SetTimer(main, TIMER_END_NOW, static_cast<UINT>(m_endDelay.count()), &CBLLMain::CALLBACK_EndTimer);
     return 0;
+}
+
+void CBLLMain::EndNow()
+{
+    const HWND main = GetMainHwnd();
+    if (main != nullptr)
+        KillTimer(main, TIMER_END_NOW);
+    CloseOutputGate();
+    CReservedOutput::RemoveAllEmpty();
+    m_module.GetAdapter()->items.Clear();
+    SaveParams();
+    ClearTempFiles();
+    m_endsNow = true;
+    Remove(BLL_FLAG_CLOSE_PENDING);
+    if (main == nullptr)
+        return;
+    SendMessageW(main, WM_HIDE_MODAL_MASK, 0, 0);
+    DestroyWindow(main);
+}
+
+void CBLLMain::CALLBACK_EndTimer(HWND hwnd, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(hwnd, id);
+    CBLLMain* self = s_current;
+    if (self != nullptr && self->Has(BLL_FLAG_CLOSE_PENDING))
+        self->EndNow();
 }

@@ -25,6 +25,10 @@ inline constexpr std::uint32_t BLL_FLAG_CLOSE_PENDING = 1;
 inline constexpr std::uint32_t BLL_FLAG_ITEMS_QUEUED = 2;
 inline constexpr std::uint32_t BLL_FLAG_BATCH_RUNNING = 4;
 
+// The close's timer on the main window, due when a close during
+// conversions stops waiting for the workers to leave by themselves.
+inline constexpr UINT_PTR TIMER_END_NOW = 97;
+
 class CBLLMain : public CStateUtil {
 public:
     // The process-wide controller, created on first use.
@@ -63,7 +67,19 @@ public:
     void AttachImageTooltip(HWND window);
     // The image tooltip window; null when it could not be made.
     HWND GetImageTooltip() const { return m_imageTooltip; }
+    // After the user confirmed the exit. Idle: saves and destroys the main
+    // window (1). During conversions: no output of theirs takes its name
+    // from now on, they are stopped, and EndNow follows once they have left
+    // or after a short wait, whichever comes first (0).
     std::int32_t RequestClose();
+    // The end of a close during conversions: the empty reservations of the
+    // unfinished rows go, the settings are saved and the main window is
+    // destroyed; the caller then ends the process at once, without joining
+    // workers that may still be inside a decoder and without the shutdown
+    // they could still reach.
+    void EndNow();
+    // True once EndNow ran: the process must end without its shutdown.
+    bool EndsWithoutShutdown() const { return m_endsNow; }
 
     // ---- batches
     std::int32_t StartOrStopAll();
@@ -81,6 +97,9 @@ public:
     // How long one slice of a start-all may queue rows (tests shorten it); a
     // slice of a stop-all's cancelled answers takes half of it.
     void SetQueueSlice(std::chrono::milliseconds slice) { m_queueSlice = slice; }
+    // How long a close during conversions waits for the workers to leave
+    // (tests of the orderly close lengthen it).
+    void SetEndDelay(std::chrono::milliseconds delay) { m_endDelay = delay; }
     CImgParam& Param() { return m_param; }
     HWND GetMainHwnd() const;
     // The batch's rows and those that finished (converted or failed).
@@ -113,6 +132,7 @@ private:
     // others were stopped; its end code (OK opens the output folder).
     static int ShowStoppedBatchEnd(std::int32_t converted, std::int32_t stopped);
     static void CALLBACK_SliceTimer(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
+    static void CALLBACK_EndTimer(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
     void WaitForSave();
 
     // The newest controller: the one the slices' timers reach.
@@ -133,4 +153,8 @@ private:
     std::wstring m_lastOutputFolder;
     // The save under way on its own thread, if any.
     std::future<void> m_saving;
+    bool m_endsNow = false;
+    // A tiled picture stops between its tiles well within this; one coded
+    // in one piece cannot be stopped inside its decoder.
+    std::chrono::milliseconds m_endDelay{250};
 };

@@ -79,11 +79,13 @@ void CBLLMain::ProcessItem(const std::shared_ptr<CIImage>& row, std::int32_t sta
     if (!row)
         return;
     if (state == IMG_STATE_CONVERTING) {
-        // Only a row whose task has not answered waits for a cancelled
-        // result; a row whose result came meanwhile keeps the state it
+        // The row reads stopped at once, even while its task is deep in a
+        // decoder; a row whose result came meanwhile keeps the state it
         // reported.
-        if (m_module.TaskMgr().IsConverting(row->m_sourcePath))
+        if (m_module.TaskMgr().IsConverting(row->m_sourcePath)) {
             m_module.CancelItem(row);
+            m_module.PostBatchEndIfDone();
+        }
         return;
     }
     if (!CheckFolders({row}))
@@ -104,13 +106,13 @@ std::int32_t CBLLMain::OnConvertResult(const CImgTaskResult* result)
     // list, tells nothing about the row.
     if (!m_module.TaskMgr().TakeConvertResult(result->m_sourcePath, result->m_generation))
         return 1;
+    // A task left running keeps the pool busy: its notice of the batch's
+    // end would wait for that task.
+    if (m_module.TaskMgr().HasLeftConvert())
+        m_module.PostBatchEndIfDone();
     CIAdapterData& list = *m_module.GetAdapter();
     if (result->m_cancelled != 0) {
-        // Not done: nothing was made of it.
-        m_module.Figures().Stop(result->m_sourcePath);
-        list.SetState(result->m_sourcePath, IMG_STATE_WAITING);
-        if (auto row = list.Find(result->m_sourcePath))
-            row->m_stopped = true;
+        m_module.MarkStopped(result->m_sourcePath);
         return 1;
     }
     CountBatchFileExt(m_statistics, result->m_sourcePath);
@@ -139,13 +141,20 @@ std::int32_t CBLLMain::OnBatchEnd()
 {
     const HWND main = GetMainHwnd();
     if (Has(BLL_FLAG_CLOSE_PENDING)) {
-        Remove(BLL_FLAG_CLOSE_PENDING);
-        SaveParams();
-        PostMessageW(main, WM_HIDE_MODAL_MASK, 0, 0);
-        PostMessageW(main, WM_CLOSE, 0, 0);
+        // Every worker has left: the program ends now. Otherwise the close's
+        // own timer ends it.
+        if (!m_module.IsBusy(BUSY_EITHER))
+            EndNow();
         return 1;
     }
-    if (m_module.IsBusy(BUSY_EITHER) || m_module.IsQueueing() || m_module.IsStopping())
+    // A stop-all's taken tasks are out of the pool but still to answer: the
+    // last slice of their answers ends the batch.
+    if (m_module.IsStopping())
+        return 1;
+    // Tasks that were left when their rows stopped may still run: they are
+    // no part of the batch.
+    m_module.TaskMgr().ForgetUnanswered();
+    if (m_module.HasCurrentWork())
         return 1;
     CIAdapterData& list = *m_module.GetAdapter();
     if (Has(BLL_FLAG_BATCH_RUNNING) && list.cancelling)
@@ -180,8 +189,10 @@ std::int32_t CBLLMain::OnBatchEnd()
     }
     m_lastOutputFolder.clear();
     // The imaging library stays started for the next batch; only its
-    // temporary files go.
-    ClearTempFiles();
+    // temporary files go, once no left task may still use them (the last
+    // one's end brings this call again).
+    if (!m_module.IsBusy(BUSY_EITHER))
+        ClearTempFiles();
     // Files a folder walk found during the batch come in now.
     m_module.Walks().Resume();
     return 1;
@@ -239,7 +250,5 @@ void CBLLMain::EndIfSettled()
     // The pools may have finished every task before the last slice, or
     // before a stop that dropped the rest: their batch end found the slices
     // unfinished and waited for this.
-    const HWND wnd = m_module.GetNotifyWnd();
-    if (wnd != nullptr && !m_module.IsQueueing() && !m_module.IsStopping() && !m_module.IsBusy(BUSY_EITHER))
-        PostMessageW(wnd, WM_TASK_ALL_DONE, 0, 0);
+    m_module.PostBatchEndIfDone();
 }

@@ -48,6 +48,8 @@ bool CImgTaskMgr::QueueConvert(const std::shared_ptr<CIImage>& row)
     if (!m_convertPool.AddTask(ConvertKey(row->m_sourcePath, generation), task))
         return false;
     Queued& queued = m_queued[row->m_sourcePath];
+    if (queued.current == 0)
+        ++m_current;
     queued.current = generation;
     queued.keys.push_back(generation);
     return true;
@@ -60,6 +62,56 @@ bool CImgTaskMgr::CancelConvert(const std::wstring& path)
         return false;
     // A waiting task answers from inside the stop: the entry stays for it.
     return m_convertPool.StopTask(ConvertKey(path, it->second.current));
+}
+
+bool CImgTaskMgr::StopConvertNow(const std::wstring& path)
+{
+    auto it = m_queued.find(path);
+    if (it == m_queued.end() || it->second.current == 0)
+        return false;
+    const std::uint64_t generation = it->second.current;
+    m_convertPool.StopTask(ConvertKey(path, generation));
+    // A waiting task has answered from inside the stop, and that answer
+    // counted; a running one is left.
+    it = m_queued.find(path);
+    if (it == m_queued.end() || it->second.current != generation)
+        return false;
+    EndCurrent(it->second);
+    m_left.push_back(ConvertKey(path, generation));
+    return true;
+}
+
+std::vector<std::wstring> CImgTaskMgr::LeaveRunningConverts()
+{
+    std::vector<std::wstring> running;
+    for (const auto& [path, queued] : m_queued)
+        if (queued.current != 0 && m_convertPool.HasTask(ConvertKey(path, queued.current)))
+            running.push_back(path);
+    std::erase_if(running, [&](const std::wstring& path) { return !StopConvertNow(path); });
+    return running;
+}
+
+void CImgTaskMgr::ForgetUnanswered()
+{
+    if (m_current == 0 || m_convertPool.IsBusy())
+        return;
+    // A task still in the table waits for a worker that is only starting.
+    for (auto& [path, queued] : m_queued)
+        if (queued.current != 0 && !m_convertPool.HasTask(ConvertKey(path, queued.current)))
+            EndCurrent(queued);
+}
+
+bool CImgTaskMgr::HasLeftConvert()
+{
+    std::erase_if(m_left, [&](const std::wstring& key) { return !m_convertPool.HasTask(key); });
+    return !m_left.empty();
+}
+
+void CImgTaskMgr::EndCurrent(Queued& queued)
+{
+    if (queued.current != 0)
+        --m_current;
+    queued.current = 0;
 }
 
 bool CImgTaskMgr::IsConverting(const std::wstring& path) const
@@ -87,7 +139,7 @@ bool CImgTaskMgr::TakeConvertResult(const std::wstring& path, std::uint64_t gene
     if (it == m_queued.end() || generation == 0 || it->second.current != generation)
         return false;
     Queued& queued = it->second;
-    queued.current = 0;
+    EndCurrent(queued);
     // The generations whose tasks have left need no keeping.
     std::erase_if(queued.keys, [&](std::uint64_t older) {
         return older != generation && !m_convertPool.HasTask(ConvertKey(path, older));
@@ -98,7 +150,10 @@ bool CImgTaskMgr::TakeConvertResult(const std::wstring& path, std::uint64_t gene
 void CImgTaskMgr::ForgetConvert(const std::wstring& path)
 {
     CancelConvert(path);
-    m_queued.erase(path);
+    if (const auto it = m_queued.find(path); it != m_queued.end()) {
+        EndCurrent(it->second);
+        m_queued.erase(it);
+    }
 }
 
 bool CImgTaskMgr::QueueAnalyze(const std::wstring& path)
@@ -130,6 +185,7 @@ void CImgTaskMgr::ForgetAll()
 {
     StopAll();
     m_queued.clear();
+    m_current = 0;
 }
 
 void CImgTaskMgr::SetParam(CImgParam* param)

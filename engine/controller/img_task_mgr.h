@@ -7,7 +7,9 @@
 // for each queueing. A row queued again while its earlier task is still
 // leaving the pool (stopped, or done with its result already handled) gets
 // a new task at once; the earlier task's late answer carries the old
-// generation and is ignored (TakeConvertResult).
+// generation and is ignored (TakeConvertResult). A row stopped at once
+// (StopConvertNow) leaves its running task the same way: the task ends in
+// the background, on its own seat of the pool, and its answer is ignored.
 
 #include <cstdint>
 #include <functional>
@@ -45,6 +47,25 @@ public:
     // Stops the path's current conversion task; true when there was one.
     // Its cancelled answer still counts.
     bool CancelConvert(const std::wstring& path);
+    // Stops the path's current task without waiting for its answer: a task
+    // still waiting answers from inside this call, as with CancelConvert; a
+    // running one is cancelled (no output of it takes its name from now on)
+    // and left to end in the background, its answer out of date. True when
+    // a running task was left so: the row is then stopped without an
+    // answer, and the caller says so.
+    bool StopConvertNow(const std::wstring& path);
+    // StopConvertNow for every current task still in the pool (after
+    // TakeWaitingConverts: the running ones); the paths whose tasks were
+    // left, each to be stopped by the caller.
+    std::vector<std::wstring> LeaveRunningConverts();
+    // True while some row's current task has not answered (nor been left).
+    bool HasCurrentConvert() const { return m_current > 0; }
+    // With no worker alive in the conversion pool: a current task that has
+    // left the pool without answering never will (its answer was lost), so
+    // it stops counting.
+    void ForgetUnanswered();
+    // True while a task left by StopConvertNow is still in the pool.
+    bool HasLeftConvert();
     // True while the path's current task is queued and has not answered.
     bool IsConverting(const std::wstring& path) const;
     // True while any task of the path, current or out of date, is still in
@@ -96,10 +117,14 @@ private:
         std::vector<std::uint64_t> keys; // every generation that may be in the pool
     };
     static std::wstring ConvertKey(const std::wstring& path, std::uint64_t generation);
+    // The path's current task has answered or was left.
+    void EndCurrent(Queued& queued);
 
     std::mutex m_lock;
     std::map<std::wstring, Queued> m_queued;
     std::uint64_t m_lastGeneration = 0;
+    std::size_t m_current = 0;        // paths whose current task is still to answer
+    std::vector<std::wstring> m_left; // keys of the tasks left running
     HWND m_resultWnd = nullptr;
     CTaskPool m_analyzePool;
     CTaskPool m_convertPool;

@@ -5,6 +5,7 @@
 #include "base/product.h"
 #include "imaging/cmn_progress.h"
 #include "imaging/img_convert.h"
+#include "imaging/output_gate.h"
 #include "imaging/progress_stages.h"
 #include "output/output_paths.h"
 #include "output/path_parts.h"
@@ -56,7 +57,8 @@ std::unique_ptr<CCMNProgress> CImgConvertTask::MakeMonitor(int stage)
 
 bool CImgConvertTask::Stop()
 {
-    m_cancel->store(true);
+    // Past this no output of the job takes its name.
+    RaiseCancelAtGate(*m_cancel);
     SetProgress(100);
     return true;
 }
@@ -175,7 +177,8 @@ bool CConvertTask::Run()
 
 void CConvertTask::Cancel()
 {
-    m_cancel->store(true);
+    // Past this no output of the job takes its name.
+    RaiseCancelAtGate(*m_cancel);
     SetProgress(100);
     if (m_claimed.exchange(true))
         return; // running (or already reported): the job reports

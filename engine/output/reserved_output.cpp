@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <mutex>
+#include <unordered_set>
 
 #include "output/output_paths.h"
 #include "output/path_parts.h"
@@ -31,9 +33,29 @@ int OpenFolder(const std::string& path)
     return ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
+// The reservations still empty. A job's own calls and the program's end
+// both go through this lock, as the end runs while jobs do.
+struct Registry {
+    std::mutex lock;
+    std::unordered_set<CReservedOutput*> empty;
+    bool ended = false;
+};
+
+Registry& TheRegistry()
+{
+    // Never destroyed: jobs may outlive the program's static objects.
+    static auto* registry = new Registry;
+    return *registry;
+}
+
 } // namespace
 
-CReservedOutput::~CReservedOutput() { Close(); }
+CReservedOutput::~CReservedOutput()
+{
+    std::lock_guard hold(TheRegistry().lock);
+    Forget();
+    Close();
+}
 
 void CReservedOutput::Close()
 {
@@ -42,11 +64,19 @@ void CReservedOutput::Close()
     m_folder = -1;
 }
 
+void CReservedOutput::Forget() { TheRegistry().empty.erase(this); }
+
 bool CReservedOutput::Reserve(const std::wstring& wanted)
 {
+    Registry& registry = TheRegistry();
+    std::lock_guard hold(registry.lock);
+    Forget();
     Close();
     m_identity = {};
     m_path = wanted;
+    // The program is ending: nothing new is left behind.
+    if (registry.ended)
+        return false;
     const std::wstring folder = GetFolderOfPath(wanted);
     m_folder = OpenFolder(UnicodeToUtf8(folder.empty() ? std::wstring(L".") : folder));
     if (m_folder < 0)
@@ -62,6 +92,8 @@ bool CReservedOutput::Reserve(const std::wstring& wanted)
             if (::fstat(fd, &st) == 0)
                 m_identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true};
             ::close(fd);
+            if (m_identity.valid)
+                registry.empty.insert(this);
             return m_identity.valid;
         }
         // A full disk or a folder the user may not write in: the name is
@@ -70,6 +102,12 @@ bool CReservedOutput::Reserve(const std::wstring& wanted)
             return false;
     }
     return false; // every name is taken; the last one stays untouched
+}
+
+bool CReservedOutput::Reserved() const
+{
+    std::lock_guard hold(TheRegistry().lock);
+    return m_identity.valid;
 }
 
 std::string CReservedOutput::WritePath() const
@@ -82,11 +120,49 @@ std::string CReservedOutput::WritePath() const
 
 void CReservedOutput::Refresh()
 {
+    std::lock_guard hold(TheRegistry().lock);
+    // The name holds the picture now, no longer an empty reservation.
+    Forget();
     if (m_folder >= 0 && m_identity.valid)
         m_identity = IdentityAt(m_folder, m_name);
 }
 
 bool CReservedOutput::RemoveOwn()
+{
+    std::lock_guard hold(TheRegistry().lock);
+    Forget();
+    return RemoveOwnLocked();
+}
+
+int CReservedOutput::RemoveAllEmpty()
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard hold(registry.lock);
+    registry.ended = true;
+    int removed = 0;
+    for (CReservedOutput* reservation : registry.empty) {
+        // Empty still: a file of the same number made since (numbers come
+        // back once freed) but holding something is not the reservation.
+        struct stat st {};
+        if (reservation->m_folder < 0 ||
+            ::fstatat(reservation->m_folder, reservation->m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            st.st_size != 0)
+            continue;
+        if (reservation->RemoveOwnLocked())
+            ++removed;
+    }
+    registry.empty.clear();
+    return removed;
+}
+
+void CReservedOutput::AllowAgain()
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard hold(registry.lock);
+    registry.ended = false;
+}
+
+bool CReservedOutput::RemoveOwnLocked()
 {
     if (m_folder < 0 || !m_identity.valid)
         return false;

@@ -4,6 +4,9 @@
 // and the picture is written, identified and removed relative to that same
 // folder. A folder swapped for a link in between (where others may write in
 // its parent) cannot send the picture anywhere else.
+//
+// The process keeps a list of the reservations still empty, so that the
+// program's quick end can remove them while their jobs are still running.
 
 #include <string>
 
@@ -21,7 +24,7 @@ public:
     // the empty file there. Path() names the last name tried; true when this
     // call created it.
     bool Reserve(const std::wstring& wanted);
-    bool Reserved() const { return m_identity.valid; }
+    bool Reserved() const;
     const std::wstring& Path() const { return m_path; }
     // Where the imaging library writes: the reserved name in the held folder.
     std::string WritePath() const;
@@ -33,8 +36,17 @@ public:
     // wrote; never anything else.
     bool RemoveOwn();
 
+    // The program is ending: removes every reservation still empty (each
+    // only while it is the file its job made) and refuses new ones. Returns
+    // how many it removed.
+    static int RemoveAllEmpty();
+    // Takes reservations again (for tests that ended in their process).
+    static void AllowAgain();
+
 private:
     void Close();
+    void Forget();
+    bool RemoveOwnLocked();
 
     int m_folder = -1;
     std::string m_name;

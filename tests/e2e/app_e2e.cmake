@@ -38,6 +38,9 @@ add_long_app_e2e_test(app_batch_e2e_tests app_batch_e2e_test.cpp)
 # Exit during a batch at 100 % and 200 %: the conversions stop, the process
 # ends, no stopped output stays; the waiting layer over the main window.
 add_long_app_e2e_test(app_exit_e2e_tests app_exit_e2e_test.cpp)
+# A row's stop and the exit while four pictures coded in one piece are
+# inside their decoders: neither waits for them.
+add_long_app_e2e_test(app_one_piece_e2e_tests app_one_piece_e2e_test.cpp)
 
 # The installed program's frame: title and bottom bars, the menu, the
 # settings dialog opened from it, the login page from a local server; the

@@ -24,6 +24,7 @@
 #include "env_override.h"
 #include "heif_grid.h"
 #include "installed_app.h"
+#include "load_average.h"
 #include "screenshot.h"
 #include "uri_drag_source.h"
 #include "wait.h"
@@ -68,17 +69,6 @@ bool AnyUnfinished(const std::map<std::string, bool>& files)
         if (!complete)
             return true;
     return false;
-}
-
-double LoadAverage()
-{
-    double load = -1;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &load) != 1)
-            load = -1;
-        std::fclose(f);
-    }
-    return load;
 }
 
 class ExitEndToEndTest : public DesktopAppTest {};
@@ -141,7 +131,7 @@ TEST_F(ExitEndToEndTest, ExitDuringABatchStopsItsConversionsAndLeavesNoStoppedOu
             [&] { return (ok = StrongButton(Geometry(question), name + "_question.png")).has_value(); }));
         const std::optional<Screenshot> asked = Shoot(name + "_question.png");
         const std::map<std::string, bool> atExit = Outputs(folder);
-        const double load = LoadAverage();
+        const double load = testsupport::LoadAverage();
         const auto chosen = std::chrono::steady_clock::now();
         ClickAt(ok->CenterX(), ok->CenterY());
 

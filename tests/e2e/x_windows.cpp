@@ -123,6 +123,40 @@ Display* XDisplay()
     return dpy;
 }
 
+} // namespace
+
+std::vector<Rgb> GrabScreen(const Box& box)
+{
+    Display* dpy = XDisplay();
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    if (dpy == nullptr || width <= 0 || height <= 0)
+        return {};
+    XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), box.left, box.top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+    std::vector<Rgb> pixels;
+    pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+        int shift = 0;
+        while (mask != 0 && (mask & 1) == 0) {
+            mask >>= 1;
+            ++shift;
+        }
+        return mask == 0 ? 0 : static_cast<int>(((pixel >> shift) & mask) * 255 / mask);
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            pixels.push_back(
+                {channel(pixel, image->red_mask), channel(pixel, image->green_mask), channel(pixel, image->blue_mask)});
+        }
+    XDestroyImage(image);
+    return pixels;
+}
+
+namespace {
+
 // The top-level child of the root that holds `window` (a window manager
 // reparents windows into frames of its own).
 Window TopLevelOf(Display* dpy, Window window)

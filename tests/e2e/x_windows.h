@@ -28,6 +28,10 @@ std::pair<int, int> PointerPosition();
 bool InputGrabbed();
 // A left click at a screen point.
 void ClickAt(int x, int y);
+// The screen's pixels inside `box`, row by row, read straight from the X
+// server (no tool, no file): quick enough to time a change the program
+// draws. Empty when it cannot be read.
+std::vector<Rgb> GrabScreen(const Box& box);
 // The window a dialog belongs to (its WM_TRANSIENT_FOR), 0 for none.
 unsigned long TransientFor(unsigned long window);
 // The names of the window's _NET_WM_STATE atoms ("_NET_WM_STATE_MODAL" ...).

@@ -261,14 +261,20 @@ TEST_F(BatchTest, StopTurnsEveryRowBackAndTheEndHidesTheOverlay)
         Ctrl().StartOrStopAll(); // stop
         EXPECT_TRUE(List().cancelling);
     });
-    // The running rows have answered, but their tasks stay in the pool: no
-    // batch end yet, and every waiting row is back.
+    // Every row is back, the running ones too, and the batch ends while
+    // their tasks still hold in the pool: a stop waits for no picture.
     ASSERT_TRUE(WaitFor([&] {
         return std::all_of(rows.begin(), rows.end(), [&](const auto& r) { return State(r) == IMG_STATE_WAITING; });
     }));
-    EXPECT_FALSE(Idle());
-    m_script->Release();
     ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+    Call([&] { EXPECT_TRUE(Ctrl().ImgModule().IsBusy(BUSY_CONVERT)) << "the running tasks were left"; });
+    m_script->Release();
+    // Their late answers change nothing.
+    ASSERT_TRUE(WaitFor([&] {
+        bool busy = true;
+        Call([&] { busy = Ctrl().ImgModule().IsBusy(BUSY_CONVERT); });
+        return !busy;
+    }));
     Call([] {});
     for (const auto& row : rows)
         EXPECT_EQ(State(row), IMG_STATE_WAITING);
@@ -354,29 +360,82 @@ TEST_F(BatchTest, BesideTheSourcesTheSuccessDialogOpensWhereTheFilesWent)
     EXPECT_FALSE(fs::exists(m_files.Path() / "out")) << "the unused output folder is not made";
 }
 
-TEST_F(BatchTest, RowButtonStopsAConvertingRowAndItCanBeConvertedAgain)
+// A row's stop reads "stopped" at once, also while its task is deep in a
+// decoder that hears no stop (it used to read "cancelling" until the task
+// answered, seconds for a large picture). The task ends in the background
+// and its late answer changes nothing; the batch ends without it, and the
+// row converts again on its seat once the left task has let it go.
+TEST_F(BatchTest, RowButtonStopsAConvertingRowAtOnceAndItCanBeConvertedAgain)
 {
     m_script->open = false;
     auto rows = AddRows(1);
-    // The task stays in the pool for a while after it reported its cancel.
-    m_script->holdAfterReport = {rows[0]->m_sourcePath};
+    const std::wstring path = rows[0]->m_sourcePath;
+    m_script->deaf = {path};
     Call([&] { Ctrl().ProcessItem(rows[0], IMG_STATE_WAITING); });
     ASSERT_TRUE(WaitFor([&] { return m_script->running.load() == 1; }));
     Call([&] {
         Ctrl().ProcessItem(rows[0], IMG_STATE_CONVERTING);
-        EXPECT_EQ(State(rows[0]), IMG_STATE_CANCELLING);
+        EXPECT_EQ(State(rows[0]), IMG_STATE_WAITING);
+        EXPECT_TRUE(rows[0]->m_stopped);
+        EXPECT_EQ(Ctrl().ImgModule().Figures().Stopped(), 1);
+        EXPECT_TRUE(Ctrl().ImgModule().TaskMgr().HasConvert(path)) << "the task is left running";
     });
-    ASSERT_TRUE(WaitFor([&] { return State(rows[0]) == IMG_STATE_WAITING; }));
-    m_script->Open();
+    // The batch ends while the left task still runs: nothing of it counted.
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+    EXPECT_EQ(m_script->running.load(), 1);
+    EXPECT_EQ(m_shell.successDialogs.load(), 0);
+
+    // Started again while the left task is still in its decoder: the row
+    // converts, and the left task's cancelled answer is ignored.
     Call([&] {
-        EXPECT_TRUE(Ctrl().ImgModule().TaskMgr().HasConvert(rows[0]->m_sourcePath));
-        Ctrl().ProcessItem(rows[0], IMG_STATE_WAITING); // again, while the old task is leaving
+        Ctrl().ProcessItem(rows[0], IMG_STATE_WAITING);
         EXPECT_EQ(State(rows[0]), IMG_STATE_CONVERTING);
+        EXPECT_FALSE(rows[0]->m_stopped);
     });
-    m_script->Release();
+    m_script->Open();
+    m_script->LetGo(path);
     ASSERT_TRUE(WaitFor([&] { return State(rows[0]) == IMG_STATE_DONE && Idle(); }));
     EXPECT_EQ(m_script->made.load(), 2);
     EXPECT_EQ(m_shell.successDialogs.load(), 1);
+    EXPECT_EQ(m_script->maxRunning.load(), 1) << "the left task kept its seat";
+}
+
+// The left task's answer that comes with no new queueing leaves the stopped
+// row and the figures as the stop made them; the stop of one row of a batch
+// ends the batch once the others answered, while the left task still runs.
+TEST_F(BatchTest, ALeftTasksLateAnswerChangesNothingAndTheBatchEndsWithoutIt)
+{
+    auto rows = AddRows(2);
+    m_script->deaf = {rows[0]->m_sourcePath};
+    m_script->held = {rows[1]->m_sourcePath};
+    Call([&] {
+        Ctrl().Param().m_threadCount = 2;
+        Ctrl().StartOrStopAll();
+    });
+    ASSERT_TRUE(WaitFor([&] { return m_script->running.load() == 2; }));
+    Call([&] { Ctrl().ProcessItem(rows[0], IMG_STATE_CONVERTING); });
+    m_script->LetGo(rows[1]->m_sourcePath);
+    // The tip counts one converted and one stopped file.
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard guard(m_engineUi.m_lock);
+        return !m_engineUi.m_tips.empty();
+    }));
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+    EXPECT_EQ(m_script->running.load(), 1) << "the left task still runs";
+    m_script->LetGo(rows[0]->m_sourcePath);
+    ASSERT_TRUE(WaitFor([&] {
+        bool left = true;
+        Call([&] { left = Ctrl().ImgModule().IsBusy(BUSY_CONVERT); });
+        return !left;
+    }));
+    Call([&] {
+        EXPECT_EQ(State(rows[0]), IMG_STATE_WAITING);
+        EXPECT_TRUE(rows[0]->m_stopped);
+        EXPECT_EQ(State(rows[1]), IMG_STATE_DONE);
+        EXPECT_EQ(Ctrl().GetCountText(), L"1/2");
+        EXPECT_EQ(Ctrl().GetFlags(), 0u);
+    });
+    EXPECT_EQ(m_shell.successDialogs.load(), 0);
 }
 
 // A failed row converted again before its old task has left the pool used
@@ -717,6 +776,8 @@ TEST_F(BatchTest, CloseDuringABatchStopsWithoutWaitingAndClosesAtTheBatchEnd)
     m_script->open = false;
     auto rows = AddRows(6);
     Call([&] {
+        // Workers that hear the stop leave well within this, even on a loaded machine.
+        Ctrl().SetEndDelay(std::chrono::minutes(1));
         Ctrl().Param().m_threadCount = 2;
         Ctrl().StartOrStopAll();
     });
@@ -731,6 +792,32 @@ TEST_F(BatchTest, CloseDuringABatchStopsWithoutWaitingAndClosesAtTheBatchEnd)
     for (const auto& row : rows)
         EXPECT_NE(State(row), IMG_STATE_CONVERTING);
     EXPECT_TRUE(fs::exists(m_data.Path() / "data/module-image/config_img.ini"));
+    EXPECT_TRUE(m_ctrl->EndsWithoutShutdown());
+}
+
+// A close while a picture is inside a decoder that hears no stop ends the
+// loop without waiting for it: the settings are saved and the controller
+// says that the process ends without its shutdown (so without joining it).
+TEST_F(BatchTest, CloseDuringAConversionDeafToTheStopEndsWithoutIt)
+{
+    auto rows = AddRows(2);
+    m_script->deaf = {rows[0]->m_sourcePath};
+    Call([&] {
+        Ctrl().Param().m_quality = 41;
+        Ctrl().StartOrStopAll();
+    });
+    ASSERT_TRUE(WaitFor([&] { return m_script->running.load() == 1; }));
+    m_engineUi.m_answers = {TIP_END_OK};
+    PostMessageW(MainHwnd(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return m_loopEnded.load(); }));
+    EXPECT_EQ(m_script->running.load(), 1) << "the conversion was waited for";
+    EXPECT_TRUE(m_ctrl->EndsWithoutShutdown());
+    EXPECT_EQ(m_shell.main->closeQuestions.load(), 1);
+    EXPECT_EQ(m_shell.main->maskShows.load(), 1);
+    CIConfigFile config(m_data.W("data/module-image/config_img.ini"));
+    config.Load();
+    EXPECT_EQ(config.GetParam().m_quality, 41);
+    m_script->LetGo(rows[0]->m_sourcePath);
 }
 
 } // namespace

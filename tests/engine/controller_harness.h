@@ -21,7 +21,9 @@
 #include "controller/bll_main.h"
 #include "dispatch/main_thread_dispatcher.h"
 #include "engine_test_support.h"
+#include "imaging/output_gate.h"
 #include "job/task_result.h"
+#include "output/reserved_output.h"
 #include "shell/app_shell.h"
 #include "shell/error_list.h"
 #include "shell/file_list.h"
@@ -372,6 +374,10 @@ protected:
             m_ui.join();
         }
         m_ctrl.reset();
+        // A close during a batch shut outputs and reservations out for the
+        // rest of the process; the next test's program starts afresh.
+        ReopenOutputGate();
+        CReservedOutput::AllowAgain();
     }
 
     // A hook for tests that set the controller up before the window is built.

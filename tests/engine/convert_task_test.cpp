@@ -9,7 +9,9 @@
 #include "engine_test_support.h"
 #include "image_fixtures.h"
 #include "imaging/cmn_progress.h"
+#include "imaging/output_gate.h"
 #include "job/convert_task.h"
+#include "output/reserved_output.h"
 #include "task/task_pool.h"
 #include "test_window.h"
 
@@ -100,6 +102,49 @@ class StopAtTheEndOfTheWrite : public StopDuringWrite {
 protected:
     static constexpr int kRows = 1500;
     bool StopsAt(int done, int total) const override { return done == total && total > kRows; }
+};
+
+// A job that is stopped, or meets the exit's closed output gate, at the
+// library's last report of the file's bytes (the picture is complete and
+// only its placement is left), and that looks at the output's name right
+// after the library's placement step.
+class StopBeforeThePlacement : public CConvertTask {
+public:
+    bool closeGate = false;
+    std::atomic<bool> placementAsked{false};
+    std::atomic<bool> pictureAtTheName{false};
+
+protected:
+    std::unique_ptr<CCMNProgress> MakeMonitor(int stage) override
+    {
+        struct Watching : CCMNProgress {
+            Watching(StopBeforeThePlacement& task, int stage)
+                : CCMNProgress(task.m_progress, task.m_cancel, stage), m_task(task)
+            {
+            }
+            bool OnProgress(const char* tag, int done, int total) override
+            {
+                if (tag != nullptr && std::string(tag).rfind("Save", 0) == 0 && done == total && total > 1500) {
+                    if (m_task.closeGate)
+                        CloseOutputGate();
+                    else
+                        m_task.Stop();
+                }
+                return CCMNProgress::OnProgress(tag, done, total);
+            }
+            bool PlaceUnlessStopped(void (*place)(void* context), void* context) override
+            {
+                m_task.placementAsked = true;
+                const bool placed = CCMNProgress::PlaceUnlessStopped(place, context);
+                std::error_code error;
+                if (fs::file_size(fs::path(m_task.m_outputPath), error) > 0 && !error)
+                    m_task.pictureAtTheName = true;
+                return placed;
+            }
+            StopBeforeThePlacement& m_task;
+        };
+        return std::make_unique<Watching>(*this, stage);
+    }
 };
 
 // A job whose output folder is swapped for a link to another folder once
@@ -261,6 +306,66 @@ TEST(ConvertTask, CancelDuringTheWriteLeavesNoOutput)
         EXPECT_EQ(task->m_progress->load(), 100);
         window.m_results.clear();
     }
+}
+
+// A stop that came once the picture was complete used to let it take its
+// name and then removed it; an exit then could end the process in between
+// and leave the picture. Neither the stop nor the exit's closed gate lets
+// it take its name at all, and its reservation goes.
+TEST(ConvertTask, AStopOrTheExitBeforeThePlacementKeepsThePictureFromItsName)
+{
+    TempDir dir;
+    WritePgm(dir.Path() / "big.pgm", 2000, 1500);
+    ResultWindow window;
+    for (const bool exit : {false, true}) {
+        SCOPED_TRACE(exit ? "exit" : "stop");
+        auto task =
+            MakeTask<StopBeforeThePlacement>(window, dir.Path() / "big.pgm", FolderParam(dir.Path() / "out", L"PNG"));
+        task->closeGate = exit;
+        RunOnWorkers(window, {task});
+        ReopenOutputGate();
+        ASSERT_EQ(window.m_results.size(), 1u);
+        EXPECT_TRUE(task->placementAsked.load());
+        EXPECT_FALSE(task->pictureAtTheName.load()) << "the picture took its name after the stop";
+        if (exit)
+            EXPECT_EQ(window.m_results[0]->m_status, IMG_RESULT_FAILED) << "nothing was converted";
+        else
+            EXPECT_EQ(window.m_results[0]->m_cancelled, 1);
+        EXPECT_FALSE(fs::exists(dir.Path() / "out/big.png"));
+        window.m_results.clear();
+    }
+}
+
+// The exit's sweep removes the reservations still empty while their jobs
+// run, and nothing else: not a name that holds its picture, nor one that
+// someone else's file took meanwhile. Later reservations are refused.
+TEST(ReservedOutput, TheExitRemovesOnlyEmptyReservationsAndRefusesNewOnes)
+{
+    TempDir dir;
+    const fs::path out = dir.Path();
+    CReservedOutput empty, written, replaced, later;
+    ASSERT_TRUE(empty.Reserve(W(out / "empty.jpg")));
+    ASSERT_TRUE(written.Reserve(W(out / "written.jpg")));
+    ASSERT_TRUE(replaced.Reserve(W(out / "replaced.jpg")));
+    // The picture put in place of one reservation, as the library does.
+    WriteFile(out / "picture.tmp", "picture");
+    fs::rename(out / "picture.tmp", out / "written.jpg");
+    written.Refresh();
+    // Someone else's file in place of another.
+    fs::remove(out / "replaced.jpg");
+    WriteFile(out / "replaced.jpg", "theirs");
+
+    EXPECT_EQ(CReservedOutput::RemoveAllEmpty(), 1);
+    EXPECT_FALSE(fs::exists(out / "empty.jpg"));
+    EXPECT_EQ(ReadFile(out / "written.jpg"), "picture");
+    EXPECT_EQ(ReadFile(out / "replaced.jpg"), "theirs");
+    EXPECT_FALSE(later.Reserve(W(out / "later.jpg"))) << "a reservation made while the program ends";
+    EXPECT_FALSE(fs::exists(out / "later.jpg"));
+    // The job's own removal afterwards finds nothing of its own left.
+    EXPECT_FALSE(empty.RemoveOwn());
+    CReservedOutput::AllowAgain();
+    EXPECT_TRUE(later.Reserve(W(out / "later.jpg")));
+    EXPECT_TRUE(later.RemoveOwn());
 }
 
 TEST(ConvertTask, CancelBeforeTheJobStartsReportsOnce)

@@ -25,6 +25,9 @@ struct FakeScript {
     std::set<std::wstring> failing;
     // Paths whose task waits, gate open or not, until let go (or stopped).
     std::set<std::wstring> held;
+    // Paths whose task does not hear a stop until let go, as a picture coded
+    // in one piece inside its decoder.
+    std::set<std::wstring> deaf;
     // Paths whose task, after reporting, stays in the pool until released.
     std::set<std::wstring> holdAfterReport;
     bool released = false;
@@ -46,6 +49,7 @@ struct FakeScript {
     {
         std::lock_guard guard(lock);
         held.erase(path);
+        deaf.erase(path);
         cv.notify_all();
     }
     void Release()
@@ -86,6 +90,8 @@ public:
         {
             std::unique_lock guard(m_script->lock);
             m_script->cv.wait_for(guard, std::chrono::seconds(20), [this] {
+                if (m_script->deaf.count(m_job.sourcePath) != 0)
+                    return false;
                 return (m_script->open && m_script->held.count(m_job.sourcePath) == 0) || m_cancel.load();
             });
         }

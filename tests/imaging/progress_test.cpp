@@ -5,8 +5,15 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "imaging/cmn_progress.h"
+#include "imaging/output_gate.h"
 #include "imaging/progress_stages.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -135,6 +142,47 @@ TEST(CCMNProgress, CounterIsAMonotonicMaximumUnderTwoThreads)
     falling.join();
     EXPECT_FALSE(lowered.load());
     EXPECT_EQ(counter->load(), 100);
+}
+
+// The program's end closes the output gate while conversions run: a stop
+// or the closed gate refuses a placement, and the hidden files of outputs
+// still being written (no unnamed files on their file system) go, while a
+// hidden file its writer left stays the writer's to remove and nothing else
+// in the folder is touched.
+TEST(OutputGate, ClosingRefusesPlacementsAndRemovesOnlyTheHiddenFilesStillWritten)
+{
+    TempDir dir;
+    const std::filesystem::path folder = dir.Path();
+    for (const char* name : {".converting-left", ".converting-written", ".converting-late", "photo.jpg"})
+        WriteFile(folder / name, "x");
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    Monitors m;
+    CCMNProgress& monitor = *m.all[0];
+    int placed = 0;
+    const auto place = [](void* count) { ++*static_cast<int*>(count); };
+
+    EXPECT_TRUE(monitor.PlaceUnlessStopped(place, &placed));
+    monitor.OnHiddenFile(fd, ".converting-left", true);
+    EXPECT_TRUE(monitor.OnHiddenFile(fd, ".converting-left", false)) << "left before the end: still the writer's";
+    monitor.OnHiddenFile(fd, ".converting-written", true);
+
+    CloseOutputGate();
+    EXPECT_FALSE(monitor.PlaceUnlessStopped(place, &placed));
+    EXPECT_EQ(placed, 1);
+    EXPECT_TRUE(std::filesystem::exists(folder / ".converting-left"));
+    EXPECT_FALSE(std::filesystem::exists(folder / ".converting-written"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "photo.jpg"));
+    EXPECT_FALSE(monitor.OnHiddenFile(fd, ".converting-written", false)) << "removed by the end: not the writer's";
+    monitor.OnHiddenFile(fd, ".converting-late", true);
+    EXPECT_FALSE(std::filesystem::exists(folder / ".converting-late")) << "made once the end began";
+    ReopenOutputGate();
+
+    // A stop raised at the gate refuses the placement too.
+    RaiseCancelAtGate(*m.cancel);
+    EXPECT_FALSE(monitor.PlaceUnlessStopped(place, &placed));
+    EXPECT_EQ(placed, 1);
+    close(fd);
 }
 
 } // namespace

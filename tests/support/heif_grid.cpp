@@ -269,8 +269,9 @@ std::string Meta(const Layout& layout, size_t width, size_t height, const HeifGr
 }
 
 // Encodes `image` as a file of one picture at libheif's lossy `quality`,
-// cut into `slices` slices (rows of coding blocks) by x265.
-std::string EncodePicture(const heif_image* image, int quality, int slices = 1)
+// cut into `slices` slices (rows of coding blocks) by x265, at the
+// encoder's fastest preset with `fastest`.
+std::string EncodePicture(const heif_image* image, int quality, int slices = 1, bool fastest = false)
 {
     std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
     heif_encoder* rawEncoder = nullptr;
@@ -280,6 +281,8 @@ std::string EncodePicture(const heif_image* image, int quality, int slices = 1)
     if (slices > 1)
         Check(heif_encoder_set_parameter_string(encoder.get(), "x265:slices", std::to_string(slices).c_str()),
               "slices");
+    if (fastest)
+        Check(heif_encoder_set_parameter_string(encoder.get(), "preset", "ultrafast"), "preset");
     Check(heif_context_encode_image(context.get(), image, encoder.get(), nullptr, nullptr), "encoding");
     std::string file;
     struct Sink {
@@ -373,19 +376,29 @@ std::string WriteGrid(const Sample* rgb, size_t width, size_t height, const Heif
 
 } // namespace
 
-std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality)
-{
-    return WriteHeifPictureInSlices(rgb, width, height, 1, quality);
-}
+namespace {
 
-std::string WriteHeifPictureInSlices(const unsigned char* rgb, size_t width, size_t height, int slices, int quality)
+std::string WriteRgbPicture(const unsigned char* rgb, size_t width, size_t height, int quality, int slices,
+                            bool fastest)
 {
     uint8_t* plane = nullptr;
     int stride = 0;
     const Image image = InterleavedPicture(width, height, heif_chroma_interleaved_RGB, 8, plane, stride);
     for (size_t y = 0; y < height; ++y)
         std::copy_n(rgb + y * width * 3, size_t(width) * 3, plane + size_t(y) * stride);
-    return EncodePicture(image.get(), quality, slices);
+    return EncodePicture(image.get(), quality, slices, fastest);
+}
+
+} // namespace
+
+std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality, bool fastest)
+{
+    return WriteRgbPicture(rgb, width, height, quality, 1, fastest);
+}
+
+std::string WriteHeifPictureInSlices(const unsigned char* rgb, size_t width, size_t height, int slices, int quality)
+{
+    return WriteRgbPicture(rgb, width, height, quality, slices, false);
 }
 
 std::string WriteHeifPicture(const uint16_t* rgb, size_t width, size_t height, int bitDepth, int quality)

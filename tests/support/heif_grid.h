@@ -36,8 +36,11 @@ std::string WriteHeifGrid(const uint16_t* rgb, size_t width, size_t height, int 
                           const HeifGridOptions& options = {});
 
 // A file of one coded picture (no grid) of 8-bit interleaved RGB pixels, at
-// libheif's lossy `quality`. Throws std::runtime_error when encoding fails.
-std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality = 50);
+// libheif's lossy `quality`; `fastest` takes the encoder's fastest preset
+// (for large pictures whose looks do not matter). Throws std::runtime_error
+// when encoding fails.
+std::string WriteHeifPicture(const unsigned char* rgb, size_t width, size_t height, int quality = 50,
+                             bool fastest = false);
 // The same cut into `slices` slices, each its own NAL unit of whole rows
 // of coding blocks (as some encoders write a picture).
 std::string WriteHeifPictureInSlices(const unsigned char* rgb, size_t width, size_t height, int slices,

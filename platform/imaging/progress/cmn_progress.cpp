@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "imaging/output_gate.h"
+
 namespace {
 constexpr size_t kTagLength = 5;
 }
@@ -29,6 +31,20 @@ void CCMNProgress::SetTag(const char* tag)
 }
 
 bool CCMNProgress::IsCancelled() { return m_cancel && m_cancel->load(); }
+
+bool CCMNProgress::PlaceUnlessStopped(void (*place)(void* context), void* context)
+{
+    static const std::atomic<bool> kNeverCancelled{false};
+    return PlaceAtGate(m_cancel ? *m_cancel : kNeverCancelled, place, context);
+}
+
+bool CCMNProgress::OnHiddenFile(int folder, const char* name, bool made)
+{
+    if (!made)
+        return LeaveHiddenFileAtGate(folder, name);
+    AddHiddenFileAtGate(folder, name);
+    return true;
+}
 
 bool CCMNProgress::OnProgress(const char* tag, int done, int total)
 {

@@ -10,6 +10,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "progress_relay.h"
 
@@ -196,10 +197,11 @@ bool OutputFile::MakeTemporary(bool link)
     return false;
 }
 
-Error OutputFile::Open(const std::string& path, Placement placement, unsigned mode)
+Error OutputFile::Open(const std::string& path, Placement placement, unsigned mode, ProgressRelay* relay)
 {
     m_path = path;
     m_placement = placement;
+    m_relay = relay;
     m_mode = mode & kNewFileMode;
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -218,8 +220,13 @@ Error OutputFile::Open(const std::string& path, Placement placement, unsigned mo
     if (Error error = CheckTarget())
         return error;
     m_fd = openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, m_mode);
-    if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
-        MakeTemporary(false);
+    if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) && MakeTemporary(false) &&
+        m_relay != nullptr) {
+        // Named while it is written: whoever may end the process meanwhile
+        // must know it.
+        m_relay->OnHiddenFile(m_folder, m_temporary, true);
+        m_temporaryTold = true;
+    }
     if (m_fd < 0)
         return SystemFailure("cannot be created");
     return {};
@@ -265,20 +272,30 @@ Error OutputFile::Place()
     Error error = CheckTarget();
     if (!error) {
         bool placed = false;
-        if (m_placement == Placement::Create && m_temporary.empty()) {
-            // Linking the unnamed file fails where the name exists: nothing is replaced.
-            placed = LinkUnnamed(m_fd, m_folder, m_name);
-        } else if (!m_temporary.empty() || MakeTemporary(true)) {
-            // A link cannot replace a name: the file takes a hidden name and
-            // is renamed at once, over the reservation or only onto a free name.
-            if (m_placement == Placement::Replace)
-                placed = renameat(m_folder, m_temporary.c_str(), m_folder, m_name.c_str()) == 0;
-            else
-                placed = RenameNoReplace(m_folder, m_temporary, m_name);
-            if (placed)
-                m_temporary.clear();
-        }
-        if (!placed)
+        const auto place = [&] {
+            if (m_placement == Placement::Create && m_temporary.empty()) {
+                // Linking the unnamed file fails where the name exists: nothing is replaced.
+                placed = LinkUnnamed(m_fd, m_folder, m_name);
+            } else if (!m_temporary.empty() || MakeTemporary(true)) {
+                // A link cannot replace a name: the file takes a hidden name and
+                // is renamed at once, over the reservation or only onto a free name.
+                if (m_placement == Placement::Replace)
+                    placed = renameat(m_folder, m_temporary.c_str(), m_folder, m_name.c_str()) == 0;
+                else
+                    placed = RenameNoReplace(m_folder, m_temporary, m_name);
+                if (placed && std::exchange(m_temporaryTold, false))
+                    m_relay->OnHiddenFile(m_folder, m_temporary, false);
+                if (placed)
+                    m_temporary.clear();
+            }
+        };
+        // The stop's check and the name's change are one step: a stop never
+        // falls between them.
+        if (m_relay != nullptr && !m_relay->PlaceUnlessStopped(place))
+            error = Error::Cancelled();
+        else if (m_relay == nullptr)
+            place();
+        if (!error && !placed)
             error = errno == EEXIST ? Error(ErrorCode::CannotWrite, "already exists", m_path)
                                     : SystemFailure("cannot be created");
     }
@@ -309,7 +326,9 @@ void OutputFile::Discard()
     if (m_fd >= 0)
         close(m_fd);
     m_fd = -1;
-    if (!m_temporary.empty())
+    // A hidden file the program's end removed already is not ours any more.
+    const bool ours = !std::exchange(m_temporaryTold, false) || m_relay->OnHiddenFile(m_folder, m_temporary, false);
+    if (!m_temporary.empty() && ours)
         unlinkat(m_folder, m_temporary.c_str(), 0);
     m_temporary.clear();
     if (m_folder >= 0)
@@ -336,7 +355,7 @@ Error WriteAll(OutputFile& file, const void* data, size_t size, ProgressRelay& r
 Error WriteWholeFile(const std::string& path, const void* data, size_t size, ProgressRelay& relay, unsigned mode)
 {
     OutputFile file;
-    if (Error error = file.Open(path, Placement::Replace, mode))
+    if (Error error = file.Open(path, Placement::Replace, mode, &relay))
         return error;
     if (Error error = WriteAll(file, data, size, relay))
         return error; // the destructor drops the file

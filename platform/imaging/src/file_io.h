@@ -72,14 +72,16 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile() { Discard(); }
 
-    // The file is created with `mode` under the umask.
-    Error Open(const std::string& path, Placement placement = Placement::Replace, unsigned mode = kNewFileMode);
+    // The file is created with `mode` under the umask. With a relay, the
+    // file takes its name only through it: not once its conversion stopped.
+    Error Open(const std::string& path, Placement placement = Placement::Replace, unsigned mode = kNewFileMode,
+               ProgressRelay* relay = nullptr);
     // False once a write has failed; Failure() says why.
     bool Write(const void* data, size_t size);
     // Flushes to disk; the file is not in place yet.
     Error Flush();
-    // Puts the flushed file in place and closes it; after a failure the
-    // target is as it was.
+    // Puts the flushed file in place and closes it; after a failure (or a
+    // stop, Cancelled) the target is as it was.
     Error Place();
     // Flush and Place.
     Error Close();
@@ -98,9 +100,11 @@ private:
     int m_fd = -1;
     int m_folder = -1;
     std::string m_path;
-    std::string m_name;      // the target's name in m_folder
-    std::string m_temporary; // the file's hidden name while it has one
+    std::string m_name;           // the target's name in m_folder
+    std::string m_temporary;      // the file's hidden name while it has one
+    bool m_temporaryTold = false; // the relay's monitor was told of it
     Placement m_placement = Placement::Replace;
+    ProgressRelay* m_relay = nullptr;
     unsigned m_mode = kNewFileMode;
     bool m_flushed = false;
     Error m_failure;

@@ -491,7 +491,7 @@ Error SampleTables(const JpegSetup& setup, BandSource& source, const std::string
 
 // The JPEG into the file at `path`: the markers, then the source's bands.
 Error Compress(const JpegSetup& setup, double dpi, const std::string& exif, const std::string& icc,
-               const std::string& path, unsigned mode, BandSource& source)
+               const std::string& path, unsigned mode, BandSource& source, ProgressRelay& relay)
 {
     HuffmanTables tables{};
     const bool picked = g_pictureTables;
@@ -504,7 +504,7 @@ Error Compress(const JpegSetup& setup, double dpi, const std::string& exif, cons
         source.Sampled();
     }
     OutputFile file;
-    if (Error error = file.Open(path, Placement::Replace, mode))
+    if (Error error = file.Open(path, Placement::Replace, mode, &relay))
         return error;
     FileDestination destination{};
     destination.file = &file;
@@ -565,7 +565,7 @@ Error WriteJpegPlanes(const RgbPlanes& planes, int quality, double dpi, const st
     const int whole = WholePixels(planes);
     JpegSetup setup{planes.width, planes.height, whole == 4 ? JCS_EXT_RGBX : JCS_RGB, quality, layout};
     RgbBands bands(planes, whole != 0, relay);
-    return Compress(setup, dpi, exif, icc, path, mode, bands);
+    return Compress(setup, dpi, exif, icc, path, mode, bands, relay);
 }
 
 Error WriteJpegYcc(int width, int height, const YccBandFill& fill, int quality, double dpi, const std::string& exif,
@@ -574,7 +574,7 @@ Error WriteJpegYcc(int width, int height, const YccBandFill& fill, int quality, 
 {
     JpegSetup setup{width, height, JCS_YCbCr, quality, JpegLayout{}};
     YccBands bands(width, height, fill, relay, sampled);
-    return Compress(setup, dpi, exif, icc, path, mode, bands);
+    return Compress(setup, dpi, exif, icc, path, mode, bands, relay);
 }
 
 Error WriteJpegRows(RowSource& rows, unsigned width, unsigned height, int channels, int quality, double dpi,
@@ -583,7 +583,7 @@ Error WriteJpegRows(RowSource& rows, unsigned width, unsigned height, int channe
 {
     JpegSetup setup{int(width), int(height), channels == 4 ? JCS_EXT_RGBX : JCS_RGB, quality, layout};
     WindowBands bands(rows, int(width), int(height), channels, relay);
-    return Compress(setup, dpi, exif, icc, path, mode, bands);
+    return Compress(setup, dpi, exif, icc, path, mode, bands, relay);
 }
 
 unsigned JpegRowPasses() { return g_pictureTables ? 2 : 1; }

@@ -176,14 +176,14 @@ Error WriteMpcFiles(const std::string& target, const std::vector<unsigned char>&
                            target);
     };
     OutputFile cacheFile, headerFile;
-    Error error = cacheFile.Open(cachePath, Placement::Create, mode);
+    Error error = cacheFile.Open(cachePath, Placement::Create, mode, &relay);
     if (!error)
         error = WriteAll(cacheFile, cache.data(), cache.size(), relay);
     if (!error)
         error = cacheFile.Flush();
     if (error)
         return pixelFileError(error);
-    if (!(error = headerFile.Open(target, Placement::Replace, mode)))
+    if (!(error = headerFile.Open(target, Placement::Replace, mode, &relay)))
         error = WriteAll(headerFile, header.data(), header.size(), relay);
     if (!error)
         error = headerFile.Flush();

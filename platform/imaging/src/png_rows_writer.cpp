@@ -57,7 +57,7 @@ Error WritePngRows(const PngRows& rows, double dpi, const std::string& exif, con
                    ProgressRelay& relay, const std::string& path, unsigned mode)
 {
     OutputFile file;
-    if (Error error = file.Open(path, Placement::Replace, mode))
+    if (Error error = file.Open(path, Placement::Replace, mode, &relay))
         return error;
     Sink sink{&file, {}};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);

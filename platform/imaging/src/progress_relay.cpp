@@ -50,6 +50,26 @@ bool ProgressRelay::StopAsked()
     return m_cancelled && !m_overBudget;
 }
 
+bool ProgressRelay::PlaceUnlessStopped(const std::function<void()>& place)
+{
+    // Every monitor of a conversion answers for the same stop.
+    for (const Entry& entry : m_monitors)
+        if (entry.monitor)
+            return entry.monitor->PlaceUnlessStopped(
+                [](void* context) { (*static_cast<const std::function<void()>*>(context))(); },
+                const_cast<std::function<void()>*>(&place));
+    place();
+    return true;
+}
+
+bool ProgressRelay::OnHiddenFile(int folder, const std::string& name, bool made)
+{
+    for (const Entry& entry : m_monitors)
+        if (entry.monitor)
+            return entry.monitor->OnHiddenFile(folder, name.c_str(), made);
+    return true;
+}
+
 void ProgressRelay::ShiftDeadline(std::chrono::steady_clock::duration waited)
 {
     if (m_deadline != std::chrono::steady_clock::time_point::max())

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <magick/MagickCore.h>
@@ -31,6 +33,12 @@ public:
     // Whether a monitor asked to stop, leaving the work budget aside (a
     // wait for memory is not work).
     bool StopAsked();
+    // Runs `place`, a finished output's last step, through the first
+    // monitor, which refuses it once the conversion was stopped (false).
+    bool PlaceUnlessStopped(const std::function<void()>& place);
+    // Tells the first monitor of a hidden output file made or left
+    // (IMonitorProgress::OnHiddenFile); true without monitors.
+    bool OnHiddenFile(int folder, const std::string& name, bool made);
     // Moves the deadline later by time the conversion spent waiting.
     void ShiftDeadline(std::chrono::steady_clock::duration waited);
 

@@ -21,7 +21,9 @@
 #include "dispatch/main_thread_dispatcher.h"
 #include "env_override.h"
 #include "fixture_layouts.h"
+#include "imaging/output_gate.h"
 #include "main_wnd/msg_main.h"
+#include "output/reserved_output.h"
 #include "pages/img_part_mgr.h"
 #include "record/image_record.h"
 #include "res/resource_names.h"
@@ -224,6 +226,10 @@ protected:
             DestroyWindow(Main()->m_hWnd);
         backend->Pump();
         ctrl.reset();
+        // A close during a batch shut outputs and reservations out for the
+        // rest of the process; the next test's program starts afresh.
+        ReopenOutputGate();
+        CReservedOutput::AllowAgain();
         CMainThreadDispatcher::GetInstance().SetTargetWnd(nullptr);
         SetAppShell(nullptr);
         shell.reset();

@@ -16,6 +16,9 @@ public:
     bool OnProgress(const char* tag, int done, int total) override;
     int GetStage() override { return m_stage; }
     bool IsCancelled() override;
+    // Through the program's output gate (imaging/output_gate.h).
+    bool PlaceUnlessStopped(void (*place)(void* context), void* context) override;
+    bool OnHiddenFile(int folder, const char* name, bool made) override;
 
     void SetRange(int base, int span);
     // Only reports whose tag begins with the same five characters count.
