@@ -136,7 +136,7 @@ TEST_F(LooksEndToEndTest, MaximisedPagesTheDropAreaUnderADragAndAFailedRowsTipAt
 
         // Maximised with the title bar's button, the buttons and the drop
         // area stay together in the middle of the page.
-        ClickAt(normal.left + (kCloseButtonX - 40) * scale, normal.top + kTitleButtonY * scale);
+        ASSERT_TRUE(MaximiseWithButton(main, normal, scale).has_value()) << "the window was not maximised";
         Box screen;
         ASSERT_TRUE(testsupport::WaitFor([&] {
             screen = Geometry(main);
@@ -184,11 +184,9 @@ TEST_F(LooksEndToEndTest, MaximisedPagesTheDropAreaUnderADragAndAFailedRowsTipAt
             << "the folder field did not widen with the window";
 
         // Restored, the field is narrow again and the long folder inside it.
-        ClickAt(screen.right - (1014 - kCloseButtonX - 10 + 40) * scale, (kTitleButtonY - 10) * scale);
-        ASSERT_TRUE(testsupport::WaitFor([&] {
-            normal = Geometry(main);
-            return normal.right - normal.left == 1014 * scale;
-        })) << "the window was not restored";
+        const std::optional<Box> back = RestoreWithButton(main, screen, scale);
+        ASSERT_TRUE(back.has_value()) << "the window was not restored";
+        normal = *back;
         const Places restored{normal, scale, 10 * scale};
         ASSERT_TRUE(testsupport::WaitFor([&] {
             shot = Shoot(name + "_list.png");

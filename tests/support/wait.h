@@ -21,6 +21,13 @@ bool WaitFor(const std::function<bool()>& done);
 // not take (a key press a window was not ready for): false after `bound`.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound);
 
+// Does `act` and waits up to `each` for `done`; does it again while `done`
+// still does not hold, until kWaitBound has passed. For a step the desktop
+// may lose on a loaded machine (a click that came before the window took
+// the mouse, a maximise the window manager did not apply): `done` must
+// hold as soon as the step was taken, so that a slow step is not repeated.
+bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& done, std::chrono::milliseconds each);
+
 // The same without pausing (the thread only yields), for a stress test that
 // must act the moment another thread gets somewhere.
 bool SpinUntil(const std::function<bool()>& done);
