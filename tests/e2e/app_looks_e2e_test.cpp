@@ -174,12 +174,25 @@ TEST_F(LooksEndToEndTest, MaximisedPagesTheDropAreaUnderADragAndAFailedRowsTipAt
 
         // The conversion page, maximised, lists the photos; the folder field
         // takes the width the window gained.
-        ASSERT_TRUE(testsupport::WaitFor([&] {
-            shot = Shoot(name + "_list_maximised.png");
-            return shot && shot->CountDark(maximised.NameCell(1)) > 20 * scale;
-        })) << "the photos were not listed";
-        const std::optional<Box> wideFolder = Extent(*shot, maximised.FolderRow(), IsInk);
-        ASSERT_TRUE(wideFolder.has_value());
+        // The list and the folder's ink in its row, once the page is drawn
+        // to its end: the same on two screenshots in a row (a loaded machine
+        // draws the page in parts).
+        const auto listedWithFolder = [&](const std::string& file, const Places& at) {
+            std::optional<Box> last;
+            const bool drawn = testsupport::WaitFor([&] {
+                shot = Shoot(file);
+                if (!shot || shot->CountDark(at.NameCell(1)) <= 20 * scale)
+                    return false;
+                const std::optional<Box> now = Extent(*shot, at.FolderRow(), IsInk);
+                const bool settled = now && last && now->left == last->left && now->top == last->top &&
+                                     now->right == last->right && now->bottom == last->bottom;
+                last = now;
+                return settled;
+            });
+            return drawn ? last : std::nullopt;
+        };
+        const std::optional<Box> wideFolder = listedWithFolder(name + "_list_maximised.png", maximised);
+        ASSERT_TRUE(wideFolder.has_value()) << "the photos were not listed";
         EXPECT_GT(wideFolder->right - wideFolder->left, (1014 - 20 - 230) * scale)
             << "the folder field did not widen with the window";
 
@@ -188,12 +201,8 @@ TEST_F(LooksEndToEndTest, MaximisedPagesTheDropAreaUnderADragAndAFailedRowsTipAt
         ASSERT_TRUE(back.has_value()) << "the window was not restored";
         normal = *back;
         const Places restored{normal, scale, 10 * scale};
-        ASSERT_TRUE(testsupport::WaitFor([&] {
-            shot = Shoot(name + "_list.png");
-            return shot && shot->CountDark(restored.NameCell(1)) > 20 * scale;
-        }));
-        const std::optional<Box> narrowFolder = Extent(*shot, restored.FolderRow(), IsInk);
-        ASSERT_TRUE(narrowFolder.has_value());
+        const std::optional<Box> narrowFolder = listedWithFolder(name + "_list.png", restored);
+        ASSERT_TRUE(narrowFolder.has_value()) << "the restored list was not drawn";
         EXPECT_LT(narrowFolder->right, restored.FolderRow().right) << "the folder runs out of its field";
 
         // The first photo is gone when the batch reaches it: its row fails.
