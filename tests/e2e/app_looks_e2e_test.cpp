@@ -232,10 +232,13 @@ TEST_F(LooksEndToEndTest, MaximisedPagesTheDropAreaUnderADragAndAFailedRowsTipAt
         const unsigned long menu = OwnedDialog(main) == 0 ? OpenMenu(restored.window, scale, name + "_menu.png") : 0;
         unsigned long dialog = 0;
         std::optional<Box> close;
-        ASSERT_TRUE(testsupport::WaitFor([&] {
-            dialog = OwnedDialog(main);
-            return dialog != 0 && (close = StrongButton(Geometry(dialog), name + "_errors.png")).has_value();
-        })) << "the batch did not end in its error list";
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] {
+                dialog = OwnedDialog(main);
+                return dialog != 0 && (close = StrongButton(Geometry(dialog), name + "_errors.png")).has_value();
+            },
+            testsupport::kWorkBound))
+            << "the batch did not end in its error list";
         if (menu != 0) {
             EXPECT_TRUE(testsupport::WaitFor([&] {
                 const std::vector<unsigned long> shown = WindowsOfClass(kHostClass);

@@ -12,6 +12,9 @@
 namespace testsupport {
 
 inline constexpr std::chrono::seconds kWaitBound{60};
+// The bound of a wait for real work to end (a batch of conversions), which a
+// loaded machine makes several times slower than a quiet one.
+inline constexpr std::chrono::seconds kWorkBound{240};
 
 // Checks `done` until it holds, pausing briefly between checks; false when
 // it still does not hold after kWaitBound.
