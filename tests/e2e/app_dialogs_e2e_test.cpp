@@ -324,7 +324,7 @@ TEST_F(DialogsEndToEndTest, AMaximisedWindowFillsTheWorkAreaWithSquareCorners)
     ASSERT_EQ(shot->At(normal.left + 1, normal.top + 1), kRoot) << "the restored window has no see-through margin";
 
     // The maximise button, left of the close button.
-    ClickAt(normal.left + kCloseButtonX - 40, normal.top + kTitleButtonY);
+    ASSERT_TRUE(MaximiseWithButton(main, normal, 1).has_value()) << "the window was not maximised";
     Box maximised;
     EXPECT_TRUE(testsupport::WaitFor([&] {
         maximised = Geometry(main);
@@ -337,7 +337,7 @@ TEST_F(DialogsEndToEndTest, AMaximisedWindowFillsTheWorkAreaWithSquareCorners)
         << shot->At(0, 0);
 
     // The restore button sits where the maximise button was.
-    ClickAt(maximised.right - (1014 - kCloseButtonX - kMargin) - 40, kTitleButtonY - kMargin);
+    EXPECT_TRUE(RestoreWithButton(main, maximised, 1).has_value()) << "the window was not restored";
     EXPECT_TRUE(testsupport::WaitFor([&] {
         const Box now = Geometry(main);
         shot = Shoot("app_restored.png");

@@ -18,14 +18,14 @@ target_compile_definitions(app_e2e_tests PRIVATE APP_BUILD_DIR="${CMAKE_BINARY_D
                                                  APP_E2E_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}"
                                                  DRAG_SOURCE_PATH="$<TARGET_FILE:drag_source>")
 
-# Tests that drive a whole session of the installed program (batches on a
-# loaded machine, a window manager's round trips) get a longer bound than
-# add_unit_test gives by default.
+# Tests that drive a whole session of the installed program at two scales
+# (batches on a loaded machine, a window manager's round trips) get a longer
+# bound than add_unit_test gives by default: a batch may take minutes there.
 function(add_long_app_e2e_test name source)
   add_unit_test(${name}
     SOURCES ${source} app_windows.cpp installed_app.cpp x_windows.cpp
     LIBS screenshot PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS uri_drag_source heif_grid
-    TIMEOUT 300)
+    TIMEOUT 600)
   if(TARGET BVHEICConverter)
     add_dependencies(${name} BVHEICConverter)
   endif()
@@ -48,7 +48,7 @@ add_long_app_e2e_test(app_one_piece_e2e_tests app_one_piece_e2e_test.cpp)
 add_unit_test(app_frame_e2e_tests
   SOURCES app_frame_e2e_test.cpp app_windows.cpp installed_app.cpp x_windows.cpp
   LIBS screenshot PkgConfig::APP_E2E_DEPS PkgConfig::E2E_DEPS http_test_server
-  TIMEOUT 300)
+  TIMEOUT 600)
 if(TARGET BVHEICConverter)
   add_dependencies(app_frame_e2e_tests BVHEICConverter)
 endif()

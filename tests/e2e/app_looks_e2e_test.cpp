@@ -136,7 +136,7 @@ TEST_F(LooksEndToEndTest, MaximisedPagesTheDropAreaUnderADragAndAFailedRowsTipAt
 
         // Maximised with the title bar's button, the buttons and the drop
         // area stay together in the middle of the page.
-        ClickAt(normal.left + (kCloseButtonX - 40) * scale, normal.top + kTitleButtonY * scale);
+        ASSERT_TRUE(MaximiseWithButton(main, normal, scale).has_value()) << "the window was not maximised";
         Box screen;
         ASSERT_TRUE(testsupport::WaitFor([&] {
             screen = Geometry(main);
@@ -174,28 +174,35 @@ TEST_F(LooksEndToEndTest, MaximisedPagesTheDropAreaUnderADragAndAFailedRowsTipAt
 
         // The conversion page, maximised, lists the photos; the folder field
         // takes the width the window gained.
-        ASSERT_TRUE(testsupport::WaitFor([&] {
-            shot = Shoot(name + "_list_maximised.png");
-            return shot && shot->CountDark(maximised.NameCell(1)) > 20 * scale;
-        })) << "the photos were not listed";
-        const std::optional<Box> wideFolder = Extent(*shot, maximised.FolderRow(), IsInk);
-        ASSERT_TRUE(wideFolder.has_value());
+        // The list and the folder's ink in its row, once the page is drawn
+        // to its end: the same on two screenshots in a row (a loaded machine
+        // draws the page in parts).
+        const auto listedWithFolder = [&](const std::string& file, const Places& at) {
+            std::optional<Box> last;
+            const bool drawn = testsupport::WaitFor([&] {
+                shot = Shoot(file);
+                if (!shot || shot->CountDark(at.NameCell(1)) <= 20 * scale)
+                    return false;
+                const std::optional<Box> now = Extent(*shot, at.FolderRow(), IsInk);
+                const bool settled = now && last && now->left == last->left && now->top == last->top &&
+                                     now->right == last->right && now->bottom == last->bottom;
+                last = now;
+                return settled;
+            });
+            return drawn ? last : std::nullopt;
+        };
+        const std::optional<Box> wideFolder = listedWithFolder(name + "_list_maximised.png", maximised);
+        ASSERT_TRUE(wideFolder.has_value()) << "the photos were not listed";
         EXPECT_GT(wideFolder->right - wideFolder->left, (1014 - 20 - 230) * scale)
             << "the folder field did not widen with the window";
 
         // Restored, the field is narrow again and the long folder inside it.
-        ClickAt(screen.right - (1014 - kCloseButtonX - 10 + 40) * scale, (kTitleButtonY - 10) * scale);
-        ASSERT_TRUE(testsupport::WaitFor([&] {
-            normal = Geometry(main);
-            return normal.right - normal.left == 1014 * scale;
-        })) << "the window was not restored";
+        const std::optional<Box> back = RestoreWithButton(main, screen, scale);
+        ASSERT_TRUE(back.has_value()) << "the window was not restored";
+        normal = *back;
         const Places restored{normal, scale, 10 * scale};
-        ASSERT_TRUE(testsupport::WaitFor([&] {
-            shot = Shoot(name + "_list.png");
-            return shot && shot->CountDark(restored.NameCell(1)) > 20 * scale;
-        }));
-        const std::optional<Box> narrowFolder = Extent(*shot, restored.FolderRow(), IsInk);
-        ASSERT_TRUE(narrowFolder.has_value());
+        const std::optional<Box> narrowFolder = listedWithFolder(name + "_list.png", restored);
+        ASSERT_TRUE(narrowFolder.has_value()) << "the restored list was not drawn";
         EXPECT_LT(narrowFolder->right, restored.FolderRow().right) << "the folder runs out of its field";
 
         // The first photo is gone when the batch reaches it: its row fails.
@@ -225,10 +232,13 @@ TEST_F(LooksEndToEndTest, MaximisedPagesTheDropAreaUnderADragAndAFailedRowsTipAt
         const unsigned long menu = OwnedDialog(main) == 0 ? OpenMenu(restored.window, scale, name + "_menu.png") : 0;
         unsigned long dialog = 0;
         std::optional<Box> close;
-        ASSERT_TRUE(testsupport::WaitFor([&] {
-            dialog = OwnedDialog(main);
-            return dialog != 0 && (close = StrongButton(Geometry(dialog), name + "_errors.png")).has_value();
-        })) << "the batch did not end in its error list";
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] {
+                dialog = OwnedDialog(main);
+                return dialog != 0 && (close = StrongButton(Geometry(dialog), name + "_errors.png")).has_value();
+            },
+            testsupport::kWorkBound))
+            << "the batch did not end in its error list";
         if (menu != 0) {
             EXPECT_TRUE(testsupport::WaitFor([&] {
                 const std::vector<unsigned long> shown = WindowsOfClass(kHostClass);

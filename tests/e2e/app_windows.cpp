@@ -1,6 +1,7 @@
 #include "app_windows.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "installed_app.h"
 #include "wait.h"
@@ -9,6 +10,9 @@
 namespace {
 
 const Rgb kAccent{0x2F, 0x6F, 0xED};
+// The longest a click on the title bar takes to reach the window manager's
+// answer on a loaded machine; a click still without one was lost.
+constexpr std::chrono::seconds kClickTaken{10};
 
 // Lines, frames and text: anything clearly darker than a white background.
 bool Ink(const Rgb& c) { return c.r >= 0 && c.r + c.g + c.b < 3 * 235; }
@@ -34,6 +38,36 @@ std::optional<Box> WaitMainDrawn(unsigned long main, int scale, const std::strin
         return box.right - box.left == 1014 * scale && shot && OnLightGround(*shot, box);
     });
     return drawn ? std::optional<Box>(box) : std::nullopt;
+}
+
+std::optional<Box> MaximiseWithButton(unsigned long main, const Box& normal, int scale)
+{
+    Box box;
+    const bool maximised = testsupport::RepeatUntil(
+        [&] { ClickAt(normal.left + (kCloseButtonX - 40) * scale, normal.top + kTitleButtonY * scale); },
+        [&] {
+            box = Geometry(main);
+            return box.left == 0 && box.top == 0 && box.right - box.left > normal.right - normal.left;
+        },
+        kClickTaken);
+    return maximised ? std::optional<Box>(box) : std::nullopt;
+}
+
+std::optional<Box> RestoreWithButton(unsigned long main, const Box& maximised, int scale)
+{
+    // Without the shadow margin of 10, the button sits 10 further up and right.
+    Box box;
+    const bool restored = testsupport::RepeatUntil(
+        [&] {
+            ClickAt(maximised.right - (1014 - kCloseButtonX - 10 + 40) * scale,
+                    maximised.top + (kTitleButtonY - 10) * scale);
+        },
+        [&] {
+            box = Geometry(main);
+            return box.right - box.left == 1014 * scale;
+        },
+        kClickTaken);
+    return restored ? std::optional<Box>(box) : std::nullopt;
 }
 
 unsigned long OwnedDialog(unsigned long main)

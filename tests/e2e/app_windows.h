@@ -28,6 +28,15 @@ bool OnLightGround(const Screenshot& shot, const Box& box);
 // never was.
 std::optional<Box> WaitMainDrawn(unsigned long main, int scale, const std::string& shotName);
 
+// The main window at `normal`, drawn at `scale`, maximised with its title
+// bar's button, clicked again while the window manager has not maximised it
+// (a click can come before the window takes the mouse); its place then,
+// nullopt when it never was.
+std::optional<Box> MaximiseWithButton(unsigned long main, const Box& normal, int scale);
+// The maximised main window at `maximised` restored to its normal width with
+// the same button, clicked again in the same way; its place then.
+std::optional<Box> RestoreWithButton(unsigned long main, const Box& maximised, int scale);
+
 // The first named window of the program that belongs to `main`, 0 for none.
 unsigned long OwnedDialog(unsigned long main);
 // OwnedDialog once there is one; 0 when none came.

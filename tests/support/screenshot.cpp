@@ -1,10 +1,11 @@
 #include "screenshot.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-#include "child_process.h"
-
-using namespace std::chrono_literals;
+#include <cstdint>
+#include <cstdlib>
 
 struct Screenshot::Image {
     GdkPixbuf* pixbuf = nullptr;
@@ -17,18 +18,64 @@ struct Screenshot::Image {
 
 std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << '(' << c.r << ',' << c.g << ',' << c.b << ')'; }
 
+namespace {
+
+// The root window's pixels read straight from the X server: a few
+// milliseconds, where a screenshot tool started per shot takes seconds on a
+// loaded machine and every wait that looks at the screen would wait for it.
+GdkPixbuf* ReadScreen(std::string& error)
+{
+    const char* name = std::getenv("DISPLAY");
+    Display* dpy = name != nullptr ? XOpenDisplay(name) : nullptr;
+    if (dpy == nullptr) {
+        error = std::string("cannot open the display ") + (name != nullptr ? name : "(DISPLAY is not set)");
+        return nullptr;
+    }
+    const Window root = DefaultRootWindow(dpy);
+    XWindowAttributes attributes{};
+    XImage* image = XGetWindowAttributes(dpy, root, &attributes) != 0
+                        ? XGetImage(dpy, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap)
+                        : nullptr;
+    GdkPixbuf* pixbuf = nullptr;
+    if (image == nullptr) {
+        error = "cannot read the root window's pixels";
+    } else if (image->bits_per_pixel != 32 || image->red_mask != 0xFF0000 || image->green_mask != 0xFF00 ||
+               image->blue_mask != 0xFF) {
+        error = "the screen's pixels are not 24-bit RGB (" + std::to_string(image->bits_per_pixel) + " bits)";
+    } else {
+        pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, image->width, image->height);
+        guchar* rows = gdk_pixbuf_get_pixels(pixbuf);
+        const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+        for (int y = 0; y < image->height; ++y) {
+            const auto* in = reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
+            guchar* out = rows + y * stride;
+            for (int x = 0; x < image->width; ++x, out += 3) {
+                out[0] = static_cast<guchar>(in[x] >> 16);
+                out[1] = static_cast<guchar>(in[x] >> 8);
+                out[2] = static_cast<guchar>(in[x]);
+            }
+        }
+    }
+    if (image != nullptr)
+        XDestroyImage(image);
+    XCloseDisplay(dpy);
+    return pixbuf;
+}
+
+} // namespace
+
 std::optional<Screenshot> Screenshot::Take(const std::string& path, std::string& error)
 {
-    const ToolResult shot = RunTool({"import", "-window", "root", path}, 15s);
-    if (shot.status != 0) {
-        error = "import -window root " + path + " failed (status " + std::to_string(shot.status) + ")";
+    GdkPixbuf* pixbuf = ReadScreen(error);
+    if (pixbuf == nullptr)
         return std::nullopt;
-    }
+    // Kept for a look after the run; light compression, as it is written
+    // on every check of a wait.
     GError* gerror = nullptr;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &gerror);
-    if (pixbuf == nullptr) {
-        error = "cannot read " + path + ": " + (gerror != nullptr ? gerror->message : "unknown error");
+    if (!gdk_pixbuf_save(pixbuf, path.c_str(), "png", &gerror, "compression", "1", nullptr)) {
+        error = "cannot write " + path + ": " + (gerror != nullptr ? gerror->message : "unknown error");
         g_clear_error(&gerror);
+        g_object_unref(pixbuf);
         return std::nullopt;
     }
     Screenshot s;

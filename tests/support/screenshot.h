@@ -1,6 +1,6 @@
 #pragma once
-// The whole X screen as ImageMagick's `import -window root` saves it, read
-// back to look at single pixels.
+// The whole X screen, read from the X server (and saved for a look after the
+// run), to look at single pixels.
 
 #include <chrono>
 #include <memory>

@@ -31,6 +31,17 @@ bool WaitFor(const std::function<bool()>& done) { return Wait(done, kWaitBound, 
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound) { return Wait(done, bound, Pause); }
 
+bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& done, std::chrono::milliseconds each)
+{
+    const auto end = std::chrono::steady_clock::now() + kWaitBound;
+    do {
+        act();
+        if (WaitFor(done, each))
+            return true;
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
 bool PumpUntil(const std::function<bool()>& done)
 {
     return Wait(done, kWaitBound, [] {

@@ -1,8 +1,21 @@
 #include "progress_relay.h"
 
+#include <time.h>
+
 #include <climits>
 
 namespace imaging {
+
+namespace {
+
+std::chrono::nanoseconds ProcessCpuTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+} // namespace
 
 void ProgressRelay::SetMonitor(int stage, IMonitorProgress* monitor)
 {
@@ -37,7 +50,7 @@ bool ProgressRelay::Cancelled()
             m_cancelled = true;
             break;
         }
-    if (!m_cancelled && std::chrono::steady_clock::now() > m_deadline)
+    if (!m_cancelled && std::chrono::steady_clock::now() > m_deadline && ProcessCpuTime() - m_cpuAtStart > m_budget)
         m_cancelled = m_overBudget = true;
     return m_cancelled;
 }
@@ -76,7 +89,12 @@ void ProgressRelay::ShiftDeadline(std::chrono::steady_clock::duration waited)
         m_deadline += waited;
 }
 
-void ProgressRelay::SetDeadline(std::chrono::steady_clock::time_point deadline) { m_deadline = deadline; }
+void ProgressRelay::SetDeadline(std::chrono::steady_clock::time_point deadline)
+{
+    m_deadline = deadline;
+    m_budget = deadline - std::chrono::steady_clock::now();
+    m_cpuAtStart = ProcessCpuTime();
+}
 
 MagickBooleanType ProgressRelay::MagickHook(const char* tag, const MagickOffsetType offset, const MagickSizeType extent,
                                             void* client)

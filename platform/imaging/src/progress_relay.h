@@ -26,8 +26,10 @@ public:
     // Polls the monitors and the work budget; once true it stays true for
     // this relay.
     bool Cancelled();
-    // From now on Cancelled() also answers true once `deadline` has passed,
-    // and OverBudget() then says that was why.
+    // From now on Cancelled() also answers true once `deadline` has passed
+    // and the process has had as much processor time since this call (a
+    // machine busy with other work does not use up the budget), and
+    // OverBudget() then says that was why.
     void SetDeadline(std::chrono::steady_clock::time_point deadline);
     bool OverBudget() const { return m_overBudget.load(); }
     // Whether a monitor asked to stop, leaving the work budget aside (a
@@ -56,6 +58,8 @@ private:
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_overBudget{false};
     std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
+    std::chrono::nanoseconds m_budget{0};
+    std::chrono::nanoseconds m_cpuAtStart{0};
 };
 
 } // namespace imaging

@@ -25,6 +25,7 @@
 #include "progress_relay.h"
 #include "support.h"
 #include "thread_budget.h"
+#include "wait.h"
 
 namespace test {
 namespace {
@@ -39,6 +40,19 @@ TEST(DecodeStop, ARelayPastItsDeadlineAnswersAsCancelled)
     relay.SetDeadline(std::chrono::steady_clock::now() - std::chrono::milliseconds(1));
     EXPECT_TRUE(relay.Cancelled());
     EXPECT_TRUE(relay.OverBudget());
+
+    // On a machine busy with other work the deadline passes before the
+    // process has had the budget's processor time: not spent until it has.
+    imaging::ProgressRelay busy;
+    busy.SetDeadline(std::chrono::steady_clock::now() + std::chrono::hours(1));
+    busy.ShiftDeadline(-std::chrono::hours(2));
+    EXPECT_FALSE(busy.Cancelled());
+    EXPECT_FALSE(busy.OverBudget());
+    imaging::ProgressRelay working;
+    working.SetDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+    working.ShiftDeadline(-std::chrono::hours(1));
+    EXPECT_TRUE(testsupport::SpinUntil([&] { return working.Cancelled(); }));
+    EXPECT_TRUE(working.OverBudget());
 }
 
 TEST(DecodeStop, Libde265StopsBetweenUnitsWhenAsked)
