@@ -25,6 +25,7 @@
 #include "heif_grid.h"
 #include "installed_app.h"
 #include "load_average.h"
+#include "picture_files.h"
 #include "screenshot.h"
 #include "uri_drag_source.h"
 #include "wait.h"
@@ -39,28 +40,10 @@ constexpr int kPhotos = 12;
 constexpr size_t kWidth = 2400;
 constexpr size_t kHeight = 1800;
 
-// A PNG file ends in its IEND chunk: a file cut off while written does not.
-bool CompletePng(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in.tellg();
-    if (size < 12)
-        return false;
-    in.seekg(size - 12);
-    char tail[12] = {};
-    in.read(tail, sizeof tail);
-    return std::string(tail + 4, 4) == "IEND";
-}
-
 // Every file in `folder`, with whether it is a complete picture.
 std::map<std::string, bool> Outputs(const fs::path& folder)
 {
-    std::map<std::string, bool> files;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.is_regular_file())
-            files[entry.path().filename().string()] = CompletePng(entry.path());
-    return files;
+    return testsupport::FolderPictures(folder, testsupport::CompletePng);
 }
 
 bool AnyUnfinished(const std::map<std::string, bool>& files)

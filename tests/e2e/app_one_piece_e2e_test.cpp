@@ -25,6 +25,7 @@
 #include "heif_grid.h"
 #include "installed_app.h"
 #include "load_average.h"
+#include "picture_files.h"
 #include "screenshot.h"
 #include "uri_drag_source.h"
 #include "wait.h"
@@ -127,28 +128,10 @@ bool Looks(const std::vector<bool>& now, const std::vector<bool>& like, const st
     return near * 2 < Differ(now, unlike) && near * 2 < Inked(like);
 }
 
-// A JPEG file ends in its end-of-picture marker: an empty reservation or a
-// cut file does not.
-bool CompleteJpeg(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in.tellg();
-    if (size < 4)
-        return false;
-    in.seekg(size - 2);
-    char tail[2] = {};
-    in.read(tail, 2);
-    return static_cast<unsigned char>(tail[0]) == 0xFF && static_cast<unsigned char>(tail[1]) == 0xD9;
-}
-
 // Every file in `folder`, hidden ones too, with whether it is a complete picture.
 std::map<std::string, bool> Outputs(const fs::path& folder)
 {
-    std::map<std::string, bool> files;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        files[entry.path().filename().string()] = CompleteJpeg(entry.path());
-    return files;
+    return testsupport::FolderPictures(folder, testsupport::CompleteJpeg);
 }
 
 class OnePieceEndToEndTest : public DesktopAppTest {};

@@ -341,9 +341,12 @@ TEST_F(DispatchTest, ASyncPostFromAWorkerGivesUpWhenNoWindowComes)
     win::UseManualClock(true);
     RunLog log;
     auto owner = std::make_unique<CMgrMainThreadTask>();
+    const std::uint64_t reads = win::ManualClockReads();
     auto posted = Detached([&] { return owner->Post(log.Recorder(), WM_WORK, 1, 0, true); });
-    // Under way; the test clock stands still, so it cannot have given up yet.
-    ASSERT_TRUE(WaitFor([&] { return owner->GetPendingCount() == 1; }));
+    // Under way, its deadline taken from the clock and checked once: moved
+    // any sooner, the clock would only move the deadline with it. The test
+    // clock stands still, so it cannot have given up yet.
+    ASSERT_TRUE(WaitFor([&] { return owner->GetPendingCount() == 1 && win::ManualClockReads() >= reads + 2; }));
     EXPECT_FALSE(Ready(posted));
     win::AdvanceTestClock(MAIN_TASK_SYNC_WAIT_MS);
     ASSERT_TRUE(Ready(posted, kLimit));
