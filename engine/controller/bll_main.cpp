@@ -272,8 +272,7 @@ std::int32_t CBLLMain::RequestClose()
     const HWND main = GetMainHwnd();
     Add(BLL_FLAG_CLOSE_PENDING);
     PostMessageW(main, WM_SHOW_MODAL_MASK, 0, 0);
-    m_module.SetCancelling(true);
-    m_module.TaskMgr().StopAll();
+    m_module.StopAll();
     // A picture coded in one piece cannot be stopped inside its decoder:
     // the program does not wait for it long.
     if (main != nullptr)
@@ -286,7 +285,7 @@ void CBLLMain::EndNow()
     const HWND main = GetMainHwnd();
     if (main != nullptr)
         KillTimer(main, TIMER_END_NOW);
-    CloseOutputGate();
+    // The output gate closed with the confirmed exit (RequestClose).
     CReservedOutput::RemoveAllEmpty();
     m_module.GetAdapter()->items.Clear();
     SaveParams();

@@ -126,8 +126,6 @@ private:
     void StopSlice();
     // Sets the slice's timer while `more` is left, else kills it.
     void FollowSlice(UINT_PTR timer, bool more);
-    // Posts the batch end when no slice is left and the pools are idle.
-    void EndIfSettled();
     // The closing tip of a batch in which some files converted and the
     // others were stopped; its end code (OK opens the output folder).
     static int ShowStoppedBatchEnd(std::int32_t converted, std::int32_t stopped);

@@ -53,7 +53,9 @@ std::int32_t CBLLMain::StartOrStopAll()
             StopSlice();
         else
             FollowSlice(TIMER_STOP_MORE, m_module.IsStopping());
-        EndIfSettled();
+        // The pools may have finished every task before this stop that
+        // dropped the rest: their batch end found the slices unfinished.
+        m_module.PostBatchEndIfDone();
         return 1;
     }
     std::vector<std::shared_ptr<CIImage>> rows;
@@ -242,13 +244,7 @@ void CBLLMain::CALLBACK_SliceTimer(HWND hwnd, UINT, UINT_PTR id, DWORD)
         self->QueueSlice();
     else
         self->StopSlice();
-    self->EndIfSettled();
-}
-
-void CBLLMain::EndIfSettled()
-{
-    // The pools may have finished every task before the last slice, or
-    // before a stop that dropped the rest: their batch end found the slices
-    // unfinished and waited for this.
-    m_module.PostBatchEndIfDone();
+    // The pools may have finished every task before the last slice: their
+    // batch end found the slices unfinished and waited for this.
+    self->m_module.PostBatchEndIfDone();
 }
